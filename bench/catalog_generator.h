@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// A drinks catalog of Greek and Latin item names as an ERP export holds them
+// (brand, kind, flavour, size, pack), the same for every run with one seed.
+struct GeneratedItem {
+    QString code;
+    QString name;
+    QString barcode;
+    int perBox = 0;
+};
+
+QList<GeneratedItem> generateCatalog(int count, unsigned seed = 1);
+
+// Order lines a customer might write for items of that catalog.
+QStringList generateOrderLines(const QList<GeneratedItem> &items, int count, unsigned seed = 2);
+
+}  // namespace bench

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace engine {
+
+// The canonical form of every word comparison of the matcher: one script, sizes
+// in millilitres, synonyms and plural stems.
+QString canon(QStringView value);
+
+// The synonym table (oneScript word to canonical word).
+const QHash<QString, QString> &synonyms();
+
+QString _stem(const QString &word);
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/strict_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+std::optional<double> parseStrictNumber(QStringView text)
+{
+    std::string ascii;
+    ascii.reserve(size_t(text.size()));
+    qsizetype i = 0;
+    const auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : char16_t(0); };
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto takeDigits = [&] {
+        const qsizetype start = i;
+        while (isDigit(at(i)))
+            ascii.push_back(char(text[i++].unicode()));
+        return i - start;
+    };
+    if (at(i) == u'+' || at(i) == u'-')
+        ascii.push_back(char(text[i++].unicode()));
+    qsizetype digits = takeDigits();
+    if (at(i) == u'.') {
+        ascii.push_back('.');
+        ++i;
+        digits += takeDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (at(i) == u'e' || at(i) == u'E') {
+        ascii.push_back('e');
+        ++i;
+        if (at(i) == u'+' || at(i) == u'-')
+            ascii.push_back(char(text[i++].unicode()));
+        if (takeDigits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const char *first = ascii.data();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool isWholeNumber(double value)
+{
+    return std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.2e18;
+}
+
+}  // namespace engine

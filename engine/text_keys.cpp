@@ -1,0 +1,131 @@
+#include "engine/text_keys.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::u16string_view greekLookAlikes = u"ΑΒΕΖΗΙΚΜΝΟΡΤΥΧ";
+constexpr std::u16string_view latinLookAlikes = u"ABEZHIKMNOPTYX";
+constexpr std::u16string_view distinctGreek = u"ΓΔΘΛΞΠΣΦΨΩ";
+
+bool isLatinCapital(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool isGreekCapital(char16_t c) { return c >= u'Α' && c <= u'Ω'; }
+bool isKeyCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || isLatinCapital(c) || isGreekCapital(c); }
+
+QString mapped(QStringView text, std::u16string_view from, std::u16string_view to)
+{
+    QString result = text.toString();
+    for (QChar &c : result) {
+        const auto at = from.find(c.unicode());
+        if (at != std::u16string_view::npos)
+            c = QChar(to[at]);
+    }
+    return result;
+}
+
+}  // namespace
+
+QString plainUpper(QStringView value)
+{
+    QString upper = value.toString().toUpper();
+    upper.replace(u'ß', QStringLiteral("SS"));
+    const QString decomposed = upper.normalized(QString::NormalizationForm_D);
+    QString result;
+    result.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed[i];
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed[i + 1].isLowSurrogate()) {
+            if (QChar::category(QChar::surrogateToUcs4(c, decomposed[i + 1])) != QChar::Mark_NonSpacing)
+                result += c, result += decomposed[i + 1];
+            ++i;
+        } else if (c.category() != QChar::Mark_NonSpacing) {
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString norm(QStringView value)
+{
+    const QString upper = plainUpper(value);
+    QString result;
+    result.reserve(upper.size());
+    bool pendingSpace = false;
+    for (const QChar c : upper) {
+        if (isKeyCharacter(c.unicode())) {
+            if (pendingSpace && !result.isEmpty())
+                result += u' ';
+            pendingSpace = false;
+            result += c;
+        } else {
+            pendingSpace = true;
+        }
+    }
+    return result;
+}
+
+QString lat(QStringView text)
+{
+    return mapped(text, greekLookAlikes, latinLookAlikes);
+}
+
+QString _oneScriptWord(QStringView word)
+{
+    int latin = 0;
+    int greek = 0;
+    bool distinctLatinSeen = false;
+    bool distinctGreekSeen = false;
+    for (const QChar ch : word) {
+        const char16_t c = ch.unicode();
+        if (isLatinCapital(c)) {
+            ++latin;
+            distinctLatinSeen |= latinLookAlikes.find(c) == std::u16string_view::npos;
+        } else if (isGreekCapital(c)) {
+            ++greek;
+        }
+        distinctGreekSeen |= distinctGreek.find(c) != std::u16string_view::npos;
+    }
+    if (latin == 0 || greek == 0)
+        return word.toString();
+    const bool toLatin = distinctLatinSeen != distinctGreekSeen ? distinctLatinSeen : latin >= greek;
+    return toLatin ? mapped(word, greekLookAlikes, latinLookAlikes) : mapped(word, latinLookAlikes, greekLookAlikes);
+}
+
+QString oneScript(QStringView value)
+{
+    QStringList result;
+    for (const QString &word : words(norm(value)))
+        result.append(_oneScriptWord(word));
+    return result.join(u' ');
+}
+
+long long pyRound(double x)
+{
+    return static_cast<long long>(std::nearbyint(x));
+}
+
+bool isAsciiAlpha(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+qsizetype _rlen(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "engine/white_space.h"
+
+namespace engine {
+
+// Upper case (full mapping), "ß" as "SS", accents and other combining marks removed.
+QString plainUpper(QStringView value);
+
+// The system-wide matching key: plainUpper with every run of characters other
+// than 0-9, A-Z and Α-Ω turned into one space, trimmed.
+QString norm(QStringView value);
+
+// Greek capitals that look like Latin ones become those Latin capitals.
+QString lat(QStringView text);
+
+// Each word of norm(value) written in one script.
+QString oneScript(QStringView value);
+QString _oneScriptWord(QStringView word);
+
+// Round half to even.
+long long pyRound(double x);
+
+bool isAsciiAlpha(QStringView text);
+
+// Number of Unicode code points.
+qsizetype _rlen(QStringView text);
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/white_space.h"
+
+namespace engine {
+
+bool isWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
+        || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
+        || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+QString whiteSpaceClassBody()
+{
+    return QStringLiteral("\\x{09}-\\x{0D}\\x{1C}-\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}"
+                          "\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}");
+}
+
+// Every member of the set lies in the BMP, so testing UTF-16 units is exact.
+static bool isSpaceUnit(QChar c) { return isWhiteSpace(c.unicode()); }
+
+QString trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceUnit(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceUnit(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+QStringList words(QStringView text)
+{
+    QStringList result;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || isSpaceUnit(text[i]);
+        if (space && start >= 0) {
+            result.append(text.sliced(start, i - start).toString());
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return result;
+}
+
+}  // namespace engine

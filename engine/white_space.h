@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace engine {
+
+// The one white-space set of the program, used wherever message text is
+// stripped, split into words or collapsed (QString::trimmed misses part of it).
+bool isWhiteSpace(char32_t c);
+
+// The same set as the body of a regular-expression character class.
+QString whiteSpaceClassBody();
+
+// The text without leading and trailing white space.
+QString trimmed(QStringView text);
+
+// The text split at every run of white space, empty pieces dropped.
+QStringList words(QStringView text);
+
+}  // namespace engine

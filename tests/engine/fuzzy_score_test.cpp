@@ -1,0 +1,184 @@
+#include "engine/fuzzy_score.h"
+#include "engine/text_keys.h"
+
+#include "tests/support/naive_fuzzy.h"
+#include "tests/support/python_oracle.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace engine;
+
+namespace {
+
+// Texts from a small alphabet of Greek, Latin and astral code points, so that
+// random pairs share plenty of letters and words.
+class RandomTexts {
+public:
+    explicit RandomTexts(unsigned seed) : m_random(seed) {}
+
+    std::u32string codePoints(size_t length)
+    {
+        static const std::u32string alphabet = U"ABCΑΒΓΔΣΩαβσς \U0001F37A\U00010348x";
+        std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+        std::u32string out;
+        for (size_t i = 0; i < length; ++i)
+            out.push_back(alphabet[pick(m_random)]);
+        return out;
+    }
+
+    QString phrase(bool withAstral)
+    {
+        static const QStringList pool = {u"VODKA"_qs, u"ΒΟΤΚΑ"_qs, u"CLASSIC"_qs, u"700ML"_qs, u"SYRUP"_qs,
+                                         u"ΣΙΡΟΠΙ"_qs, u"ΦΡΑΟΥΛΑ"_qs, u"STRAWBERRY"_qs, u"GIN"_qs, u"RUM"_qs,
+                                         u"ΜΑΥΡΟ"_qs, u"LEMON"_qs, u"1000ML"_qs, u"ΛΙΚΕΡ"_qs};
+        std::uniform_int_distribution<int> count(0, 5);
+        std::uniform_int_distribution<qsizetype> pick(0, pool.size() - 1);
+        std::bernoulli_distribution mutate(0.3);
+        QStringList words;
+        for (int n = count(m_random); n > 0; --n) {
+            QString word = pool[pick(m_random)];
+            if (mutate(m_random))
+                word.remove(std::uniform_int_distribution<qsizetype>(0, word.size() - 1)(m_random), 1);
+            if (withAstral && mutate(m_random))
+                word += QString::fromUcs4(U"\U0001F37A");
+            words.append(word);
+        }
+        return words.join(u' ');
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+bool isHalf(double score) { return std::fabs(score - std::floor(score) - 0.5) < 1e-6; }
+
+}  // namespace
+
+TEST(FuzzyScore, LcsMethodsAgreeOnRandomTexts)
+{
+    RandomTexts texts(7);
+    std::mt19937 lengths(11);
+    std::uniform_int_distribution<size_t> length(0, 130);
+    for (int n = 0; n < 3000; ++n) {
+        const auto a = texts.codePoints(length(lengths));
+        const auto b = texts.codePoints(length(lengths));
+        ASSERT_EQ(_lcs(a, b), testsupport::lcsTwoRow(a, b)) << a.size() << " " << b.size();
+    }
+    for (const size_t n : {63, 64, 65, 127, 128, 129}) {
+        for (int round = 0; round < 50; ++round) {
+            const auto a = texts.codePoints(n);
+            const auto b = texts.codePoints(n + size_t(round % 3));
+            ASSERT_EQ(_lcs(a, b), testsupport::lcsTwoRow(a, b)) << n;
+        }
+    }
+    const std::u32string same = texts.codePoints(64);
+    EXPECT_EQ(_lcs(same, same), 64);
+    EXPECT_EQ(_lcs(U"", same), 0);
+}
+
+TEST(FuzzyScore, RatioAndDistanceExamples)
+{
+    EXPECT_EQ(ratio(u""_qs, u""_qs), 100);
+    EXPECT_NEAR(ratio(u"ABC"_qs, u"ABD"_qs), 200.0 / 3, 1e-12);
+    EXPECT_EQ(indelDistance(u"ABC"_qs, u"ABD"_qs), 2);
+    EXPECT_EQ(ratio(u"ABC"_qs, u""_qs), 0);
+    // An astral character is one code point, not two UTF-16 units.
+    EXPECT_EQ(indelDistance(u"A\U0001F37A"_qs, u"A"_qs), 1);
+}
+
+TEST(FuzzyScore, TokenSetExamples)
+{
+    EXPECT_EQ(tokenSetRatio(u"VODKA CLASSIC"_qs, u"CLASSIC VODKA 700ML"_qs), 100);
+    EXPECT_EQ(tokenSetRatio(u""_qs, u"X"_qs), 0);
+    EXPECT_EQ(tokenSetRatio(u"X"_qs, u"\u00A0"_qs), 0);
+    EXPECT_EQ(tokenSetRatio(u"A B"_qs, u"B A"_qs), 100);
+    // Words are compared as they are: no case folding inside the scorer.
+    EXPECT_LT(tokenSetRatio(u"vodka"_qs, u"VODKA"_qs), 100);
+}
+
+TEST(FuzzyScore, TokenSetMatchesTheJoinedTextsReference)
+{
+    RandomTexts texts(3);
+    for (int n = 0; n < 2000; ++n) {
+        const QString a = texts.phrase(true);
+        const QString b = texts.phrase(true);
+        ASSERT_NEAR(tokenSetRatio(a, b), testsupport::naiveTokenSetRatio(a, b), 1e-9)
+            << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
+TEST(FuzzyScore, RatioEqualsPythonLevenshtein)
+{
+    RandomTexts texts(5);
+    QStringList lines;
+    QList<double> ours;
+    for (int n = 0; n < 400; ++n) {
+        const QString a = texts.phrase(true);
+        const QString b = texts.phrase(true);
+        lines.append(a + u'\t' + b);
+        ours.append(ratio(a, b));
+    }
+    const QStringList theirs = testsupport::runPython(
+        u"import sys, Levenshtein\n"
+        "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+        "    a, b = line.split('\\t')\n"
+        "    print(repr(Levenshtein.ratio(a, b) * 100 if a or b else 100.0))\n"_qs,
+        lines);
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        EXPECT_NEAR(ours[i], theirs[i].toDouble(), 1e-9) << lines[i].toStdString();
+}
+
+TEST(FuzzyScore, TokenSetEqualsThefuzzWhereComparable)
+{
+    RandomTexts texts(9);
+    QStringList lines;
+    QList<double> ours;
+    while (lines.size() < 600) {
+        const QString a = texts.phrase(false);
+        const QString b = texts.phrase(false);
+        const double score = tokenSetRatio(a, b);
+        if (words(a).isEmpty() || words(b).isEmpty() || a == b || isHalf(score))
+            continue;
+        lines.append(a + u'\t' + b);
+        ours.append(score);
+    }
+    const QStringList theirs = testsupport::runPython(
+        u"import sys\n"
+        "from thefuzz import fuzz\n"
+        "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+        "    a, b = line.split('\\t')\n"
+        "    print(fuzz.token_set_ratio(a, b, full_process=False))\n"_qs,
+        lines);
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(pyRound(ours[i]), theirs[i].toLongLong()) << lines[i].toStdString() << " ours " << ours[i];
+}
+
+TEST(FuzzyScore, ExtractOrdersByScoreThenIndex)
+{
+    const QStringList choices = {u"GIN"_qs, u"VODKA"_qs, u"VODKA CLASSIC"_qs, u"RUM"_qs, u"VODKA"_qs};
+    const QList<Match> hits = extract(u"VODKA"_qs, choices, 3, 60);
+    ASSERT_EQ(hits.size(), 3);
+    EXPECT_EQ(hits[0].index, 1);
+    EXPECT_EQ(hits[1].index, 2);
+    EXPECT_EQ(hits[2].index, 4);
+    EXPECT_EQ(hits[1].choice, u"VODKA CLASSIC"_qs);
+    EXPECT_TRUE(extract(u"VODKA"_qs, choices, 0).isEmpty());
+    EXPECT_EQ(extract(u"VODKA"_qs, choices, 30, 101).size(), 0);
+    EXPECT_EQ(extract(u"VODKA"_qs, choices, 30).size(), 5);
+}
+
+TEST(FuzzyScore, ExtractOneKeepsTheFirstBest)
+{
+    EXPECT_FALSE(extractOne(u"VODKA"_qs, {}));
+    const auto best = extractOne(u"VODKA"_qs, {u"GIN"_qs, u"VODKA 1"_qs, u"VODKA 2"_qs});
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->index, 1);
+    EXPECT_EQ(best->score, 100);
+    const auto none = extractOne(u"VODKA"_qs, {u""_qs});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->score, 0);
+}

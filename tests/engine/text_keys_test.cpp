@@ -1,0 +1,119 @@
+#include "engine/canon.h"
+#include "engine/text_keys.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Pair {
+    const char16_t *input;
+    const char16_t *expected;
+};
+
+std::string s(const QString &text) { return text.toStdString(); }
+
+}  // namespace
+
+TEST(TextKeys, PlainUpperRemovesAccentsAndFoldsSharpS)
+{
+    const Pair cases[] = {
+        {u"", u""}, {u"straße", u"STRASSE"}, {u"Βότκα", u"ΒΟΤΚΑ"}, {u"ς", u"Σ"}, {u"Ϊ ΐ", u"Ι Ι"},
+        {u"café", u"CAFE"}, {u"\U0001F37A", u"\U0001F37A"},
+    };
+    for (const Pair &c : cases)
+        EXPECT_EQ(s(plainUpper(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
+}
+
+TEST(TextKeys, NormKeepsOnlyDigitsCapitalsAndSingleSpaces)
+{
+    const Pair cases[] = {
+        {u"  Βότκα,  0,7L!! ", u"ΒΟΤΚΑ 0 7L"},
+        {u"\u00A0σιρόπι\u2028φράουλα\n", u"ΣΙΡΟΠΙ ΦΡΑΟΥΛΑ"},
+        {u"a\U0001F37Ab", u"A B"},
+        {u"ΦΡΑΟΥΛΑς", u"ΦΡΑΟΥΛΑΣ"},
+        {u"---", u""},
+    };
+    for (const Pair &c : cases)
+        EXPECT_EQ(s(norm(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
+}
+
+TEST(TextKeys, WordsAndTrimmingUseTheWholeWhiteSpaceSet)
+{
+    const QString text = QString::fromUtf16(u"\u001Ca\u00A0b\u2028c\u3000d\u0085e\u202Ff\u205Fg\u1680h\u200Ai\u000Bj\u001F");
+    EXPECT_EQ(words(text).join(u'|'), u"a|b|c|d|e|f|g|h|i|j"_qs);
+    EXPECT_EQ(trimmed(u"\u3000\u0085 ΒΟΤΚΑ \u2029\u001D"_qs), u"ΒΟΤΚΑ"_qs);
+    EXPECT_TRUE(words(u" \u00A0 "_qs).isEmpty());
+    // U+200B (zero width space) and U+FEFF are not white space here.
+    EXPECT_EQ(words(u"a\u200Bb\uFEFFc"_qs).size(), 1);
+}
+
+TEST(TextKeys, OneScriptWordFollowsTheDistinctiveLetters)
+{
+    const Pair cases[] = {
+        {u"ΚLASSIC", u"KLASSIC"}, {u"ΜΙNT", u"MINT"}, {u"ΒΟΤΚΑ", u"ΒΟΤΚΑ"}, {u"7L", u"7L"}, {u"700ML", u"700ML"},
+        {u"ΣIPOΠI", u"ΣΙΡΟΠΙ"}, {u"ΒOTKA", u"BOTKA"}, {u"ΤΕΚΙLΑ", u"TEKILA"},
+    };
+    for (const Pair &c : cases)
+        EXPECT_EQ(s(_oneScriptWord(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
+}
+
+TEST(TextKeys, CanonicalForms)
+{
+    const Pair cases[] = {
+        {u"  Βότκα,  0,7L!! ", u"VODKA 700ML"},
+        {u"Σιρόπι Φράουλα 1LT", u"SYRUP STRAWBERRY 1000ML"},
+        {u"ΚΑΡΑΜΕΛΑ 70cl", u"CARAMEL 700ML"},
+        {u"Passionfruit Pureé", u"PASSION FRUIT PUREE"},
+        {u"24Κουτιά", u"24 ΚΟΥΤΙΑ"},
+        {u"0,5L", u"500ML"},
+        {u"2,5L", u"2 5000ML"},
+        {u"1.5L", u"1 5000ML"},
+        {u"0,75 L", u"750ML"},
+        {u"τζιν 35 cl", u"GIN 350ML"},
+        {u"ρούμι 1 λιτ", u"RUM 1000ML"},
+        {u"Stars", u"ETOILE"},
+        {u"ΑΣΚΟΣ", u"ASKO"},
+        {u"ΚΩΝΟΣ", u"KONO"},
+        {u"BERRIES GLASS", u"BERRY GLASS"},
+        {u"12345L", u"12345L"},
+    };
+    for (const Pair &c : cases)
+        EXPECT_EQ(s(canon(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)))
+            << s(QString::fromUtf16(c.input));
+}
+
+TEST(TextKeys, SynonymTableIsComplete)
+{
+    EXPECT_EQ(synonyms().size(), 142);
+    EXPECT_EQ(synonyms().value(u"ΣΙΡΟΠΙΩΝ"_qs), u"SYRUP"_qs);
+    EXPECT_EQ(synonyms().value(u"PASSIONFRUIT"_qs), u"PASSION FRUIT"_qs);
+}
+
+TEST(TextKeys, StemOnlyLongLatinWords)
+{
+    const Pair cases[] = {
+        {u"CHERRIES", u"CHERRY"}, {u"SYRUPS", u"SYRUP"}, {u"GLASS", u"GLASS"}, {u"BARS", u"BARS"},
+        {u"ΚΟΥΤΙΑΣ", u"ΚΟΥΤΙΑΣ"}, {u"700MLS", u"700MLS"}, {u"PASSION FRUIT", u"PASSION FRUIT"},
+    };
+    for (const Pair &c : cases)
+        EXPECT_EQ(s(_stem(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
+}
+
+TEST(TextKeys, PyRoundGoesToTheEvenNeighbour)
+{
+    const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {700.0000000000001, 700}};
+    for (const auto &[x, expected] : cases)
+        EXPECT_EQ(pyRound(x), expected) << x;
+}
+
+TEST(TextKeys, SmallPredicates)
+{
+    EXPECT_TRUE(isAsciiAlpha(u"Vodka"_qs));
+    EXPECT_FALSE(isAsciiAlpha(u""_qs));
+    EXPECT_FALSE(isAsciiAlpha(u"Vodka\n"_qs));
+    EXPECT_FALSE(isAsciiAlpha(u"ΒΟΤΚΑ"_qs));
+    EXPECT_EQ(_rlen(u"a\U0001F37Ab"_qs), 3);
+    EXPECT_EQ(s(lat(u"ΚΙΒΩΤΙΑ"_qs)), s(u"KIBΩTIA"_qs));
+}

@@ -1,0 +1,10 @@
+// Entry of test programs that show widgets: a QApplication (offscreen in the tests).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

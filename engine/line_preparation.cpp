@@ -1,0 +1,190 @@
+#include "engine/line_preparation.h"
+
+#include "engine/canon.h"
+#include "engine/expressions.h"
+#include "engine/line_words.h"
+#include "engine/quantity.h"
+#include "engine/quantity_expressions.h"
+#include "engine/text_keys.h"
+#include "engine/white_space.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace engine {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E: case 0x85: case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text split at every line break, CR LF counting as one.
+QStringList splitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i]))
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.sliced(start).toString());
+    return lines;
+}
+
+const QRegularExpression &startsWithDigit()
+{
+    static const QRegularExpression expression = compileDirect(u"^\\d"_s);
+    return expression;
+}
+
+}  // namespace
+
+const QRegularExpression &_listSep()
+{
+    static const QRegularExpression expression = compileDirect(u"[,;]\\s+"_s);
+    return expression;
+}
+
+const QRegularExpression &_lead()
+{
+    static const QRegularExpression expression = compileDirect(u"^[\\s*•·>,;:\\-–—]+"_s);
+    return expression;
+}
+
+const QRegularExpression &_numDot()
+{
+    static const QRegularExpression expression = compileDirect(u"^(\\d{1,4})(?:\\.(?=\\p{L})|\\.{2,})"_s);
+    return expression;
+}
+
+const QRegularExpression &_wordDot()
+{
+    static const QRegularExpression expression = compileDirect(u"(?<=\\p{L})\\.(?=\\p{L})"_s);
+    return expression;
+}
+
+QStringList prepareLines(const QStringList &lines)
+{
+    QStringList prepared;
+    prepared.reserve(lines.size());
+    for (const QString &raw : lines) {
+        for (const QString &piece : _splitCell(raw)) {
+            QString text = trimmed(piece).remove(_lead());
+            text = _fixDots(trimmed(text));
+            if (text.isEmpty())
+                prepared.append(QString());  // keeps the place of blank lines
+            else
+                prepared.append(_splitList(text));
+        }
+    }
+    return prepared;
+}
+
+QStringList _splitCell(QStringView text)
+{
+    const QStringList lines = splitLines(text);
+    if (lines.size() == 1)
+        return {text.toString()};
+    QStringList withUnit;
+    for (const QString &line : lines) {
+        if (!trimmed(line).isEmpty() && !qtyUnit(line).unit.isEmpty())
+            withUnit.append(line);
+    }
+    if (withUnit.size() >= 2)
+        return withUnit;
+    return {text.toString()};
+}
+
+QStringList _splitList(QStringView text)
+{
+    static const QRegularExpression trailingSeparators = compileDirect(u"[,;.]+$"_s);
+    if (text.contains(u'|') || text.contains(u'\t'))
+        return {text.toString()};
+    const QStringList parts = text.toString().split(_listSep());
+    qsizetype numbered = 0;
+    for (const QString &part : parts)
+        numbered += startsWithDigit().match(part).hasMatch() ? 1 : 0;
+    if (parts.size() < 2 || numbered < 2)
+        return {text.toString()};
+    QStringList pieces;
+    for (const QString &part : parts) {
+        const QString item = trimmed(trimmed(part).remove(trailingSeparators));
+        if (item.isEmpty())
+            continue;
+        if (pieces.isEmpty() || startsWithDigit().match(part).hasMatch())
+            pieces.append(item);
+        else
+            pieces.last() += u", "_s + item;
+    }
+    return pieces;
+}
+
+QString _fixDots(QStringView text)
+{
+    if (text.contains(u'@') || text.contains(u"://") || text.contains(u"www.", Qt::CaseInsensitive))
+        return text.toString();
+    QString fixed = text.toString();
+    if (const QRegularExpressionMatch m = _numDot().match(fixed); m.hasMatch())
+        fixed.replace(0, m.capturedEnd(), m.captured(1) + u' ');
+    return fixed.replace(_wordDot(), u" "_s);
+}
+
+QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines)
+{
+    std::vector<bool> qtyOnly(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        qtyOnly[size_t(i)] = isQtyOnly(lines[i]);
+    QHash<qsizetype, QString> map;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        if (!qtyOnly[size_t(i)]) {
+            ++i;
+            continue;
+        }
+        qsizetype runEnd = i;
+        while (runEnd < lines.size() && qtyOnly[size_t(runEnd)])
+            ++runEnd;
+        const qsizetype run = runEnd - i;
+        qsizetype above = 0;
+        while (above < run && i - above - 1 >= 0 && !qtyOnly[size_t(i - above - 1)])
+            ++above;
+        if (above == run) {
+            // One product line above for every quantity line: paired in order.
+            for (qsizetype k = 0; k < run; ++k)
+                map.insert(i - run + k, lines[i + k]);
+        } else if (above > 0) {
+            map.insert(i - 1, lines[i]);
+        }
+        i = runEnd;
+    }
+    return map;
+}
+
+QStringList meaningful(QStringView line)
+{
+    static const QRegularExpression allDigits = compileDirect(u"^\\p{Nd}+$"_s);
+    QStringList result;
+    for (const QString &word : words(canon(line))) {
+        if (_rlen(word) < 3 || allDigits.match(word).hasMatch() || _digitsMl().match(word).hasMatch()
+            || stopWords().contains(word) || _qtyToken().match(lat(word)).hasMatch())
+            continue;
+        if (!result.contains(word))
+            result.append(word);
+    }
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/quantity_expressions.h"
+
+#include "engine/expressions.h"
+#include "engine/text_keys.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace engine {
+
+namespace {
+
+struct NumberWord {
+    const char16_t *word;
+    int value;
+};
+
+// In this order: among number words of equal length the earlier one is tried first.
+constexpr NumberWord numberWordTable[] = {
+    {u"ΕΝΑ", 1}, {u"ΕΝΑΝ", 1}, {u"ΜΙΑ", 1}, {u"ΜΙΑΝ", 1}, {u"ΔΥΟ", 2}, {u"ΤΡΙΑ", 3}, {u"ΤΡΕΙΣ", 3},
+    {u"ΤΕΣΣΕΡΑ", 4}, {u"ΤΕΣΣΕΡΙΣ", 4}, {u"ΠΕΝΤΕ", 5}, {u"ΕΞΙ", 6}, {u"ΕΠΤΑ", 7}, {u"ΕΦΤΑ", 7},
+    {u"ΟΚΤΩ", 8}, {u"ΟΧΤΩ", 8}, {u"ΕΝΝΙΑ", 9}, {u"ΕΝΝΕΑ", 9}, {u"ΔΕΚΑ", 10}, {u"ΔΩΔΕΚΑ", 12},
+    {u"ONE", 1}, {u"TWO", 2}, {u"THREE", 3}, {u"FOUR", 4}, {u"FIVE", 5}, {u"SIX", 6}, {u"TEN", 10},
+    {u"TWELVE", 12},
+};
+
+// Not followed by a size word: «ΚΙΒ 6 700ML» is a box of six, «ΚΙΒ 6 ML» is not.
+constexpr auto notASize = u"(?![\\d.,]*\\s*(?:ML|CL|LTR?|L|KG|GR?|G)\\b)";
+
+}  // namespace
+
+const QString &boxUnits()
+{
+    static const QString units =
+        lat(u"ΚΙΒΩΤΙΑ|ΚΙΒΩΤΙΟ|ΚΙΒΩΤ|ΚΙΒ|ΚΟΥΤΙΑ|ΚΟΥΤΙ|ΚΟΥΤΕΣ|ΚΟΥΤ|ΚΑΣΕΣ|ΚΑΣΑ|KIBOTIA|KIBOTIO|KIB|CASES|CASE|CS|CTN|"
+            u"CARTONS?|BOXES|BOX|K");
+    return units;
+}
+
+const QString &pieceUnits()
+{
+    static const QString units =
+        lat(u"ΤΣΟΥΒΑΛΙΑ|ΤΣΟΥΒΑΛΙ|ΣΑΚΙΑ|ΣΑΚΙ|ΣΑΚΟΥΣ|ΣΑΚΟΙ|ΣΑΚΟΣ|ΔΟΧΕΙΑ|ΔΟΧΕΙΟ|ΔΕΜΑΤΑ|ΔΕΜΑ|ΤΕΜΑΧΙΑ|ΤΕΜΑΧΙΟ|ΤΕΜ|"
+            u"ΤΜΧ|ΤΜ|ΦΙΑΛΕΣ|ΦΙΑΛΗ|ΦΙΑΛ|Φ|ΜΠΟΥΚΑΛΙΑ|ΜΠΟΥΚΑΛΙ|ΜΠΟΥΚ|TEMAXIA|TEMAXIO|TEM|TMX|PCS|PC|BOTTLES|"
+            u"BOTTLE|BOT|BTL|B");
+    return units;
+}
+
+const QString &qtyUnits()
+{
+    static const QString units = u"(?:"_s + boxUnits() + u'|' + pieceUnits() + u')';
+    return units;
+}
+
+const QSet<QString> &sizeWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> built;
+        for (const char16_t *word : {u"ML", u"CL", u"L", u"LT", u"LTR", u"KG", u"GR", u"G", u"%", u"ΛΙΤ", u"ΚΙΛ",
+                                     u"ΓΡ", u"VOL"})
+            built.insert(lat(QStringView(word)));
+        return built;
+    }();
+    return words;
+}
+
+const QHash<QString, int> &numberWords()
+{
+    static const QHash<QString, int> table = [] {
+        QHash<QString, int> built;
+        for (const NumberWord &entry : numberWordTable)
+            built.insert(QString::fromUtf16(entry.word), entry.value);
+        return built;
+    }();
+    return table;
+}
+
+const QHash<QString, QString> &_latBack()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> built;
+        for (const NumberWord &entry : numberWordTable)
+            built.insert(lat(QStringView(entry.word)), QString::fromUtf16(entry.word));
+        return built;
+    }();
+    return table;
+}
+
+const QRegularExpression &_numWordsRe()
+{
+    static const QRegularExpression expression = [] {
+        QStringList alternatives;
+        for (const NumberWord &entry : numberWordTable)
+            alternatives.append(lat(QStringView(entry.word)));
+        std::stable_sort(alternatives.begin(), alternatives.end(),
+                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return re(u"(?<![A-ZΑ-Ω])("_s + alternatives.join(u'|') + u")(?=\\s+(?:"_s + qtyUnits()
+                  + u")(?![A-ZΑ-Ω]))"_s);
+    }();
+    return expression;
+}
+
+const QRegularExpression &_packInName()
+{
+    static const QRegularExpression expression =
+        re(u"\\(?\\s*(?:KIB|ΚΙΒ)\\s*\\d+\\s*(?:TMX|ΤΜΧ|TEM|ΤΕΜ|ΦIAΛ|ΦΙΑΛ|BOTTLE|PCS)[\\w]*\\s*\\)?"
+           u"|(?:KIB|ΚΙΒ)\\.?\\s*\\d{1,3}(?=\\s+\\d{1,4}[.,]\\d{2}(?!\\d))"
+           u"|\\b\\d+[XΧ]\\d+[.,]?\\d*\\s*(?:KG|LT?|CL|ML|GR?)\\b"_s);
+    return expression;
+}
+
+const QRegularExpression &_qParen()
+{
+    static const QRegularExpression expression = re(u"^\\s*\\((\\d{1,4})\\)"_s);
+    return expression;
+}
+
+const QRegularExpression &_qNumUnit()
+{
+    static const QRegularExpression expression =
+        re(u"(?<![\\w.,])(\\d{1,5}(?:[.,]\\d{1,3})?)\\s*("_s + qtyUnits() + u")\\.?(?![A-ZΑ-Ω])"_s);
+    return expression;
+}
+
+const QRegularExpression &_qUnitNum()
+{
+    static const QRegularExpression expression =
+        re(u"(?<![A-ZΑ-Ω])("_s + qtyUnits() + u")\\.?\\s*[:=|]?\\s*(\\d{1,4}(?:[.,]\\d{1,3})?)(?![\\d.,])"_s
+           + QString::fromUtf16(notASize));
+    return expression;
+}
+
+const QRegularExpression &_qXBox()
+{
+    static const QRegularExpression expression =
+        re(u"(?<![\\w.,])(\\d{1,4})\\s*X\\s*(\\d{1,3})(?![\\d.,])"_s + QString::fromUtf16(notASize));
+    return expression;
+}
+
+const QRegularExpression &_qX()
+{
+    static const QRegularExpression expression = re(u"(?<![\\w.,])(\\d{1,4})\\s*X(?![A-Z])"_s);
+    return expression;
+}
+
+const QRegularExpression &_qXn()
+{
+    static const QRegularExpression expression =
+        re(u"(?<![A-ZΑ-Ω])X\\s*(\\d{1,5})(?![\\d.,])"_s + QString::fromUtf16(notASize));
+    return expression;
+}
+
+const QRegularExpression &_qBoxWord()
+{
+    static const QRegularExpression expression = re(u"(?<![A-ZΑ-Ω])(?:KIBΩT|KIB|KIBOT|CASES?|CTN)"_s);
+    return expression;
+}
+
+const QRegularExpression &_splitParts()
+{
+    static const QRegularExpression expression = re(u"[\\s|;\\t]+"_s);
+    return expression;
+}
+
+const QRegularExpression &_qtyOnly()
+{
+    static const QRegularExpression expression =
+        re(u"^\\s*\\(?\\d{1,4}(?:[.,]\\d{1,2})?\\)?\\s*(?:"_s + qtyUnits() + u")?\\.?\\s*$"_s);
+    return expression;
+}
+
+const QRegularExpression &_boxFull()
+{
+    static const QRegularExpression expression = reFull(u"(?:"_s + boxUnits() + u")\\.?"_s);
+    return expression;
+}
+
+const QRegularExpression &_int4()
+{
+    static const QRegularExpression expression = reFull(u"\\d{1,4}"_s);
+    return expression;
+}
+
+const QRegularExpression &_dec4()
+{
+    static const QRegularExpression expression = reFull(u"\\d{1,4}[.,]\\d{1,3}"_s);
+    return expression;
+}
+
+const QRegularExpression &_qtyToken()
+{
+    static const QRegularExpression expression =
+        reFull(u"\\(?\\d+(?:[.,]\\d+)?\\)?(?:"_s + qtyUnits() + u")?|"_s + qtyUnits() + u"|X\\d*"_s);
+    return expression;
+}
+
+const QRegularExpression &_digitsMl()
+{
+    static const QRegularExpression expression = reFull(u"\\d+ML"_s);
+    return expression;
+}
+
+}  // namespace engine

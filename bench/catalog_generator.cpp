@@ -64,4 +64,30 @@ QStringList generateOrderLines(const QList<GeneratedItem> &items, int count, uns
     return lines;
 }
 
+QStringList generateOrderMail(const QList<GeneratedItem> &items, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QStringList mail = {u"Καλημέρα σας,"_qs, u""_qs, u"θα θέλαμε για αύριο τα παρακάτω:"_qs, u""_qs,
+                        u"ΣΙΡΟΠΙΑ BARISTA:"_qs};
+    const QStringList described = generateOrderLines(items, 40, seed);
+    for (int i = 0; i < 40; ++i) {
+        if (i % 8 == 3) {
+            const GeneratedItem &item = items[std::uniform_int_distribution<qsizetype>(0, items.size() - 1)(random)];
+            mail.append(item.code + u" x "_qs + QString::number(1 + random() % 6));
+        } else {
+            mail.append(u"- "_qs + described[i]);
+        }
+        if (i == 20) {
+            mail.append(u"ΒΟΤΚΑ ΜΑΥΡΟ 0,7L"_qs);
+            mail.append(u"3 κιβ"_qs);
+        }
+    }
+    mail += {u""_qs, u"ΣΥΝΟΛΟ 48 ΚΙΒΩΤΙΑ"_qs, u""_qs, u"Παράδοση: Πατησίων 12, 11257 Αθήνα"_qs,
+             u"Τηλ. 2101234567"_qs, u"ΑΦΜ 099999999"_qs, u""_qs, u"Ευχαριστώ πολύ,"_qs, u"Γιώργος Παπαδόπουλος"_qs,
+             u"Καφέ Μπαρ Η Πλατεία"_qs, u"www.plateia.gr"_qs, u"Sent from my phone"_qs};
+    while (mail.size() < 60)
+        mail.append(u""_qs);
+    return mail;
+}
+
 }  // namespace bench

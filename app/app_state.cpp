@@ -1,0 +1,136 @@
+#include "app/app_state.h"
+
+#include "app/company_settings.h"
+#include "app/device_code.h"
+#include "app/translation.h"
+#include "engine/learned_store_json.h"
+#include "platform/device_kind.h"
+#include "platform/error_message.h"
+#include "platform/folders.h"
+#include "platform/json.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace app {
+
+AppState::AppState(std::unique_ptr<SecretStore> secretStore, QObject *parent)
+    : QObject(parent)
+    , storage(std::move(secretStore))
+{
+}
+
+void AppState::notify()
+{
+    if (m_notifyPending)
+        return;
+    m_notifyPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_notifyPending = false;
+        emit changed();
+    });
+}
+
+QString AppState::outDir() const
+{
+    if (!settings.outDir.isEmpty())
+        return settings.outDir;
+    const auto documents = platform::documentsDir();
+    return documents ? QDir(*documents).filePath(QStringLiteral("Brevanto")) : QString();
+}
+
+QString AppState::_msg(const std::exception &error)
+{
+    return platform::userMessage(error);
+}
+
+QCoro::Task<> AppState::init()
+{
+    try {
+        co_await storage.init();
+        co_await _loadLocal();
+        i18n::use(settings.language);
+        isDesktop = platform::isDesktop();
+        co_await establishInstallationCode();
+    } catch (const std::exception &failure) {
+        error = _msg(failure);
+    }
+    // The inbox refresh ends the loading condition once there is one; until
+    // then start-up ends it here, also after a failure, so no screen waits forever.
+    loading = false;
+    notify();
+}
+
+QCoro::Task<> AppState::_loadLocal()
+{
+    companySettings = companySettingsFrom(co_await storage.secret(QStringLiteral("company_settings")));
+    companySettingsJson = companySettingsText(companySettings);
+    settings = Settings::fromJson(withCompanySettings(storage.readJson(QStringLiteral("settings")), companySettings));
+    store = engine::Store(engine::learnedFromJson(storage.readJson(QStringLiteral("learned"))),
+                          engine::sendersFromJson(storage.readJson(QStringLiteral("senders"))),
+                          settings.sharedDomains);
+    sentIds = idsOf(QStringLiteral("sent"));
+    readIds = idsOf(QStringLiteral("read"));
+    logo = co_await storage.readLogo();
+}
+
+// The documents hold the ids newest first; the sets keep them oldest first.
+OrderedIds AppState::idsOf(const QString &document) const
+{
+    OrderedIds ids;
+    const platform::Json stored = storage.readJson(document);
+    const auto list = stored.find("ids");
+    if (list == stored.end() || !list->is_array())
+        return ids;
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+        ids.add(platform::textForm(*it));
+    return ids;
+}
+
+QCoro::Task<> AppState::establishInstallationCode()
+{
+    std::optional<QString> code = co_await storage.secret(QStringLiteral("device_code"));
+    if (!code || code->isEmpty()) {
+        const platform::Json device = storage.readJson(QStringLiteral("device"));
+        const auto stored = device.find("code");
+        code = stored != device.end() ? platform::textForm(*stored) : QString();
+    }
+    if (code->isEmpty()) {
+        code = newDeviceCode();
+        co_await storage.setSecret(QStringLiteral("device_code"), *code);
+        platform::Json device = {{"code", platform::toUtf8(*code)}};
+        co_await storage.writeJson(QStringLiteral("device"), std::move(device));
+    }
+    installationCode = *code;
+}
+
+QCoro::Task<> AppState::saveSettings(bool reconnect)
+{
+    i18n::use(settings.language);
+    store.setShared(settings.sharedDomains);
+    co_await _writeSettings();
+    notify();
+    (void)reconnect;
+}
+
+QCoro::Task<> AppState::_writeSettings()
+{
+    StoredSettings stored = storedSettings(settings, companySettings);
+    companySettings = std::move(stored.companySettings);
+    co_await storage.writeJson(QStringLiteral("settings"), std::move(stored.document));
+    const QString text = companySettingsText(companySettings);
+    if (text == companySettingsJson)
+        co_return;
+    const std::optional<QString> secret = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    // Remembered only once stored, so that a failed write is tried again at the next save.
+    if (co_await storage.setSecret(QStringLiteral("company_settings"), secret))
+        companySettingsJson = text;
+}
+
+QCoro::Task<> AppState::setLanguage(QString language)
+{
+    settings.language = i18n::normalise(language);
+    co_await saveSettings();
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "app/document_store.h"
+
+#include "app/sqlite_documents.h"
+#include "platform/errors.h"
+
+#include <utility>
+
+namespace app {
+
+DocumentStore::DocumentStore() = default;
+DocumentStore::~DocumentStore() = default;
+
+QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
+{
+    Q_ASSERT(!m_opened);
+    m_opened = true;
+    m_persistent = folder.has_value();
+    if (!folder)
+        co_return;
+    const QString path = *folder + QStringLiteral("/documents.db");
+    QCoro::Task<SqliteDocuments::Rows> opening = m_worker.run([this, path] {
+        m_file = SqliteDocuments::open(path);
+        return m_file ? m_file->takeRows() : SqliteDocuments::Rows();
+    });
+    const SqliteDocuments::Rows rows = co_await std::move(opening);
+    for (const auto &[name, json] : rows) {
+        if (std::optional<platform::Json> value = platform::parseJson(json))
+            m_documents.insert(name, std::move(*value));
+    }
+}
+
+platform::Json DocumentStore::read(const QString &name) const
+{
+    const auto found = m_documents.constFind(name);
+    if (found == m_documents.cend() || !found->is_object())
+        return platform::Json::object();
+    return *found;
+}
+
+QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
+{
+    Q_ASSERT(m_opened);
+    const QByteArray json = platform::encodeJson(value);
+    m_documents.insert(name, std::move(value));
+    if (!m_persistent)
+        co_return;
+    QCoro::Task<bool> storing = m_worker.run([this, name, json] { return m_file && m_file->put(name, json); });
+    if (!co_await std::move(storing))
+        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/background_work.h"
+#include "platform/json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+class SqliteDocuments;
+
+// Named JSON documents, all held in memory once opened and written through to
+// the SQLite file in the application-support folder.
+//
+// Writes go through one serial worker thread: each write changes the memory at
+// once (a read right after it sees the new value) and reaches the file in the
+// order in which it was started, synced to disk, without making the UI thread
+// wait for the disk.
+class DocumentStore {
+public:
+    DocumentStore();
+    ~DocumentStore();  // waits for the writes under way
+    DocumentStore(const DocumentStore &) = delete;
+    DocumentStore &operator=(const DocumentStore &) = delete;
+
+    // Opens "documents.db" in the folder and reads every document. Without a
+    // folder the documents live in memory only, for this run of the program.
+    // Called once, before any write.
+    QCoro::Task<> open(std::optional<QString> folder);
+
+    // The document; an empty object when absent, not valid JSON or not an object.
+    platform::Json read(const QString &name) const;
+
+    // Replaces the document. Completes once it is on disk; raises AppError when the
+    // database refused it (the memory keeps the new value all the same).
+    QCoro::Task<> write(QString name, platform::Json value);
+
+private:
+    QHash<QString, platform::Json> m_documents;
+    bool m_opened = false;
+    bool m_persistent = false;  // a folder was given: every write must reach the file
+    std::unique_ptr<SqliteDocuments> m_file;  // touched on the worker only
+    SerialWorker m_worker;  // declared last: destroyed first, finishing the writes before the file closes
+};
+
+}  // namespace app

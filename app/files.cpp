@@ -1,0 +1,86 @@
+#include "app/files.h"
+
+#include "app/background_work.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+SerialWorker &fileWorker()
+{
+    static SerialWorker worker;
+    return worker;
+}
+
+[[noreturn]] void fail(const QString &messageTemplate, const QString &path)
+{
+    throw platform::AppError(messageTemplate.arg(QDir::toNativeSeparators(path)));
+}
+
+std::optional<QByteArray> readNow(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου %1."), path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου %1."), path);
+    return bytes;
+}
+
+void writeNow(const QString &path, const std::optional<QByteArray> &bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του φακέλου %1."), folder);
+    if (bytes) {
+        platform::writeFileAtomically(path, *bytes);
+    } else if (QFileInfo(path).isFile() && !QFile::remove(path)) {
+        fail(QStringLiteral("Δεν ήταν δυνατή η διαγραφή του αρχείου %1."), path);
+    }
+}
+
+QList<FileEntry> listNow(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return {};
+    if (!info.isReadable())
+        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του φακέλου %1."), folder);
+    QList<FileEntry> entries;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (files.hasNext()) {
+        files.next();
+        const QFileInfo file = files.fileInfo();
+        entries.append({file.fileName(), file.lastModified()});
+    }
+    return entries;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QByteArray>> read(QString path)
+{
+    return fileWorker().run([path] { return readNow(path); });
+}
+
+QCoro::Task<> write(QString path, std::optional<QByteArray> bytes)
+{
+    return fileWorker().run([path, bytes] { writeNow(path, bytes); });
+}
+
+QCoro::Task<QList<FileEntry>> list(QString folder)
+{
+    return fileWorker().run([folder] { return listNow(folder); });
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#include "app/order.h"
+
+#include <algorithm>
+
+namespace app {
+
+int Order::toCheck() const
+{
+    return int(std::count_if(rows.begin(), rows.end(), [](const engine::Row &row) { return row.score < engine::sureScore; }));
+}
+
+}  // namespace app

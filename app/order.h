@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/customers.h"
+#include "engine/row.h"
+#include "mail/mail_types.h"
+
+#include <QDate>
+#include <QList>
+#include <optional>
+
+namespace app {
+
+// One order being worked on: built when an entry is opened, changed by the order screens.
+struct Order {
+    mail::MailHeader header;
+    mail::MailRead read;
+    std::optional<engine::Customer> customer;
+    bool customerSure = false;
+    QString orderNo;
+    QList<engine::Row> rows;
+    std::optional<QDate> delivery;
+    QString deliveryText;
+
+    // Rows under the sure score, which the screens mark for checking.
+    int toCheck() const;
+};
+
+}  // namespace app

@@ -1,0 +1,232 @@
+#include "app/settings.h"
+
+#include "platform/json.h"
+#include "engine/strict_number.h"
+#include "engine/white_space.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <variant>
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct _Whole
+{
+    int Settings::*member;
+    qint64 min;
+    qint64 max = std::numeric_limits<int>::max();
+};
+
+struct _Language
+{
+    QString Settings::*member;
+};
+
+using _Member = std::variant<QString Settings::*, bool Settings::*, _Whole, _Language, QStringList Settings::*,
+                             TextMap Settings::*, CountMap Settings::*>;
+
+struct _Field
+{
+    const char *key;
+    _Member member;
+};
+
+constexpr qint64 _minPort = 1;
+constexpr qint64 _maxPort = 65535;
+
+// The stored order of the keys.
+const _Field _fields[] = {
+    {"officeEmail", &Settings::officeEmail},
+    {"salesName", &Settings::salesName},
+    {"demo", &Settings::demo},
+    {"mailKind", &Settings::mailKind},
+    {"imapProvider", &Settings::imapProvider},
+    {"imapHost", &Settings::imapHost},
+    {"imapPort", _Whole{&Settings::imapPort, _minPort, _maxPort}},
+    {"imapUser", &Settings::imapUser},
+    {"imapFolder", &Settings::imapFolder},
+    {"msAccount", &Settings::msAccount},
+    {"msFolderId", &Settings::msFolderId},
+    {"msFolderName", &Settings::msFolderName},
+    {"outlookFolder", &Settings::outlookFolder},
+    {"days", _Whole{&Settings::days, 1}},
+    {"sharedDomains", &Settings::sharedDomains},
+    {"fileNames", &Settings::fileNames},
+    {"fileCounts", &Settings::fileCounts},
+    {"msClientId", &Settings::msClientId},
+    {"aiProvider", &Settings::aiProvider},
+    {"aiModels", &Settings::aiModels},
+    {"aiOcr", &Settings::aiOcr},
+    {"aiAssistant", &Settings::aiAssistant},
+    {"aiLocalOnly", &Settings::aiLocalOnly},
+    {"aiLocalFirst", &Settings::aiLocalFirst},
+    {"markRead", &Settings::markRead},
+    {"autoSend", &Settings::autoSend},
+    {"relayUrl", &Settings::relayUrl},
+    {"outDir", &Settings::outDir},
+    {"excelFormat", &Settings::excelFormat},
+    {"excelColumns", &Settings::excelColumns},
+    {"filePaths", &Settings::filePaths},
+    {"emailPane", &Settings::emailPane},
+    {"theme", &Settings::theme},
+    {"language", _Language{&Settings::language}},
+    {"sidePinned", &Settings::sidePinned},
+    {"localThink", &Settings::localThink},
+    {"onlyOrders", &Settings::onlyOrders},
+    {"pylon", &Settings::pylon},
+    {"mail2", &Settings::mail2},
+    {"companyName", &Settings::companyName},
+    {"logoWatermark", &Settings::logoWatermark},
+    {"mail2Provider", &Settings::mail2Provider},
+    {"mail2Host", &Settings::mail2Host},
+    {"mail2Port", _Whole{&Settings::mail2Port, _minPort, _maxPort}},
+    {"mail2User", &Settings::mail2User},
+    {"mail2Folder", &Settings::mail2Folder},
+};
+static_assert(std::size(_fields) == 46);
+
+template <class... Visitors>
+struct _Overloaded : Visitors...
+{
+    using Visitors::operator()...;
+};
+
+// A JSON integer as a 64-bit value; none for fractions and for integers beyond it.
+std::optional<qint64> _integer(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    return std::nullopt;
+}
+
+// A count or a time of "fileCounts": fractions are cut towards zero; what is not
+// a number, is negative or is too large for a whole number is left out.
+std::optional<qint64> _count(const Json &value)
+{
+    std::optional<qint64> count = _integer(value);
+    if (!count && value.is_number_float()) {
+        const double whole = std::trunc(value.get<double>());
+        if (engine::isWholeNumber(whole))
+            count = qint64(whole);
+    }
+    if (count && *count < 0)
+        return std::nullopt;
+    return count;
+}
+
+void _read(Settings &settings, const _Field &field, const Json &value)
+{
+    std::visit(_Overloaded{
+                   [&](QString Settings::*member) {
+                       if (value.is_string())
+                           settings.*member = platform::textForm(value);
+                   },
+                   [&](bool Settings::*member) {
+                       if (value.is_boolean())
+                           settings.*member = value.get<bool>();
+                   },
+                   [&](const _Whole &whole) {
+                       const auto number = _integer(value);
+                       if (number && *number >= whole.min && *number <= whole.max)
+                           settings.*whole.member = int(*number);
+                   },
+                   [&](const _Language &language) {
+                       if (value.is_string() && value.get_ref<const std::string &>() == "en")
+                           settings.*language.member = QStringLiteral("en");
+                   },
+                   [&](QStringList Settings::*member) {
+                       if (!value.is_array())
+                           return;
+                       for (const auto &element : value)
+                           (settings.*member).append(platform::textForm(element));
+                   },
+                   [&](TextMap Settings::*member) {
+                       if (!value.is_object())
+                           return;
+                       for (const auto &[key, element] : value.items())
+                           (settings.*member).insert(QString::fromStdString(key), platform::textForm(element));
+                   },
+                   [&](CountMap Settings::*member) {
+                       if (!value.is_object())
+                           return;
+                       for (const auto &[key, element] : value.items()) {
+                           if (const auto count = _count(element))
+                               (settings.*member).insert(QString::fromStdString(key), *count);
+                       }
+                   },
+               },
+               field.member);
+}
+
+Json _written(const Settings &settings, const _Field &field)
+{
+    return std::visit(_Overloaded{
+                          [&](QString Settings::*member) { return Json((settings.*member).toStdString()); },
+                          [&](bool Settings::*member) { return Json(settings.*member); },
+                          [&](const _Whole &whole) { return Json(settings.*whole.member); },
+                          [&](const _Language &language) { return Json((settings.*language.member).toStdString()); },
+                          [&](QStringList Settings::*member) {
+                              Json list = Json::array();
+                              for (const QString &text : settings.*member)
+                                  list.push_back(text.toStdString());
+                              return list;
+                          },
+                          [&](TextMap Settings::*member) {
+                              Json map = Json::object();
+                              for (auto entry = (settings.*member).cbegin(); entry != (settings.*member).cend(); ++entry)
+                                  map[entry.key().toStdString()] = entry.value().toStdString();
+                              return map;
+                          },
+                          [&](CountMap Settings::*member) {
+                              Json map = Json::object();
+                              for (auto entry = (settings.*member).cbegin(); entry != (settings.*member).cend(); ++entry)
+                                  map[entry.key().toStdString()] = std::int64_t(entry.value());
+                              return map;
+                          },
+                      },
+                      field.member);
+}
+
+}  // namespace
+
+Settings Settings::fromJson(const Json &json)
+{
+    Settings settings;
+    if (!json.is_object())
+        return settings;
+    for (const _Field &field : _fields) {
+        const auto value = json.find(field.key);
+        if (value != json.end())
+            _read(settings, field, *value);
+    }
+    return settings;
+}
+
+Json Settings::toJson() const
+{
+    Json json = Json::object();
+    for (const _Field &field : _fields)
+        json[field.key] = _written(*this, field);
+    return json;
+}
+
+int portFromText(QStringView text)
+{
+    const auto number = engine::parseStrictNumber(engine::trimmed(text));
+    if (!number || !engine::isWholeNumber(*number) || *number < _minPort || *number > _maxPort)
+        return defaultImapPort;
+    return int(*number);
+}
+
+}  // namespace app

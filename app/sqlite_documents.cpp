@@ -1,0 +1,148 @@
+#include "app/sqlite_documents.h"
+
+#include "platform/unreadable_file.h"
+
+#include <QLoggingCategory>
+
+#include <sqlite3.h>
+
+namespace app {
+
+namespace {
+
+Q_LOGGING_CATEGORY(documentsLog, "brevanto.documents")
+
+// Why opening stopped: a file that is no sound database is moved aside; any
+// other failure (no permission, no space) leaves the file alone.
+enum class Opened { ok, unsound, failed };
+
+Opened classify(int code)
+{
+    if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
+        return Opened::ok;
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::unsound : Opened::failed;
+}
+
+Opened exec(sqlite3 *db, const char *sql)
+{
+    return classify(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+// Reads rows until the end or the first failure; returns why it stopped.
+Opened readRows(sqlite3 *db, SqliteDocuments::Rows &rows)
+{
+    sqlite3_stmt *select = nullptr;
+    int code = sqlite3_prepare_v2(db, "SELECT name, json FROM docs", -1, &select, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(select);
+        if (code == SQLITE_ROW) {
+            const auto *json = static_cast<const char *>(sqlite3_column_blob(select, 1));
+            rows.emplace_back(columnText(select, 0), QByteArray(json, sqlite3_column_bytes(select, 1)));
+        }
+    }
+    sqlite3_finalize(select);
+    return classify(code);
+}
+
+// A sound database answers "ok" to the quick check.
+Opened check(sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(statement);
+    const bool sound = code == SQLITE_ROW && columnText(statement, 0) == u"ok";
+    sqlite3_finalize(statement);
+    if (code != SQLITE_ROW)
+        return classify(code);
+    return sound ? Opened::ok : Opened::unsound;
+}
+
+sqlite3 *openFile(const QString &path, SqliteDocuments::Rows &rows, Opened &outcome)
+{
+    sqlite3 *db = nullptr;
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    outcome = classify(code);
+    if (outcome == Opened::ok) {
+        sqlite3_busy_timeout(db, 5000);
+        for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                                "CREATE TABLE IF NOT EXISTS docs(name TEXT PRIMARY KEY, json TEXT)"}) {
+            outcome = exec(db, sql);
+            if (outcome != Opened::ok)
+                break;
+        }
+    }
+    if (outcome == Opened::ok)
+        outcome = readRows(db, rows);
+    if (outcome == Opened::ok)
+        outcome = check(db);
+    if (outcome == Opened::ok)
+        return db;
+    sqlite3_close_v2(db);
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDocuments> SqliteDocuments::open(const QString &path)
+{
+    Rows rows;
+    Opened outcome = Opened::ok;
+    sqlite3 *db = openFile(path, rows, outcome);
+    Rows salvaged;
+    if (outcome == Opened::unsound) {
+        qCWarning(documentsLog, "the documents database is damaged; moving it aside");
+        if (!platform::moveAside(path, {QStringLiteral("-wal"), QStringLiteral("-shm")}))
+            return nullptr;
+        salvaged = std::move(rows);
+        rows.clear();
+        db = openFile(path, rows, outcome);
+    }
+    if (!db) {
+        qCWarning(documentsLog, "the documents database cannot be opened (%d)", int(outcome));
+        return nullptr;
+    }
+    std::unique_ptr<SqliteDocuments> documents(new SqliteDocuments(db));
+    documents->m_rows = std::move(rows);
+    for (const auto &[name, json] : salvaged) {
+        if (documents->put(name, json))
+            documents->m_rows.emplace_back(name, json);
+    }
+    return documents;
+}
+
+SqliteDocuments::SqliteDocuments(sqlite3 *db) : m_db(db)
+{
+    sqlite3_prepare_v2(m_db, "INSERT INTO docs(name, json) VALUES(?1, ?2) "
+                             "ON CONFLICT(name) DO UPDATE SET json = excluded.json",
+                       -1, &m_put, nullptr);
+}
+
+SqliteDocuments::~SqliteDocuments()
+{
+    sqlite3_finalize(m_put);
+    sqlite3_close_v2(m_db);
+}
+
+bool SqliteDocuments::put(const QString &name, const QByteArray &json)
+{
+    const QByteArray key = name.toUtf8();
+    sqlite3_reset(m_put);
+    sqlite3_bind_text(m_put, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_put, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    const int code = sqlite3_step(m_put);
+    sqlite3_reset(m_put);
+    if (code != SQLITE_DONE)
+        qCWarning(documentsLog, "writing the document \"%s\" failed (%d)", key.constData(), code);
+    return code == SQLITE_DONE;
+}
+
+}  // namespace app

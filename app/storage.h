@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/document_store.h"
+#include "app/erp_file.h"
+#include "app/files.h"
+#include "app/secret_store.h"
+#include "platform/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+// The one persistence facade: named JSON documents, named secrets and the files
+// under the application-support folder. It absorbs the failures of the system in
+// fixed ways: a missing or malformed document reads as an empty object, a secret
+// that cannot be read as absent, and without an application-support folder every
+// file operation does nothing. File system failures while reading or writing a
+// file, and a document the database refuses, raise AppError.
+//
+// Lives as long as the program; call init() first. Runs on the UI thread.
+class Storage {
+public:
+    Storage();  // the system's secret store
+    explicit Storage(std::unique_ptr<SecretStore> secretStore);
+    ~Storage();
+    Storage(const Storage &) = delete;
+    Storage &operator=(const Storage &) = delete;
+
+    // Finds the application-support folder and opens the documents in it.
+    QCoro::Task<> init();
+
+    platform::Json readJson(const QString &name) const;
+    QCoro::Task<> writeJson(QString name, platform::Json value);
+
+    // The secret; none when absent and when the secret store fails.
+    QCoro::Task<std::optional<QString>> secret(QString name);
+    // The same, telling a failing secret store apart from an absent secret (a
+    // backup must not take a store it cannot read for one without secrets).
+    QCoro::Task<SecretRead> readSecret(QString name);
+    // Stores the value; none deletes the secret. Failures are logged, not raised;
+    // the result tells whether the store took the change.
+    QCoro::Task<bool> setSecret(QString name, std::optional<QString> value);
+
+    const std::optional<QString> &supportDir() const { return m_supportDir; }
+    // The system's temporary folder.
+    std::optional<QString> tempDir() const;
+
+    // Bytes of none delete the file.
+    QCoro::Task<std::optional<QByteArray>> readFile(ErpFile file);
+    QCoro::Task<> writeFile(ErpFile file, std::optional<QByteArray> bytes);
+    QCoro::Task<std::optional<QByteArray>> readLogo();
+    QCoro::Task<> writeLogo(std::optional<QByteArray> bytes);
+
+    // The folder "scans"; a scan is named by a plain file name inside it.
+    std::optional<QString> scanDir() const;
+    QCoro::Task<std::optional<QByteArray>> readScan(QString name);
+    QCoro::Task<> writeScan(QString name, std::optional<QByteArray> bytes);
+    QCoro::Task<QList<FileEntry>> listScans();
+
+private:
+    std::optional<QString> supportPath(const QString &name) const;
+    std::optional<QString> scanPath(const QString &name) const;
+    static QCoro::Task<std::optional<QByteArray>> readAt(std::optional<QString> path);
+    static QCoro::Task<> writeAt(std::optional<QString> path, std::optional<QByteArray> bytes);
+
+    std::unique_ptr<SecretStore> m_secretStore;
+    std::optional<QString> m_supportDir;
+    DocumentStore m_documents;
+};
+
+}  // namespace app

@@ -1,0 +1,133 @@
+#include "app/translation.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+namespace app::i18n {
+
+namespace {
+
+// Read from a worker thread as well (texts of background work), hence atomic.
+std::atomic<bool> _english{false};
+
+struct _Table
+{
+    std::vector<std::pair<QString, QString>> entries;  // in file order
+    QHash<QString, QString> english;                   // Greek key to its first entry
+};
+
+// The table is compiled into the library; a malformed entry is skipped (the
+// tests guard the file), so a broken table shows Greek instead of failing.
+_Table _load()
+{
+    _Table table;
+    QFile file(QStringLiteral(":/translations/en.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    const QByteArray bytes = file.readAll();
+    const auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!json.is_array())
+        return table;
+    for (const auto &entry : json) {
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string())
+            continue;
+        const QString greek = QString::fromStdString(entry[0].get<std::string>());
+        const QString english = QString::fromStdString(entry[1].get<std::string>());
+        if (table.english.contains(greek))
+            continue;
+        table.english.insert(greek, english);
+        table.entries.emplace_back(greek, english);
+    }
+    return table;
+}
+
+const _Table &_table()
+{
+    static const _Table table = _load();
+    return table;
+}
+
+}  // namespace
+
+QString language()
+{
+    return _english ? QStringLiteral("en") : QStringLiteral("el");
+}
+
+QString normalise(QStringView language)
+{
+    return language == u"en" ? QStringLiteral("en") : QStringLiteral("el");
+}
+
+QString use(QStringView language)
+{
+    const QString value = normalise(language);
+    const bool english = value == u"en";
+    if (_english.exchange(english) != english)
+        emit languageNotifier().changed(value);
+    return value;
+}
+
+LanguageNotifier &languageNotifier()
+{
+    static LanguageNotifier notifier;
+    return notifier;
+}
+
+QString tr(const QString &text)
+{
+    if (!_english)
+        return text;
+    const _Table &table = _table();
+    const auto found = table.english.constFind(text);
+    return found == table.english.cend() ? text : *found;
+}
+
+QString originalLabel(const QString &text)
+{
+    if (!_english)
+        return text;
+    for (const auto &[greek, english] : _table().entries) {
+        if (english == text)
+            return greek;
+    }
+    return text;
+}
+
+QString fillPlaceholders(const QString &text, const QStringList &values)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'{', i);
+        if (open < 0)
+            break;
+        result.append(QStringView(text).sliced(i, open - i));
+        qsizetype end = open + 1;
+        qsizetype index = 0;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
+            // Any index past the list leaves the placeholder as written.
+            if (index <= values.size())
+                index = index * 10 + (text[end].unicode() - u'0');
+            ++end;
+        }
+        const bool placeholder = end > open + 1 && end < text.size() && text[end] == u'}';
+        if (placeholder && index < values.size()) {
+            result.append(values[index]);
+            i = end + 1;
+        } else {
+            result.append(u'{');
+            i = open + 1;
+        }
+    }
+    result.append(QStringView(text).sliced(i));
+    return result;
+}
+
+}  // namespace app::i18n

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace engine {
+
+// One product of the ERP items export. The texts that the matcher and the
+// search compare are derived when the item is made and never change, so one
+// item can be read by the UI thread and a background worker at once.
+class Item {
+public:
+    struct Fields {
+        QString code;                        // trimmed, never empty
+        QString name{};                      // trimmed, may be empty
+        QString aux{};                       // auxiliary code
+        QString factory{};                   // manufacturer's code
+        QString barcode{};
+        QString supplier{};                  // shown, never searched
+        bool active = true;
+        std::optional<double> piecesPerBox{};  // whole values are whole numbers
+    };
+
+    // A pieces-per-box value that is not a finite number above 0 counts as none.
+    explicit Item(Fields fields);
+
+    const QString &code() const { return m_fields.code; }
+    const QString &name() const { return m_fields.name; }
+    const QString &aux() const { return m_fields.aux; }
+    const QString &factory() const { return m_fields.factory; }
+    const QString &barcode() const { return m_fields.barcode; }
+    const QString &supplier() const { return m_fields.supplier; }
+    bool active() const { return m_fields.active; }
+    std::optional<double> piecesPerBox() const { return m_fields.piecesPerBox; }
+
+    // oneScript(name).
+    const QString &nname() const { return m_nname; }
+    // canon(nname): the form every fuzzy comparison uses.
+    const QString &cname() const { return m_cname; }
+    // The search text: nname, cname and the norm of the four codes.
+    const QString &hay() const { return m_hay; }
+
+    // The same item (derived texts included) with other pieces per box.
+    Item withPiecesPerBox(std::optional<double> piecesPerBox) const;
+
+private:
+    Fields m_fields;
+    QString m_nname;
+    QString m_cname;
+    QString m_hay;
+};
+
+// Pieces per box from outside input: a finite number above 0, else none.
+std::optional<double> validPiecesPerBox(std::optional<double> value);
+
+}  // namespace engine

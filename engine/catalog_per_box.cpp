@@ -1,0 +1,58 @@
+#include "engine/catalog_per_box.h"
+
+#include "engine/catalog_columns.h"
+#include "engine/expressions.h"
+#include "engine/format_error.h"
+#include "engine/strict_number.h"
+#include "engine/white_space.h"
+
+#include <QRegularExpression>
+
+namespace engine {
+
+std::optional<double> readDecimal(QStringView text)
+{
+    return parseStrictNumber(trimmed(text).replace(u',', u'.'));
+}
+
+std::optional<double> perBoxFromName(QStringView name)
+{
+    static const QRegularExpression patterns[] = {
+        re(QStringLiteral(R"((?:KIB|ΚΙΒ)\s*(\d{1,3})\s*(?:TMX|ΤΜΧ))"), true),
+        re(QStringLiteral(R"((?<![\dΧX])(\d{1,2})\s*[xXχΧ]\s*\d+(?:[.,]\d+)?\s*(?:KG|LT?|CL|ML|GR?)\b)"), true),
+    };
+    for (const QRegularExpression &pattern : patterns) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const int count = match.capturedView(1).toInt();
+        if (count > 1)
+            return count;
+    }
+    return std::nullopt;
+}
+
+PerBoxMap loadPerBox(const Sheet &sheet)
+{
+    static const ColumnRule codeRule{{u"Κωδικός"_qs, u"Κωδικός Είδους"_qs},
+                                     {u"ΚΩΔΙΚ"_qs, u"ΚΩΔ "_qs, u"CODE"_qs},
+                                     {u"ΒΟΗΘ"_qs, u"ΕΡΓΟΣΤ"_qs}};
+    static const ColumnRule piecesRule{
+        {u"Τεμ/Κιβώτιο"_qs},
+        {u"ΚΙΒΩΤ"_qs, u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"PER BOX"_qs, u"PER CASE"_qs}};
+    const auto codeColumn = pickCol(sheet.columns, codeRule);
+    const auto piecesColumn = pickCol(sheet.columns, piecesRule);
+    if (!codeColumn || !piecesColumn)
+        throw FormatError(u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: "_qs
+                          + listedHeaders(sheet.columns));
+    PerBoxMap perBox;
+    for (const auto &row : sheet.rows) {
+        const auto pieces = readDecimal(row.value(*piecesColumn));
+        const QString code = trimmed(row.value(*codeColumn));
+        if (pieces && *pieces > 0 && !code.isEmpty())
+            perBox.insert(code, *pieces);
+    }
+    return perBox;
+}
+
+}  // namespace engine

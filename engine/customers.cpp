@@ -1,0 +1,80 @@
+#include "engine/customers.h"
+
+#include "engine/catalog_columns.h"
+#include "engine/expressions.h"
+#include "engine/format_error.h"
+#include "engine/text_keys.h"
+#include "engine/white_space.h"
+
+#include <QRegularExpression>
+
+namespace engine {
+
+namespace {
+
+QStringList emailAddresses(QStringView cell)
+{
+    static const QRegularExpression separators = re(QStringLiteral(R"([;,\s]+)"));
+    QStringList addresses;
+    for (const QString &part : cell.toString().toLower().split(separators)) {
+        if (part.contains(u'@'))
+            addresses.append(part);
+    }
+    return addresses;
+}
+
+QString vatDigits(QStringView cell)
+{
+    QString digits;
+    for (const QChar c : cell) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+}  // namespace
+
+nlohmann::ordered_json Customer::toJson() const
+{
+    return {{"code", code.toStdString()}, {"name", name.toStdString()}};
+}
+
+size_t qHash(const Customer &customer, size_t seed) noexcept
+{
+    return qHashMulti(seed, customer.code, customer.name);
+}
+
+std::shared_ptr<const Customers> Customers::fromSheet(const Sheet &sheet)
+{
+    const auto codeColumn = pickCol(sheet.columns, {{}, {u"ΚΩΔΙΚ"_qs}});
+    const auto nameColumn = pickCol(sheet.columns, {{}, {u"ΕΠΩΝΥΜ"_qs, u"ΟΝΟΜΑ"_qs, u"ΕΠΩΝΥΜΙΑ"_qs}});
+    const auto vatColumn = pickCol(sheet.columns, {{}, {u"ΑΦΜ"_qs, u"Α Φ Μ"_qs}});
+    const QStringList emailColumns = headersWithWords(sheet.columns, {{}, {u"MAIL"_qs}});
+    if (!codeColumn || !nameColumn)
+        throw FormatError(u"Το αρχείο πελατών χρειάζεται στήλες «Κωδικός» και «Επωνυμία/Όνομα»."_qs);
+    std::shared_ptr<Customers> customers(new Customers);
+    QStringList names;
+    for (const auto &row : sheet.rows) {
+        const Customer customer{trimmed(row.value(*codeColumn)), trimmed(row.value(*nameColumn))};
+        if (customer.code.isEmpty() || customer.name.isEmpty())
+            continue;
+        customers->m_list.append(customer);
+        names.append(norm(customer.name));
+        for (const QString &column : emailColumns) {
+            for (const QString &address : emailAddresses(row.value(column)))
+                customers->m_byEmail.insert(address, customer);
+        }
+        if (vatColumn) {
+            const QString afm = vatDigits(row.value(*vatColumn));
+            if (afm.size() == 9) {
+                customers->m_byAfm.insert(afm, customer);
+                customers->m_afmByCode.insert(customer.code, afm);
+            }
+        }
+    }
+    customers->m_names = Choices(names);
+    return customers;
+}
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/fuzzy_description.h"
+
+#include "engine/canon.h"
+#include "engine/expressions.h"
+#include "engine/fuzzy_score.h"
+#include "engine/line_preparation.h"
+#include "engine/line_words.h"
+#include "engine/quantity_expressions.h"
+#include "engine/text_keys.h"
+
+#include <QSet>
+#include <algorithm>
+#include <array>
+
+namespace engine {
+
+namespace {
+
+// A description score above this is a match.
+constexpr int acceptAbove = 71;
+// The most that thin evidence may score.
+constexpr int thinEvidenceCap = 89;
+
+const QRegularExpression &promo()
+{
+    static const QRegularExpression expression = compileDirect(QStringLiteral(
+        "ΠΟΔΙΑ|ΔΙΑΦΗΜ|ΔΙΑΦ ΔΩΡ|ΔΩΡΕΑΝ|PARASOL|ΟΜΠΡΕΛ|POSTER|ΑΦΙΣ|ΦΥΛΛΑΔ|ΚΑΠΕΛ|ΜΠΛΟΥΖ|SHIRT|ΣΟΥΒΕΡ|COASTER|NEON|"
+        "BARMAT|BAR MAT|ΠΟΤΗΡΙ|GLASS|ΧΑΡΤΟΚΙΒΩΤ|ΜΕΖΟΥΡ|ΣΤΑΝΤ|ΣΦΗΝΑΚ|MINIATURE|ΜΙΝΙΑΤΟΥΡ|XMAS PACK|GIFT PACK|"
+        "GIFT BOX|PET BAG|(?<![\\d,.])(?:[1-5] ?CL|[1-5]0 ?ML)(?![A-Z])"));
+    return expression;
+}
+
+bool isQuantityWord(const QString &word)
+{
+    const QString latin = lat(word);
+    return _qtyToken().match(latin).hasMatch() || _latBack().contains(latin);
+}
+
+QString sortedWords(QStringView text)
+{
+    QStringList list = words(text);
+    std::sort(list.begin(), list.end());
+    return list.join(u' ');
+}
+
+// The meaningful words inside the innermost brackets: a customer's remark there
+// does not count against a candidate.
+QSet<QString> bracketWords(const QString &text)
+{
+    static const QRegularExpression innermost = compileDirect(QStringLiteral("\\(([^()]*)\\)"));
+    QSet<QString> result;
+    if (!text.contains(u'('))
+        return result;
+    for (auto it = innermost.globalMatch(text); it.hasNext();) {
+        for (const QString &word : meaningful(it.next().captured(1)))
+            result.insert(word);
+    }
+    return result;
+}
+
+// Lexicographic: shared words, context words, not promotional, mean similarity.
+using RankKey = std::array<double, 4>;
+
+struct Candidate {
+    qsizetype index = -1;
+    RankKey key{};
+    double setScore = 0;
+    QStringList shared;
+    QStringList itemWords;
+};
+
+}  // namespace
+
+QString _description(QStringView text)
+{
+    QStringList kept;
+    for (const QString &word : words(canon(text))) {
+        if (!isQuantityWord(word))
+            kept.append(word);
+    }
+    return kept.join(u' ');
+}
+
+bool _sameWord(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const qsizetype shorter = std::min(_rlen(a), _rlen(b));
+    if (shorter >= 4 && (a.startsWith(b) || b.startsWith(a)))
+        return true;
+    return shorter >= 5 && ratio(a, b) >= 85;
+}
+
+QStringList _common(const QStringList &a, const QStringList &b)
+{
+    QStringList result;
+    for (const QString &word : a) {
+        if (std::any_of(b.begin(), b.end(), [&](const QString &other) { return _sameWord(word, other); }))
+            result.append(word);
+    }
+    return result;
+}
+
+Row _row(const QString &src, const Item &item, const QtyUnit &quantity, int score, const QString &how)
+{
+    Row row;
+    row.src = src;
+    row.code = item.code();
+    row.name = item.name();
+    row.qty = quantity.qty;
+    row.unit = quantity.unit.isEmpty() ? unitPieces : quantity.unit;
+    row.score = score;
+    row.how = how;
+    return row;
+}
+
+std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
+                          const Catalog &catalog, const QStringList &context)
+{
+    const QString desc = _description(text);
+    if (desc.isEmpty())
+        return std::nullopt;
+    QStringList extra;
+    if (words.size() <= 2) {
+        for (const QString &word : context) {
+            if (!words.contains(word))
+                extra.append(word);
+        }
+        std::sort(extra.begin(), extra.end());
+    }
+    const Choices &names = catalog.activeNames();
+    const QString query = extra.isEmpty() ? desc : desc + u' ' + extra.join(u' ');
+    QList<Match> shortlist = extract(query, names, 15, 60);
+    if (!extra.isEmpty())
+        shortlist += extract(desc, names, 10, 60);
+
+    const bool linePromo = promo().match(norm(text)).hasMatch();
+    const ItemsView active = catalog.active();
+    const WordSet descSet(desc);
+    const QString descSorted = sortedWords(desc);
+    QSet<qsizetype> seen;
+    std::optional<Candidate> best;
+    for (const Match &hit : shortlist) {
+        if (seen.contains(hit.index))
+            continue;
+        seen.insert(hit.index);
+        const Item &item = active[hit.index];
+        Candidate candidate;
+        candidate.index = hit.index;
+        candidate.setScore = tokenSetRatio(descSet, names.sets()[size_t(hit.index)]);
+        candidate.itemWords = meaningful(item.name());
+        candidate.shared = _common(words, candidate.itemWords);
+        const qsizetype needed = std::min({qsizetype(2), words.size(), candidate.itemWords.size()});
+        if (candidate.shared.size() < needed)
+            continue;
+        const bool itemPromo = !linePromo && promo().match(item.nname()).hasMatch();
+        const qsizetype contextWords = _common(extra, candidate.itemWords).size();
+        const double sortScore = ratio(descSorted, sortedWords(item.cname()));
+        candidate.key = {double(candidate.shared.size()), double(contextWords), itemPromo ? 0.0 : 1.0,
+                         (sortScore + candidate.setScore) / 2};
+        if (!best || candidate.key > best->key)
+            best = std::move(candidate);
+    }
+    if (!best)
+        return std::nullopt;
+
+    const QSet<QString> inBrackets = bracketWords(text);
+    qsizetype unmatched = 0;
+    for (const QString &word : words) {
+        if (!best->shared.contains(word) && !inBrackets.contains(word))
+            ++unmatched;
+    }
+    const double shared = double(best->shared.size());
+    const double cover = shared / std::max(1.0, shared + double(unmatched));
+    const double raw = cover == 1 ? best->setScore : std::min(best->setScore, 60 + 40 * cover);
+    int score = int(raw);
+    if (words.size() == 1 || shared / std::max(1.0, double(best->itemWords.size())) < 0.5)
+        score = std::min(score, thinEvidenceCap);
+    if (score <= acceptAbove)
+        return std::nullopt;
+    return _row(text, active[best->index], quantity, score, how::description);
+}
+
+std::optional<QString> _closestWord(const QString &word, const Catalog &catalog)
+{
+    if (word.isEmpty())
+        return std::nullopt;
+    const auto candidates = catalog.vocab().byFirst.constFind(word[0]);
+    if (candidates == catalog.vocab().byFirst.constEnd())
+        return std::nullopt;
+    const qsizetype length = _rlen(word);
+    std::optional<QString> best;
+    std::pair<int, double> bestRank{-1, 0};
+    for (const QString &candidate : *candidates) {
+        if (std::abs(_rlen(candidate) - length) > 3 || !_sameWord(word, candidate))
+            continue;
+        const std::pair<int, double> rank{word.startsWith(candidate) || candidate.startsWith(word) ? 1 : 0,
+                                          ratio(word, candidate)};
+        if (!best || rank > bestRank) {
+            best = candidate;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+std::optional<QString> _vocabFix(QStringView line, const Catalog &catalog)
+{
+    static const QRegularExpression alphaWord = compileDirect(QStringLiteral("^[A-ZΑ-Ω]+$"));
+    QStringList out;
+    bool replaced = false;
+    for (const QString &word : words(canon(line))) {
+        const bool unknownLongWord = _rlen(word) >= 4 && alphaWord.match(word).hasMatch()
+            && !catalog.vocab().words.contains(word) && !stopWords().contains(word)
+            && !_qtyToken().match(lat(word)).hasMatch();
+        const std::optional<QString> closest = unknownLongWord ? _closestWord(word, catalog) : std::nullopt;
+        replaced |= closest.has_value();
+        out.append(closest.value_or(word));
+    }
+    if (!replaced)
+        return std::nullopt;
+    return out.join(u' ');
+}
+
+}  // namespace engine

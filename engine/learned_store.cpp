@@ -1,0 +1,121 @@
+#include "engine/learned_store.h"
+
+#include "engine/learned_store_domains.h"
+#include "engine/line_words.h"
+#include "engine/quantity_expressions.h"
+#include "engine/text_keys.h"
+#include "engine/white_space.h"
+
+namespace engine {
+
+Store::Store(Learned learned, Senders senders, QStringList shared)
+    : m_learned(std::move(learned)), m_senders(std::move(senders)), m_shared(std::move(shared))
+{
+}
+
+std::optional<QString> Store::learnedCode(const QString &scope, const QString &key) const
+{
+    const Lines *lines = m_learned.find(scope.isEmpty() ? everyoneScope : scope);
+    const QString *code = lines ? lines->find(key) : nullptr;
+    return code ? std::optional(*code) : std::nullopt;
+}
+
+void Store::learn(const QString &scope, const QString &key, const QString &code)
+{
+    if (key.isEmpty())
+        return;
+    m_learned[everyoneScope].insert(key, code);
+    if (!scope.isEmpty())
+        m_learned[scope].insert(key, code);
+    ++m_revision;
+}
+
+QSet<QString> Store::sharedDomains() const
+{
+    QSet<QString> domains;
+    for (const QString &entry : m_shared) {
+        QString domain = trimmed(entry).toLower();
+        qsizetype at = 0;
+        while (at < domain.size() && domain[at] == u'@')
+            ++at;
+        domain.remove(0, at);
+        if (!domain.isEmpty())
+            domains.insert(domain);
+    }
+    return domains;
+}
+
+bool Store::isShared(QStringView address) const
+{
+    const QString key = senderKey(address);
+    return sharedDomains().contains(key.mid(key.lastIndexOf(u'@') + 1));
+}
+
+void Store::rememberCustomer(QStringView address, const Customer &customer)
+{
+    const QString key = senderKey(address);
+    if (key.isEmpty() || customer.name.isEmpty() || isShared(key))
+        return;
+    m_senders.insert(key, customer);
+    if (const QString domain = companyDomain(key); !domain.isEmpty())
+        m_senders.insert(u'@' + domain, customer);
+}
+
+std::optional<Customer> Store::customerFor(QStringView address) const
+{
+    const QString key = senderKey(address);
+    if (key.isEmpty() || isShared(key))
+        return std::nullopt;
+    if (const Customer *customer = m_senders.find(key))
+        return *customer;
+    if (const QString domain = companyDomain(key); !domain.isEmpty()) {
+        if (const Customer *customer = m_senders.find(u'@' + domain))
+            return *customer;
+    }
+    return std::nullopt;
+}
+
+const Store::KeyCodes &Store::keyCodes(const QString &scope) const
+{
+    if (m_keyCache.revision != m_revision)
+        m_keyCache = KeyCache{m_revision, {}};
+    if (const auto cached = m_keyCache.byScope.constFind(scope); cached != m_keyCache.byScope.cend())
+        return *cached;
+    KeyCodes codes;
+    if (const Lines *lines = m_learned.find(scope)) {
+        for (const auto &[line, code] : *lines) {
+            const QString key = learnKey(line);
+            if (key.isEmpty())
+                continue;
+            const auto known = codes.constFind(key);
+            if (known == codes.cend())
+                codes.insert(key, code);
+            else if (*known != code)
+                codes.insert(key, std::nullopt);
+        }
+    }
+    return *m_keyCache.byScope.insert(scope, codes);
+}
+
+QString learnKey(QStringView line)
+{
+    QStringList kept;
+    qsizetype length = 0;
+    // A word of digits alone is a quantity token as well.
+    for (const QString &word : words(norm(line))) {
+        if (_qtyToken().match(lat(word)).hasMatch() || stopWords().contains(word))
+            continue;
+        kept.append(word);
+        length += _rlen(word);
+    }
+    return length < 4 ? QString() : kept.join(u' ');
+}
+
+std::optional<QString> _learnedByKey(const Store &store, const QString &scope, const QString &key)
+{
+    if (key.isEmpty() || scope.isEmpty())
+        return std::nullopt;
+    return store.keyCodes(scope).value(key);
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/xlsx_archive.h"
+
+#include "engine/xlsx_errors.h"
+
+#include <zip.h>
+
+namespace engine {
+
+void XlsxArchive::Closer::operator()(zip *archive) const
+{
+    zip_discard(archive);
+}
+
+XlsxArchive::XlsxArchive(const QByteArray &bytes)
+{
+    // libzip takes an empty buffer for an empty archive; no workbook is empty.
+    if (bytes.isEmpty())
+        failXlsx(XlsxFault::NotWorkbook);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        failXlsx(XlsxFault::NotWorkbook);
+    }
+    m_zip.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+    zip_error_fini(&error);
+    if (!m_zip) {
+        zip_source_free(source);
+        failXlsx(XlsxFault::NotWorkbook);
+    }
+    if (zip_get_num_entries(m_zip.get(), 0) > kXlsxMaxMembers)
+        failXlsx(XlsxFault::TooLarge);
+}
+
+qint64 XlsxArchive::indexOf(const QString &name) const
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.contains('\0'))
+        return -1;
+    return zip_name_locate(m_zip.get(), utf8.constData(), 0);
+}
+
+bool XlsxArchive::contains(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
+
+std::optional<QString> XlsxArchive::text(const QString &name)
+{
+    const qint64 index = indexOf(name);
+    if (index < 0)
+        return std::nullopt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &stat) != 0)
+        failXlsx(XlsxFault::UnreadableMember);
+    // The declared size fails early; the count while unpacking holds against a
+    // header that lies.
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(m_unpackedLeft))
+        failXlsx(XlsxFault::TooLarge);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> member(
+        zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0), zip_fclose);
+    if (!member)
+        failXlsx(XlsxFault::UnreadableMember);
+    constexpr qint64 chunk = 64 * 1024;
+    QByteArray data;
+    if (stat.valid & ZIP_STAT_SIZE)
+        data.reserve(qsizetype(stat.size) + chunk);
+    for (;;) {
+        const qsizetype start = data.size();
+        data.resize(start + chunk);
+        const zip_int64_t got = zip_fread(member.get(), data.data() + start, zip_uint64_t(chunk));
+        if (got < 0)
+            failXlsx(XlsxFault::UnreadableMember);
+        data.resize(start + qsizetype(got));
+        if (data.size() > m_unpackedLeft)
+            failXlsx(XlsxFault::TooLarge);
+        if (got == 0)
+            break;
+    }
+    m_unpackedLeft -= data.size();
+    return QString::fromUtf8(data);
+}
+
+}  // namespace engine

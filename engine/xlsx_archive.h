@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct zip;
+
+namespace engine {
+
+// Workbooks arrive as attachments, so their container is bounded: a real export
+// has a few dozen members and some tens of megabytes of XML.
+inline constexpr qint64 kXlsxMaxMembers = 10'000;
+inline constexpr qint64 kXlsxMaxUnpackedBytes = 128 * 1024 * 1024;
+
+// The ZIP container of a workbook, over bytes that must outlive it. All members
+// read through one archive share the unpacked-size budget. Throws FormatError.
+class XlsxArchive {
+public:
+    explicit XlsxArchive(const QByteArray &bytes);
+
+    bool contains(const QString &name) const;
+
+    // The member with exactly this name as UTF-8 text, invalid sequences
+    // replaced; absent when there is no such member.
+    std::optional<QString> text(const QString &name);
+
+private:
+    struct Closer {
+        void operator()(zip *archive) const;
+    };
+
+    qint64 indexOf(const QString &name) const;
+
+    std::unique_ptr<zip, Closer> m_zip;
+    qint64 m_unpackedLeft = kXlsxMaxUnpackedBytes;
+};
+
+}  // namespace engine

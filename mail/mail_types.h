@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace mail {
+
+// One entry of the inbox list; the id's prefix tells its source ("scan:", "2:", "m:").
+struct MailHeader {
+    QString id;
+    QString fromEmail;
+    QString fromName;
+    QString subject;
+    QDateTime date;  // local time, cut to the minute
+    bool hasAttachments = false;
+};
+
+// One message read as text: what the user sees and the lines the engine reads.
+struct MailRead {
+    QString fromEmail;
+    QString fromName;
+    QString subject;
+    QString content;
+    QStringList lines;
+    QStringList notes;
+};
+
+}  // namespace mail

@@ -1,0 +1,35 @@
+#include "platform/json.h"
+
+namespace platform {
+
+std::string toUtf8(QStringView text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::optional<Json> parseJson(QByteArrayView text)
+{
+    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+QByteArray encodeJson(const Json &value)
+{
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return fromUtf8(value.get_ref<const std::string &>());
+    return QString::fromUtf8(encodeJson(value));
+}
+
+}  // namespace platform

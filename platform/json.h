@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Stored and sent JSON: keeps the order of keys and tells 993 from 993.0.
+using Json = nlohmann::ordered_json;
+
+std::string toUtf8(QStringView text);
+QString fromUtf8(std::string_view text);
+
+// The value of a JSON text; none when the text is not valid JSON.
+std::optional<Json> parseJson(QByteArrayView text);
+
+// The compact JSON text of a value, keys in their order, whole and fractional
+// numbers as they were. Never throws: text that is not valid UTF-8 gets U+FFFD.
+QByteArray encodeJson(const Json &value);
+
+// The value as a user sees it: a string as it is, anything else (number, flag,
+// null, list, object) as its JSON text, so 12 and 12.0 stay apart.
+QString textForm(const Json &value);
+
+}  // namespace platform

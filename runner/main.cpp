@@ -1,0 +1,51 @@
+// The program: starts the toolkit, opens the main window with the application
+// from the folder "data" beside the program, and runs the message loop until the
+// window is closed.
+#include "runner/engine_project.h"
+#include "runner/main_window.h"
+#include "runner/toolkit_check.h"
+
+#include <QApplication>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything after the program's name, as given: the bytes the system passed are
+// already the application's UTF-8.
+std::vector<std::string> CommandLineArguments(int argc, char **argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i] ? argv[i] : "");
+    return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (!runner::canStartToolkit()) {
+        std::cerr << "Cannot open a display: set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM."
+                  << std::endl;
+        return 1;
+    }
+
+    // The toolkit gets the program's name only, so no argument is taken as one of its options.
+    static char programName[] = "Brevanto";
+    int toolkitArgc = 1;
+    char *toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QApplication application(toolkitArgc, toolkitArgv);
+    // The loop ends when the main window is destroyed, not when a dialog closes last.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    runner::EngineProject project = runner::projectForDataFolder();
+    project.entryArguments = CommandLineArguments(argc, argv);
+    runner::MainWindow window(std::move(project));
+    if (!window.Create(QStringLiteral("Brevanto"), QPoint(60, 40), QSize(1440, 900)))
+        return 1;
+    window.SetQuitOnClose(true);
+    return application.exec();
+}

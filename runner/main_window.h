@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runner/engine_project.h"
+#include "runner/qt_window.h"
+#include "runner/ui_host/host_api.h"
+
+#include <memory>
+
+namespace runner {
+
+// The program's window, filled with the UI engine's view of the application. It
+// appears once the engine has drawn its first frame.
+class MainWindow : public QtWindow {
+public:
+    explicit MainWindow(EngineProject project);
+    ~MainWindow() override;
+
+protected:
+    bool HandleMessage(QWidget *window, QEvent *event) override;
+    bool OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    struct ControllerRelease {
+        void operator()(UiHostViewControllerRef controller) const
+        {
+            UiHostViewControllerDestroy(controller);
+        }
+    };
+
+    EngineProject project_;
+    std::unique_ptr<UiHostViewController, ControllerRelease> controller_;
+};
+
+}  // namespace runner

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "runner/ui_host/host_api.h"
+
+namespace runner {
+
+// Registers the five platform plug-ins with a running engine.
+void RegisterAllPlugins(UiHostEngineRef engine);
+
+}  // namespace runner

@@ -1,0 +1,48 @@
+#include "runner/plugins/speech_recognition/speech_recognition_plugin.h"
+
+#include "runner/services/service_lookup.h"
+#include "runner/services/speech_recognition.h"
+
+namespace plugins {
+
+namespace {
+
+// Linux has no system speech recogniser: it answers "unavailable" and, asked to
+// listen anyway, reports the error and that it is not listening.
+class NoSpeechRecognition final : public services::SpeechRecognition {
+public:
+    QCoro::Task<bool> initialize(ErrorHandler onError, StatusHandler onStatus) override
+    {
+        onError_ = std::move(onError);
+        onStatus_ = std::move(onStatus);
+        co_return false;
+    }
+
+    QStringList localeIds() const override { return {}; }
+
+    void listen(services::ListenOptions, ResultHandler) override
+    {
+        if (onError_)
+            onError_(QStringLiteral("Η αναγνώριση φωνής δεν είναι διαθέσιμη σε αυτό το σύστημα."));
+        if (onStatus_)
+            onStatus_(QStringLiteral("notListening"));
+    }
+
+    void stop() override {}
+    void cancel() override {}
+    bool isListening() const override { return false; }
+
+private:
+    ErrorHandler onError_;
+    StatusHandler onStatus_;
+};
+
+}  // namespace
+
+}  // namespace plugins
+
+void SpeechRecognitionPluginRegisterWithRegistrar(UiHostPluginRegistrarRef registrar)
+{
+    services::publish<services::SpeechRecognition>(registrar,
+                                                   std::make_unique<plugins::NoSpeechRecognition>());
+}

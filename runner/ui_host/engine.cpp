@@ -1,0 +1,178 @@
+#include "runner/ui_host/engine.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <iostream>
+#include <type_traits>
+#include <utility>
+
+namespace ui_host {
+
+namespace {
+
+template <class Char>
+QString fromNativePath(const Char *path)
+{
+    if (!path)
+        return {};
+    if constexpr (std::is_same_v<Char, wchar_t>)
+        return QString::fromWCharArray(path);
+    else
+        return QString::fromUtf8(path);
+}
+
+// Relative paths belong to the program's folder, wherever the program was started from.
+QString resolvedPath(const UiHostPathChar *path)
+{
+    const QString given = fromNativePath(path);
+    if (given.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(given));
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> Engine::create(const UiHostEngineProperties &properties)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        std::cerr << "The UI engine needs a running QApplication." << std::endl;
+        return nullptr;
+    }
+    if (!properties.app_library_path || properties.entry_argc < 0
+        || (properties.entry_argc > 0 && !properties.entry_argv)) {
+        std::cerr << "The UI engine was given no application library or a broken argument list."
+                  << std::endl;
+        return nullptr;
+    }
+    std::unique_ptr<Engine> engine(new Engine);
+    engine->assetsPath_ = resolvedPath(properties.assets_path);
+    engine->appLibraryPath_ = resolvedPath(properties.app_library_path);
+    engine->entryPoint_ = properties.entry_point && *properties.entry_point
+                              ? QByteArray(properties.entry_point)
+                              : QByteArray(UI_HOST_DEFAULT_APP_ENTRY);
+    for (int i = 0; i < properties.entry_argc; ++i)
+        engine->arguments_.emplace_back(properties.entry_argv[i] ? properties.entry_argv[i] : "");
+    return engine;
+}
+
+Engine::~Engine()
+{
+    // The application library stays loaded: objects it registered with Qt (meta
+    // types, statics) may outlive the engine until the process ends.
+    destroyServices();
+}
+
+bool Engine::run()
+{
+    if (isRunning())
+        return true;
+    library_.setFileName(appLibraryPath_);
+    if (!library_.load()) {
+        std::cerr << "Cannot load the application library " << appLibraryPath_.toStdString()
+                  << ": " << library_.errorString().toStdString() << std::endl;
+        return false;
+    }
+    entry_ = reinterpret_cast<UiHostAppEntry>(library_.resolve(entryPoint_.constData()));
+    if (!entry_) {
+        std::cerr << "The application library " << appLibraryPath_.toStdString()
+                  << " has no entry point " << entryPoint_.toStdString() << "." << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool Engine::startApplication(View &view)
+{
+    if (!run())
+        return false;
+    view_ = &view;
+    std::vector<const char *> argv;
+    argv.reserve(arguments_.size());
+    for (const std::string &argument : arguments_)
+        argv.push_back(argument.c_str());
+    const QByteArray assets = assetsPath_.toUtf8();
+    const UiHostAppStart start{reinterpret_cast<UiHostEngineRef>(this), &view, assets.constData(),
+                               static_cast<int>(argv.size()), argv.data()};
+    if (entry_(&start) != 0) {
+        std::cerr << "The application did not start." << std::endl;
+        view_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+UiHostPluginRegistrarRef Engine::registrar(const char *pluginName)
+{
+    if (!isRunning()) {
+        std::cerr << "Cannot get plugin registrar on an engine that isn't running; call Run first."
+                  << std::endl;
+        return nullptr;
+    }
+    auto &registrar = registrars_[pluginName ? pluginName : ""];
+    if (!registrar)
+        registrar = std::make_unique<UiHostPluginRegistrar>(UiHostPluginRegistrar{this});
+    return registrar.get();
+}
+
+void Engine::publish(const char *serviceName, void *service, UiHostServiceDestructor destroy)
+{
+    const std::string name = serviceName ? serviceName : "";
+    auto same = std::find_if(services_.begin(), services_.end(),
+                             [&](const Service &s) { return s.name == name; });
+    if (same != services_.end()) {
+        Service replaced = *same;
+        services_.erase(same);
+        if (replaced.destroy)
+            replaced.destroy(replaced.object);
+    }
+    services_.push_back({name, service, destroy});
+}
+
+void *Engine::service(const char *serviceName) const
+{
+    const std::string name = serviceName ? serviceName : "";
+    for (const Service &s : services_)
+        if (s.name == name)
+            return s.object;
+    return nullptr;
+}
+
+void Engine::destroyServices()
+{
+    // Later services may use earlier ones, so they go first.
+    while (!services_.empty()) {
+        Service last = services_.back();
+        services_.pop_back();
+        if (last.destroy)
+            last.destroy(last.object);
+    }
+}
+
+void Engine::setNextFrameCallback(UiHostFrameCallback callback, void *userData)
+{
+    frameCallback_ = callback;
+    frameCallbackData_ = userData;
+}
+
+void Engine::frameDrawn()
+{
+    const UiHostFrameCallback callback = std::exchange(frameCallback_, nullptr);
+    void *userData = std::exchange(frameCallbackData_, nullptr);
+    if (callback)
+        callback(userData);
+}
+
+void Engine::reloadSystemFonts()
+{
+    // fontconfig rescans its font folders when they changed; the view then lays its
+    // text out again with what is installed now.
+    FcInitBringUptoDate();
+    if (view_)
+        view_->relayoutText();
+}
+
+}  // namespace ui_host

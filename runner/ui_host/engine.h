@@ -1,0 +1,80 @@
+#pragma once
+
+#include "runner/app_entry.h"
+#include "runner/ui_host/host_api.h"
+#include "runner/ui_host/view.h"
+
+#include <QByteArray>
+#include <QLibrary>
+#include <QPointer>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui_host {
+class Engine;
+}
+
+// The registrar handed to plug-ins: which engine they publish into.
+struct UiHostPluginRegistrar {
+    ui_host::Engine *engine;
+};
+
+namespace ui_host {
+
+// One running application: its library, its entry, the plug-ins' services and the
+// view it draws into.
+class Engine {
+public:
+    // nullptr (with the reason on standard error) when the properties are unusable
+    // or no QApplication runs.
+    static std::unique_ptr<Engine> create(const UiHostEngineProperties &properties);
+    ~Engine();
+
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    bool run();
+    bool isRunning() const { return entry_ != nullptr; }
+
+    // Calls the application's entry with the view's body; false when it fails.
+    bool startApplication(View &view);
+
+    UiHostPluginRegistrarRef registrar(const char *pluginName);
+    void publish(const char *serviceName, void *service, UiHostServiceDestructor destroy);
+    void *service(const char *serviceName) const;
+
+    void setNextFrameCallback(UiHostFrameCallback callback, void *userData);
+    void frameDrawn();
+    void reloadSystemFonts();
+
+private:
+    Engine() = default;
+
+    struct Service {
+        std::string name;
+        void *object;
+        UiHostServiceDestructor destroy;
+    };
+    void destroyServices();
+
+    QString assetsPath_;
+    QString appLibraryPath_;
+    QByteArray entryPoint_;
+    std::vector<std::string> arguments_;
+
+    QLibrary library_;
+    UiHostAppEntry entry_ = nullptr;
+    QPointer<View> view_;
+
+    std::map<std::string, std::unique_ptr<UiHostPluginRegistrar>> registrars_;
+    std::vector<Service> services_;
+
+    UiHostFrameCallback frameCallback_ = nullptr;
+    void *frameCallbackData_ = nullptr;
+};
+
+}  // namespace ui_host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace ui_host {
+
+// The engine's view: the widget the application fills. It tells when a frame of it
+// has been drawn, also the first one, which is drawn before the window is shown.
+class View : public QWidget {
+    Q_OBJECT
+public:
+    View(QSize logicalSize, std::function<void()> frameDrawn);
+
+    void forceRedraw();
+    void relayoutText();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchTopLevel();
+    void reportFrame();
+
+    std::function<void()> frameDrawn_;
+    QPointer<QWidget> watchedTopLevel_;
+};
+
+}  // namespace ui_host

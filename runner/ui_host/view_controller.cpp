@@ -1,0 +1,48 @@
+#include "runner/ui_host/view_controller.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ui_host {
+
+std::unique_ptr<ViewController> ViewController::create(QSize physicalSize,
+                                                       std::unique_ptr<Engine> engine)
+{
+    if (!engine || physicalSize.isEmpty() || !engine->run())
+        return nullptr;
+    std::unique_ptr<ViewController> controller(new ViewController);
+    controller->engine_ = std::move(engine);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    Engine *owner = controller->engine_.get();
+    controller->view_ = new View((QSizeF(physicalSize) / ratio).toSize(), [owner] { owner->frameDrawn(); });
+    if (!controller->engine_->startApplication(*controller->view_))
+        return nullptr;
+    return controller;
+}
+
+ViewController::~ViewController()
+{
+    delete view_.data();
+}
+
+// The engine may keep the window open: a close is offered to the view first, and an
+// application that refuses it (ignores the close event on its body) keeps the window.
+bool ViewController::handleTopLevelMessage(const UiHostWindowMessage &message, intptr_t *result)
+{
+    auto *event = reinterpret_cast<QEvent *>(message.lparam);
+    if (!event || !view_ || event->type() != QEvent::Close)
+        return false;
+    QCloseEvent offer;
+    QCoreApplication::sendEvent(view_, &offer);
+    if (offer.isAccepted())
+        return false;
+    event->ignore();
+    if (result)
+        *result = 0;
+    return true;
+}
+
+}  // namespace ui_host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "runner/ui_host/engine.h"
+#include "runner/ui_host/view.h"
+#include "runner/ui_host/host_api.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace ui_host {
+
+// Owns the engine and its view; the view goes first, then the engine with its services.
+class ViewController {
+public:
+    // nullptr when the engine cannot run or the application does not start in the view.
+    static std::unique_ptr<ViewController> create(QSize physicalSize, std::unique_ptr<Engine> engine);
+    ~ViewController();
+
+    Engine &engine() { return *engine_; }
+    View *view() { return view_; }
+
+    bool handleTopLevelMessage(const UiHostWindowMessage &message, intptr_t *result);
+
+private:
+    ViewController() = default;
+
+    std::unique_ptr<Engine> engine_;
+    QPointer<View> view_;
+};
+
+}  // namespace ui_host

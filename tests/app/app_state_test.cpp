@@ -1,0 +1,166 @@
+#include "app/app_state.h"
+
+#include "platform/folders.h"
+#include "tests/support/coro.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/secret_stores.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace app;
+using testsupport::runTask;
+
+namespace {
+
+// A fresh state on its own support folder and an in-memory secret store that
+// outlives it, so that a second start sees what the first one left.
+class AppStateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::overrideFolders(platform::Folders{m_dir.path(), m_dir.path(), m_dir.path()});
+    }
+    void TearDown() override { platform::overrideFolders(std::nullopt); }
+
+    std::unique_ptr<AppState> start()
+    {
+        auto state = std::make_unique<AppState>(std::make_unique<SharedSecrets>(m_secrets));
+        runTask(state->init());
+        return state;
+    }
+    // Writes documents before a start, as an earlier run would have.
+    void seed(const std::function<QCoro::Task<>(Storage &)> &write)
+    {
+        Storage storage(std::make_unique<SharedSecrets>(m_secrets));
+        runTask(storage.init());
+        runTask(write(storage));
+    }
+
+    // Forwards to the secrets of the fixture.
+    class SharedSecrets final : public SecretStore {
+    public:
+        explicit SharedSecrets(testsupport::MemorySecretStore &target) : m_target(target) {}
+        QCoro::Task<SecretRead> read(QString name) override { return m_target.read(name); }
+        QCoro::Task<bool> write(QString name, QString value) override { return m_target.write(name, value); }
+        QCoro::Task<bool> remove(QString name) override { return m_target.remove(name); }
+
+    private:
+        testsupport::MemorySecretStore &m_target;
+    };
+
+    QTemporaryDir m_dir;
+    testsupport::MemorySecretStore m_secrets;
+};
+
+}  // namespace
+
+TEST_F(AppStateTest, FirstStartMakesAnInstallationCodeAndKeepsIt)
+{
+    const auto first = start();
+    EXPECT_FALSE(first->loading);
+    EXPECT_FALSE(first->error);
+    EXPECT_TRUE(QRegularExpression(u"^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"_qs).match(first->installationCode).hasMatch())
+        << first->installationCode.toStdString();
+    EXPECT_EQ(m_secrets.secrets.value(u"device_code"_qs), first->installationCode);
+    EXPECT_EQ(first->storage.readJson(u"device"_qs)["code"], first->installationCode.toStdString());
+    EXPECT_TRUE(first->settings.demo);
+    EXPECT_TRUE(first->isDesktop);
+
+    const QString code = first->installationCode;
+    const auto second = start();
+    EXPECT_EQ(second->installationCode, code);
+}
+
+TEST_F(AppStateTest, LostSecretTakesTheStoredDeviceCode)
+{
+    seed([](Storage &storage) -> QCoro::Task<> {
+        platform::Json device = {{"code", "ABCD-EFGH"}};
+        co_await storage.writeJson(u"device"_qs, std::move(device));
+    });
+    const auto state = start();
+    EXPECT_EQ(state->installationCode, u"ABCD-EFGH"_qs);
+    EXPECT_FALSE(m_secrets.secrets.contains(u"device_code"_qs));
+}
+
+TEST_F(AppStateTest, CompanySettingsOverlayTheUsersAndStayApartWhenSaved)
+{
+    m_secrets.secrets.insert(u"company_settings"_qs, u"{\"companyName\":\"Ποτά Αιγαίου\"}"_qs);
+    seed([](Storage &storage) -> QCoro::Task<> {
+        platform::Json settings = {{"companyName", "Δική μου"}, {"salesName", "Νίκος"}};
+        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+    });
+    const auto state = start();
+    EXPECT_EQ(state->settings.companyName, u"Ποτά Αιγαίου"_qs);
+    EXPECT_EQ(state->settings.salesName, u"Νίκος"_qs);
+
+    state->settings.companyName = u"Ποτά Ιονίου"_qs;
+    runTask(state->saveSettings());
+    EXPECT_FALSE(state->storage.readJson(u"settings"_qs).contains("companyName"));
+    EXPECT_EQ(m_secrets.secrets.value(u"company_settings"_qs), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
+    EXPECT_EQ(state->companySettingsJson, u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
+}
+
+TEST_F(AppStateTest, IdListsSurviveARestartNewestKept)
+{
+    nlohmann::ordered_json ids = nlohmann::ordered_json::array();
+    for (int i = 3000; i >= 1; --i)  // newest first
+        ids.push_back("id" + std::to_string(i));
+    seed([ids](Storage &storage) -> QCoro::Task<> {
+        platform::Json read = {{"ids", ids}};
+        co_await storage.writeJson(u"read"_qs, std::move(read));
+    });
+    const auto state = start();
+    ASSERT_EQ(state->readIds.size(), 3000);
+    EXPECT_EQ(state->readIds.oldestFirst().first(), u"id1"_qs);
+    EXPECT_EQ(state->readIds.oldestFirst().last(), u"id3000"_qs);
+    EXPECT_TRUE(state->sentIds.oldestFirst().isEmpty());
+}
+
+TEST_F(AppStateTest, LearnedMemoryLoadsFromItsDocuments)
+{
+    seed([](Storage &storage) -> QCoro::Task<> {
+        platform::Json learned = {{"*", {{"ΒΟΤΚΑ", "12"}, {"ΤΖΙΝ", 7}}}};
+        platform::Json senders = {{"a@b.gr", {{"code", "C1"}, {"name", "Άλφα"}}}};
+        platform::Json settings = {{"sharedDomains", {"@Shared.gr"}}};
+        co_await storage.writeJson(u"learned"_qs, std::move(learned));
+        co_await storage.writeJson(u"senders"_qs, std::move(senders));
+        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+    });
+    const auto state = start();
+    EXPECT_EQ(state->store.learnedCode({}, u"ΤΖΙΝ"_qs), u"7"_qs);
+    EXPECT_EQ(state->store.customerFor(u"a@b.gr"_qs)->name, u"Άλφα"_qs);
+    EXPECT_TRUE(state->store.isShared(u"x@shared.gr"_qs));
+}
+
+TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
+{
+    auto state = std::make_unique<AppState>(std::make_unique<testsupport::FailingSecretStore>());
+    runTask(state->init());
+    state->companySettings = {{"companyName", "Α"}};
+    runTask(state->saveSettings());
+    EXPECT_EQ(state->companySettingsJson, QString());
+}
+
+TEST_F(AppStateTest, NotificationsCoalescePerTurnOfTheEventLoop)
+{
+    AppState state;
+    int heard = 0;
+    QObject::connect(&state, &AppState::changed, [&] { ++heard; });
+    state.notify();
+    state.touch();
+    state.notify();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, 1);
+    state.notify();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, 2);
+}
+
+TEST(AppStateMessages, TypePrefixIsRemovedOnce)
+{
+    EXPECT_EQ(AppState::_msg(std::runtime_error("Exception: Δεν βρέθηκε το αρχείο /tmp/x.xlsx")),
+              u"Δεν βρέθηκε το αρχείο /tmp/x.xlsx"_qs);
+    EXPECT_EQ(AppState::_msg(std::runtime_error("Αποτυχία: Bad state: x")), u"Αποτυχία: Bad state: x"_qs);
+}

@@ -1,0 +1,56 @@
+#include "platform/json.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+using platform::Json;
+
+TEST(Json, KeepsKeyOrderAndWholeAndFractionalNumbersApart)
+{
+    const QByteArray text = R"({"zeta":993,"alpha":993.0,"mid":[1,2.5,-0.0],"big":18446744073709551615})";
+    const std::optional<Json> value = platform::parseJson(text);
+    ASSERT_TRUE(value);
+    EXPECT_TRUE((*value)["zeta"].is_number_integer());
+    EXPECT_TRUE((*value)["alpha"].is_number_float());
+    EXPECT_EQ(platform::encodeJson(*value), text);
+}
+
+TEST(Json, TextThatIsNotJsonHasNoValue)
+{
+    for (const char *text : {"", "{", "[1,]", "nan", "{'a': 1}", "\"\\ud800\"", "\"\xff\"", "1 2"})
+        EXPECT_FALSE(platform::parseJson(text)) << text;
+}
+
+TEST(Json, EncodingNeverThrowsOnBrokenText)
+{
+    const Json value = std::string("a\xff" "b");
+    EXPECT_EQ(platform::encodeJson(value), QByteArray("\"a\xEF\xBF\xBD" "b\""));
+}
+
+TEST(Json, TextFormShowsStringsAsTheyAreAndEverythingElseAsJson)
+{
+    const struct {
+        Json value;
+        QString text;
+    } cases[] = {
+        {"Ούζο 700ml", u"Ούζο 700ml"_s},
+        {"", u""_s},
+        {12, u"12"_s},
+        {12.0, u"12.0"_s},
+        {0.5, u"0.5"_s},
+        {true, u"true"_s},
+        {nullptr, u"null"_s},
+        {Json::array({"a", 1}), uR"(["a",1])"_s},
+        {Json::object({{"b", 1}, {"a", "x"}}), uR"({"b":1,"a":"x"})"_s},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(platform::textForm(value), text) << value.dump();
+}
+
+TEST(Json, Utf8ConversionRoundTripsGreekAndAstralText)
+{
+    const QString text = u"Καφές ☕ 𝄞"_s;
+    EXPECT_EQ(platform::fromUtf8(platform::toUtf8(text)), text);
+    EXPECT_EQ(platform::toUtf8(u"ά"_s), "\xCE\xAC");
+}

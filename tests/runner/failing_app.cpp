@@ -1,0 +1,7 @@
+// A stand-in application whose start fails.
+#include "runner/app_entry.h"
+
+int brevanto_app_main(const UiHostAppStart *)
+{
+    return 1;
+}

@@ -1,0 +1,245 @@
+// Brevanto as a user starts it: a program folder with data/app.so beside the
+// program, started from elsewhere, ending with its exit code.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// A program folder of its own: a copy of the program (so that its own folder is
+// this one) and, when given, the bytes of data/app.so.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::optional<QByteArray> &appLibrary)
+    {
+        program_ = folder_.filePath(QStringLiteral("Brevanto"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANTO_PROGRAM), program_));
+        QFile::setPermissions(program_, QFile::permissions(QStringLiteral(BREVANTO_PROGRAM)));
+        if (appLibrary) {
+            QDir(folder_.path()).mkdir(QStringLiteral("data"));
+            QFile library(folder_.filePath(QStringLiteral("data/app.so")));
+            EXPECT_TRUE(library.open(QIODevice::WriteOnly));
+            library.write(*appLibrary);
+        }
+    }
+
+    QString path() const { return folder_.path(); }
+    QString program() const { return program_; }
+
+private:
+    QTemporaryDir folder_;
+    QString program_;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Outcome {
+    bool endedNormally = false;
+    int exitCode = -1;
+    QString errors;
+    QByteArrayList record;  // what the recording application wrote
+
+    QByteArray value(const QByteArray &key) const
+    {
+        for (const QByteArray &line : record)
+            if (line.startsWith(key + '='))
+                return line.mid(key.size() + 1);
+        return {};
+    }
+};
+
+// Runs the program from a working directory of its own.
+Outcome run(const ProgramFolder &folder, const QStringList &arguments,
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+{
+    QTemporaryDir elsewhere;
+    const QString recordFile = elsewhere.filePath(QStringLiteral("record.txt"));
+    environment.insert(QStringLiteral("BREVANTO_TEST_RECORD"), recordFile);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(elsewhere.path());
+    process.start(folder.program(), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the program did not end";
+        return outcome;
+    }
+    outcome.endedNormally = process.exitStatus() == QProcess::NormalExit;
+    outcome.exitCode = process.exitCode();
+    outcome.errors = QString::fromUtf8(process.readAllStandardError());
+    outcome.record = contentsOf(recordFile).split('\n');
+    return outcome;
+}
+
+QByteArray recordingApp()
+{
+    return contentsOf(QStringLiteral(TEST_APP_RECORDER));
+}
+
+TEST(Program, HandsItsArgumentsToTheApplicationUnchangedAndInOrder)
+{
+    ProgramFolder folder(recordingApp());
+    // Toolkit options among them too: the toolkit must not take any of them.
+    const QStringList arguments{QString(), QStringLiteral("Παραγγελία 12"), QStringLiteral("-platform"),
+                                QStringLiteral("minimal"), QStringLiteral("--reverse"),
+                                QStringLiteral("a \"b\" c"), QString(), QStringLiteral("ñ€𝄞")};
+    const Outcome outcome = run(folder, arguments);
+
+    ASSERT_TRUE(outcome.endedNormally);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.value("argc").toInt(), arguments.size());
+    QStringList received;
+    for (const QByteArray &line : outcome.record)
+        if (line.startsWith("arg="))
+            received << QString::fromUtf8(QByteArray::fromHex(line.mid(4)));
+    EXPECT_EQ(received, arguments);
+}
+
+TEST(Program, FindsItsDataFolderBesideItselfWhereverItIsStartedFrom)
+{
+    ProgramFolder folder(recordingApp());
+    const Outcome outcome = run(folder, {});
+
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    EXPECT_EQ(QString::fromUtf8(outcome.value("assets")),
+              QDir(folder.path()).canonicalPath() + QStringLiteral("/data/app_assets"));
+}
+
+struct Scale {
+    const char *name;
+    const char *factor;
+    QRect physical;
+};
+
+void PrintTo(const Scale &scale, std::ostream *out)
+{
+    *out << "scale " << scale.factor;
+}
+
+class WindowOnScreen : public testing::TestWithParam<Scale> {};
+
+TEST_P(WindowOnScreen, IsTitledPlacedScaledAndShownOnlyAfterItsFirstFrame)
+{
+    ProgramFolder folder(recordingApp());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(GetParam().factor));
+    const Outcome outcome = run(folder, {}, environment);
+
+    ASSERT_TRUE(outcome.endedNormally);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.value("title"), "Brevanto");
+    EXPECT_EQ(outcome.value("geometry"), "60,40,1440,900");
+    EXPECT_EQ(outcome.value("body"), "1440,900");
+    const double ratio = outcome.value("ratio").toDouble();
+    const QList<QByteArray> logical = outcome.value("geometry").split(',');
+    ASSERT_EQ(logical.size(), 4);
+    EXPECT_EQ(QRect(qRound(logical[0].toInt() * ratio), qRound(logical[1].toInt() * ratio),
+                    qRound(logical[2].toInt() * ratio), qRound(logical[3].toInt() * ratio)),
+              GetParam().physical);
+    EXPECT_EQ(outcome.value("visible_at_entry"), "0");
+    EXPECT_EQ(outcome.value("first_paint_window_visible"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, WindowOnScreen,
+                         testing::Values(Scale{"at_96_dpi", "1", QRect(60, 40, 1440, 900)},
+                                         Scale{"at_144_dpi", "1.5", QRect(90, 60, 2160, 1350)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Program, ApplicationThatRefusesCloseKeepsTheWindowOpen)
+{
+    ProgramFolder folder(recordingApp());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BREVANTO_TEST_REFUSE_CLOSE"), QStringLiteral("1"));
+    const Outcome outcome = run(folder, {}, environment);
+
+    EXPECT_EQ(outcome.value("close_refused"), "1");
+    EXPECT_EQ(outcome.value("visible_after_refused_close"), "1");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+}
+
+struct BrokenApplication {
+    const char *name;
+    std::optional<QByteArray> library;
+};
+
+void PrintTo(const BrokenApplication &application, std::ostream *out)
+{
+    *out << application.name;
+}
+
+class ProgramWithoutApplication : public testing::TestWithParam<BrokenApplication> {};
+
+TEST_P(ProgramWithoutApplication, EndsWithOneAndSaysSoShowingNoWindow)
+{
+    ProgramFolder folder(GetParam().library);
+    const Outcome outcome = run(folder, {QStringLiteral("x")});
+
+    ASSERT_TRUE(outcome.endedNormally) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.errors.contains(QStringLiteral("Failed to create view controller.")))
+        << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.value("title").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, ProgramWithoutApplication,
+    testing::Values(BrokenApplication{"missing", std::nullopt},
+                    BrokenApplication{"not_a_library", QByteArray("\x7f" "ELF but not really", 18)},
+                    BrokenApplication{"without_entry", contentsOf(QStringLiteral(TEST_APP_ENTRYLESS))},
+                    BrokenApplication{"failing_start", contentsOf(QStringLiteral(TEST_APP_FAILING))}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct Display {
+    const char *name;
+    QStringList set;  // NAME=value
+};
+
+void PrintTo(const Display &display, std::ostream *out)
+{
+    *out << display.name;
+}
+
+class ProgramWithoutDisplay : public testing::TestWithParam<Display> {};
+
+TEST_P(ProgramWithoutDisplay, EndsWithOneAndSaysSoWithoutAnAbort)
+{
+    ProgramFolder folder(recordingApp());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    for (const QString &assignment : GetParam().set)
+        environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    const Outcome outcome = run(folder, {}, environment);
+
+    ASSERT_TRUE(outcome.endedNormally) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.errors.contains(QStringLiteral("Cannot open a display")))
+        << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.value("argc").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, ProgramWithoutDisplay,
+    testing::Values(Display{"nothing_set", {}},
+                    Display{"unreachable_x_display", {QStringLiteral("DISPLAY=:4711")}},
+                    Display{"unknown_platform", {QStringLiteral("QT_QPA_PLATFORM=nosuchplatform")}},
+                    Display{"missing_wayland_socket",
+                            {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"),
+                             QStringLiteral("WAYLAND_DISPLAY=/nonexistent/wayland-9")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

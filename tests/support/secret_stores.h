@@ -1,0 +1,39 @@
+#pragma once
+
+// Secret stores for tests: one that keeps secrets in memory, one whose every
+// operation fails as a locked or missing keyring would.
+#include "app/secret_store.h"
+
+#include <QHash>
+
+namespace testsupport {
+
+class MemorySecretStore final : public app::SecretStore {
+public:
+    QCoro::Task<app::SecretRead> read(QString name) override
+    {
+        const auto found = secrets.constFind(name);
+        co_return app::SecretRead{found == secrets.cend() ? std::nullopt : std::optional(*found), false};
+    }
+    QCoro::Task<bool> write(QString name, QString value) override
+    {
+        secrets.insert(name, value);
+        co_return true;
+    }
+    QCoro::Task<bool> remove(QString name) override
+    {
+        secrets.remove(name);
+        co_return true;
+    }
+
+    QHash<QString, QString> secrets;
+};
+
+class FailingSecretStore final : public app::SecretStore {
+public:
+    QCoro::Task<app::SecretRead> read(QString) override { co_return app::SecretRead{std::nullopt, true}; }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+    QCoro::Task<bool> remove(QString) override { co_return false; }
+};
+
+}  // namespace testsupport

@@ -14,7 +14,7 @@
 
 namespace app {
 
-AppState::AppState(std::unique_ptr<SecretStore> secretStore, QObject *parent)
+AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *parent)
     : QObject(parent)
     , storage(std::move(secretStore))
 {
@@ -115,15 +115,16 @@ QCoro::Task<> AppState::saveSettings(bool reconnect)
 
 QCoro::Task<> AppState::_writeSettings()
 {
-    StoredSettings stored = storedSettings(settings, companySettings);
-    companySettings = std::move(stored.companySettings);
-    co_await storage.writeJson(QStringLiteral("settings"), std::move(stored.document));
+    StoredSettings split = storedSettings(settings, companySettings);
+    companySettings = std::move(split.companySettings);
+    co_await storage.writeJson(QStringLiteral("settings"), std::move(split.document));
     const QString text = companySettingsText(companySettings);
     if (text == companySettingsJson)
         co_return;
     const std::optional<QString> secret = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     // Remembered only once stored, so that a failed write is tried again at the next save.
-    if (co_await storage.setSecret(QStringLiteral("company_settings"), secret))
+    const bool written = co_await storage.setSecret(QStringLiteral("company_settings"), secret);
+    if (written)
         companySettingsJson = text;
 }
 

@@ -30,7 +30,7 @@ class AppState : public QObject {
 
 public:
     // The system's secret store unless one is given (tests give their own).
-    explicit AppState(std::unique_ptr<SecretStore> secretStore = {}, QObject *parent = nullptr);
+    explicit AppState(std::unique_ptr<platform::SecretStore> secretStore = {}, QObject *parent = nullptr);
 
     // The start-up sequence. A failure ends it at its step; the fields keep what
     // was loaded so far, the failure becomes the state's error, and loading ends.

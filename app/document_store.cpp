@@ -45,7 +45,8 @@ QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
     if (!m_persistent)
         co_return;
     QCoro::Task<bool> storing = m_worker.run([this, name, json] { return m_file && m_file->put(name, json); });
-    if (!co_await std::move(storing))
+    const bool stored = co_await std::move(storing);
+    if (!stored)
         throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));
 }
 

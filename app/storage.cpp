@@ -1,6 +1,6 @@
 #include "app/storage.h"
 
-#include "app/keychain_secret_store.h"
+#include "platform/keychain_secret_store.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/folders.h"
@@ -17,9 +17,9 @@ Q_LOGGING_CATEGORY(storageLog, "brevanto.storage")
 
 }  // namespace
 
-Storage::Storage() : Storage(std::make_unique<KeychainSecretStore>()) {}
+Storage::Storage() : Storage(std::make_unique<platform::KeychainSecretStore>()) {}
 
-Storage::Storage(std::unique_ptr<SecretStore> secretStore) : m_secretStore(std::move(secretStore)) {}
+Storage::Storage(std::unique_ptr<platform::SecretStore> secretStore) : m_secretStore(std::move(secretStore)) {}
 
 Storage::~Storage() = default;
 
@@ -44,14 +44,18 @@ QCoro::Task<std::optional<QString>> Storage::secret(QString name)
     co_return (co_await readSecret(std::move(name))).value;
 }
 
-QCoro::Task<SecretRead> Storage::readSecret(QString name)
+QCoro::Task<platform::SecretRead> Storage::readSecret(QString name)
 {
     return m_secretStore->read(std::move(name));
 }
 
 QCoro::Task<bool> Storage::setSecret(QString name, std::optional<QString> value)
 {
-    const bool done = value ? co_await m_secretStore->write(name, *value) : co_await m_secretStore->remove(name);
+    bool done = false;
+    if (value)
+        done = co_await m_secretStore->write(name, *value);
+    else
+        done = co_await m_secretStore->remove(name);
     if (!done)
         qCWarning(storageLog, "the secret \"%s\" was not %s", qUtf8Printable(name), value ? "stored" : "deleted");
     co_return done;

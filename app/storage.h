@@ -3,7 +3,7 @@
 #include "app/document_store.h"
 #include "app/erp_file.h"
 #include "app/files.h"
-#include "app/secret_store.h"
+#include "platform/secret_store.h"
 #include "platform/json.h"
 
 #include <QByteArray>
@@ -27,7 +27,7 @@ namespace app {
 class Storage {
 public:
     Storage();  // the system's secret store
-    explicit Storage(std::unique_ptr<SecretStore> secretStore);
+    explicit Storage(std::unique_ptr<platform::SecretStore> secretStore);
     ~Storage();
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;
@@ -42,7 +42,7 @@ public:
     QCoro::Task<std::optional<QString>> secret(QString name);
     // The same, telling a failing secret store apart from an absent secret (a
     // backup must not take a store it cannot read for one without secrets).
-    QCoro::Task<SecretRead> readSecret(QString name);
+    QCoro::Task<platform::SecretRead> readSecret(QString name);
     // Stores the value; none deletes the secret. Failures are logged, not raised;
     // the result tells whether the store took the change.
     QCoro::Task<bool> setSecret(QString name, std::optional<QString> value);
@@ -69,7 +69,7 @@ private:
     static QCoro::Task<std::optional<QByteArray>> readAt(std::optional<QString> path);
     static QCoro::Task<> writeAt(std::optional<QString> path, std::optional<QByteArray> bytes);
 
-    std::unique_ptr<SecretStore> m_secretStore;
+    std::unique_ptr<platform::SecretStore> m_secretStore;
     std::optional<QString> m_supportDir;
     DocumentStore m_documents;
 };

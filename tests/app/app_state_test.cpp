@@ -39,10 +39,10 @@ protected:
     }
 
     // Forwards to the secrets of the fixture.
-    class SharedSecrets final : public SecretStore {
+    class SharedSecrets final : public platform::SecretStore {
     public:
         explicit SharedSecrets(testsupport::MemorySecretStore &target) : m_target(target) {}
-        QCoro::Task<SecretRead> read(QString name) override { return m_target.read(name); }
+        QCoro::Task<platform::SecretRead> read(QString name) override { return m_target.read(name); }
         QCoro::Task<bool> write(QString name, QString value) override { return m_target.write(name, value); }
         QCoro::Task<bool> remove(QString name) override { return m_target.remove(name); }
 

@@ -1,6 +1,6 @@
 // The secret store against a real Secret Service (gnome-keyring on a private
 // D-Bus session that the test starts itself).
-#include "app/keychain_secret_store.h"
+#include "platform/keychain_secret_store.h"
 #include "app/storage.h"
 
 #include "secret_service.h"
@@ -44,14 +44,14 @@ protected:
 TEST_F(RealSecretService, AStoreThatCannotAnswerIsToldApartFromAnAbsentSecret)
 {
     ASSERT_FALSE(session->address().isEmpty());
-    app::KeychainSecretStore store;
-    const app::SecretRead unreachable = runTask(store.read(u"imap_password"_s));
+    platform::KeychainSecretStore store;
+    const platform::SecretRead unreachable = runTask(store.read(u"imap_password"_s));
     EXPECT_TRUE(unreachable.failed);
     EXPECT_EQ(unreachable.value, std::nullopt);
     EXPECT_FALSE(runTask(store.write(u"imap_password"_s, u"x"_s)));
 
     ASSERT_TRUE(session->startKeyring());
-    const app::SecretRead absent = runTask(store.read(u"imap_password"_s));
+    const platform::SecretRead absent = runTask(store.read(u"imap_password"_s));
     EXPECT_FALSE(absent.failed);
     EXPECT_EQ(absent.value, std::nullopt);
 }
@@ -71,10 +71,10 @@ TEST_F(RealSecretService, SecretsRoundTripThroughTheKeyring)
     EXPECT_EQ(runTask(storage.secret(u"imap_password"_s)), u""_s);
 
     runTask(storage.setSecret(u"ms_refresh"_s, std::nullopt));
-    const app::SecretRead gone = runTask(storage.readSecret(u"ms_refresh"_s));
+    const platform::SecretRead gone = runTask(storage.readSecret(u"ms_refresh"_s));
     EXPECT_FALSE(gone.failed);
     EXPECT_EQ(gone.value, std::nullopt);
 
-    app::KeychainSecretStore store;
+    platform::KeychainSecretStore store;
     EXPECT_TRUE(runTask(store.remove(u"ms_refresh"_s))) << "deleting what is not there is no failure";
 }

@@ -174,7 +174,7 @@ TEST_F(StorageTest, SecretsRoundTripAndNoneDeletes)
     runTask(storage->setSecret(u"imap_password"_s, u"κωδικός"_s));
     EXPECT_EQ(runTask(storage->secret(u"imap_password"_s)), u"κωδικός"_s);
     runTask(storage->setSecret(u"imap_password"_s, std::nullopt));
-    const app::SecretRead gone = runTask(storage->readSecret(u"imap_password"_s));
+    const platform::SecretRead gone = runTask(storage->readSecret(u"imap_password"_s));
     EXPECT_EQ(gone.value, std::nullopt);
     EXPECT_FALSE(gone.failed);
 }

@@ -2,18 +2,18 @@
 
 // Secret stores for tests: one that keeps secrets in memory, one whose every
 // operation fails as a locked or missing keyring would.
-#include "app/secret_store.h"
+#include "platform/secret_store.h"
 
 #include <QHash>
 
 namespace testsupport {
 
-class MemorySecretStore final : public app::SecretStore {
+class MemorySecretStore final : public platform::SecretStore {
 public:
-    QCoro::Task<app::SecretRead> read(QString name) override
+    QCoro::Task<platform::SecretRead> read(QString name) override
     {
         const auto found = secrets.constFind(name);
-        co_return app::SecretRead{found == secrets.cend() ? std::nullopt : std::optional(*found), false};
+        co_return platform::SecretRead{found == secrets.cend() ? std::nullopt : std::optional(*found), false};
     }
     QCoro::Task<bool> write(QString name, QString value) override
     {
@@ -29,9 +29,9 @@ public:
     QHash<QString, QString> secrets;
 };
 
-class FailingSecretStore final : public app::SecretStore {
+class FailingSecretStore final : public platform::SecretStore {
 public:
-    QCoro::Task<app::SecretRead> read(QString) override { co_return app::SecretRead{std::nullopt, true}; }
+    QCoro::Task<platform::SecretRead> read(QString) override { co_return platform::SecretRead{std::nullopt, true}; }
     QCoro::Task<bool> write(QString, QString) override { co_return false; }
     QCoro::Task<bool> remove(QString) override { co_return false; }
 };

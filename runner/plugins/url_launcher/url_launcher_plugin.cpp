@@ -52,9 +52,11 @@ public:
         process->setArguments(xdgEmailArguments(draft));
         process->setStandardInputFile(QProcess::nullDevice());
         process->start();
-        if (!co_await qCoro(*process).waitForStarted(composerStartLimit))
+        const bool started = co_await qCoro(*process).waitForStarted(composerStartLimit);
+        if (!started)
             co_return false;
-        if (co_await qCoro(*process).waitForFinished(composerAnswerLimit))
+        const bool finished = co_await qCoro(*process).waitForFinished(composerAnswerLimit);
+        if (finished)
             co_return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         // Still running: leave the mail program open and let the process go when it ends.
         QProcess *running = process.release();

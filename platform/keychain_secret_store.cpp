@@ -1,4 +1,4 @@
-#include "app/keychain_secret_store.h"
+#include "platform/keychain_secret_store.h"
 
 #include <QCoroSignal>
 #include <QLoggingCategory>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -74,4 +74,4 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString name)
     co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }
 
-}  // namespace app
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <QCoroTask>
 #include <optional>
 
-namespace app {
+namespace platform {
 
 // What a read from the secret store found.
 struct SecretRead {
@@ -25,4 +25,4 @@ public:
     virtual QCoro::Task<bool> remove(QString name) = 0;
 };
 
-}  // namespace app
+}  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/secret_store.h"
+#include "platform/secret_store.h"
 
-namespace app {
+namespace platform {
 
 // The system's secret store through QtKeychain: the Secret Service on Linux,
 // DPAPI-protected data on Windows. Nothing is ever kept in the clear as a fallback.
@@ -17,4 +17,4 @@ private:
     QString m_service;
 };
 
-}  // namespace app
+}  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include "engine/placeholders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +44,7 @@ QString tr(const QString &text);
 // while the language is "en"; the text unchanged otherwise.
 QString originalLabel(const QString &text);
 
-// Replaces "{n}" by the n-th value; a placeholder without a value stays as it is.
-QString fillPlaceholders(const QString &text, const QStringList &values);
+using engine::fillPlaceholders;
 
 namespace detail {
 inline QString valueText(const QString &value) { return value; }

@@ -43,8 +43,8 @@ PerBoxMap loadPerBox(const Sheet &sheet)
     const auto codeColumn = pickCol(sheet.columns, codeRule);
     const auto piecesColumn = pickCol(sheet.columns, piecesRule);
     if (!codeColumn || !piecesColumn)
-        throw FormatError(u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: "_qs
-                          + listedHeaders(sheet.columns));
+        throw FormatError(u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs,
+                          {listedHeaders(sheet.columns)});
     PerBoxMap perBox;
     for (const auto &row : sheet.rows) {
         const auto pieces = readDecimal(row.value(*piecesColumn));

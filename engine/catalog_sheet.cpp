@@ -61,8 +61,8 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
     if (!columns.code || !columns.name)
         throw FormatError(u"Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
                           u"Χρειάζεται στήλη «Κωδικός» και στήλη «Όνομα» ή «Περιγραφή».\n\n"
-                          u"Στήλες του αρχείου: "_qs
-                          + listedHeaders(sheet.columns));
+                          u"Στήλες του αρχείου: {0}"_qs,
+                          {listedHeaders(sheet.columns)});
     const double threshold = columns.perBox ? perBoxThreshold(*columns.perBox) : 0;
     QList<Item> items;
     items.reserve(sheet.rows.size());

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
@@ -163,4 +164,24 @@ TEST(AppStateMessages, TypePrefixIsRemovedOnce)
     EXPECT_EQ(AppState::_msg(std::runtime_error("Exception: Δεν βρέθηκε το αρχείο /tmp/x.xlsx")),
               u"Δεν βρέθηκε το αρχείο /tmp/x.xlsx"_qs);
     EXPECT_EQ(AppState::_msg(std::runtime_error("Αποτυχία: Bad state: x")), u"Αποτυχία: Bad state: x"_qs);
+}
+
+TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
+{
+    // A secret store that breaks its promise never to raise.
+    class BrokenSecrets final : public platform::SecretStore {
+    public:
+        QCoro::Task<platform::SecretRead> read(QString) override
+        {
+            throw platform::AppError(u"Η αποθήκη κωδικών χάλασε."_qs);
+            co_return {};
+        }
+        QCoro::Task<bool> write(QString, QString) override { co_return false; }
+        QCoro::Task<bool> remove(QString) override { co_return false; }
+    };
+    AppState state(std::make_unique<BrokenSecrets>());
+    runTask(state.init());
+    EXPECT_FALSE(state.loading);
+    EXPECT_EQ(state.error, u"Η αποθήκη κωδικών χάλασε."_qs);
+    EXPECT_TRUE(state.installationCode.isEmpty());
 }

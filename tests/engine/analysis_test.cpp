@@ -5,7 +5,9 @@
 
 #include "tests/support/qt_printers.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 
@@ -194,4 +196,30 @@ TEST(FuzzyDescription, WordsAndRetries)
     const auto catalog = catalogOf({{u"C"_qs, u"CHARTREUSE GREEN 700ML"_qs}});
     EXPECT_EQ(_vocabFix(u"2 chartruse"_qs, *catalog), u"2 CHARTREUSE"_qs);
     EXPECT_FALSE(_vocabFix(u"2 green"_qs, *catalog));
+}
+
+// The worker reads the shared catalog and its own snapshot of the store while
+// the UI thread searches the same catalog and keeps learning on the original.
+TEST(Analysis, WorkerOnASnapshotIsUndisturbedByTheUiThread)
+{
+    Store store;
+    store.learn(u"Καφέ Άλφα"_qs, norm(u"2 το γνωστό μας"_qs), u"6"_qs);
+    const auto catalog = drinks();
+    const QStringList lines = {u"2 το γνωστό μας"_qs, u"3 βότκα classic 70cl"_qs, u"12345 3"_qs, u"μάνγκο πουρές 3"_qs};
+    const QList<Row> expected = analyze(lines, u"Καφέ Άλφα"_qs, *catalog, store, {});
+    std::atomic<bool> done = false;
+    bool allEqual = true;
+    std::thread worker([snapshot = store, catalog, lines, expected, &done, &allEqual] {
+        for (int round = 0; round < 40; ++round) {
+            const QList<Row> rows = analyze(lines, u"Καφέ Άλφα"_qs, *catalog, snapshot, {});
+            allEqual &= rows.size() == expected.size() && rows[0].code == expected[0].code;
+        }
+        done = true;
+    });
+    for (int i = 0; !done; ++i) {
+        store.learn(u"Καφέ Άλφα"_qs, norm(u"2 το γνωστό μας"_qs), QString::number(i % 2 ? 1 : 6));
+        catalog->search(u"βότκα"_qs, 10);
+    }
+    worker.join();
+    EXPECT_TRUE(allEqual);
 }

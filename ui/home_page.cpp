@@ -1,0 +1,56 @@
+#include "ui/home_page.h"
+
+#include "app/app_state.h"
+#include "app/translation.h"
+#include "ui/splash_screen.h"
+
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace ui {
+
+HomePage::HomePage(app::AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_stack(new QStackedLayout(this))
+    , m_splashScreen(new SplashScreen(this))
+    , m_body(new QWidget(this))
+{
+    m_stack->addWidget(m_splashScreen);
+    m_stack->addWidget(m_body);
+    connect(&m_state, &app::AppState::changed, this, &HomePage::refresh);
+    connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &HomePage::refresh);
+    // However long the start-up takes: what still loads then shows in the layout.
+    QTimer::singleShot(splashDuration, this, [this] {
+        m_splash = false;
+        refresh();
+    });
+    refresh();
+}
+
+void HomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (currentChoice() != m_view)
+        refresh();
+}
+
+HomeView HomePage::currentChoice() const
+{
+    return chooseHomeView(m_splash, m_state.isDesktop, width());
+}
+
+void HomePage::refresh()
+{
+    m_view = currentChoice();
+    if (m_view == HomeView::splash) {
+        m_splashScreen->setContent(m_state.logo, m_state.settings.companyName);
+        m_stack->setCurrentWidget(m_splashScreen);
+        return;
+    }
+    // The desktop window and the tablet and phone homes take this place.
+    m_stack->setCurrentWidget(m_body);
+}
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/home_view.h"
+
+#include <QWidget>
+
+#include <chrono>
+
+class QStackedLayout;
+
+namespace app {
+class AppState;
+}
+
+namespace ui {
+
+class SplashScreen;
+
+inline constexpr std::chrono::milliseconds splashDuration{1500};
+
+// The one screen the root shows: the splash for its first moments, then the
+// layout for the device and the window's width. It follows the state and the
+// display language without being created again.
+class HomePage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HomePage(app::AppState &state, QWidget *parent = nullptr);
+
+    HomeView view() const { return m_view; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    HomeView currentChoice() const;
+    void refresh();
+
+    app::AppState &m_state;
+    bool m_splash = true;
+    HomeView m_view = HomeView::splash;
+    QStackedLayout *m_stack;
+    SplashScreen *m_splashScreen;
+    QWidget *m_body;
+};
+
+}  // namespace ui

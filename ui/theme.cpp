@@ -1,0 +1,235 @@
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QProxyStyle>
+#include <QStringList>
+#include <QStyleFactory>
+
+namespace ui {
+
+namespace {
+
+// The tonal-spot scheme of seedColor, worked out once for each brightness.
+constexpr ColorScheme lightScheme{
+    .primary = 0xFF455D91,
+    .onPrimary = 0xFFFFFFFF,
+    .secondaryContainer = 0xFFDBE2F9,
+    .error = 0xFFBA1A1A,
+    .surface = 0xFFFAF9FF,
+    .onSurface = 0xFF1A1B20,
+    .onSurfaceVariant = 0xFF44474F,
+    .surfaceContainerLow = 0xFFF3F3FA,
+    .surfaceContainer = 0xFFEEEDF4,
+    .surfaceContainerHigh = 0xFFE8E7EF,
+    .outline = 0xFF757780,
+    .outlineVariant = 0xFFC5C6D0,
+};
+
+constexpr ColorScheme darkScheme{
+    .primary = 0xFFAFC6FF,
+    .onPrimary = 0xFF132F60,
+    .secondaryContainer = 0xFF3F4759,
+    .error = 0xFFFFB4AB,
+    .surface = 0xFF121318,
+    .onSurface = 0xFFE2E2E9,
+    .onSurfaceVariant = 0xFFC5C6D0,
+    .surfaceContainerLow = 0xFF1A1B20,
+    .surfaceContainer = 0xFF1E1F25,
+    .surfaceContainerHigh = 0xFF282A2F,
+    .outline = 0xFF8F9099,
+    .outlineVariant = 0xFF44474F,
+};
+
+constexpr QRgb lightPage = 0xFFF5F7FB;
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb tooltipBox = 0xFF1F2A37;
+constexpr int bodyTextPixels = 14;
+constexpr int tooltipDelayMs = 450;
+
+// The roles of the page (window background) and of what sits on it (cards,
+// input fields, dialogs, menus).
+struct Surfaces {
+    QRgb page;
+    QRgb card;
+    QColor line;     // outlines, borders, dividers
+    QColor disabled;  // text and icons of disabled controls
+};
+
+Surfaces surfacesOf(Brightness brightness)
+{
+    const ColorScheme &colors = colorScheme(brightness);
+    const bool light = brightness == Brightness::light;
+    QColor line = QColor::fromRgba(colors.outlineVariant);
+    line.setAlphaF(light ? 0.7f : 0.5f);
+    QColor disabled = QColor::fromRgba(colors.onSurface);
+    disabled.setAlphaF(0.38f);
+    return {light ? lightPage : colors.surface, light ? white : colors.surfaceContainer, line, disabled};
+}
+
+QPalette paletteOf(Brightness brightness)
+{
+    const ColorScheme &colors = colorScheme(brightness);
+    const Surfaces surfaces = surfacesOf(brightness);
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor &colour) { palette.setColor(role, colour); };
+    set(QPalette::Window, QColor::fromRgba(surfaces.page));
+    set(QPalette::WindowText, QColor::fromRgba(colors.onSurface));
+    set(QPalette::Base, QColor::fromRgba(surfaces.card));
+    set(QPalette::AlternateBase, QColor::fromRgba(colors.surfaceContainerLow));
+    set(QPalette::Text, QColor::fromRgba(colors.onSurface));
+    set(QPalette::PlaceholderText, QColor::fromRgba(colors.onSurfaceVariant));
+    set(QPalette::Button, QColor::fromRgba(surfaces.card));
+    set(QPalette::ButtonText, QColor::fromRgba(colors.onSurface));
+    set(QPalette::BrightText, QColor::fromRgba(colors.error));
+    set(QPalette::Highlight, QColor::fromRgba(colors.primary));
+    set(QPalette::HighlightedText, QColor::fromRgba(colors.onPrimary));
+    set(QPalette::Link, QColor::fromRgba(colors.primary));
+    set(QPalette::LinkVisited, QColor::fromRgba(colors.primary));
+    set(QPalette::ToolTipBase, QColor::fromRgba(tooltipBox));
+    set(QPalette::ToolTipText, QColor::fromRgba(white));
+    // Fusion draws frames and bevels with these.
+    set(QPalette::Light, QColor::fromRgba(surfaces.card));
+    set(QPalette::Midlight, QColor::fromRgba(colors.surfaceContainerHigh));
+    set(QPalette::Mid, QColor::fromRgba(colors.outlineVariant));
+    set(QPalette::Dark, QColor::fromRgba(colors.outline));
+    set(QPalette::Shadow, Qt::black);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+        palette.setColor(QPalette::Disabled, role, surfaces.disabled);
+    return palette;
+}
+
+QString cssColour(const QColor &colour)
+{
+    return colour.alpha() == 255 ? colour.name()
+                                 : QStringLiteral("rgba(%1, %2, %3, %4)")
+                                       .arg(colour.red())
+                                       .arg(colour.green())
+                                       .arg(colour.blue())
+                                       .arg(colour.alpha());
+}
+
+QString cssColour(QRgb colour)
+{
+    return cssColour(QColor::fromRgba(colour));
+}
+
+// Shapes and spacing that a palette cannot carry. Screens opt into the roles
+// with dynamic properties: card="true", filled="true" (a filled button),
+// background="surface", tone="outline" (a label in the outline colour).
+QString styleSheetOf(Brightness brightness, bool dense)
+{
+    const ColorScheme &colors = colorScheme(brightness);
+    const Surfaces surfaces = surfacesOf(brightness);
+    const QString primary = cssColour(colors.primary);
+    const QString card = cssColour(surfaces.card);
+    const QString line = cssColour(surfaces.line);
+    const QString disabled = cssColour(surfaces.disabled);
+    // A focused field's border is one pixel wider; its padding gives the pixel back.
+    const int fieldPaddingY = dense ? 8 : 14;
+    const int fieldPaddingX = 14;
+    const QString inputs = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox");
+    const QString focusedInputs =
+        QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus");
+
+    const QStringList rules{
+        QStringLiteral("QToolTip { color: %1; background-color: %2; border: none; padding: 8px 12px; font-size: 13px; }")
+            .arg(cssColour(white), cssColour(tooltipBox)),
+        QStringLiteral("QDialog { background-color: %1; }").arg(card),
+        QStringLiteral("QFrame[card=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(card, line),
+        QStringLiteral("QPushButton { font-weight: 600; padding: 14px 18px; border-radius: 10px;"
+                       " border: 1px solid %1; background-color: %2; color: %3; }")
+            .arg(line, cssColour(colors.surface), primary),
+        QStringLiteral("QPushButton:hover { background-color: %1; }").arg(cssColour(colors.surfaceContainerLow)),
+        QStringLiteral("QPushButton:pressed { background-color: %1; }").arg(cssColour(colors.surfaceContainer)),
+        QStringLiteral("QPushButton[filled=\"true\"] { border-color: %1; background-color: %1; color: %2; }")
+            .arg(primary, cssColour(colors.onPrimary)),
+        QStringLiteral("QPushButton:disabled { color: %1; }").arg(disabled),
+        QStringLiteral("%1 { background-color: %2; border: 1px solid %3; border-radius: 10px; padding: %4px %5px;"
+                       " selection-background-color: %6; selection-color: %7; }")
+            .arg(inputs, card, line)
+            .arg(fieldPaddingY)
+            .arg(fieldPaddingX)
+            .arg(primary, cssColour(colors.onPrimary)),
+        QStringLiteral("%1 { border: 2px solid %2; padding: %3px %4px; }")
+            .arg(focusedInputs, primary)
+            .arg(fieldPaddingY - 1)
+            .arg(fieldPaddingX - 1),
+        QStringLiteral("QMenu { background-color: %1; border: 1px solid %2; padding: 6px; }").arg(card, line),
+        QStringLiteral("QMenu::item { padding: 8px 16px; border-radius: 8px; }"),
+        QStringLiteral("QMenu::item:selected { background-color: %1; color: %2; }")
+            .arg(cssColour(colors.surfaceContainerHigh), cssColour(colors.onSurface)),
+        QStringLiteral("QProgressBar { border: none; border-radius: 2px; background-color: %1;"
+                       " min-height: 4px; max-height: 4px; }")
+            .arg(cssColour(colors.secondaryContainer)),
+        QStringLiteral("QProgressBar::chunk { border-radius: 2px; background-color: %1; }").arg(primary),
+        QStringLiteral("*[background=\"surface\"] { background-color: %1; }").arg(cssColour(colors.surface)),
+        QStringLiteral("QLabel[tone=\"outline\"] { color: %1; }").arg(cssColour(colors.outline)),
+    };
+    return rules.join(u'\n');
+}
+
+// Fusion, with the theme's tooltip timing.
+class ThemeStyle final : public QProxyStyle {
+public:
+    ThemeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return tooltipDelayMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+const ColorScheme &colorScheme(Brightness brightness)
+{
+    return brightness == Brightness::dark ? darkScheme : lightScheme;
+}
+
+AppTheme appTheme(Brightness brightness, bool dense)
+{
+    return {brightness, dense, paletteOf(brightness), styleSheetOf(brightness, dense)};
+}
+
+void applyTheme(const AppTheme &theme)
+{
+    systemBrightness();  // settled before our palette hides the system's
+    static bool styled = false;
+    if (!styled) {
+        QApplication::setStyle(new ThemeStyle);
+        QFont font = QApplication::font();
+        font.setPixelSize(bodyTextPixels);
+        QApplication::setFont(font);
+        styled = true;
+    }
+    QApplication::setPalette(theme.palette);
+    qApp->setStyleSheet(theme.styleSheet);
+}
+
+Brightness themeBrightness(const QString &themeSetting, bool isDesktop, Brightness system)
+{
+    if (themeSetting == u"dark")
+        return Brightness::dark;
+    if (themeSetting == u"light" || isDesktop)
+        return Brightness::light;
+    return system;
+}
+
+Brightness brightnessOf(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
+}
+
+Brightness systemBrightness()
+{
+    static const Brightness system = brightnessOf(QGuiApplication::palette());
+    return system;
+}
+
+}  // namespace ui

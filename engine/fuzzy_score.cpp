@@ -27,7 +27,7 @@ void appendCodePoints(std::u32string &out, QStringView text)
     }
 }
 
-std::u32string toCodePoints(QStringView text)
+std::u32string codePoints(QStringView text)
 {
     std::u32string out;
     out.reserve(size_t(text.size()));
@@ -85,20 +85,14 @@ private:
 
 qsizetype lcsOneWord(std::u32string_view pattern, std::u32string_view text)
 {
-    // One query is scored against many choices: keep the masks of the last
-    // pattern while the next call brings the same one.
     thread_local PatternMasks masks;
-    thread_local std::u32string lastPattern;
-    if (pattern != lastPattern) {
-        masks.clear();
-        masks.build(pattern);
-        lastPattern.assign(pattern);
-    }
+    masks.build(pattern);
     std::uint64_t v = ~std::uint64_t(0);
     for (const char32_t c : text) {
         const std::uint64_t u = v & masks.mask(c);
         v = (v + u) | (v - u);
     }
+    masks.clear();
     const std::uint64_t low = pattern.size() == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << pattern.size()) - 1;
     return std::popcount(~v & low);
 }
@@ -145,26 +139,22 @@ qsizetype _lcs(std::u32string_view a, std::u32string_view b)
 {
     if (a.empty() || b.empty())
         return 0;
-    // The result does not depend on which side is the pattern; a first side
-    // that fits one word is preferred, since callers keep it fixed over a search.
-    if (a.size() <= 64)
-        return lcsOneWord(a, b);
-    if (b.size() <= 64)
-        return lcsOneWord(b, a);
-    return a.size() <= b.size() ? lcsBlockWise(a, b) : lcsBlockWise(b, a);
+    const auto pattern = a.size() <= b.size() ? a : b;
+    const auto text = a.size() <= b.size() ? b : a;
+    return pattern.size() <= 64 ? lcsOneWord(pattern, text) : lcsBlockWise(pattern, text);
 }
 
 qsizetype indelDistance(QStringView a, QStringView b)
 {
-    const auto ca = toCodePoints(a);
-    const auto cb = toCodePoints(b);
+    const auto ca = codePoints(a);
+    const auto cb = codePoints(b);
     return qsizetype(ca.size() + cb.size()) - 2 * _lcs(ca, cb);
 }
 
 double ratio(QStringView a, QStringView b)
 {
-    const auto ca = toCodePoints(a);
-    const auto cb = toCodePoints(b);
+    const auto ca = codePoints(a);
+    const auto cb = codePoints(b);
     const qsizetype total = qsizetype(ca.size() + cb.size());
     if (total == 0)
         return 100;
@@ -177,9 +167,6 @@ WordSet::WordSet(QStringView text)
 {
     std::sort(m_sorted.begin(), m_sorted.end());
     m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
-    m_codePoints.reserve(size_t(m_sorted.size()));
-    for (const QString &word : m_sorted)
-        m_codePoints.push_back(toCodePoints(word));
 }
 
 double tokenSetRatio(const WordSet &a, const WordSet &b)
@@ -194,10 +181,10 @@ double tokenSetRatio(const WordSet &a, const WordSet &b)
     qsizetype commonLength = 0;
     qsizetype countA = 0;
     qsizetype countB = 0;
-    const auto appendWord = [](std::u32string &out, qsizetype &count, const std::u32string &word) {
+    const auto appendWord = [](std::u32string &out, qsizetype &count, const QString &word) {
         if (count++ > 0)
             out.push_back(U' ');
-        out += word;
+        appendCodePoints(out, word);
     };
     const QStringList &wa = a.sorted();
     const QStringList &wb = b.sorted();
@@ -207,12 +194,12 @@ double tokenSetRatio(const WordSet &a, const WordSet &b)
         const int order = i == wa.size() ? 1 : j == wb.size() ? -1 : wa[i].compare(wb[j]);
         if (order == 0) {
             ++commonWords;
-            commonLength += qsizetype(a.codePoints()[size_t(i)].size());
+            commonLength += _rlen(wa[i]);
             ++i, ++j;
         } else if (order < 0) {
-            appendWord(onlyA, countA, a.codePoints()[size_t(i++)]);
+            appendWord(onlyA, countA, wa[i++]);
         } else {
-            appendWord(onlyB, countB, b.codePoints()[size_t(j++)]);
+            appendWord(onlyB, countB, wb[j++]);
         }
     }
     if (commonWords > 0 && (countA == 0 || countB == 0))

@@ -29,13 +29,10 @@ public:
     WordSet() = default;
     explicit WordSet(QStringView text);
     const QStringList &sorted() const { return m_sorted; }
-    // The code points of each word, index for index with sorted().
-    const std::vector<std::u32string> &codePoints() const { return m_codePoints; }
     bool isEmpty() const { return m_sorted.isEmpty(); }
 
 private:
     QStringList m_sorted;
-    std::vector<std::u32string> m_codePoints;
 };
 
 double tokenSetRatio(const WordSet &a, const WordSet &b);

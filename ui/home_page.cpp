@@ -22,7 +22,7 @@ HomePage::HomePage(app::AppState &state, QWidget *parent)
     connect(&m_state, &app::AppState::changed, this, &HomePage::refresh);
     connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &HomePage::refresh);
     // However long the start-up takes: what still loads then shows in the layout.
-    QTimer::singleShot(splashDuration, this, [this] {
+    QTimer::singleShot(splashDuration, Qt::PreciseTimer, this, [this] {
         m_splash = false;
         refresh();
     });

@@ -1,0 +1,89 @@
+#include "ui/home_page.h"
+
+#include "app/app_state.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/secret_stores.h"
+#include "tests/ui/screen_fixture.h"
+#include "ui/splash_screen.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using ui::HomeView;
+
+namespace {
+
+class HomePageTest : public testsupport::UiTest {
+protected:
+    // Lets the page hear of the changes made to the state.
+    void notify()
+    {
+        QSignalSpy heard(&state, &app::AppState::changed);
+        state.notify();
+        ASSERT_TRUE(heard.wait(1000));
+    }
+
+    static QString text(const ui::HomePage &page, const char *label)
+    {
+        const auto *found = page.findChild<QLabel *>(QLatin1String(label));
+        return found ? found->text() : QString();
+    }
+
+    app::AppState state{std::make_unique<testsupport::MemorySecretStore>()};
+};
+
+}  // namespace
+
+TEST_F(HomePageTest, TheSplashFollowsTheStateAndTheLanguageWithoutBeingMadeAgain)
+{
+    ui::HomePage page(state);
+    EXPECT_EQ(page.view(), HomeView::splash);
+    const auto *splash = page.findChild<ui::SplashScreen *>();
+    EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Brevanto"));
+    EXPECT_EQ(text(page, "splashSubtitle"), QStringLiteral("Φόρτωση παραγγελιών…"));
+
+    state.settings.companyName = QStringLiteral("Κάβα Παράδειγμα");
+    state.logo = testsupport::pngOf({520, 80});
+    notify();
+    EXPECT_EQ(page.findChild<ui::SplashScreen *>(), splash);
+    EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Κάβα Παράδειγμα"));
+    EXPECT_EQ(text(page, "splashSubtitle"), QStringLiteral("Brevanto · Φόρτωση παραγγελιών…"));
+    const auto *image = page.findChild<QLabel *>(QStringLiteral("splashImage"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixmap().deviceIndependentSize().toSize(), QSize(260, 40));
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(text(page, "splashSubtitle"), QStringLiteral("Brevanto · Loading orders…"));
+}
+
+TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ui::HomePage page(state);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.resize(899, 700);
+    page.show();
+    const auto *splash = page.findChild<ui::SplashScreen *>();
+    EXPECT_TRUE(splash->isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.view() != HomeView::splash; }, 3000));
+    EXPECT_GE(clock.elapsed(), ui::splashDuration.count());
+    EXPECT_EQ(page.view(), HomeView::phone);
+    EXPECT_FALSE(splash->isVisible());
+
+    page.resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.view(), HomeView::tablet);
+    page.resize(600, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.view(), HomeView::phone);
+
+    state.isDesktop = true;
+    notify();
+    EXPECT_EQ(page.view(), HomeView::desktop);
+}

@@ -1,0 +1,64 @@
+#include "ui/root_screen.h"
+
+#include "app/app_state.h"
+#include "app/translation.h"
+#include "ui/home_page.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace ui {
+
+Brevanto::Brevanto(app::AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevanto"));
+    // Connected before the home page is, so that the page refreshes in the
+    // language and the theme of the same notification.
+    connect(&m_state, &app::AppState::changed, this, &Brevanto::build);
+    connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &Brevanto::build);
+    build();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new HomePage(m_state, this));
+}
+
+void Brevanto::build()
+{
+    const QString language = app::i18n::use(m_state.settings.language);
+    useTheme(themeBrightness(m_state.settings.theme, m_state.isDesktop, systemBrightness()), m_state.isDesktop);
+    useToolkitLocale(language);
+}
+
+// Restyling every widget is costly, so only a different theme is applied.
+void Brevanto::useTheme(Brightness brightness, bool dense)
+{
+    const std::pair wanted{brightness, dense};
+    if (m_theme == wanted)
+        return;
+    applyTheme(appTheme(brightness, dense));
+    m_theme = wanted;
+}
+
+// The toolkit's own texts (dialog buttons, date pickers) and formats follow the
+// display language. English is the toolkit's own; the Greek texts come from the
+// system's Qt translations where they are installed, else the English stay.
+void Brevanto::useToolkitLocale(const QString &locale)
+{
+    if (locale == m_locale)
+        return;
+    m_locale = locale;
+    const QLocale toolkitLocale(locale);
+    QLocale::setDefault(toolkitLocale);
+    QCoreApplication::removeTranslator(&m_toolkitTexts);
+    if (locale != u"en"
+        && m_toolkitTexts.load(toolkitLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_toolkitTexts);
+}
+
+}  // namespace ui

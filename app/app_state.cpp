@@ -107,9 +107,10 @@ QCoro::Task<> AppState::establishInstallationCode()
 QCoro::Task<> AppState::saveSettings(bool reconnect)
 {
     i18n::use(settings.language);
-    store.setShared(settings.sharedDomains);
+    store.setShared(demoMode() ? QStringList{demoCompanyDomain()} + settings.sharedDomains : settings.sharedDomains);
     co_await _writeSettings();
     notify();
+    // The mail sources are rebuilt here once the inbox can connect.
     (void)reconnect;
 }
 

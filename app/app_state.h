@@ -44,6 +44,9 @@ public:
     void touch() { notify(); }
 
     bool demoMode() const { return settings.demo; }
+    // The mail domain of the demo company, whose salesperson sends one of the
+    // demo mails: shared while the demo runs, so it never names a customer.
+    static QString demoCompanyDomain() { return QStringLiteral("poteia-demo.gr"); }
     // The export folder of the settings, else the default one (empty when the
     // system has no documents folder).
     QString outDir() const;

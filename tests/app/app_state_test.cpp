@@ -185,3 +185,19 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
     EXPECT_EQ(state.error, u"Η αποθήκη κωδικών χάλασε."_qs);
     EXPECT_TRUE(state.installationCode.isEmpty());
 }
+
+TEST_F(AppStateTest, SavingGivesTheStoreItsSharedDomainsDemoCompanyFirst)
+{
+    const auto state = start();
+    state->settings.sharedDomains = {u"@Agora.gr"_qs};
+    runTask(state->saveSettings());
+    EXPECT_EQ(state->store.shared(), (QStringList{AppState::demoCompanyDomain(), u"@Agora.gr"_qs}));
+    state->settings.demo = false;
+    runTask(state->saveSettings());
+    EXPECT_EQ(state->store.shared(), QStringList{u"@Agora.gr"_qs});
+    runTask(state->setLanguage(u"EN"_qs));
+    EXPECT_EQ(state->settings.language, u"el"_qs);
+    runTask(state->setLanguage(u"en"_qs));
+    EXPECT_EQ(state->storage.readJson(u"settings"_qs)["language"], "en");
+    runTask(state->setLanguage(u"el"_qs));
+}

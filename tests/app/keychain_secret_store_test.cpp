@@ -3,7 +3,7 @@
 #include "platform/keychain_secret_store.h"
 #include "app/storage.h"
 
-#include "secret_service.h"
+#include "tests/support/secret_service.h"
 #include "tests/support/coro.h"
 
 #include <QProcess>
@@ -24,20 +24,7 @@ QByteArray lookedUpBySecretTool(const QString &name)
     return lookup.readAllStandardOutput();
 }
 
-class RealSecretService : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        session = new SecretServiceSession;
-        session->useInThisProcess();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session;
-        session = nullptr;
-    }
-    static inline SecretServiceSession *session = nullptr;
-};
+using RealSecretService = SecretServiceTest;
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // D-Bus session bus of the tests' own).
 #include "running_engine.h"
 
-#include "tests/app/secret_service.h"
+#include "tests/support/secret_service.h"
 
 #include "runner/services/secure_storage.h"
 #include "runner/services/service_lookup.h"
@@ -12,19 +12,8 @@
 
 namespace {
 
-class SecureStorage : public testing::Test {
+class SecureStorage : public SecretServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        session = new SecretServiceSession;
-        session->useInThisProcess();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session;
-        session = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(engine.started());
@@ -33,7 +22,6 @@ protected:
         ASSERT_NE(storage, nullptr);
     }
 
-    static inline SecretServiceSession *session = nullptr;
     RunningEngine engine;
     services::SecureStorage *storage = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "secret_service.h"
+#include "tests/support/secret_service.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

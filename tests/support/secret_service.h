@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -29,4 +30,21 @@ private:
     QString m_address;
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_keyring;
+};
+
+// A test suite whose programs share one private Secret Service bus; each test
+// starts the keyring when it needs one.
+class SecretServiceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        session = new SecretServiceSession;
+        session->useInThisProcess();
+    }
+    static void TearDownTestSuite()
+    {
+        delete session;
+        session = nullptr;
+    }
+    static inline SecretServiceSession *session = nullptr;
 };

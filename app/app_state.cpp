@@ -7,6 +7,7 @@
 #include "platform/device_kind.h"
 #include "platform/error_message.h"
 #include "platform/folders.h"
+#include "platform/keychain_secret_store.h"
 #include "platform/json.h"
 
 #include <QDir>
@@ -16,7 +17,9 @@ namespace app {
 
 AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *parent)
     : QObject(parent)
-    , storage(std::move(secretStore))
+    , storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
+    // Known before start-up, so that the first frame already has the desktop's theme.
+    , isDesktop(platform::isDesktop())
 {
 }
 

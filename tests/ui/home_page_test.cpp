@@ -62,6 +62,7 @@ TEST_F(HomePageTest, TheSplashFollowsTheStateAndTheLanguageWithoutBeingMadeAgain
 
 TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
 {
+    state.isDesktop = false;  // a phone or tablet
     QElapsedTimer clock;
     clock.start();
     ui::HomePage page(state);

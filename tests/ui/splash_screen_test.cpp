@@ -76,17 +76,24 @@ TEST_F(SplashScreenTest, ACompanyNameIsShownAsWritten)
     EXPECT_EQ(title->text(), QStringLiteral("<b>Κάβα</b> & Σία"));
 }
 
-TEST_F(SplashScreenTest, Screenshot)
+TEST_F(SplashScreenTest, Screenshots)
 {
-    const ui::Brightness brightness = ui::Brightness::light;
-    ui::applyTheme(ui::appTheme(brightness, true));
-    ui::SplashScreen splash;
-    splash.setContent(std::nullopt, QStringLiteral("Κάβα Παράδειγμα Α.Ε."));
-    const QString path = testsupport::saveScreenshot(splash, QStringLiteral("splash"), QSize(1000, 640));
-    ASSERT_FALSE(path.isEmpty());
-    const QImage shot(path);
-    ASSERT_FALSE(shot.isNull());
-    // The splash lies on the surface colour, edge to edge.
-    EXPECT_EQ(shot.pixel(4, 4), ui::colorScheme(brightness).surface);
-    EXPECT_EQ(shot.pixel(shot.width() - 4, shot.height() - 4), ui::colorScheme(brightness).surface);
+    const std::pair<ui::Brightness, QString> themes[] = {
+        {ui::Brightness::light, QStringLiteral("splash")},
+        {ui::Brightness::dark, QStringLiteral("splash_dark")},
+    };
+    for (const auto &[brightness, name] : themes) {
+        ui::applyTheme(ui::appTheme(brightness, true));
+        ui::SplashScreen splash;
+        splash.setContent(std::nullopt, QStringLiteral("Κάβα Παράδειγμα Α.Ε."));
+        const QString path = testsupport::saveScreenshot(splash, name, QSize(1000, 640));
+        ASSERT_FALSE(path.isEmpty());
+        const QImage shot(path);
+        ASSERT_FALSE(shot.isNull());
+        // The splash lies on the surface colour, edge to edge.
+        const QRgb surface = ui::colorScheme(brightness).surface;
+        EXPECT_EQ(shot.pixel(4, 4), surface) << name.toStdString();
+        EXPECT_EQ(shot.pixel(shot.width() - 4, shot.height() - 4), surface) << name.toStdString();
+    }
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
 }

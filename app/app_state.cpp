@@ -39,7 +39,7 @@ QString AppState::outDir() const
     if (!settings.outDir.isEmpty())
         return settings.outDir;
     const auto documents = platform::documentsDir();
-    return documents ? QDir(*documents).filePath(QStringLiteral("Brevanto")) : QString();
+    return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
 }
 
 QString AppState::_msg(const std::exception &error)
@@ -96,7 +96,7 @@ QCoro::Task<> AppState::establishInstallationCode()
     if (!code || code->isEmpty()) {
         const platform::Json device = storage.readJson(QStringLiteral("device"));
         const auto stored = device.find("code");
-        code = stored != device.end() ? platform::textForm(*stored) : QString();
+        code = stored != device.end() && stored->is_string() ? platform::textForm(*stored) : QString();
     }
     if (code->isEmpty()) {
         code = newDeviceCode();

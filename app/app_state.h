@@ -47,8 +47,8 @@ public:
     // The mail domain of the demo company, whose salesperson sends one of the
     // demo mails: shared while the demo runs, so it never names a customer.
     static QString demoCompanyDomain() { return QStringLiteral("poteia-demo.gr"); }
-    // The export folder of the settings, else the default one (empty when the
-    // system has no documents folder).
+    // The export folder of the settings, else "Παραγγελίες Excel" in the user's
+    // documents folder (empty when the system has none).
     QString outDir() const;
 
     // Stores and applies the settings; reconnect rebuilds the mail sources.

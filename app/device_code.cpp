@@ -1,9 +1,10 @@
 #include "app/device_code.h"
 
+#include "platform/errors.h"
+
 #include <openssl/rand.h>
 
 #include <array>
-#include <stdexcept>
 
 namespace app {
 
@@ -13,7 +14,7 @@ QString newDeviceCode()
     static_assert(sizeof(alphabet) / sizeof(char16_t) - 1 == 32);
     std::array<unsigned char, 8> random{};
     if (RAND_bytes(random.data(), int(random.size())) != 1)
-        throw std::runtime_error("no secure random bytes");
+        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία κωδικού εγκατάστασης."));
     QString code;
     for (size_t i = 0; i < random.size(); ++i) {
         if (i == 4)

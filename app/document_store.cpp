@@ -24,6 +24,9 @@ QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
     });
     const SqliteDocuments::Rows rows = co_await std::move(opening);
     for (const auto &[name, json] : rows) {
+        // A write started while the file was opening is newer than the file's row.
+        if (m_documents.contains(name))
+            continue;
         if (std::optional<platform::Json> value = platform::parseJson(json))
             m_documents.insert(name, std::move(*value));
     }

@@ -111,7 +111,7 @@ std::optional<qint64> _integer(const Json &value)
 }
 
 // A count or a time of "fileCounts": fractions are cut towards zero; what is not
-// a number, is negative or is too large for a whole number is left out.
+// a number or is too large for a whole number is left out.
 std::optional<qint64> _count(const Json &value)
 {
     std::optional<qint64> count = _integer(value);
@@ -120,8 +120,6 @@ std::optional<qint64> _count(const Json &value)
         if (engine::isWholeNumber(whole))
             count = qint64(whole);
     }
-    if (count && *count < 0)
-        return std::nullopt;
     return count;
 }
 

@@ -67,7 +67,7 @@ struct Settings
     // Never fails: a value of the wrong type, or a number that does not fit its
     // field (a port outside 1–65535, a day count below 1), reads as the default;
     // in fileCounts a fraction is cut towards zero and an entry that is not a
-    // number, is negative or is too large is left out.
+    // number or is too large is left out.
     static Settings fromJson(const nlohmann::ordered_json &json);
 
     // Every key in its stored order; whole numbers stay JSON integers.

@@ -50,7 +50,8 @@ KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(
 QCoro::Task<SecretRead> KeychainSecretStore::read(QString name)
 {
     const auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, name);
-    switch (co_await run(job.get())) {
+    const QKeychain::Error error = co_await run(job.get());
+    switch (error) {
     case QKeychain::NoError:
         co_return SecretRead{job->textData(), false};
     case QKeychain::EntryNotFound:

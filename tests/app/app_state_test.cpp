@@ -144,6 +144,14 @@ TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
     EXPECT_EQ(state->companySettingsJson, QString());
 }
 
+TEST_F(AppStateTest, TheExportFolderIsTheSettingElseTheDefaultInDocuments)
+{
+    AppState state;
+    EXPECT_EQ(state.outDir(), m_dir.path() + u"/Παραγγελίες Excel"_qs);
+    state.settings.outDir = u"/srv/παραγγελίες"_qs;
+    EXPECT_EQ(state.outDir(), u"/srv/παραγγελίες"_qs);
+}
+
 TEST_F(AppStateTest, NotificationsCoalescePerTurnOfTheEventLoop)
 {
     AppState state;

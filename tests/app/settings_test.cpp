@@ -102,8 +102,9 @@ TEST(Settings, ReadsAValueThatDoesNotFitItsFieldAsTheDefault)
         {R"({"pylon": ["bridge"]})", "pylon", "{}"},
         {R"({"fileCounts": {"items": 12.9, "boxes": -0.5, "items_time": 1718000000123}})", "fileCounts",
          R"({"boxes":0,"items":12,"items_time":1718000000123})"},
-        {R"({"fileCounts": {"items": -4, "boxes": "12", "customers": 1e300, "pylon_time": null}})", "fileCounts",
-         "{}"},
+        // A file dated before 1970 keeps its time, so it is not taken for a changed one.
+        {R"({"fileCounts": {"items_time": -4000, "boxes": "12", "customers": 1e300, "pylon_time": null}})",
+         "fileCounts", R"({"items_time":-4000})"},
         {R"({"fileCounts": 12})", "fileCounts", "{}"},
     };
     for (const auto &[document, key, expected] : cases)

@@ -85,6 +85,18 @@ TEST_F(StorageTest, WritesAreSeenAtOnceAndLandInTheOrderStarted)
     EXPECT_EQ(open()->readJson(u"read"_s)["ids"][0], "49");
 }
 
+TEST_F(StorageTest, AWriteStartedWhileOpeningWinsOverTheStoredDocument)
+{
+    runTask(open()->writeJson(u"settings"_s, Json{{"days", 3}}));
+    app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
+    QCoro::Task<> opening = storage.init();
+    QCoro::Task<> writing = storage.writeJson(u"settings"_s, Json{{"days", 7}});
+    runTask(std::move(opening));
+    runTask(std::move(writing));
+    EXPECT_EQ(storage.readJson(u"settings"_s), Json({{"days", 7}}));
+    EXPECT_EQ(open()->readJson(u"settings"_s), Json({{"days", 7}}));
+}
+
 TEST_F(StorageTest, ADamagedDatabaseIsMovedAsideAndAFreshOneServes)
 {
     ASSERT_TRUE(QDir().mkpath(supportDir()));

@@ -104,14 +104,18 @@ std::optional<Row> capped(std::optional<Row> row, const QString &line)
 std::optional<Row> descriptionRow(const QString &line, const QString &key, const Catalog &catalog,
                                   const QStringList &context, const QuantityReader &qu)
 {
+    // The cheap length check first: the other checks read the whole line.
+    if (_rlen(key) > descriptionLimit)
+        return std::nullopt;
     const QStringList words = meaningful(line);
-    if (words.isEmpty() || _rlen(key) > descriptionLimit || _phone().match(line).hasMatch())
+    if (words.isEmpty() || _phone().match(line).hasMatch())
         return std::nullopt;
     const QtyUnit quantity = qu();
     if (quantity.qty.isEmpty())
         return std::nullopt;
     std::optional<Row> row = _fuzzy(line, words, quantity, catalog, context);
-    if (!row && !context.isEmpty())
+    // A context that added no words to the search would only repeat it.
+    if (!row && !_extraWords(words, context).isEmpty())
         row = _fuzzy(line, words, quantity, catalog, {});
     if (!row && _greek().match(line).hasMatch()) {
         const QString latin = greekToLatin(line);
@@ -156,7 +160,11 @@ std::optional<Row> matchLine(const QString &line, const Catalog &catalog, const 
 QList<Row> analyze(const QStringList &lines, const std::optional<QString> &customer, const Catalog &catalog,
                    const Store &store, const QString &orderNo)
 {
-    const QStringList prepared = prepareLines(lines);
+    QStringList valid;
+    valid.reserve(lines.size());
+    for (const QString &line : lines)
+        valid.append(wellFormed(line));
+    const QStringList prepared = prepareLines(valid);
     const QHash<qsizetype, QString> qtyLines = _qtyLinesMap(prepared);
     QList<Row> rows;
     QSet<QString> seen;
@@ -208,9 +216,9 @@ QList<Row> analyze(const QStringList &lines, const std::optional<QString> &custo
 
 QList<Row> rowsOfLine(QStringView line, const QList<Row> &rows)
 {
-    // The mail line prepared like prepareLines prepares it, leading marker
-    // included, so that a row is found for its own line.
-    const QStringList prepared = prepareLines({line.toString()});
+    // The mail line prepared as analyze prepares it, leading marker included,
+    // so that a row is found for its own line.
+    const QStringList prepared = prepareLines({wellFormed(line.toString())});
     QList<Row> result;
     for (const Row &row : rows) {
         const QString src = trimmed(row.src);

@@ -114,20 +114,26 @@ Row _row(const QString &src, const Item &item, const QtyUnit &quantity, int scor
     return row;
 }
 
+QStringList _extraWords(const QStringList &words, const QStringList &context)
+{
+    QStringList extra;
+    if (words.size() > 2)
+        return extra;
+    for (const QString &word : context) {
+        if (!words.contains(word))
+            extra.append(word);
+    }
+    std::sort(extra.begin(), extra.end());
+    return extra;
+}
+
 std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
                           const Catalog &catalog, const QStringList &context)
 {
     const QString desc = _description(text);
     if (desc.isEmpty())
         return std::nullopt;
-    QStringList extra;
-    if (words.size() <= 2) {
-        for (const QString &word : context) {
-            if (!words.contains(word))
-                extra.append(word);
-        }
-        std::sort(extra.begin(), extra.end());
-    }
+    const QStringList extra = _extraWords(words, context);
     const Choices &names = catalog.activeNames();
     const QString query = extra.isEmpty() ? desc : desc + u' ' + extra.join(u' ');
     QList<Match> shortlist = extract(query, names, 15, 60);

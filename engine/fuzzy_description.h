@@ -20,6 +20,10 @@ bool _sameWord(const QString &a, const QString &b);
 // The words of a, in a's order, that have a _sameWord partner in b.
 QStringList _common(const QStringList &a, const QStringList &b);
 
+// The heading words that _fuzzy adds to a line's description: none for a line
+// of more than two words, else the context words that the line lacks, sorted.
+QStringList _extraWords(const QStringList &words, const QStringList &context);
+
 // The best active item for a line's description, or none. words is
 // meaningful(text); context the heading words that precede the line.
 std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,

@@ -1,5 +1,6 @@
 #include "engine/text_keys.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -25,13 +26,37 @@ QString mapped(QStringView text, std::u16string_view from, std::u16string_view t
     return result;
 }
 
+// Upper case with "ß" as "SS", then canonical decomposition. QString moves the
+// rest of the text for every character that either step lengthens, which makes
+// a long line quadratic; so they run on pieces cut in front of ASCII characters,
+// which both steps leave as they are and which no mark moves past.
+QString upperDecomposed(QStringView text)
+{
+    const auto convert = [](QStringView piece) {
+        QString upper = piece.toString().toUpper();
+        upper.replace(u'ß', QStringLiteral("SS"));
+        return upper.normalized(QString::NormalizationForm_D);
+    };
+    constexpr qsizetype pieceSize = 1024;
+    if (text.size() <= pieceSize)
+        return convert(text);
+    QString result;
+    result.reserve(text.size() + text.size() / 2);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(start + pieceSize, text.size());
+        while (end < text.size() && text[end].unicode() >= 0x80)
+            ++end;
+        result += convert(text.sliced(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
 }  // namespace
 
 QString plainUpper(QStringView value)
 {
-    QString upper = value.toString().toUpper();
-    upper.replace(u'ß', QStringLiteral("SS"));
-    const QString decomposed = upper.normalized(QString::NormalizationForm_D);
+    const QString decomposed = upperDecomposed(value);
     QString result;
     result.reserve(decomposed.size());
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
@@ -115,6 +140,14 @@ bool isAsciiAlpha(QStringView text)
             return false;
     }
     return true;
+}
+
+QString wellFormed(const QString &text)
+{
+    if (text.isValidUtf16())
+        return text;
+    const QList<uint> codePoints = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()), codePoints.size());
 }
 
 qsizetype _rlen(QStringView text)

@@ -29,4 +29,8 @@ bool isAsciiAlpha(QStringView text);
 // Number of Unicode code points.
 qsizetype _rlen(QStringView text);
 
+// The text with every unpaired surrogate replaced by U+FFFD (the text itself
+// when it has none): the expression engine finds nothing at all in broken UTF-16.
+QString wellFormed(const QString &text);
+
 }  // namespace engine

@@ -40,12 +40,13 @@ std::shared_ptr<const Catalog> drinks()
     return catalog;
 }
 
+// A null qty or unit is not checked.
 struct Expected {
     QString name;
-    int score;
+    int score = 0;
     QString how;
-    QString qty;
-    QString unit;
+    QString qty = {};
+    QString unit = {};
 };
 
 std::optional<Expected> only(const QList<Row> &rows)
@@ -70,10 +71,12 @@ void expectRow(const QStringList &lines, const std::optional<Expected> &expected
     EXPECT_EQ(got->name, expected->name);
     EXPECT_EQ(got->score, expected->score);
     EXPECT_EQ(got->how, expected->how);
-    if (!expected->qty.isNull())
+    if (!expected->qty.isNull()) {
         EXPECT_EQ(got->qty, expected->qty);
-    if (!expected->unit.isNull())
+    }
+    if (!expected->unit.isNull()) {
         EXPECT_EQ(got->unit, expected->unit);
+    }
 }
 
 }  // namespace
@@ -89,6 +92,9 @@ TEST(Analysis, DescriptionExamples)
         {u"2 βότκα classic (για το μπαρ)"_qs, {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 81, how::description}},
         // Found through transliteration: capped, and the line stays the source.
         {u"μπανάνα λικέρ 2"_qs, {u"BANANA LIQUEUR 700ML"_qs, 89, how::description}},
+        // Half of a cut emoji does not hide the rest of the line.
+        {u"3 βότκα classic 70cl "_qs + QChar(0xD83C), {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::description, u"3"_qs}},
+        {QChar(0xDF7A) + u" 12345 3"_qs, {u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"3"_qs}},
     };
     for (const auto &[line, expected] : cases)
         expectRow({line}, expected);
@@ -99,7 +105,7 @@ TEST(Analysis, LinesThatAreNotMatched)
 {
     for (const QString &line : {u""_qs, u"   "_qs, u"βότκα classic"_qs /* no quantity */, u"12"_qs,
                                 u"Τηλ. 2101234567"_qs, u"ΣΥΝΟΛΟ 12 ΚΙΒΩΤΙΑ"_qs, u"Κωδικός | Περιγραφή | Ποσότητα"_qs,
-                                u"2 τεμ"_qs})
+                                u"2 τεμ"_qs, u"2 βότκα silver"_qs /* each item shares one of two words */})
         expectRow({line}, std::nullopt);
     EXPECT_TRUE(analyze({}, {}, *drinks(), Store(), {}).isEmpty());
 }
@@ -180,6 +186,9 @@ TEST(Analysis, RowsOfLine)
     EXPECT_TRUE(rowsOfLine(u"ΓΚΟΡΝΤΟΝΣ 2"_qs, rows).isEmpty());
     ASSERT_EQ(rowsOfLine(u"ΓΚ"_qs, rows).size(), 1);
     EXPECT_EQ(rowsOfLine(u"ΓΚ"_qs, rows)[0].src, u"ΓΚ"_qs);
+    // A line with half of a surrogate pair still finds the row made from it.
+    const QString broken = u"- 3 βότκα classic 70cl "_qs + QChar(0xD83C);
+    EXPECT_EQ(rowsOfLine(broken, analyze({broken}, {}, *drinks(), Store(), {})).size(), 1);
 }
 
 TEST(FuzzyDescription, WordsAndRetries)

@@ -1,6 +1,7 @@
 #include "engine/canon.h"
 #include "engine/text_keys.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -24,6 +25,19 @@ TEST(TextKeys, PlainUpperRemovesAccentsAndFoldsSharpS)
     };
     for (const Pair &c : cases)
         EXPECT_EQ(s(plainUpper(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
+}
+
+// Upper-casing or decomposing a long line in one go takes time that grows with
+// the square of its length (seconds for a pasted page without line breaks).
+TEST(TextKeys, PlainUpperOfAVeryLongLineIsTheSameAndQuick)
+{
+    const QString phrase = u"Βότκα Σιρόπι Φράουλα πουρές ΐ café "_qs;
+    const QString line = phrase.repeated(20000);
+    QElapsedTimer timer;
+    timer.start();
+    const QString upper = plainUpper(line);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(upper, plainUpper(phrase).repeated(20000));
 }
 
 TEST(TextKeys, NormKeepsOnlyDigitsCapitalsAndSingleSpaces)
@@ -116,4 +130,6 @@ TEST(TextKeys, SmallPredicates)
     EXPECT_FALSE(isAsciiAlpha(u"ΒΟΤΚΑ"_qs));
     EXPECT_EQ(_rlen(u"a\U0001F37Ab"_qs), 3);
     EXPECT_EQ(s(lat(u"ΚΙΒΩΤΙΑ"_qs)), s(u"KIBΩTIA"_qs));
+    EXPECT_EQ(wellFormed(u"a\U0001F37Ab"_qs), u"a\U0001F37Ab"_qs);
+    EXPECT_EQ(wellFormed(QChar(0xDF7A) + u"a"_qs + QChar(0xD83C)), u"\uFFFDa\uFFFD"_qs);
 }

@@ -15,7 +15,6 @@ namespace {
 
 // Longer lines are never matched by description.
 constexpr qsizetype descriptionLimit = 200;
-constexpr int thinEvidenceCap = 89;
 
 bool isAllDigits(QStringView text)
 {

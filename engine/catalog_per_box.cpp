@@ -12,7 +12,7 @@ namespace engine {
 
 std::optional<double> readDecimal(QStringView text)
 {
-    return parseStrictNumber(trimmed(text).replace(u',', u'.'));
+    return parseDecimal(trimmed(text));
 }
 
 std::optional<double> perBoxFromName(QStringView name)

@@ -18,8 +18,6 @@ namespace {
 
 // A description score above this is a match.
 constexpr int acceptAbove = 71;
-// The most that thin evidence may score.
-constexpr int thinEvidenceCap = 89;
 
 const QRegularExpression &promo()
 {

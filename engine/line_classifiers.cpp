@@ -46,7 +46,7 @@ const QStringList &paddedPlaceNames()
 
 bool isZero(const QString &quantity)
 {
-    return parseStrictNumber(QString(quantity).replace(u',', u'.')) == 0.0;
+    return parseDecimal(quantity) == 0.0;
 }
 
 }  // namespace

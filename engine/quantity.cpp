@@ -2,6 +2,7 @@
 
 #include "engine/quantity_expressions.h"
 #include "engine/quantity_format.h"
+#include "engine/row.h"
 #include "engine/text_keys.h"
 
 #include <QStringList>
@@ -12,9 +13,6 @@ using namespace Qt::StringLiterals;
 namespace engine {
 
 namespace {
-
-QString boxes() { return u"ΚΙΒ"_s; }
-QString pieces() { return u"ΤΕΜ"_s; }
 
 // A unit written as one letter before a number («Φ 2», «K 3») is too often part
 // of a name to be trusted.
@@ -33,7 +31,7 @@ std::optional<QtyUnit> writtenQuantity(const QString &work)
         return QtyUnit{fmtNum(m.captured(2)), _unitOf(m.captured(1))};
     // «2x6» is two boxes of six.
     if (const auto m = _qXBox().match(work); m.hasMatch())
-        return QtyUnit{fmtNum(m.captured(1)), boxes()};
+        return QtyUnit{fmtNum(m.captured(1)), unitBoxes};
     if (const auto m = _qX().match(work); m.hasMatch())
         return QtyUnit{fmtNum(m.captured(1)), {}};
     if (const auto m = _qXn().match(work); m.hasMatch())
@@ -45,7 +43,7 @@ std::optional<QtyUnit> writtenQuantity(const QString &work)
 // is the size of the product.
 QtyUnit looseQuantity(const QString &work)
 {
-    const QString unit = _qBoxWord().match(work).hasMatch() ? boxes() : QString();
+    const QString unit = _qBoxWord().match(work).hasMatch() ? unitBoxes : QString();
     const QStringList parts = work.split(_splitParts(), Qt::SkipEmptyParts);
     std::optional<QString> decimal;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -94,7 +92,7 @@ QtyUnit qtyUnit(QStringView line, QStringView name)
 
 QString _unitOf(const QString &word)
 {
-    return _boxFull().match(word).hasMatch() ? boxes() : pieces();
+    return _boxFull().match(word).hasMatch() ? unitBoxes : unitPieces;
 }
 
 bool isQtyOnly(QStringView line)

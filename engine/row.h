@@ -36,5 +36,7 @@ inline const QString unitBoxes = QStringLiteral("ΚΙΒ");
 
 // Rows under this score are marked for checking.
 constexpr int sureScore = 90;
+// The most that a match on thin evidence may score.
+constexpr int thinEvidenceCap = 89;
 
 }  // namespace engine

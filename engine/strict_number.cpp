@@ -1,5 +1,7 @@
 #include "engine/strict_number.h"
 
+#include <QString>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -47,6 +49,11 @@ std::optional<double> parseStrictNumber(QStringView text)
     if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    return parseStrictNumber(text.toString().replace(u',', u'.'));
 }
 
 bool isWholeNumber(double value)

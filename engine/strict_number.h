@@ -10,6 +10,9 @@ namespace engine {
 // only finite results: "inf", "nan", "0x10", " 1" and "1e400" are not numbers.
 std::optional<double> parseStrictNumber(QStringView text);
 
+// The same with a decimal comma or point, as quantities and ERP cells write it.
+std::optional<double> parseDecimal(QStringView text);
+
 // True when the value is a whole number that fits a 64-bit integer.
 bool isWholeNumber(double value);
 

@@ -20,8 +20,7 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     , storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
     // Known before start-up, so that the first frame already has the desktop's theme.
     , isDesktop(platform::isDesktop())
-{
-}
+{}
 
 void AppState::notify()
 {
@@ -70,8 +69,7 @@ QCoro::Task<> AppState::_loadLocal()
     companySettingsJson = companySettingsText(companySettings);
     settings = Settings::fromJson(withCompanySettings(storage.readJson(QStringLiteral("settings")), companySettings));
     store = engine::Store(engine::learnedFromJson(storage.readJson(QStringLiteral("learned"))),
-                          engine::sendersFromJson(storage.readJson(QStringLiteral("senders"))),
-                          settings.sharedDomains);
+                          engine::sendersFromJson(storage.readJson(QStringLiteral("senders"))), settings.sharedDomains);
     sentIds = idsOf(QStringLiteral("sent"));
     readIds = idsOf(QStringLiteral("read"));
     logo = co_await storage.readLogo();

@@ -21,8 +21,7 @@ QString companySettingsText(const nlohmann::ordered_json &companySettings);
 nlohmann::ordered_json withCompanySettings(nlohmann::ordered_json document,
                                            const nlohmann::ordered_json &companySettings);
 
-struct StoredSettings
-{
+struct StoredSettings {
     nlohmann::ordered_json document;         // the document "settings", company keys removed
     nlohmann::ordered_json companySettings;  // company keys with the values the record holds now
 };

@@ -43,7 +43,7 @@ public:
 private:
     QHash<QString, platform::Json> m_documents;
     bool m_opened = false;
-    bool m_persistent = false;  // a folder was given: every write must reach the file
+    bool m_persistent = false;                // a folder was given: every write must reach the file
     std::unique_ptr<SqliteDocuments> m_file;  // touched on the worker only
     SerialWorker m_worker;  // declared last: destroyed first, finishing the writes before the file closes
 };

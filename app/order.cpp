@@ -6,7 +6,8 @@ namespace app {
 
 int Order::toCheck() const
 {
-    return int(std::count_if(rows.begin(), rows.end(), [](const engine::Row &row) { return row.score < engine::sureScore; }));
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const engine::Row &row) { return row.score < engine::sureScore; }));
 }
 
 }  // namespace app

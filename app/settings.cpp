@@ -15,23 +15,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct _Whole
-{
+struct _Whole {
     int Settings::*member;
     qint64 min;
     qint64 max = std::numeric_limits<int>::max();
 };
 
-struct _Language
-{
+struct _Language {
     QString Settings::*member;
 };
 
 using _Member = std::variant<QString Settings::*, bool Settings::*, _Whole, _Language, QStringList Settings::*,
                              TextMap Settings::*, CountMap Settings::*>;
 
-struct _Field
-{
+struct _Field {
     const char *key;
     _Member member;
 };
@@ -91,8 +88,7 @@ const _Field _fields[] = {
 static_assert(std::size(_fields) == 46);
 
 template <class... Visitors>
-struct _Overloaded : Visitors...
-{
+struct _Overloaded : Visitors... {
     using Visitors::operator()...;
 };
 
@@ -169,31 +165,32 @@ void _read(Settings &settings, const _Field &field, const Json &value)
 
 Json _written(const Settings &settings, const _Field &field)
 {
-    return std::visit(_Overloaded{
-                          [&](QString Settings::*member) { return Json((settings.*member).toStdString()); },
-                          [&](bool Settings::*member) { return Json(settings.*member); },
-                          [&](const _Whole &whole) { return Json(settings.*whole.member); },
-                          [&](const _Language &language) { return Json((settings.*language.member).toStdString()); },
-                          [&](QStringList Settings::*member) {
-                              Json list = Json::array();
-                              for (const QString &text : settings.*member)
-                                  list.push_back(text.toStdString());
-                              return list;
-                          },
-                          [&](TextMap Settings::*member) {
-                              Json map = Json::object();
-                              for (auto entry = (settings.*member).cbegin(); entry != (settings.*member).cend(); ++entry)
-                                  map[entry.key().toStdString()] = entry.value().toStdString();
-                              return map;
-                          },
-                          [&](CountMap Settings::*member) {
-                              Json map = Json::object();
-                              for (auto entry = (settings.*member).cbegin(); entry != (settings.*member).cend(); ++entry)
-                                  map[entry.key().toStdString()] = std::int64_t(entry.value());
-                              return map;
-                          },
-                      },
-                      field.member);
+    return std::visit(
+        _Overloaded{
+            [&](QString Settings::*member) { return Json((settings.*member).toStdString()); },
+            [&](bool Settings::*member) { return Json(settings.*member); },
+            [&](const _Whole &whole) { return Json(settings.*whole.member); },
+            [&](const _Language &language) { return Json((settings.*language.member).toStdString()); },
+            [&](QStringList Settings::*member) {
+                Json list = Json::array();
+                for (const QString &text : settings.*member)
+                    list.push_back(text.toStdString());
+                return list;
+            },
+            [&](TextMap Settings::*member) {
+                Json map = Json::object();
+                for (auto entry = (settings.*member).cbegin(); entry != (settings.*member).cend(); ++entry)
+                    map[entry.key().toStdString()] = entry.value().toStdString();
+                return map;
+            },
+            [&](CountMap Settings::*member) {
+                Json map = Json::object();
+                for (auto entry = (settings.*member).cbegin(); entry != (settings.*member).cend(); ++entry)
+                    map[entry.key().toStdString()] = std::int64_t(entry.value());
+                return map;
+            },
+        },
+        field.member);
 }
 
 }  // namespace

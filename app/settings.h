@@ -15,11 +15,10 @@ inline constexpr int defaultImapPort = 993;
 
 // The user's settings, stored as the document "settings" with the field names as
 // keys. Screens change the fields and then save through the central state.
-struct Settings
-{
+struct Settings {
     QString officeEmail;
     QString salesName;
-    bool demo = true;  // cleared by the first import of an items file
+    bool demo = true;                           // cleared by the first import of an items file
     QString mailKind = QStringLiteral("none");  // "none", "outlook", "imap" or "microsoft"
     QString imapProvider = QStringLiteral("Gmail");
     QString imapHost = QStringLiteral("imap.gmail.com");
@@ -30,13 +29,13 @@ struct Settings
     QString msFolderId = QStringLiteral("inbox");
     QString msFolderName = QStringLiteral("Εισερχόμενα");
     QString outlookFolder;
-    int days = 3;  // how far back the inbox and the scans reach
+    int days = 3;               // how far back the inbox and the scans reach
     QStringList sharedDomains;  // never learned as one customer's
-    TextMap fileNames;  // ERP file name ("items", "boxes", "customers") to the imported file's name
-    CountMap fileCounts;  // ERP file name to its record count; name + "_time" and "pylon_time" to ms since 1970
+    TextMap fileNames;          // ERP file name ("items", "boxes", "customers") to the imported file's name
+    CountMap fileCounts;        // ERP file name to its record count; name + "_time" and "pylon_time" to ms since 1970
     QString msClientId;
     QString aiProvider = QStringLiteral("claude");  // "claude", "openai", "gemini" or "local"
-    TextMap aiModels;  // provider id ("local_vision" for local reading) to model
+    TextMap aiModels;                               // provider id ("local_vision" for local reading) to model
     bool aiOcr = false;
     bool aiAssistant = false;
     bool aiLocalOnly = false;
@@ -44,12 +43,12 @@ struct Settings
     bool markRead = false;
     bool autoSend = false;
     QString relayUrl;
-    QString outDir;  // empty: the default export folder
+    QString outDir;                                   // empty: the default export folder
     QString excelFormat = QStringLiteral("general");  // "general", "softone", "entersoft", "epsilon" or "custom"
     QStringList excelColumns;
     TextMap filePaths;  // ERP file name to the path it was imported from
     bool emailPane = true;
-    QString theme;  // "dark", "light", or empty for the platform's choice
+    QString theme;                            // "dark", "light", or empty for the platform's choice
     QString language = QStringLiteral("el");  // "el" or "en"
     bool sidePinned = false;
     bool localThink = false;

@@ -121,8 +121,9 @@ std::unique_ptr<SqliteDocuments> SqliteDocuments::open(const QString &path)
 
 SqliteDocuments::SqliteDocuments(sqlite3 *db) : m_db(db)
 {
-    sqlite3_prepare_v2(m_db, "INSERT INTO docs(name, json) VALUES(?1, ?2) "
-                             "ON CONFLICT(name) DO UPDATE SET json = excluded.json",
+    sqlite3_prepare_v2(m_db,
+                       "INSERT INTO docs(name, json) VALUES(?1, ?2) "
+                       "ON CONFLICT(name) DO UPDATE SET json = excluded.json",
                        -1, &m_put, nullptr);
 }
 

@@ -17,9 +17,11 @@ Q_LOGGING_CATEGORY(storageLog, "brevanto.storage")
 
 }  // namespace
 
-Storage::Storage() : Storage(std::make_unique<platform::KeychainSecretStore>()) {}
+Storage::Storage() : Storage(std::make_unique<platform::KeychainSecretStore>())
+{}
 
-Storage::Storage(std::unique_ptr<platform::SecretStore> secretStore) : m_secretStore(std::move(secretStore)) {}
+Storage::Storage(std::unique_ptr<platform::SecretStore> secretStore) : m_secretStore(std::move(secretStore))
+{}
 
 Storage::~Storage() = default;
 

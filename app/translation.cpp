@@ -15,8 +15,7 @@ namespace {
 // Read from a worker thread as well (texts of background work), hence atomic.
 std::atomic<bool> _english{false};
 
-struct _Table
-{
+struct _Table {
     std::vector<std::pair<QString, QString>> entries;  // in file order
     QHash<QString, QString> english;                   // Greek key to its first entry
 };

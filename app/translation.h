@@ -24,8 +24,7 @@ QString normalise(QStringView language);
 QString use(QStringView language);
 
 // Tells its listeners when the display language changes.
-class LanguageNotifier : public QObject
-{
+class LanguageNotifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -47,13 +46,24 @@ QString originalLabel(const QString &text);
 using engine::fillPlaceholders;
 
 namespace detail {
-inline QString valueText(const QString &value) { return value; }
-inline QString valueText(QStringView value) { return value.toString(); }
-inline QString valueText(const char *value) { return QString::fromUtf8(value); }
-inline QString valueText(const std::optional<QString> &value) { return value.value_or(QString()); }
+inline QString valueText(const QString &value)
+{
+    return value;
+}
+inline QString valueText(QStringView value)
+{
+    return value.toString();
+}
+inline QString valueText(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+inline QString valueText(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
 template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-QString valueText(T value)
+requires(!std::same_as<T, bool> && !std::same_as<T, char>) QString valueText(T value)
 {
     return QString::number(value);
 }

@@ -65,7 +65,8 @@ std::unique_ptr<Fixture> makeFixture()
     int n = 0;
     for (const auto &item : bench::generateCatalog(itemCount)) {
         const QString active = n++ % 10 == 0 ? QStringLiteral("Όχι") : QString();
-        rows += QStringList{item.code, item.name, item.barcode, active, QString::number(item.perBox)}.join(u'\t').toUtf8();
+        rows +=
+            QStringList{item.code, item.name, item.barcode, active, QString::number(item.perBox)}.join(u'\t').toUtf8();
         rows += '\n';
     }
     runPython(writer, f->path, rows);

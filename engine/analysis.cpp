@@ -26,7 +26,10 @@ bool isAllDigits(QStringView text)
 class QuantityReader {
 public:
     QuantityReader(const QString &line, const QString &qtyLine, const std::optional<QtyUnit> &tableQty)
-        : m_line(line), m_qtyLine(qtyLine), m_tableQty(tableQty) {}
+        : m_line(line)
+        , m_qtyLine(qtyLine)
+        , m_tableQty(tableQty)
+    {}
 
     QtyUnit operator()(QStringView name = {}) const
     {
@@ -65,7 +68,8 @@ std::optional<Row> learnedRow(const QString &line, const QString &key, const Cat
     return _row(line, *item, qu(), 100, how::learned);
 }
 
-std::optional<Row> codeRow(const QString &line, const Catalog &catalog, const QString &orderNo, const QuantityReader &qu)
+std::optional<Row> codeRow(const QString &line, const Catalog &catalog, const QString &orderNo,
+                           const QuantityReader &qu)
 {
     const QStringList tokens = _tokens(line);
     const QString orderKey = orderNo.isEmpty() ? QString() : Catalog::codeKey(orderNo);
@@ -82,8 +86,8 @@ std::optional<Row> codeRow(const QString &line, const Catalog &catalog, const QS
         if (!accepted) {
             if (!lineWords)
                 lineWords = meaningful(line);
-            accepted = !_common(*lineWords, meaningful(item.name())).isEmpty()
-                || (_rlen(token) >= 4 && tokens.size() <= 3);
+            accepted =
+                !_common(*lineWords, meaningful(item.name())).isEmpty() || (_rlen(token) >= 4 && tokens.size() <= 3);
         }
         if (accepted)
             return _row(line, item, qu(token), 100, how::code);
@@ -141,8 +145,8 @@ QStringList _tokens(QStringView line)
 }
 
 std::optional<Row> matchLine(const QString &line, const Catalog &catalog, const Store &store,
-                             const std::optional<QString> &customer, const QStringList &context,
-                             const QString &orderNo, const QString &qtyLine, const std::optional<QtyUnit> &tableQty)
+                             const std::optional<QString> &customer, const QStringList &context, const QString &orderNo,
+                             const QString &qtyLine, const std::optional<QtyUnit> &tableQty)
 {
     const QString key = norm(line);
     if (_rlen(key) < 3 || isQtyOnly(line) || _isHeader(line) || containsContactWord(plainUpper(line))

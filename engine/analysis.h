@@ -21,8 +21,8 @@ QList<Row> analyze(const QStringList &lines, const std::optional<QString> &custo
 
 // One prepared line: learned text, product code, then description.
 std::optional<Row> matchLine(const QString &line, const Catalog &catalog, const Store &store,
-                             const std::optional<QString> &customer, const QStringList &context,
-                             const QString &orderNo, const QString &qtyLine, const std::optional<QtyUnit> &tableQty);
+                             const std::optional<QString> &customer, const QStringList &context, const QString &orderNo,
+                             const QString &qtyLine, const std::optional<QtyUnit> &tableQty);
 
 // Every code token of a raw line, in order.
 QStringList _tokens(QStringView line);

@@ -33,8 +33,17 @@ public:
         Iterator(const QList<Item> *items, const qsizetype *position) : m_items(items), m_position(position) {}
         const Item &operator*() const { return (*m_items)[*m_position]; }
         const Item *operator->() const { return &**this; }
-        Iterator &operator++() { ++m_position; return *this; }
-        Iterator operator++(int) { Iterator was = *this; ++m_position; return was; }
+        Iterator &operator++()
+        {
+            ++m_position;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator was = *this;
+            ++m_position;
+            return was;
+        }
         bool operator==(const Iterator &other) const { return m_position == other.m_position; }
 
     private:
@@ -44,7 +53,10 @@ public:
 
     ItemsView() = default;
     ItemsView(const QList<Item> &items, const qsizetype *positions, qsizetype count)
-        : m_items(&items), m_positions(positions), m_count(count) {}
+        : m_items(&items)
+        , m_positions(positions)
+        , m_count(count)
+    {}
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
@@ -60,8 +72,8 @@ private:
 
 // The long product words of the active items, for correcting misspelt words.
 struct Vocabulary {
-    QSet<QString> words;                 // all-capital words of at least 4 letters
-    QHash<QChar, QStringList> byFirst;   // first letter → its words, sorted by code unit
+    QSet<QString> words;                // all-capital words of at least 4 letters
+    QHash<QChar, QStringList> byFirst;  // first letter → its words, sorted by code unit
 };
 
 // Boxes and pieces of an order line; none where they cannot be told.
@@ -122,7 +134,10 @@ private:
     };
 
     Catalog() = default;
-    ItemsView view(const QList<qsizetype> &positions) const { return {m_items, positions.constData(), positions.size()}; }
+    ItemsView view(const QList<qsizetype> &positions) const
+    {
+        return {m_items, positions.constData(), positions.size()};
+    }
     void indexCodes();
 
     // The indexes hold positions in m_items, so that a copy shares them.

@@ -9,9 +9,9 @@ namespace engine {
 // How a column of an ERP export is recognised. Headers are compared in their
 // norm form, so "Κωδ. Είδους" is ΚΩΔ ΕΙΔΟΥΣ and "E-mail" is E MAIL.
 struct ColumnRule {
-    QStringList exact;         // tried first, in this order (not the file's)
-    QStringList words;         // else a header containing one of these
-    QStringList excluded{};    // ... and none of these
+    QStringList exact;       // tried first, in this order (not the file's)
+    QStringList words;       // else a header containing one of these
+    QStringList excluded{};  // ... and none of these
 };
 
 // The header of the column, or none.

@@ -11,12 +11,12 @@ namespace engine {
 class Item {
 public:
     struct Fields {
-        QString code;                        // trimmed, never empty
-        QString name{};                      // trimmed, may be empty
-        QString aux{};                       // auxiliary code
-        QString factory{};                   // manufacturer's code
+        QString code;       // trimmed, never empty
+        QString name{};     // trimmed, may be empty
+        QString aux{};      // auxiliary code
+        QString factory{};  // manufacturer's code
         QString barcode{};
-        QString supplier{};                  // shown, never searched
+        QString supplier{};  // shown, never searched
         bool active = true;
         std::optional<double> piecesPerBox{};  // whole values are whole numbers
     };

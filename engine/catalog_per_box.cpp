@@ -34,17 +34,16 @@ std::optional<double> perBoxFromName(QStringView name)
 
 PerBoxMap loadPerBox(const Sheet &sheet)
 {
-    static const ColumnRule codeRule{{u"Κωδικός"_qs, u"Κωδικός Είδους"_qs},
-                                     {u"ΚΩΔΙΚ"_qs, u"ΚΩΔ "_qs, u"CODE"_qs},
-                                     {u"ΒΟΗΘ"_qs, u"ΕΡΓΟΣΤ"_qs}};
+    static const ColumnRule codeRule{
+        {u"Κωδικός"_qs, u"Κωδικός Είδους"_qs}, {u"ΚΩΔΙΚ"_qs, u"ΚΩΔ "_qs, u"CODE"_qs}, {u"ΒΟΗΘ"_qs, u"ΕΡΓΟΣΤ"_qs}};
     static const ColumnRule piecesRule{
-        {u"Τεμ/Κιβώτιο"_qs},
-        {u"ΚΙΒΩΤ"_qs, u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"PER BOX"_qs, u"PER CASE"_qs}};
+        {u"Τεμ/Κιβώτιο"_qs}, {u"ΚΙΒΩΤ"_qs, u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"PER BOX"_qs, u"PER CASE"_qs}};
     const auto codeColumn = pickCol(sheet.columns, codeRule);
     const auto piecesColumn = pickCol(sheet.columns, piecesRule);
     if (!codeColumn || !piecesColumn)
-        throw FormatError(u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs,
-                          {listedHeaders(sheet.columns)});
+        throw FormatError(
+            u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs,
+            {listedHeaders(sheet.columns)});
     PerBoxMap perBox;
     for (const auto &row : sheet.rows) {
         const auto pieces = readDecimal(row.value(*piecesColumn));

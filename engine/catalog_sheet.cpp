@@ -30,12 +30,11 @@ ItemColumns itemColumns(const QStringList &headers)
     static const ColumnRule barcode{{u"Barcode"_qs, u"EAN"_qs}, {u"BARCODE"_qs, u"EAN"_qs}};
     static const ColumnRule supplier{{u"Όνομα - Προμηθευτής"_qs}, {u"ΠΡΟΜΗΘ"_qs, u"SUPPLIER"_qs}};
     static const ColumnRule active{{u"Ενεργό"_qs}, {u"ΕΝΕΡΓ"_qs, u"ACTIVE"_qs}, {u"ΑΝΕΝΕΡΓ"_qs}};
-    static const ColumnRule perBox{{u"Τεμ/Κιβώτιο"_qs, u"Τεμάχια ανά κιβώτιο"_qs},
-                                   {u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"ΤΕΜΑΧΙΑ ΑΝΑ"_qs, u"PER BOX"_qs,
-                                    u"PER CASE"_qs}};
-    return {pickCol(headers, code),     pickCol(headers, name),     pickCol(headers, aux),
-            pickCol(headers, factory),  pickCol(headers, barcode),  pickCol(headers, supplier),
-            pickCol(headers, active),   pickCol(headers, perBox)};
+    static const ColumnRule perBox{
+        {u"Τεμ/Κιβώτιο"_qs, u"Τεμάχια ανά κιβώτιο"_qs},
+        {u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"ΤΕΜΑΧΙΑ ΑΝΑ"_qs, u"PER BOX"_qs, u"PER CASE"_qs}};
+    return {pickCol(headers, code),    pickCol(headers, name),     pickCol(headers, aux),    pickCol(headers, factory),
+            pickCol(headers, barcode), pickCol(headers, supplier), pickCol(headers, active), pickCol(headers, perBox)};
 }
 
 bool meansInactive(QStringView cell)
@@ -70,8 +69,13 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
         const auto cell = [&](const std::optional<QString> &column) {
             return column ? trimmed(row.value(*column)) : QString();
         };
-        Item::Fields fields{cell(columns.code), cell(columns.name), cell(columns.aux),    cell(columns.factory),
-                            cell(columns.barcode), cell(columns.supplier), !meansInactive(cell(columns.active))};
+        Item::Fields fields{cell(columns.code),
+                            cell(columns.name),
+                            cell(columns.aux),
+                            cell(columns.factory),
+                            cell(columns.barcode),
+                            cell(columns.supplier),
+                            !meansInactive(cell(columns.active))};
         if (fields.code.isEmpty())
             continue;
         const auto written = readDecimal(cell(columns.perBox));

@@ -8,7 +8,8 @@ QString pyRe(const QString &pattern)
 {
     static const QString wordChar = QStringLiteral("[\\p{L}\\p{N}_]");
     static const QString boundary = QStringLiteral("(?:(?<=") + wordChar + QStringLiteral(")(?!") + wordChar
-        + QStringLiteral(")|(?<!") + wordChar + QStringLiteral(")(?=") + wordChar + QStringLiteral("))");
+                                    + QStringLiteral(")|(?<!") + wordChar + QStringLiteral(")(?=") + wordChar
+                                    + QStringLiteral("))");
     QString result = pattern;
     result.replace(QStringLiteral("\\b"), boundary);
     result.replace(QStringLiteral("[\\w"), QStringLiteral("[\\p{L}\\p{N}_"));

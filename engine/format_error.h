@@ -18,8 +18,7 @@ public:
         : std::runtime_error(fillPlaceholders(templateText, values).toStdString())
         , m_template(templateText)
         , m_values(values)
-    {
-    }
+    {}
 
     QString message() const { return QString::fromUtf8(what()); }
     const QString &templateText() const { return m_template; }

@@ -215,8 +215,8 @@ std::optional<QString> _vocabFix(QStringView line, const Catalog &catalog)
     bool replaced = false;
     for (const QString &word : words(canon(line))) {
         const bool unknownLongWord = _rlen(word) >= 4 && alphaWord.match(word).hasMatch()
-            && !catalog.vocab().words.contains(word) && !stopWords().contains(word)
-            && !_qtyToken().match(lat(word)).hasMatch();
+                                     && !catalog.vocab().words.contains(word) && !stopWords().contains(word)
+                                     && !_qtyToken().match(lat(word)).hasMatch();
         const std::optional<QString> closest = unknownLongWord ? _closestWord(word, catalog) : std::nullopt;
         replaced |= closest.has_value();
         out.append(closest.value_or(word));

@@ -162,8 +162,7 @@ double ratio(QStringView a, QStringView b)
     return (1 - double(distance) / double(total)) * 100;
 }
 
-WordSet::WordSet(QStringView text)
-    : m_sorted(words(text))
+WordSet::WordSet(QStringView text) : m_sorted(words(text))
 {
     std::sort(m_sorted.begin(), m_sorted.end());
     m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
@@ -225,8 +224,7 @@ double tokenSetRatio(QStringView a, QStringView b)
     return tokenSetRatio(WordSet(a), WordSet(b));
 }
 
-Choices::Choices(const QStringList &texts)
-    : m_texts(texts)
+Choices::Choices(const QStringList &texts) : m_texts(texts)
 {
     m_sets.reserve(size_t(texts.size()));
     for (const QString &text : texts)

@@ -23,8 +23,8 @@ constexpr Digraph digraphs[] = {
 };
 
 constexpr std::u16string_view letters = u"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ";
-constexpr const char16_t *letterSounds[] = {u"A", u"V", u"G", u"D", u"E", u"Z", u"I", u"TH", u"I", u"K", u"L", u"M",
-                                            u"N", u"X", u"O", u"P", u"R", u"S", u"T", u"Y", u"F", u"CH", u"PS", u"O"};
+constexpr const char16_t *letterSounds[] = {u"A", u"V", u"G", u"D", u"E", u"Z", u"I", u"TH", u"I", u"K",  u"L",  u"M",
+                                            u"N", u"X", u"O", u"P", u"R", u"S", u"T", u"Y",  u"F", u"CH", u"PS", u"O"};
 static_assert(std::size(letterSounds) == letters.size());
 
 bool keepsItsScript(const QString &part)
@@ -44,7 +44,8 @@ QString _translit(QStringView word)
 {
     QString out;
     for (qsizetype i = 0; i < word.size();) {
-        const auto rest = std::u16string_view(reinterpret_cast<const char16_t *>(word.utf16()) + i, size_t(word.size() - i));
+        const auto rest =
+            std::u16string_view(reinterpret_cast<const char16_t *>(word.utf16()) + i, size_t(word.size() - i));
         const Digraph *digraph = nullptr;
         for (const Digraph &d : digraphs) {
             if (rest.starts_with(d.greek)) {

@@ -9,9 +9,10 @@
 namespace engine {
 
 Store::Store(Learned learned, Senders senders, QStringList shared)
-    : m_learned(std::move(learned)), m_senders(std::move(senders)), m_shared(std::move(shared))
-{
-}
+    : m_learned(std::move(learned))
+    , m_senders(std::move(senders))
+    , m_shared(std::move(shared))
+{}
 
 std::optional<QString> Store::learnedCode(const QString &scope, const QString &key) const
 {

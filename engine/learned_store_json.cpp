@@ -59,7 +59,8 @@ Store::Senders sendersFromJson(const ordered_json &document)
     for (const auto &[key, value] : document.items()) {
         if (!value.is_object())
             continue;
-        const Customer customer{textOf(value.value("code", ordered_json())), textOf(value.value("name", ordered_json()))};
+        const Customer customer{textOf(value.value("code", ordered_json())),
+                                textOf(value.value("name", ordered_json()))};
         senders.insert(QString::fromStdString(key), customer);
     }
     return senders;

@@ -8,8 +8,6 @@
 
 #include <QSet>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 namespace {
@@ -54,44 +52,44 @@ bool isZero(const QString &quantity)
 const QRegularExpression &_phone()
 {
     static const QRegularExpression expression =
-        re(u"(?<!\\d)(?:2\\d{2}\\s?\\d{7}|69\\d{8}|69\\d\\s\\d{3}\\s?\\d{4})(?!\\d)"_s);
+        re(QStringLiteral("(?<!\\d)(?:2\\d{2}\\s?\\d{7}|69\\d{8}|69\\d\\s\\d{3}\\s?\\d{4})(?!\\d)"));
     return expression;
 }
 
 const QRegularExpression &_postalComma()
 {
     static const QRegularExpression expression =
-        compileDirect(u"(?:,\\s*)[1-8]\\d{2}\\s?\\d{2}(?!\\d)|(?<!\\d)[1-8]\\d{2}\\s?\\d{2}\\s*,"_s);
+        compileDirect(QStringLiteral("(?:,\\s*)[1-8]\\d{2}\\s?\\d{2}(?!\\d)|(?<!\\d)[1-8]\\d{2}\\s?\\d{2}\\s*,"));
     return expression;
 }
 
 const QRegularExpression &_addrWords()
 {
     static const QRegularExpression expression = compileDirect(
-        u"(?:^|[\\s,(])(?:Δ/ΝΣΗ|Δ\\.ΝΣΗ|ΟΔ\\.|ΠΛ\\.|ΠΛΑΤΕΙΑ|ΓΩΝΙΑ|ΕΔΡΑ\\s*:|ΥΠΟΚ/ΜΑ|ΥΠΟΚΑΤΑΣΤΗΜΑ|ΒΙ\\.?ΠΕ"
-        u"|ΒΙΟΜΗΧΑΝΙΚΗ ΠΕΡΙΟΧΗ|ΧΛΜ|STR\\.|ROAD|SQUARE|STRASSE)"_s);
+        QStringLiteral("(?:^|[\\s,(])(?:Δ/ΝΣΗ|Δ\\.ΝΣΗ|ΟΔ\\.|ΠΛ\\.|ΠΛΑΤΕΙΑ|ΓΩΝΙΑ|ΕΔΡΑ\\s*:|ΥΠΟΚ/ΜΑ|ΥΠΟΚΑΤΑΣΤΗΜΑ|ΒΙ\\.?ΠΕ"
+                       "|ΒΙΟΜΗΧΑΝΙΚΗ ΠΕΡΙΟΧΗ|ΧΛΜ|STR\\.|ROAD|SQUARE|STRASSE)"));
     return expression;
 }
 
 const QRegularExpression &_ordinalStreet()
 {
-    static const QRegularExpression expression = compileDirect(
-        u"\\d{1,2}\\s?Η[ΣΣ]?\\s+(?:ΜΑΡΤΙΟΥ|ΟΚΤΩΒΡΙΟΥ|ΜΑΙΟΥ|ΙΟΥΝΙΟΥ|ΙΟΥΛΙΟΥ|ΑΥΓΟΥΣΤΟΥ|ΝΟΕΜΒΡΙΟΥ|ΣΕΠΤΕΜΒΡΙΟΥ"
-        u"|ΔΕΚΕΜΒΡΙΟΥ|ΙΑΝΟΥΑΡΙΟΥ|ΦΕΒΡΟΥΑΡΙΟΥ|ΑΠΡΙΛΙΟΥ)"_s);
+    static const QRegularExpression expression = compileDirect(QStringLiteral(
+        "\\d{1,2}\\s?Η[ΣΣ]?\\s+(?:ΜΑΡΤΙΟΥ|ΟΚΤΩΒΡΙΟΥ|ΜΑΙΟΥ|ΙΟΥΝΙΟΥ|ΙΟΥΛΙΟΥ|ΑΥΓΟΥΣΤΟΥ|ΝΟΕΜΒΡΙΟΥ|ΣΕΠΤΕΜΒΡΙΟΥ"
+        "|ΔΕΚΕΜΒΡΙΟΥ|ΙΑΝΟΥΑΡΙΟΥ|ΦΕΒΡΟΥΑΡΙΟΥ|ΑΠΡΙΛΙΟΥ)"));
     return expression;
 }
 
 const QRegularExpression &_totalLine()
 {
     static const QRegularExpression expression = compileDirect(
-        u"^(ΣΥΝΟΛ\\p{L}*|ΣΥΝ\\.|ΓΕΝΙΚΟ ΣΥΝΟΛ\\p{L}*|ΜΕΡΙΚΟ ΣΥΝΟΛ\\p{L}*|ΤΕΛΙΚΟ ΣΥΝΟΛ\\p{L}*|TOTALS?"
-        u"|SUB ?-?TOTALS?|GRAND TOTALS?)(?![\\p{L}\\p{N}])"_s);
+        QStringLiteral("^(ΣΥΝΟΛ\\p{L}*|ΣΥΝ\\.|ΓΕΝΙΚΟ ΣΥΝΟΛ\\p{L}*|ΜΕΡΙΚΟ ΣΥΝΟΛ\\p{L}*|ΤΕΛΙΚΟ ΣΥΝΟΛ\\p{L}*|TOTALS?"
+                       "|SUB ?-?TOTALS?|GRAND TOTALS?)(?![\\p{L}\\p{N}])"));
     return expression;
 }
 
 bool looksLikeItem(QStringView line)
 {
-    static const QRegularExpression letter = compileDirect(u"\\p{L}"_s);
+    static const QRegularExpression letter = compileDirect(QStringLiteral("\\p{L}"));
     const QString text = trimmed(line);
     if (norm(text).size() <= 3 || isQtyOnly(text) || !letter.match(text).hasMatch() || isTotalLine(text))
         return false;
@@ -120,8 +118,8 @@ bool isAddress(QStringView line)
 
 bool isTotalLine(QStringView line)
 {
-    static const QRegularExpression leadingNonLetters = compileDirect(u"^[^\\p{L}]+"_s);
-    static const QRegularExpression letterRun = compileDirect(u"\\p{L}+"_s);
+    static const QRegularExpression leadingNonLetters = compileDirect(QStringLiteral("^[^\\p{L}]+"));
+    static const QRegularExpression letterRun = compileDirect(QStringLiteral("\\p{L}+"));
     const QString upper = plainUpper(line).remove(leadingNonLetters);
     const QRegularExpressionMatch keyword = _totalLine().match(upper);
     if (!keyword.hasMatch())
@@ -183,7 +181,7 @@ std::optional<QtyUnit> _tableQty(QStringView line, const TableHeader &header)
         return std::nullopt;
     QString unit;
     if (header.unitColumn && *header.unitColumn < cells.size())
-        unit = qtyUnit(u"1 "_s + cells[*header.unitColumn]).unit;
+        unit = qtyUnit(QStringLiteral("1 ") + cells[*header.unitColumn]).unit;
     return QtyUnit{qty, unit};
 }
 

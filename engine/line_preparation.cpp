@@ -10,8 +10,6 @@
 
 #include <vector>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 namespace {
@@ -19,7 +17,15 @@ namespace {
 bool isLineBreak(QChar c)
 {
     switch (c.unicode()) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E: case 0x85: case 0x2028:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
     case 0x2029:
         return true;
     default:
@@ -46,7 +52,7 @@ QStringList splitLines(QStringView text)
 
 const QRegularExpression &startsWithDigit()
 {
-    static const QRegularExpression expression = compileDirect(u"^\\d"_s);
+    static const QRegularExpression expression = compileDirect(QStringLiteral("^\\d"));
     return expression;
 }
 
@@ -54,25 +60,25 @@ const QRegularExpression &startsWithDigit()
 
 const QRegularExpression &_listSep()
 {
-    static const QRegularExpression expression = compileDirect(u"[,;]\\s+"_s);
+    static const QRegularExpression expression = compileDirect(QStringLiteral("[,;]\\s+"));
     return expression;
 }
 
 const QRegularExpression &_lead()
 {
-    static const QRegularExpression expression = compileDirect(u"^[\\s*•·>,;:\\-–—]+"_s);
+    static const QRegularExpression expression = compileDirect(QStringLiteral("^[\\s*•·>,;:\\-–—]+"));
     return expression;
 }
 
 const QRegularExpression &_numDot()
 {
-    static const QRegularExpression expression = compileDirect(u"^(\\d{1,4})(?:\\.(?=\\p{L})|\\.{2,})"_s);
+    static const QRegularExpression expression = compileDirect(QStringLiteral("^(\\d{1,4})(?:\\.(?=\\p{L})|\\.{2,})"));
     return expression;
 }
 
 const QRegularExpression &_wordDot()
 {
-    static const QRegularExpression expression = compileDirect(u"(?<=\\p{L})\\.(?=\\p{L})"_s);
+    static const QRegularExpression expression = compileDirect(QStringLiteral("(?<=\\p{L})\\.(?=\\p{L})"));
     return expression;
 }
 
@@ -110,7 +116,7 @@ QStringList _splitCell(QStringView text)
 
 QStringList _splitList(QStringView text)
 {
-    static const QRegularExpression trailingSeparators = compileDirect(u"[,;.]+$"_s);
+    static const QRegularExpression trailingSeparators = compileDirect(QStringLiteral("[,;.]+$"));
     if (text.contains(u'|') || text.contains(u'\t'))
         return {text.toString()};
     const QStringList parts = text.toString().split(_listSep());
@@ -127,7 +133,7 @@ QStringList _splitList(QStringView text)
         if (pieces.isEmpty() || startsWithDigit().match(part).hasMatch())
             pieces.append(item);
         else
-            pieces.last() += u", "_s + item;
+            pieces.last() += QStringLiteral(", ") + item;
     }
     return pieces;
 }
@@ -139,7 +145,7 @@ QString _fixDots(QStringView text)
     QString fixed = text.toString();
     if (const QRegularExpressionMatch m = _numDot().match(fixed); m.hasMatch())
         fixed.replace(0, m.capturedEnd(), m.captured(1) + u' ');
-    return fixed.replace(_wordDot(), u" "_s);
+    return fixed.replace(_wordDot(), QStringLiteral(" "));
 }
 
 QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines)
@@ -175,7 +181,7 @@ QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines)
 
 QStringList meaningful(QStringView line)
 {
-    static const QRegularExpression allDigits = compileDirect(u"^\\p{Nd}+$"_s);
+    static const QRegularExpression allDigits = compileDirect(QStringLiteral("^\\p{Nd}+$"));
     QStringList result;
     for (const QString &word : words(canon(line))) {
         if (_rlen(word) < 3 || allDigits.match(word).hasMatch() || _digitsMl().match(word).hasMatch()

@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 namespace {
@@ -81,10 +79,10 @@ QString qline(QStringView text)
 QtyUnit qtyUnit(QStringView line, QStringView name)
 {
     QString work = qline(line);
-    work.replace(_packInName(), u" "_s);
+    work.replace(_packInName(), QStringLiteral(" "));
     // An empty name would be "found" between every two characters.
     if (const QString nameText = qline(name); !nameText.isEmpty())
-        work.replace(nameText, u" "_s);
+        work.replace(nameText, QStringLiteral(" "));
     if (std::optional<QtyUnit> written = writtenQuantity(work))
         return *written;
     return looseQuantity(work);

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 namespace {
@@ -20,11 +18,10 @@ struct NumberWord {
 
 // In this order: among number words of equal length the earlier one is tried first.
 constexpr NumberWord numberWordTable[] = {
-    {u"ΕΝΑ", 1}, {u"ΕΝΑΝ", 1}, {u"ΜΙΑ", 1}, {u"ΜΙΑΝ", 1}, {u"ΔΥΟ", 2}, {u"ΤΡΙΑ", 3}, {u"ΤΡΕΙΣ", 3},
-    {u"ΤΕΣΣΕΡΑ", 4}, {u"ΤΕΣΣΕΡΙΣ", 4}, {u"ΠΕΝΤΕ", 5}, {u"ΕΞΙ", 6}, {u"ΕΠΤΑ", 7}, {u"ΕΦΤΑ", 7},
-    {u"ΟΚΤΩ", 8}, {u"ΟΧΤΩ", 8}, {u"ΕΝΝΙΑ", 9}, {u"ΕΝΝΕΑ", 9}, {u"ΔΕΚΑ", 10}, {u"ΔΩΔΕΚΑ", 12},
-    {u"ONE", 1}, {u"TWO", 2}, {u"THREE", 3}, {u"FOUR", 4}, {u"FIVE", 5}, {u"SIX", 6}, {u"TEN", 10},
-    {u"TWELVE", 12},
+    {u"ΕΝΑ", 1},     {u"ΕΝΑΝ", 1},     {u"ΜΙΑ", 1},   {u"ΜΙΑΝ", 1},  {u"ΔΥΟ", 2},     {u"ΤΡΙΑ", 3},    {u"ΤΡΕΙΣ", 3},
+    {u"ΤΕΣΣΕΡΑ", 4}, {u"ΤΕΣΣΕΡΙΣ", 4}, {u"ΠΕΝΤΕ", 5}, {u"ΕΞΙ", 6},   {u"ΕΠΤΑ", 7},    {u"ΕΦΤΑ", 7},    {u"ΟΚΤΩ", 8},
+    {u"ΟΧΤΩ", 8},    {u"ΕΝΝΙΑ", 9},    {u"ΕΝΝΕΑ", 9}, {u"ΔΕΚΑ", 10}, {u"ΔΩΔΕΚΑ", 12}, {u"ONE", 1},     {u"TWO", 2},
+    {u"THREE", 3},   {u"FOUR", 4},     {u"FIVE", 5},  {u"SIX", 6},   {u"TEN", 10},    {u"TWELVE", 12},
 };
 
 // Not followed by a size word: «ΚΙΒ 6 700ML» is a box of six, «ΚΙΒ 6 ML» is not.
@@ -51,7 +48,7 @@ const QString &pieceUnits()
 
 const QString &qtyUnits()
 {
-    static const QString units = u"(?:"_s + boxUnits() + u'|' + pieceUnits() + u')';
+    static const QString units = QStringLiteral("(?:") + boxUnits() + u'|' + pieceUnits() + u')';
     return units;
 }
 
@@ -59,8 +56,8 @@ const QSet<QString> &sizeWords()
 {
     static const QSet<QString> words = [] {
         QSet<QString> built;
-        for (const char16_t *word : {u"ML", u"CL", u"L", u"LT", u"LTR", u"KG", u"GR", u"G", u"%", u"ΛΙΤ", u"ΚΙΛ",
-                                     u"ΓΡ", u"VOL"})
+        for (const char16_t *word :
+             {u"ML", u"CL", u"L", u"LT", u"LTR", u"KG", u"GR", u"G", u"%", u"ΛΙΤ", u"ΚΙΛ", u"ΓΡ", u"VOL"})
             built.insert(lat(QStringView(word)));
         return built;
     }();
@@ -97,8 +94,8 @@ const QRegularExpression &_numWordsRe()
             alternatives.append(lat(QStringView(entry.word)));
         std::stable_sort(alternatives.begin(), alternatives.end(),
                          [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        return re(u"(?<![A-ZΑ-Ω])("_s + alternatives.join(u'|') + u")(?=\\s+(?:"_s + qtyUnits()
-                  + u")(?![A-ZΑ-Ω]))"_s);
+        return re(QStringLiteral("(?<![A-ZΑ-Ω])(") + alternatives.join(u'|') + QStringLiteral(")(?=\\s+(?:")
+                  + qtyUnits() + QStringLiteral(")(?![A-ZΑ-Ω]))"));
     }();
     return expression;
 }
@@ -106,100 +103,101 @@ const QRegularExpression &_numWordsRe()
 const QRegularExpression &_packInName()
 {
     static const QRegularExpression expression =
-        re(u"\\(?\\s*(?:KIB|ΚΙΒ)\\s*\\d+\\s*(?:TMX|ΤΜΧ|TEM|ΤΕΜ|ΦIAΛ|ΦΙΑΛ|BOTTLE|PCS)[\\w]*\\s*\\)?"
-           u"|(?:KIB|ΚΙΒ)\\.?\\s*\\d{1,3}(?=\\s+\\d{1,4}[.,]\\d{2}(?!\\d))"
-           u"|\\b\\d+[XΧ]\\d+[.,]?\\d*\\s*(?:KG|LT?|CL|ML|GR?)\\b"_s);
+        re(QStringLiteral("\\(?\\s*(?:KIB|ΚΙΒ)\\s*\\d+\\s*(?:TMX|ΤΜΧ|TEM|ΤΕΜ|ΦIAΛ|ΦΙΑΛ|BOTTLE|PCS)[\\w]*\\s*\\)?"
+                          "|(?:KIB|ΚΙΒ)\\.?\\s*\\d{1,3}(?=\\s+\\d{1,4}[.,]\\d{2}(?!\\d))"
+                          "|\\b\\d+[XΧ]\\d+[.,]?\\d*\\s*(?:KG|LT?|CL|ML|GR?)\\b"));
     return expression;
 }
 
 const QRegularExpression &_qParen()
 {
-    static const QRegularExpression expression = re(u"^\\s*\\((\\d{1,4})\\)"_s);
+    static const QRegularExpression expression = re(QStringLiteral("^\\s*\\((\\d{1,4})\\)"));
     return expression;
 }
 
 const QRegularExpression &_qNumUnit()
 {
-    static const QRegularExpression expression =
-        re(u"(?<![\\w.,])(\\d{1,5}(?:[.,]\\d{1,3})?)\\s*("_s + qtyUnits() + u")\\.?(?![A-ZΑ-Ω])"_s);
+    static const QRegularExpression expression = re(QStringLiteral("(?<![\\w.,])(\\d{1,5}(?:[.,]\\d{1,3})?)\\s*(")
+                                                    + qtyUnits() + QStringLiteral(")\\.?(?![A-ZΑ-Ω])"));
     return expression;
 }
 
 const QRegularExpression &_qUnitNum()
 {
-    static const QRegularExpression expression =
-        re(u"(?<![A-ZΑ-Ω])("_s + qtyUnits() + u")\\.?\\s*[:=|]?\\s*(\\d{1,4}(?:[.,]\\d{1,3})?)(?![\\d.,])"_s
-           + QString::fromUtf16(notASize));
+    static const QRegularExpression expression = re(
+        QStringLiteral("(?<![A-ZΑ-Ω])(") + qtyUnits()
+        + QStringLiteral(")\\.?\\s*[:=|]?\\s*(\\d{1,4}(?:[.,]\\d{1,3})?)(?![\\d.,])") + QString::fromUtf16(notASize));
     return expression;
 }
 
 const QRegularExpression &_qXBox()
 {
     static const QRegularExpression expression =
-        re(u"(?<![\\w.,])(\\d{1,4})\\s*X\\s*(\\d{1,3})(?![\\d.,])"_s + QString::fromUtf16(notASize));
+        re(QStringLiteral("(?<![\\w.,])(\\d{1,4})\\s*X\\s*(\\d{1,3})(?![\\d.,])") + QString::fromUtf16(notASize));
     return expression;
 }
 
 const QRegularExpression &_qX()
 {
-    static const QRegularExpression expression = re(u"(?<![\\w.,])(\\d{1,4})\\s*X(?![A-Z])"_s);
+    static const QRegularExpression expression = re(QStringLiteral("(?<![\\w.,])(\\d{1,4})\\s*X(?![A-Z])"));
     return expression;
 }
 
 const QRegularExpression &_qXn()
 {
     static const QRegularExpression expression =
-        re(u"(?<![A-ZΑ-Ω])X\\s*(\\d{1,5})(?![\\d.,])"_s + QString::fromUtf16(notASize));
+        re(QStringLiteral("(?<![A-ZΑ-Ω])X\\s*(\\d{1,5})(?![\\d.,])") + QString::fromUtf16(notASize));
     return expression;
 }
 
 const QRegularExpression &_qBoxWord()
 {
-    static const QRegularExpression expression = re(u"(?<![A-ZΑ-Ω])(?:KIBΩT|KIB|KIBOT|CASES?|CTN)"_s);
+    static const QRegularExpression expression = re(QStringLiteral("(?<![A-ZΑ-Ω])(?:KIBΩT|KIB|KIBOT|CASES?|CTN)"));
     return expression;
 }
 
 const QRegularExpression &_splitParts()
 {
-    static const QRegularExpression expression = re(u"[\\s|;\\t]+"_s);
+    static const QRegularExpression expression = re(QStringLiteral("[\\s|;\\t]+"));
     return expression;
 }
 
 const QRegularExpression &_qtyOnly()
 {
-    static const QRegularExpression expression =
-        re(u"^\\s*\\(?\\d{1,4}(?:[.,]\\d{1,2})?\\)?\\s*(?:"_s + qtyUnits() + u")?\\.?\\s*$"_s);
+    static const QRegularExpression expression = re(QStringLiteral("^\\s*\\(?\\d{1,4}(?:[.,]\\d{1,2})?\\)?\\s*(?:")
+                                                    + qtyUnits() + QStringLiteral(")?\\.?\\s*$"));
     return expression;
 }
 
 const QRegularExpression &_boxFull()
 {
-    static const QRegularExpression expression = reFull(u"(?:"_s + boxUnits() + u")\\.?"_s);
+    static const QRegularExpression expression = reFull(QStringLiteral("(?:") + boxUnits() + QStringLiteral(")\\.?"));
     return expression;
 }
 
 const QRegularExpression &_int4()
 {
-    static const QRegularExpression expression = reFull(u"\\d{1,4}"_s);
+    static const QRegularExpression expression = reFull(QStringLiteral("\\d{1,4}"));
     return expression;
 }
 
 const QRegularExpression &_dec4()
 {
-    static const QRegularExpression expression = reFull(u"\\d{1,4}[.,]\\d{1,3}"_s);
+    static const QRegularExpression expression = reFull(QStringLiteral("\\d{1,4}[.,]\\d{1,3}"));
     return expression;
 }
 
 const QRegularExpression &_qtyToken()
 {
     static const QRegularExpression expression =
-        reFull(u"\\(?\\d+(?:[.,]\\d+)?\\)?(?:"_s + qtyUnits() + u")?|"_s + qtyUnits() + u"|X\\d*"_s);
+        reFull(QStringLiteral("\\(?\\d+(?:[.,]\\d+)?\\)?(?:") + qtyUnits() + QStringLiteral(")?|") + qtyUnits()
+               + QStringLiteral("|X\\d*"));
     return expression;
 }
 
 const QRegularExpression &_digitsMl()
 {
-    static const QRegularExpression expression = reFull(u"\\d+ML"_s);
+    static const QRegularExpression expression = reFull(QStringLiteral("\\d+ML"));
     return expression;
 }
 

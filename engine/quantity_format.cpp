@@ -18,10 +18,9 @@ using NumberBuffer = std::array<char, 400>;
 QString fixedText(double x, std::optional<int> precision)
 {
     NumberBuffer buffer;
-    const auto result = precision ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
-                                                  std::chars_format::fixed, *precision)
-                                  : std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
-                                                  std::chars_format::fixed);
+    const auto result =
+        precision ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, *precision)
+                  : std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed);
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 

@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 namespace {
@@ -26,12 +24,12 @@ UnitKind unitKindOf(const QString &key)
 
 QString unitWord(UnitKind kind)
 {
-    return kind == UnitKind::box ? u"κιβώτια"_s : u"τεμάχια"_s;
+    return kind == UnitKind::box ? QStringLiteral("κιβώτια") : QStringLiteral("τεμάχια");
 }
 
 bool isNumberToken(const QString &token)
 {
-    static const QRegularExpression number = reFull(uR"(\d+(?:[.,]\d+)?)"_s);
+    static const QRegularExpression number = reFull(QStringLiteral(R"(\d+(?:[.,]\d+)?)"));
     return number.match(token).hasMatch();
 }
 
@@ -61,10 +59,11 @@ struct _item {
 
 QStringList _tokens(QStringView phrase)
 {
-    static const QRegularExpression token = re(uR"(\d+(?:[.,]\d+)?|[^\s,.;!?]+|[,.;])"_s);
+    static const QRegularExpression token = re(QStringLiteral(R"(\d+(?:[.,]\d+)?|[^\s,.;!?]+|[,.;])"));
     // Before the number words are read, or "εκατό" would become 100.
     QString text = phrase.toString();
-    text.replace(u"τοις εκατό"_s, u"%"_s).replace(u"Τοις εκατό"_s, u"%"_s);
+    text.replace(QStringLiteral("τοις εκατό"), QStringLiteral("%"))
+        .replace(QStringLiteral("Τοις εκατό"), QStringLiteral("%"));
     QStringList tokens;
     for (const QRegularExpressionMatch &match : token.globalMatch(numbersToDigits(text)))
         tokens << match.captured();
@@ -113,7 +112,7 @@ QStringList _items(const QStringList &tokens)
             }
         } else if (const UnitKind unit = unitKindOf(key); unit != UnitKind::none) {
             if (!hasQty) {
-                current.qty = u"1"_s;
+                current.qty = QStringLiteral("1");
                 current.unit = unit;
                 current.qtyFirst = !hasWords;
             } else if (current.unit == UnitKind::none) {
@@ -204,7 +203,7 @@ VoiceUpdate parseSpoken(QStringView phrase)
     if (text.isEmpty())
         return {};
     static const QRegularExpression customer =
-        re(uR"(^(?:για\s+(?:τον|την|το)\s+)?πελάτη[ςσ]?\s*:?\s+(.+)$)"_s, true);
+        re(QStringLiteral(R"(^(?:για\s+(?:τον|την|το)\s+)?πελάτη[ςσ]?\s*:?\s+(.+)$)"), true);
     if (const QRegularExpressionMatch match = customer.match(text); match.hasMatch())
         return {.customer = trimmed(match.captured(1))};
 
@@ -217,10 +216,9 @@ VoiceUpdate parseSpoken(QStringView phrase)
         return {};
 
     // Commands never search the lines: «βγάλε το ούζο» takes back the last line.
-    if (spokenDeleteWords().contains(keys.first())
-        || (keys.size() >= 3 && keys[0] == u"ΑΠΟ" && keys[2] == u"ΑΡΧΗ")) {
-        const bool all = std::any_of(keys.cbegin(), keys.cend(),
-                                     [](const QString &key) { return spokenAllWords().contains(key); });
+    if (spokenDeleteWords().contains(keys.first()) || (keys.size() >= 3 && keys[0] == u"ΑΠΟ" && keys[2] == u"ΑΡΧΗ")) {
+        const bool all =
+            std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) { return spokenAllWords().contains(key); });
         return all ? VoiceUpdate{.clearAll = true} : VoiceUpdate{.undoLast = true};
     }
 
@@ -245,7 +243,7 @@ QStringList applyVoice(const QStringList &lines, const VoiceUpdate &update)
         result.removeLast();
     if (update.qty && !result.isEmpty()) {
         static const QRegularExpression quantityFirst =
-            re(uR"(^(\d+(?:[.,]\d+)?)\s+(κιβώτια|τεμάχια)?\s*(.*)$)"_s);
+            re(QStringLiteral(R"(^(\d+(?:[.,]\d+)?)\s+(κιβώτια|τεμάχια)?\s*(.*)$)"));
         const QString old = result.takeLast();
         const QRegularExpressionMatch match = quantityFirst.match(old);
         QStringList parts{*update.qty};

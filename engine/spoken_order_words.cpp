@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 QString _key(QStringView word)
@@ -15,14 +13,31 @@ QString _key(QStringView word)
     key = key.toUpper();
     for (QChar &c : key) {
         switch (c.unicode()) {
-        case u'Ά': c = u'Α'; break;
-        case u'Έ': c = u'Ε'; break;
-        case u'Ή': c = u'Η'; break;
-        case u'Ί': case u'Ϊ': c = u'Ι'; break;
-        case u'Ό': c = u'Ο'; break;
-        case u'Ύ': case u'Ϋ': c = u'Υ'; break;
-        case u'Ώ': c = u'Ω'; break;
-        default: break;
+        case u'Ά':
+            c = u'Α';
+            break;
+        case u'Έ':
+            c = u'Ε';
+            break;
+        case u'Ή':
+            c = u'Η';
+            break;
+        case u'Ί':
+        case u'Ϊ':
+            c = u'Ι';
+            break;
+        case u'Ό':
+            c = u'Ο';
+            break;
+        case u'Ύ':
+        case u'Ϋ':
+            c = u'Υ';
+            break;
+        case u'Ώ':
+            c = u'Ω';
+            break;
+        default:
+            break;
         }
     }
     return key;
@@ -104,8 +119,8 @@ const QHash<QString, int> &spokenNumbers()
 const QHash<QString, QString> &spokenFractions()
 {
     static const QHash<QString, QString> table = groupedWords<QString>({
-        {u"1,5"_s, {u"ΕΝΑΜΙΣΙ", u"ΕΝΑΜΙΣΥ", u"ΕΝΑΜΙΣΗ", u"ΜΙΑΜΙΣΗ", u"ΜΙΑΜΙΣΙ"}},
-        {u"0,5"_s, {u"ΜΙΣΟ", u"ΜΙΣΗ"}},
+        {QStringLiteral("1,5"), {u"ΕΝΑΜΙΣΙ", u"ΕΝΑΜΙΣΥ", u"ΕΝΑΜΙΣΗ", u"ΜΙΑΜΙΣΗ", u"ΜΙΑΜΙΣΙ"}},
+        {QStringLiteral("0,5"), {u"ΜΙΣΟ", u"ΜΙΣΗ"}},
     });
     return table;
 }
@@ -113,29 +128,29 @@ const QHash<QString, QString> &spokenFractions()
 const QHash<QString, QString> &spokenMeasures()
 {
     static const QHash<QString, QString> table = groupedWords<QString>({
-        {u"ml"_s, {u"ML", u"ΜΛ", u"ΜΙΛΙΛΙΤΡΑ"}},
-        {u"cl"_s, {u"CL", u"ΣΙΛ", u"ΣΙ", u"ΕΚΑΤΟΣΤΑ", u"ΕΚΑΤΟΣΤΟΛΙΤΡΑ"}},
-        {u"L"_s, {u"Λ", u"L", u"LT", u"ΛΙΤΡΟ", u"ΛΙΤΡΑ", u"ΛΙΤΡΟΥ", u"ΛΙΤΡΩΝ"}},
-        {u"%"_s, {u"ΒΑΘΜΟΙ", u"ΒΑΘΜΟΥΣ", u"ΒΑΘΜΩΝ", u"%"}},
-        {u"kg"_s, {u"ΚΙΛΑ", u"ΚΙΛΟ", u"ΚΙΛΟΥ", u"KG"}},
-        {u"g"_s, {u"ΓΡΑΜΜΑΡΙΑ", u"ΓΡΑΜΜΑΡΙΩΝ", u"ΓΡ"}},
+        {QStringLiteral("ml"), {u"ML", u"ΜΛ", u"ΜΙΛΙΛΙΤΡΑ"}},
+        {QStringLiteral("cl"), {u"CL", u"ΣΙΛ", u"ΣΙ", u"ΕΚΑΤΟΣΤΑ", u"ΕΚΑΤΟΣΤΟΛΙΤΡΑ"}},
+        {QStringLiteral("L"), {u"Λ", u"L", u"LT", u"ΛΙΤΡΟ", u"ΛΙΤΡΑ", u"ΛΙΤΡΟΥ", u"ΛΙΤΡΩΝ"}},
+        {QStringLiteral("%"), {u"ΒΑΘΜΟΙ", u"ΒΑΘΜΟΥΣ", u"ΒΑΘΜΩΝ", u"%"}},
+        {QStringLiteral("kg"), {u"ΚΙΛΑ", u"ΚΙΛΟ", u"ΚΙΛΟΥ", u"KG"}},
+        {QStringLiteral("g"), {u"ΓΡΑΜΜΑΡΙΑ", u"ΓΡΑΜΜΑΡΙΩΝ", u"ΓΡ"}},
     });
     return table;
 }
 
 const QSet<QString> &spokenSeparators()
 {
-    static const QSet<QString> set = wordSet({u"ΚΑΙ", u"ΚΙ", u"ΕΠΙΣΗΣ", u"ΑΚΟΜΗ", u"ΑΚΟΜΑ", u"ΜΕΤΑ", u"ΣΥΝ",
-                                              u"ΤΕΛΕΙΑ", u"ΚΟΜΜΑ", u",", u".", u";"});
+    static const QSet<QString> set =
+        wordSet({u"ΚΑΙ", u"ΚΙ", u"ΕΠΙΣΗΣ", u"ΑΚΟΜΗ", u"ΑΚΟΜΑ", u"ΜΕΤΑ", u"ΣΥΝ", u"ΤΕΛΕΙΑ", u"ΚΟΜΜΑ", u",", u".", u";"});
     return set;
 }
 
 const QSet<QString> &spokenBoxWords()
 {
     static const QSet<QString> set = wordSet({
-        u"ΚΙΒΩΤΙΟ", u"ΚΙΒΩΤΙΑ", u"ΚΙΒ", u"ΚΟΥΤΑ", u"ΚΟΥΤΕΣ", u"ΚΟΥΤΙ", u"ΚΟΥΤΙΑ", u"ΚΑΦΑΣΙ",
-        u"ΚΑΦΑΣΙΑ", u"ΚΑΣΟΝΙ", u"ΚΑΣΟΝΙΑ", u"ΚΑΣΑ", u"ΚΑΣΕΣ", u"ΧΑΡΤΟΚΙΒΩΤΙΟ", u"ΧΑΡΤΟΚΙΒΩΤΙΑ",
-        u"ΖΕΛΑΤΙΝΑ", u"ΖΕΛΑΤΙΝΕΣ", u"ΕΞΑΔΑ", u"ΕΞΑΔΕΣ", u"ΔΩΔΕΚΑΔΑ", u"ΔΩΔΕΚΑΔΕΣ", u"ΚΙΒΩΤΙΩΝ",
+        u"ΚΙΒΩΤΙΟ",   u"ΚΙΒΩΤΙΑ", u"ΚΙΒ",     u"ΚΟΥΤΑ",    u"ΚΟΥΤΕΣ",    u"ΚΟΥΤΙ",        u"ΚΟΥΤΙΑ",       u"ΚΑΦΑΣΙ",
+        u"ΚΑΦΑΣΙΑ",   u"ΚΑΣΟΝΙ",  u"ΚΑΣΟΝΙΑ", u"ΚΑΣΑ",     u"ΚΑΣΕΣ",     u"ΧΑΡΤΟΚΙΒΩΤΙΟ", u"ΧΑΡΤΟΚΙΒΩΤΙΑ", u"ΖΕΛΑΤΙΝΑ",
+        u"ΖΕΛΑΤΙΝΕΣ", u"ΕΞΑΔΑ",   u"ΕΞΑΔΕΣ",  u"ΔΩΔΕΚΑΔΑ", u"ΔΩΔΕΚΑΔΕΣ", u"ΚΙΒΩΤΙΩΝ",
     });
     return set;
 }
@@ -143,8 +158,22 @@ const QSet<QString> &spokenBoxWords()
 const QSet<QString> &spokenPieceWords()
 {
     static const QSet<QString> set = wordSet({
-        u"ΤΕΜΑΧΙΟ", u"ΤΕΜΑΧΙΑ", u"ΤΕΜ", u"ΚΟΜΜΑΤΙ", u"ΚΟΜΜΑΤΙΑ", u"ΜΠΟΥΚΑΛΙ", u"ΜΠΟΥΚΑΛΙΑ", u"ΦΙΑΛΗ",
-        u"ΦΙΑΛΕΣ", u"ΤΕΜΑΧΙΩΝ", u"ΜΠΟΥΚΑΛΙΩΝ", u"ΦΙΑΛΩΝ", u"ΤΕΝΕΚΕΔΕΣ", u"ΚΟΥΤΑΚΙΑ", u"ΑΣΚΟΙ", u"ΑΣΚΟΣ",
+        u"ΤΕΜΑΧΙΟ",
+        u"ΤΕΜΑΧΙΑ",
+        u"ΤΕΜ",
+        u"ΚΟΜΜΑΤΙ",
+        u"ΚΟΜΜΑΤΙΑ",
+        u"ΜΠΟΥΚΑΛΙ",
+        u"ΜΠΟΥΚΑΛΙΑ",
+        u"ΦΙΑΛΗ",
+        u"ΦΙΑΛΕΣ",
+        u"ΤΕΜΑΧΙΩΝ",
+        u"ΜΠΟΥΚΑΛΙΩΝ",
+        u"ΦΙΑΛΩΝ",
+        u"ΤΕΝΕΚΕΔΕΣ",
+        u"ΚΟΥΤΑΚΙΑ",
+        u"ΑΣΚΟΙ",
+        u"ΑΣΚΟΣ",
     });
     return set;
 }
@@ -152,21 +181,22 @@ const QSet<QString> &spokenPieceWords()
 const QSet<QString> &spokenFillers()
 {
     static const QSet<QString> set = wordSet({
-        u"ΘΑ", u"ΗΘΕΛΑ", u"ΘΕΛΩ", u"ΘΕΛΟΥΜΕ", u"ΘΕΛΕΙ", u"ΒΑΛΕ", u"ΒΑΛΤΕ", u"ΒΑΛΕΜΟΥ", u"ΓΡΑΨΕ",
-        u"ΓΡΑΨΤΕ", u"ΔΩΣΕ", u"ΔΩΣΤΕ", u"ΣΤΕΙΛΕ", u"ΣΤΕΙΛΤΕ", u"ΦΕΡΕ", u"ΦΕΡΤΕ", u"ΠΑΡΕ", u"ΜΟΥ",
-        u"ΜΑΣ", u"ΤΟΥ", u"ΠΑΡΑΚΑΛΩ", u"ΛΟΙΠΟΝ", u"ΕΕΕ", u"ΕΕ", u"Ε", u"ΕΜ", u"ΕΜΜ", u"ΧΜΜ",
-        u"ΑΑ", u"ΑΑΑ", u"ΟΚ", u"ΟΚΕΙ", u"ΕΝΤΑΞΕΙ", u"ΝΑΙ", u"ΚΑΛΑ", u"ΑΣ", u"ΠΟΥΜΕ", u"ΠΕΡΙΠΟΥ",
-        u"ΤΟ", u"ΤΑ", u"ΤΗΝ", u"ΤΙΣ", u"ΤΟΝ", u"ΤΩΝ", u"ΟΙ", u"Η", u"Ο", u"ΑΠΟ",
-        u"ΑΠ", u"ΑΠ'", u"ΑΚΟΜΗ", u"ΑΚΟΜΑ", u"ΕΠΙΣΗΣ", u"ΜΕΤΑ", u"ΚΑΙ", u"ΚΙ", u"ΣΥΝ", u"ΤΕΛΕΙΑ",
-        u"ΚΟΜΜΑ", u"ΑΛΛΑ", u"ΑΛΛΟ", u"ΑΛΛΕΣ", u"ΑΛΛΟΙ", u"ΠΑΡΑΓΓΕΛΙΑ",
+        u"ΘΑ",      u"ΗΘΕΛΑ",  u"ΘΕΛΩ",  u"ΘΕΛΟΥΜΕ", u"ΘΕΛΕΙ",    u"ΒΑΛΕ",    u"ΒΑΛΤΕ", u"ΒΑΛΕΜΟΥ",
+        u"ΓΡΑΨΕ",   u"ΓΡΑΨΤΕ", u"ΔΩΣΕ",  u"ΔΩΣΤΕ",   u"ΣΤΕΙΛΕ",   u"ΣΤΕΙΛΤΕ", u"ΦΕΡΕ",  u"ΦΕΡΤΕ",
+        u"ΠΑΡΕ",    u"ΜΟΥ",    u"ΜΑΣ",   u"ΤΟΥ",     u"ΠΑΡΑΚΑΛΩ", u"ΛΟΙΠΟΝ",  u"ΕΕΕ",   u"ΕΕ",
+        u"Ε",       u"ΕΜ",     u"ΕΜΜ",   u"ΧΜΜ",     u"ΑΑ",       u"ΑΑΑ",     u"ΟΚ",    u"ΟΚΕΙ",
+        u"ΕΝΤΑΞΕΙ", u"ΝΑΙ",    u"ΚΑΛΑ",  u"ΑΣ",      u"ΠΟΥΜΕ",    u"ΠΕΡΙΠΟΥ", u"ΤΟ",    u"ΤΑ",
+        u"ΤΗΝ",     u"ΤΙΣ",    u"ΤΟΝ",   u"ΤΩΝ",     u"ΟΙ",       u"Η",       u"Ο",     u"ΑΠΟ",
+        u"ΑΠ",      u"ΑΠ'",    u"ΑΚΟΜΗ", u"ΑΚΟΜΑ",   u"ΕΠΙΣΗΣ",   u"ΜΕΤΑ",    u"ΚΑΙ",   u"ΚΙ",
+        u"ΣΥΝ",     u"ΤΕΛΕΙΑ", u"ΚΟΜΜΑ", u"ΑΛΛΑ",    u"ΑΛΛΟ",     u"ΑΛΛΕΣ",   u"ΑΛΛΟΙ", u"ΠΑΡΑΓΓΕΛΙΑ",
     });
     return set;
 }
 
 const QSet<QString> &spokenDeleteWords()
 {
-    static const QSet<QString> set = wordSet({u"ΣΒΗΣΕ", u"ΣΒΗΣΤΕ", u"ΔΙΑΓΡΑΨΕ", u"ΔΙΕΓΡΑΨΕ", u"ΑΚΥΡΩΣΕ",
-                                              u"ΑΚΥΡΟ", u"ΒΓΑΛΕ", u"ΒΓΑΛΤΕ", u"ΑΦΑΙΡΕΣΕ"});
+    static const QSet<QString> set = wordSet(
+        {u"ΣΒΗΣΕ", u"ΣΒΗΣΤΕ", u"ΔΙΑΓΡΑΨΕ", u"ΔΙΕΓΡΑΨΕ", u"ΑΚΥΡΩΣΕ", u"ΑΚΥΡΟ", u"ΒΓΑΛΕ", u"ΒΓΑΛΤΕ", u"ΑΦΑΙΡΕΣΕ"});
     return set;
 }
 
@@ -179,15 +209,15 @@ const QSet<QString> &spokenAllWords()
 const QSet<QString> &spokenDoneWords()
 {
     // «αυτά είναι», «αυτά ήταν»: the verbs count as done words.
-    static const QSet<QString> set = wordSet({u"ΑΥΤΑ", u"ΤΕΛΟΣ", u"ΤΕΛΕΙΩΣΑ", u"ΤΕΛΕΙΩΣΑΜΕ", u"ΤΙΠΟΤΑ",
-                                              u"ΤΙΠΟΤΕ", u"ΟΛΟΚΛΗΡΩΣΗ", u"ΣΤΟΠ", u"STOP", u"ΕΙΝΑΙ", u"ΗΤΑΝ"});
+    static const QSet<QString> set = wordSet({u"ΑΥΤΑ", u"ΤΕΛΟΣ", u"ΤΕΛΕΙΩΣΑ", u"ΤΕΛΕΙΩΣΑΜΕ", u"ΤΙΠΟΤΑ", u"ΤΙΠΟΤΕ",
+                                              u"ΟΛΟΚΛΗΡΩΣΗ", u"ΣΤΟΠ", u"STOP", u"ΕΙΝΑΙ", u"ΗΤΑΝ"});
     return set;
 }
 
 const QSet<QString> &spokenCorrectionWords()
 {
-    static const QSet<QString> set = wordSet({u"ΟΧΙ", u"ΛΑΘΟΣ", u"ΣΥΓΓΝΩΜΗ", u"ΣΥΓΝΩΜΗ", u"ΔΙΟΡΘΩΣΗ",
-                                              u"ΔΙΟΡΘΩΣΕ", u"ΑΛΛΑΞΕ", u"ΚΑΝΕ", u"ΚΑΝΤΟ", u"ΚΑΝΤΑ"});
+    static const QSet<QString> set = wordSet(
+        {u"ΟΧΙ", u"ΛΑΘΟΣ", u"ΣΥΓΓΝΩΜΗ", u"ΣΥΓΝΩΜΗ", u"ΔΙΟΡΘΩΣΗ", u"ΔΙΟΡΘΩΣΕ", u"ΑΛΛΑΞΕ", u"ΚΑΝΕ", u"ΚΑΝΤΟ", u"ΚΑΝΤΑ"});
     return set;
 }
 

@@ -11,9 +11,18 @@ constexpr std::u16string_view greekLookAlikes = u"ΑΒΕΖΗΙΚΜΝΟΡΤΥΧ";
 constexpr std::u16string_view latinLookAlikes = u"ABEZHIKMNOPTYX";
 constexpr std::u16string_view distinctGreek = u"ΓΔΘΛΞΠΣΦΨΩ";
 
-bool isLatinCapital(char16_t c) { return c >= u'A' && c <= u'Z'; }
-bool isGreekCapital(char16_t c) { return c >= u'Α' && c <= u'Ω'; }
-bool isKeyCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || isLatinCapital(c) || isGreekCapital(c); }
+bool isLatinCapital(char16_t c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+bool isGreekCapital(char16_t c)
+{
+    return c >= u'Α' && c <= u'Ω';
+}
+bool isKeyCharacter(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || isLatinCapital(c) || isGreekCapital(c);
+}
 
 QString mapped(QStringView text, std::u16string_view from, std::u16string_view to)
 {

@@ -4,9 +4,8 @@ namespace engine {
 
 bool isWhiteSpace(char32_t c)
 {
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
-        || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
-        || c == 0x202F || c == 0x205F || c == 0x3000;
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680
+           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 QString whiteSpaceClassBody()
@@ -16,7 +15,10 @@ QString whiteSpaceClassBody()
 }
 
 // Every member of the set lies in the BMP, so testing UTF-16 units is exact.
-static bool isSpaceUnit(QChar c) { return isWhiteSpace(c.unicode()); }
+static bool isSpaceUnit(QChar c)
+{
+    return isWhiteSpace(c.unicode());
+}
 
 QString trimmed(QStringView text)
 {

@@ -26,7 +26,7 @@ public:
     QStringList sharedStrings;
     std::vector<bool> dateStyles;  // by cell-format index
     bool date1904 = false;
-    QStringList sheetPaths;        // archive member names, in workbook order
+    QStringList sheetPaths;  // archive member names, in workbook order
 
 private:
     qint64 m_cellsLeft = kXlsxMaxCells;

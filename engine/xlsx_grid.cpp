@@ -88,8 +88,9 @@ public:
             else if (xml.isCharacters() && !m_collectors.empty())
                 collected() += xml.text();
         }
-        while (!m_grid.isEmpty() && std::all_of(m_grid.last().cbegin(), m_grid.last().cend(),
-                                                [](const QString &cell) { return cell.isEmpty(); }))
+        while (!m_grid.isEmpty() && std::all_of(m_grid.last().cbegin(), m_grid.last().cend(), [](const QString &cell) {
+            return cell.isEmpty();
+        }))
             m_grid.removeLast();
         return std::move(m_grid);
     }
@@ -170,8 +171,8 @@ private:
             failXlsx(XlsxFault::OutsideSheet);
         row.lastColumn = column;
         m_cells.push_back({rowIndex, column, cellTypeOf(attributeOf(attributes, u"t")),
-                           _integer(attributeOf(attributes, u"s").value_or(QStringView())).value_or(-1),
-                           std::nullopt, std::nullopt});
+                           _integer(attributeOf(attributes, u"s").value_or(QStringView())).value_or(-1), std::nullopt,
+                           std::nullopt});
     }
 
     void finishCell(const OpenCell &cell)

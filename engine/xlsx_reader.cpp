@@ -26,8 +26,8 @@ QStringList columnNames(const QStringList &header, qsizetype width)
     // repeated thousands of times is not searched from ".1" each time.
     QHash<QString, qint64> nextSuffix;
     for (qsizetype j = 0; j < width; ++j) {
-        const QString candidate = j < header.size() && !header[j].isEmpty()
-            ? header[j] : QStringLiteral("Unnamed: ") + QString::number(j);
+        const QString candidate =
+            j < header.size() && !header[j].isEmpty() ? header[j] : QStringLiteral("Unnamed: ") + QString::number(j);
         QString name = candidate;
         if (taken.contains(name)) {
             qint64 &k = nextSuffix[candidate];

@@ -10,8 +10,8 @@ namespace engine {
 
 // The first worksheet of a workbook as a table with named columns.
 struct Sheet {
-    QStringList columns;                   // distinct, in column order
-    QList<QHash<QString, QString>> rows;   // every column name is a key; the header row is not here
+    QStringList columns;                  // distinct, in column order
+    QList<QHash<QString, QString>> rows;  // every column name is a key; the header row is not here
 };
 
 // One worksheet as cell texts: row i is spreadsheet row i + 1, cell j column j (A = 0).

@@ -99,7 +99,7 @@ QString _date(const QString &value, bool date1904)
         return _number(value);
     const qint64 seconds = msOfDay / 1000;
     return QString::number(date.year()) + u'-' + twoDigits(date.month()) + u'-' + twoDigits(date.day()) + u' '
-        + timeText(seconds / 3600, seconds % 3600 / 60, seconds % 60);
+           + timeText(seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
 
 }  // namespace engine

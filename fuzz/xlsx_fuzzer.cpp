@@ -15,12 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         engine::readXlsxGrids(bytes);
-    } catch (const engine::FormatError &) {
-    }
+    } catch (const engine::FormatError &) {}
     try {
         engine::readXlsx(bytes);
-    } catch (const engine::FormatError &) {
-    }
+    } catch (const engine::FormatError &) {}
     return 0;
 }
 
@@ -40,8 +38,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
                 QByteArray target = renaming ? name.toUtf8() : content;
                 const size_t used = size_t(target.size());
                 target.resize(qsizetype(std::max<size_t>(used * 2, 64)));
-                target.resize(qsizetype(LLVMFuzzerMutate(reinterpret_cast<uint8_t *>(target.data()), used,
-                                                         size_t(target.size()))));
+                target.resize(qsizetype(
+                    LLVMFuzzerMutate(reinterpret_cast<uint8_t *>(target.data()), used, size_t(target.size()))));
                 if (renaming)
                     name = QString::fromUtf8(target);
                 else

@@ -8,8 +8,7 @@ QCoro::Task<> awaitDroppingFailure(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace

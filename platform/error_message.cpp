@@ -45,8 +45,7 @@ QString userMessage(std::exception_ptr error)
             std::rethrow_exception(error);
     } catch (const std::exception &caught) {
         return userMessage(caught);
-    } catch (...) {
-    }
+    } catch (...) {}
     return unknownFailure();
 }
 

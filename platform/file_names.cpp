@@ -18,9 +18,8 @@ bool isDeviceName(QStringView name)
     QStringView stem = name.left(name.indexOf(u'.'));
     while (stem.endsWith(u' '))
         stem.chop(1);
-    static const QStringList plain{QStringLiteral("CON"),    QStringLiteral("PRN"),
-                                   QStringLiteral("AUX"),    QStringLiteral("NUL"),
-                                   QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    static const QStringList plain{QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                   QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (plain.contains(stem, Qt::CaseInsensitive))
         return true;
     if (stem.size() != 4)
@@ -29,7 +28,7 @@ bool isDeviceName(QStringView name)
     const char16_t digit = stem[3].unicode();
     const bool numbered = (digit >= u'0' && digit <= u'9') || digit == u'¹' || digit == u'²' || digit == u'³';
     return numbered
-        && (kind.compare(u"COM", Qt::CaseInsensitive) == 0 || kind.compare(u"LPT", Qt::CaseInsensitive) == 0);
+           && (kind.compare(u"COM", Qt::CaseInsensitive) == 0 || kind.compare(u"LPT", Qt::CaseInsensitive) == 0);
 }
 
 }  // namespace

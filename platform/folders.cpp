@@ -18,8 +18,7 @@ std::optional<QString> absolute(const QString &path)
     return QDir::cleanPath(path);
 }
 
-std::optional<QString> standard(QStandardPaths::StandardLocation location,
-                                std::optional<QString> Folders::*field)
+std::optional<QString> standard(QStandardPaths::StandardLocation location, std::optional<QString> Folders::*field)
 {
     {
         QMutexLocker locker(&overrideLock);

@@ -45,7 +45,8 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job *job)
 
 }  // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service))
+{}
 
 QCoro::Task<SecretRead> KeychainSecretStore::read(QString name)
 {

@@ -10,7 +10,7 @@ namespace {
 QString freeName(const QString &path)
 {
     const QString base = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString candidate = base;
     for (int counter = 2; QFile::exists(candidate); ++counter)
         candidate = base + QLatin1Char('-') + QString::number(counter);

@@ -14,9 +14,9 @@
 #include "runner/ui_host/host_api.h"
 
 #if defined(_WIN32)
-#  define APP_ENTRY_EXPORT __declspec(dllexport)
+#define APP_ENTRY_EXPORT __declspec(dllexport)
 #else
-#  define APP_ENTRY_EXPORT __attribute__((visibility("default")))
+#define APP_ENTRY_EXPORT __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

@@ -28,8 +28,7 @@ std::vector<std::string> CommandLineArguments(int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (!runner::canStartToolkit()) {
-        std::cerr << "Cannot open a display: set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM."
-                  << std::endl;
+        std::cerr << "Cannot open a display: set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM." << std::endl;
         return 1;
     }
 

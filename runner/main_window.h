@@ -22,14 +22,11 @@ protected:
 
 private:
     struct ControllerRelease {
-        void operator()(UiHostViewControllerRef controller) const
-        {
-            UiHostViewControllerDestroy(controller);
-        }
+        void operator()(UiHostViewControllerRef controller) const { UiHostViewControllerDestroy(controller); }
     };
 
-    EngineProject project_;
-    std::unique_ptr<UiHostViewController, ControllerRelease> controller_;
+    EngineProject m_project;
+    std::unique_ptr<UiHostViewController, ControllerRelease> m_controller;
 };
 
 }  // namespace runner

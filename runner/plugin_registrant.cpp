@@ -10,16 +10,12 @@ namespace runner {
 
 void RegisterAllPlugins(UiHostEngineRef engine)
 {
-    FileDialogsPluginRegisterWithRegistrar(
-        UiHostEngineGetPluginRegistrar(engine, FILE_DIALOGS_PLUGIN_NAME));
-    SecureStoragePluginRegisterWithRegistrar(
-        UiHostEngineGetPluginRegistrar(engine, SECURE_STORAGE_PLUGIN_NAME));
-    ShareSheetPluginRegisterWithRegistrar(
-        UiHostEngineGetPluginRegistrar(engine, SHARE_SHEET_PLUGIN_NAME));
+    FileDialogsPluginRegisterWithRegistrar(UiHostEngineGetPluginRegistrar(engine, FILE_DIALOGS_PLUGIN_NAME));
+    SecureStoragePluginRegisterWithRegistrar(UiHostEngineGetPluginRegistrar(engine, SECURE_STORAGE_PLUGIN_NAME));
+    ShareSheetPluginRegisterWithRegistrar(UiHostEngineGetPluginRegistrar(engine, SHARE_SHEET_PLUGIN_NAME));
     SpeechRecognitionPluginRegisterWithRegistrar(
         UiHostEngineGetPluginRegistrar(engine, SPEECH_RECOGNITION_PLUGIN_NAME));
-    UrlLauncherPluginRegisterWithRegistrar(
-        UiHostEngineGetPluginRegistrar(engine, URL_LAUNCHER_PLUGIN_NAME));
+    UrlLauncherPluginRegisterWithRegistrar(UiHostEngineGetPluginRegistrar(engine, URL_LAUNCHER_PLUGIN_NAME));
 }
 
 }  // namespace runner

@@ -15,16 +15,16 @@ namespace runner {
 // Hands the window's events to HandleMessage before the window sees them.
 class QtWindow::MessageHook : public QObject {
 public:
-    explicit MessageHook(QtWindow &owner) : owner_(owner) {}
+    explicit MessageHook(QtWindow &owner) : m_owner(owner) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = qobject_cast<QWidget *>(watched);
-        return window && window == owner_.window_.get() && owner_.HandleMessage(window, event);
+        return window && window == m_owner.m_window.get() && m_owner.HandleMessage(window, event);
     }
 
 private:
-    QtWindow &owner_;
+    QtWindow &m_owner;
 };
 
 namespace {
@@ -53,7 +53,8 @@ int scaled(int logical, double scale)
 
 }  // namespace
 
-QtWindow::QtWindow() : hook_(std::make_unique<MessageHook>(*this)) {}
+QtWindow::QtWindow() : m_hook(std::make_unique<MessageHook>(*this))
+{}
 
 QtWindow::~QtWindow()
 {
@@ -67,53 +68,53 @@ bool QtWindow::Create(const QString &title, QPoint origin, QSize size)
     if (!screen)
         return false;
     const double scale = UiHostGetDpiForMonitor(screen) / 96.0;
-    const QRect physical(scaled(origin.x(), scale), scaled(origin.y(), scale),
-                         scaled(size.width(), scale), scaled(size.height(), scale));
+    const QRect physical(scaled(origin.x(), scale), scaled(origin.y(), scale), scaled(size.width(), scale),
+                         scaled(size.height(), scale));
     // Qt places windows in logical pixels of their screen.
     const qreal ratio = screen->devicePixelRatio();
-    window_ = std::make_unique<QWidget>();
-    window_->setScreen(screen);
-    window_->setWindowTitle(title);
-    window_->setGeometry(QRect(qRound(physical.x() / ratio), qRound(physical.y() / ratio),
-                               qRound(physical.width() / ratio), qRound(physical.height() / ratio)));
-    window_->installEventFilter(hook_.get());
+    m_window = std::make_unique<QWidget>();
+    m_window->setScreen(screen);
+    m_window->setWindowTitle(title);
+    m_window->setGeometry(QRect(qRound(physical.x() / ratio), qRound(physical.y() / ratio),
+                                qRound(physical.width() / ratio), qRound(physical.height() / ratio)));
+    m_window->installEventFilter(m_hook.get());
     return OnCreate();
 }
 
 void QtWindow::Destroy()
 {
     OnDestroy();
-    window_.reset();
+    m_window.reset();
 }
 
 void QtWindow::Show()
 {
-    if (window_)
-        window_->showNormal();
+    if (m_window)
+        m_window->showNormal();
 }
 
 void QtWindow::SetContent(QWidget *child)
 {
-    child_ = child;
-    if (!window_ || !child)
+    m_child = child;
+    if (!m_window || !child)
         return;
-    child->setParent(window_.get());
-    child->setGeometry(window_->rect());
+    child->setParent(m_window.get());
+    child->setGeometry(m_window->rect());
     child->show();
     child->setFocus();
 }
 
 void QtWindow::SetQuitOnClose(bool quitOnClose)
 {
-    quitOnClose_ = quitOnClose;
+    m_quitOnClose = quitOnClose;
 }
 
 QSize QtWindow::ClientArea() const
 {
-    if (!window_)
+    if (!m_window)
         return {};
-    const qreal ratio = window_->devicePixelRatioF();
-    return QSize(qRound(window_->width() * ratio), qRound(window_->height() * ratio));
+    const qreal ratio = m_window->devicePixelRatioF();
+    return QSize(qRound(m_window->width() * ratio), qRound(m_window->height() * ratio));
 }
 
 bool QtWindow::HandleMessage(QWidget *window, QEvent *event)
@@ -123,21 +124,21 @@ bool QtWindow::HandleMessage(QWidget *window, QEvent *event)
         // Closing destroys the window once the close has been delivered; the
         // destruction ends the message loop when asked to.
         QMetaObject::invokeMethod(
-            hook_.get(),
+            m_hook.get(),
             [this] {
                 Destroy();
-                if (quitOnClose_)
+                if (m_quitOnClose)
                     QCoreApplication::exit(0);
             },
             Qt::QueuedConnection);
         return false;
     case QEvent::Resize:
-        if (child_)
-            child_->setGeometry(window->rect());
+        if (m_child)
+            m_child->setGeometry(window->rect());
         return false;
     case QEvent::WindowActivate:
-        if (child_)
-            child_->setFocus();
+        if (m_child)
+            m_child->setFocus();
         return false;
     default:
         return false;
@@ -149,6 +150,7 @@ bool QtWindow::OnCreate()
     return true;
 }
 
-void QtWindow::OnDestroy() {}
+void QtWindow::OnDestroy()
+{}
 
 }  // namespace runner

@@ -41,10 +41,10 @@ protected:
 private:
     class MessageHook;
 
-    bool quitOnClose_ = false;
-    std::unique_ptr<QWidget> window_;
-    QPointer<QWidget> child_;
-    std::unique_ptr<MessageHook> hook_;
+    bool m_quitOnClose = false;
+    std::unique_ptr<QWidget> m_window;
+    QPointer<QWidget> m_child;
+    std::unique_ptr<MessageHook> m_hook;
 };
 
 }  // namespace runner

@@ -12,9 +12,7 @@
 
 namespace ui {
 
-Brevanto::Brevanto(app::AppState &state, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
+Brevanto::Brevanto(app::AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevanto"));
     // Connected before the home page is, so that the page refreshes in the

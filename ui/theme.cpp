@@ -53,7 +53,7 @@ constexpr int tooltipDelayMs = 450;
 struct Surfaces {
     QRgb page;
     QRgb card;
-    QColor line;     // outlines, borders, dividers
+    QColor line;      // outlines, borders, dividers
     QColor disabled;  // text and icons of disabled controls
 };
 
@@ -130,11 +130,12 @@ QString styleSheetOf(Brightness brightness, bool dense)
     const int fieldPaddingY = dense ? 8 : 14;
     const int fieldPaddingX = 14;
     const QString inputs = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox");
-    const QString focusedInputs =
-        QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus");
+    const QString focusedInputs = QStringLiteral(
+        "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus");
 
     const QStringList rules{
-        QStringLiteral("QToolTip { color: %1; background-color: %2; border: none; padding: 8px 12px; font-size: 13px; }")
+        QStringLiteral(
+            "QToolTip { color: %1; background-color: %2; border: none; padding: 8px 12px; font-size: 13px; }")
             .arg(cssColour(white), cssColour(tooltipBox)),
         QStringLiteral("QDialog { background-color: %1; }").arg(card),
         QStringLiteral("QFrame[card=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 16px; }")

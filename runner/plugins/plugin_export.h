@@ -3,13 +3,13 @@
 #define BREVANTO_PLUGIN_EXPORT_H
 
 #if defined(_WIN32)
-#  if defined(BREVANTO_PLUGIN_BUILDING)
-#    define PLUGIN_EXPORT __declspec(dllexport)
-#  else
-#    define PLUGIN_EXPORT __declspec(dllimport)
-#  endif
+#if defined(BREVANTO_PLUGIN_BUILDING)
+#define PLUGIN_EXPORT __declspec(dllexport)
 #else
-#  define PLUGIN_EXPORT __attribute__((visibility("default")))
+#define PLUGIN_EXPORT __declspec(dllimport)
+#endif
+#else
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
 #endif
 
 #endif

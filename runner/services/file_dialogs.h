@@ -17,8 +17,8 @@ public:
     virtual ~FileDialogs() = default;
 
     // The chosen files; empty when the user cancels.
-    virtual QCoro::Task<QStringList> openFiles(QWidget *parent, QString title,
-                                               QStringList nameFilters, bool multiple) = 0;
+    virtual QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, QStringList nameFilters,
+                                               bool multiple) = 0;
     // The chosen path; empty when the user cancels.
     virtual QCoro::Task<QString> saveFile(QWidget *parent, QString title, QString suggestedPath,
                                           QStringList nameFilters) = 0;

@@ -46,8 +46,7 @@ void UiHostEngineDestroy(UiHostEngineRef engine)
     delete toEngine(engine);
 }
 
-UiHostPluginRegistrarRef UiHostEngineGetPluginRegistrar(UiHostEngineRef engine,
-                                                        const char *plugin_name)
+UiHostPluginRegistrarRef UiHostEngineGetPluginRegistrar(UiHostEngineRef engine, const char *plugin_name)
 {
     return engine ? toEngine(engine)->registrar(plugin_name) : nullptr;
 }
@@ -57,8 +56,7 @@ void *UiHostEngineGetService(UiHostEngineRef engine, const char *service_name)
     return engine ? toEngine(engine)->service(service_name) : nullptr;
 }
 
-void UiHostEngineSetNextFrameCallback(UiHostEngineRef engine, UiHostFrameCallback callback,
-                                      void *user_data)
+void UiHostEngineSetNextFrameCallback(UiHostEngineRef engine, UiHostFrameCallback callback, void *user_data)
 {
     if (engine)
         toEngine(engine)->setNextFrameCallback(callback, user_data);
@@ -99,8 +97,7 @@ void UiHostViewControllerForceRedraw(UiHostViewControllerRef controller)
 }
 
 bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewControllerRef controller,
-                                                     const UiHostWindowMessage *message,
-                                                     intptr_t *result)
+                                                     const UiHostWindowMessage *message, intptr_t *result)
 {
     return controller && message && toController(controller)->handleTopLevelMessage(*message, result);
 }
@@ -116,8 +113,8 @@ unsigned int UiHostGetDpiForMonitor(void *monitor)
     return static_cast<unsigned int>(qRound(96.0 * (screen ? screen->devicePixelRatio() : 1.0)));
 }
 
-void UiHostPluginRegistrarPublishService(UiHostPluginRegistrarRef registrar, const char *service_name,
-                                         void *service, UiHostServiceDestructor destroy)
+void UiHostPluginRegistrarPublishService(UiHostPluginRegistrarRef registrar, const char *service_name, void *service,
+                                         UiHostServiceDestructor destroy)
 {
     if (registrar)
         registrar->engine->publish(service_name, service, destroy);

@@ -44,18 +44,16 @@ std::unique_ptr<Engine> Engine::create(const UiHostEngineProperties &properties)
     }
     if (!properties.app_library_path || properties.entry_argc < 0
         || (properties.entry_argc > 0 && !properties.entry_argv)) {
-        std::cerr << "The UI engine was given no application library or a broken argument list."
-                  << std::endl;
+        std::cerr << "The UI engine was given no application library or a broken argument list." << std::endl;
         return nullptr;
     }
     std::unique_ptr<Engine> engine(new Engine);
-    engine->assetsPath_ = resolvedPath(properties.assets_path);
-    engine->appLibraryPath_ = resolvedPath(properties.app_library_path);
-    engine->entryPoint_ = properties.entry_point && *properties.entry_point
-                              ? QByteArray(properties.entry_point)
-                              : QByteArray(UI_HOST_DEFAULT_APP_ENTRY);
+    engine->m_assetsPath = resolvedPath(properties.assets_path);
+    engine->m_appLibraryPath = resolvedPath(properties.app_library_path);
+    engine->m_entryPoint = properties.entry_point && *properties.entry_point ? QByteArray(properties.entry_point)
+                                                                             : QByteArray(UI_HOST_DEFAULT_APP_ENTRY);
     for (int i = 0; i < properties.entry_argc; ++i)
-        engine->arguments_.emplace_back(properties.entry_argv[i] ? properties.entry_argv[i] : "");
+        engine->m_arguments.emplace_back(properties.entry_argv[i] ? properties.entry_argv[i] : "");
     return engine;
 }
 
@@ -70,16 +68,16 @@ bool Engine::run()
 {
     if (isRunning())
         return true;
-    library_.setFileName(appLibraryPath_);
-    if (!library_.load()) {
-        std::cerr << "Cannot load the application library " << appLibraryPath_.toStdString()
-                  << ": " << library_.errorString().toStdString() << std::endl;
+    m_library.setFileName(m_appLibraryPath);
+    if (!m_library.load()) {
+        std::cerr << "Cannot load the application library " << m_appLibraryPath.toStdString() << ": "
+                  << m_library.errorString().toStdString() << std::endl;
         return false;
     }
-    entry_ = reinterpret_cast<UiHostAppEntry>(library_.resolve(entryPoint_.constData()));
-    if (!entry_) {
-        std::cerr << "The application library " << appLibraryPath_.toStdString()
-                  << " has no entry point " << entryPoint_.toStdString() << "." << std::endl;
+    m_entry = reinterpret_cast<UiHostAppEntry>(m_library.resolve(m_entryPoint.constData()));
+    if (!m_entry) {
+        std::cerr << "The application library " << m_appLibraryPath.toStdString() << " has no entry point "
+                  << m_entryPoint.toStdString() << "." << std::endl;
         return false;
     }
     return true;
@@ -89,17 +87,17 @@ bool Engine::startApplication(View &view)
 {
     if (!run())
         return false;
-    view_ = &view;
+    m_view = &view;
     std::vector<const char *> argv;
-    argv.reserve(arguments_.size());
-    for (const std::string &argument : arguments_)
+    argv.reserve(m_arguments.size());
+    for (const std::string &argument : m_arguments)
         argv.push_back(argument.c_str());
-    const QByteArray assets = assetsPath_.toUtf8();
+    const QByteArray assets = m_assetsPath.toUtf8();
     const UiHostAppStart start{reinterpret_cast<UiHostEngineRef>(this), &view, assets.constData(),
                                static_cast<int>(argv.size()), argv.data()};
-    if (entry_(&start) != 0) {
+    if (m_entry(&start) != 0) {
         std::cerr << "The application did not start." << std::endl;
-        view_ = nullptr;
+        m_view = nullptr;
         return false;
     }
     return true;
@@ -108,11 +106,10 @@ bool Engine::startApplication(View &view)
 UiHostPluginRegistrarRef Engine::registrar(const char *pluginName)
 {
     if (!isRunning()) {
-        std::cerr << "Cannot get plugin registrar on an engine that isn't running; call Run first."
-                  << std::endl;
+        std::cerr << "Cannot get plugin registrar on an engine that isn't running; call Run first." << std::endl;
         return nullptr;
     }
-    auto &registrar = registrars_[pluginName ? pluginName : ""];
+    auto &registrar = m_registrars[pluginName ? pluginName : ""];
     if (!registrar)
         registrar = std::make_unique<UiHostPluginRegistrar>(UiHostPluginRegistrar{this});
     return registrar.get();
@@ -121,21 +118,20 @@ UiHostPluginRegistrarRef Engine::registrar(const char *pluginName)
 void Engine::publish(const char *serviceName, void *service, UiHostServiceDestructor destroy)
 {
     const std::string name = serviceName ? serviceName : "";
-    auto same = std::find_if(services_.begin(), services_.end(),
-                             [&](const Service &s) { return s.name == name; });
-    if (same != services_.end()) {
+    auto same = std::find_if(m_services.begin(), m_services.end(), [&](const Service &s) { return s.name == name; });
+    if (same != m_services.end()) {
         Service replaced = *same;
-        services_.erase(same);
+        m_services.erase(same);
         if (replaced.destroy)
             replaced.destroy(replaced.object);
     }
-    services_.push_back({name, service, destroy});
+    m_services.push_back({name, service, destroy});
 }
 
 void *Engine::service(const char *serviceName) const
 {
     const std::string name = serviceName ? serviceName : "";
-    for (const Service &s : services_)
+    for (const Service &s : m_services)
         if (s.name == name)
             return s.object;
     return nullptr;
@@ -144,9 +140,9 @@ void *Engine::service(const char *serviceName) const
 void Engine::destroyServices()
 {
     // Later services may use earlier ones, so they go first.
-    while (!services_.empty()) {
-        Service last = services_.back();
-        services_.pop_back();
+    while (!m_services.empty()) {
+        Service last = m_services.back();
+        m_services.pop_back();
         if (last.destroy)
             last.destroy(last.object);
     }
@@ -154,14 +150,14 @@ void Engine::destroyServices()
 
 void Engine::setNextFrameCallback(UiHostFrameCallback callback, void *userData)
 {
-    frameCallback_ = callback;
-    frameCallbackData_ = userData;
+    m_frameCallback = callback;
+    m_frameCallbackData = userData;
 }
 
 void Engine::frameDrawn()
 {
-    const UiHostFrameCallback callback = std::exchange(frameCallback_, nullptr);
-    void *userData = std::exchange(frameCallbackData_, nullptr);
+    const UiHostFrameCallback callback = std::exchange(m_frameCallback, nullptr);
+    void *userData = std::exchange(m_frameCallbackData, nullptr);
     if (callback)
         callback(userData);
 }
@@ -171,8 +167,8 @@ void Engine::reloadSystemFonts()
     // fontconfig rescans its font folders when they changed; the view then lays its
     // text out again with what is installed now.
     FcInitBringUptoDate();
-    if (view_)
-        view_->relayoutText();
+    if (m_view)
+        m_view->relayoutText();
 }
 
 }  // namespace ui_host

@@ -38,7 +38,7 @@ public:
     Engine &operator=(const Engine &) = delete;
 
     bool run();
-    bool isRunning() const { return entry_ != nullptr; }
+    bool isRunning() const { return m_entry != nullptr; }
 
     // Calls the application's entry with the view's body; false when it fails.
     bool startApplication(View &view);
@@ -61,20 +61,20 @@ private:
     };
     void destroyServices();
 
-    QString assetsPath_;
-    QString appLibraryPath_;
-    QByteArray entryPoint_;
-    std::vector<std::string> arguments_;
+    QString m_assetsPath;
+    QString m_appLibraryPath;
+    QByteArray m_entryPoint;
+    std::vector<std::string> m_arguments;
 
-    QLibrary library_;
-    UiHostAppEntry entry_ = nullptr;
-    QPointer<View> view_;
+    QLibrary m_library;
+    UiHostAppEntry m_entry = nullptr;
+    QPointer<View> m_view;
 
-    std::map<std::string, std::unique_ptr<UiHostPluginRegistrar>> registrars_;
-    std::vector<Service> services_;
+    std::map<std::string, std::unique_ptr<UiHostPluginRegistrar>> m_registrars;
+    std::vector<Service> m_services;
 
-    UiHostFrameCallback frameCallback_ = nullptr;
-    void *frameCallbackData_ = nullptr;
+    UiHostFrameCallback m_frameCallback = nullptr;
+    void *m_frameCallbackData = nullptr;
 };
 
 }  // namespace ui_host

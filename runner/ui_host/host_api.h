@@ -15,15 +15,15 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(UI_HOST_BUILDING)
-#    define UI_HOST_EXPORT __declspec(dllexport)
-#  else
-#    define UI_HOST_EXPORT __declspec(dllimport)
-#  endif
+#if defined(UI_HOST_BUILDING)
+#define UI_HOST_EXPORT __declspec(dllexport)
+#else
+#define UI_HOST_EXPORT __declspec(dllimport)
+#endif
 /* Paths are what the system's file calls take: UTF-16 on Windows, UTF-8 elsewhere. */
 typedef wchar_t UiHostPathChar;
 #else
-#  define UI_HOST_EXPORT __attribute__((visibility("default")))
+#define UI_HOST_EXPORT __attribute__((visibility("default")))
 typedef char UiHostPathChar;
 #endif
 
@@ -70,13 +70,11 @@ UI_HOST_EXPORT bool UiHostEngineRun(UiHostEngineRef engine);
 UI_HOST_EXPORT void UiHostEngineDestroy(UiHostEngineRef engine);
 /* The registrar a plug-in publishes its services through; NULL while the engine does
  * not run. The engine keeps the registrar. */
-UI_HOST_EXPORT UiHostPluginRegistrarRef UiHostEngineGetPluginRegistrar(UiHostEngineRef engine,
-                                                                        const char *plugin_name);
+UI_HOST_EXPORT UiHostPluginRegistrarRef UiHostEngineGetPluginRegistrar(UiHostEngineRef engine, const char *plugin_name);
 /* A published service by name, NULL when none is. */
 UI_HOST_EXPORT void *UiHostEngineGetService(UiHostEngineRef engine, const char *service_name);
 /* Called once, after the next frame of the engine's view has been drawn. */
-UI_HOST_EXPORT void UiHostEngineSetNextFrameCallback(UiHostEngineRef engine,
-                                                     UiHostFrameCallback callback,
+UI_HOST_EXPORT void UiHostEngineSetNextFrameCallback(UiHostEngineRef engine, UiHostFrameCallback callback,
                                                      void *user_data);
 /* Picks up fonts installed since the start and lays the text out again. */
 UI_HOST_EXPORT void UiHostEngineReloadSystemFonts(UiHostEngineRef engine);
@@ -84,8 +82,7 @@ UI_HOST_EXPORT void UiHostEngineReloadSystemFonts(UiHostEngineRef engine);
 /* View controller: takes the engine over (running it when it does not run yet),
  * creates its view of width x height physical pixels and starts the application
  * in it. NULL when any of that fails; the engine is then released. */
-UI_HOST_EXPORT UiHostViewControllerRef UiHostViewControllerCreate(int width, int height,
-                                                                  UiHostEngineRef engine);
+UI_HOST_EXPORT UiHostViewControllerRef UiHostViewControllerCreate(int width, int height, UiHostEngineRef engine);
 /* Destroys the view, then shuts the engine down with its services. */
 UI_HOST_EXPORT void UiHostViewControllerDestroy(UiHostViewControllerRef controller);
 UI_HOST_EXPORT UiHostEngineRef UiHostViewControllerGetEngine(UiHostViewControllerRef controller);
@@ -93,8 +90,9 @@ UI_HOST_EXPORT UiHostViewRef UiHostViewControllerGetView(UiHostViewControllerRef
 /* Draws a frame now, also while the view is not on the screen yet. */
 UI_HOST_EXPORT void UiHostViewControllerForceRedraw(UiHostViewControllerRef controller);
 /* True when the engine handled the message; *result then holds its answer. */
-UI_HOST_EXPORT bool UiHostViewControllerHandleTopLevelWindowMessage(
-    UiHostViewControllerRef controller, const UiHostWindowMessage *message, intptr_t *result);
+UI_HOST_EXPORT bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewControllerRef controller,
+                                                                    const UiHostWindowMessage *message,
+                                                                    intptr_t *result);
 
 UI_HOST_EXPORT void *UiHostViewGetNativeWindow(UiHostViewRef view);
 
@@ -103,9 +101,8 @@ UI_HOST_EXPORT unsigned int UiHostGetDpiForMonitor(void *monitor);
 
 /* The registrar's engine owns the service from now on and calls destroy (when not
  * NULL) at shut-down. A second service of the same name replaces the first. */
-UI_HOST_EXPORT void UiHostPluginRegistrarPublishService(UiHostPluginRegistrarRef registrar,
-                                                        const char *service_name, void *service,
-                                                        UiHostServiceDestructor destroy);
+UI_HOST_EXPORT void UiHostPluginRegistrarPublishService(UiHostPluginRegistrarRef registrar, const char *service_name,
+                                                        void *service, UiHostServiceDestructor destroy);
 
 #ifdef __cplusplus
 }

@@ -6,8 +6,7 @@
 
 namespace ui_host {
 
-View::View(QSize logicalSize, std::function<void()> frameDrawn)
-    : frameDrawn_(std::move(frameDrawn))
+View::View(QSize logicalSize, std::function<void()> frameDrawn) : m_frameDrawn(std::move(frameDrawn))
 {
     resize(logicalSize);
     watchTopLevel();
@@ -49,25 +48,26 @@ bool View::event(QEvent *event)
 // A widget's frame is painted when its top-level window handles an update request.
 bool View::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == watchedTopLevel_ && event->type() == QEvent::UpdateRequest && isVisible())
+    if (watched == m_watchedTopLevel && event->type() == QEvent::UpdateRequest && isVisible())
         reportFrame();
     return false;
 }
 
 void View::watchTopLevel()
 {
-    if (watchedTopLevel_ == window())
+    if (m_watchedTopLevel == window())
         return;
-    if (watchedTopLevel_)
-        watchedTopLevel_->removeEventFilter(this);
-    watchedTopLevel_ = window();
-    watchedTopLevel_->installEventFilter(this);
+    if (m_watchedTopLevel)
+        m_watchedTopLevel->removeEventFilter(this);
+    m_watchedTopLevel = window();
+    m_watchedTopLevel->installEventFilter(this);
 }
 
 // Reported from the event loop, after the painting that is under way has finished.
 void View::reportFrame()
 {
-    QMetaObject::invokeMethod(this, [this] { frameDrawn_(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_frameDrawn(); }, Qt::QueuedConnection);
 }
 
 }  // namespace ui_host

@@ -25,8 +25,8 @@ private:
     void watchTopLevel();
     void reportFrame();
 
-    std::function<void()> frameDrawn_;
-    QPointer<QWidget> watchedTopLevel_;
+    std::function<void()> m_frameDrawn;
+    QPointer<QWidget> m_watchedTopLevel;
 };
 
 }  // namespace ui_host

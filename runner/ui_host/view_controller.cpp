@@ -7,25 +7,24 @@
 
 namespace ui_host {
 
-std::unique_ptr<ViewController> ViewController::create(QSize physicalSize,
-                                                       std::unique_ptr<Engine> engine)
+std::unique_ptr<ViewController> ViewController::create(QSize physicalSize, std::unique_ptr<Engine> engine)
 {
     if (!engine || physicalSize.isEmpty() || !engine->run())
         return nullptr;
     std::unique_ptr<ViewController> controller(new ViewController);
-    controller->engine_ = std::move(engine);
+    controller->m_engine = std::move(engine);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    Engine *owner = controller->engine_.get();
-    controller->view_ = new View((QSizeF(physicalSize) / ratio).toSize(), [owner] { owner->frameDrawn(); });
-    if (!controller->engine_->startApplication(*controller->view_))
+    Engine *owner = controller->m_engine.get();
+    controller->m_view = new View((QSizeF(physicalSize) / ratio).toSize(), [owner] { owner->frameDrawn(); });
+    if (!controller->m_engine->startApplication(*controller->m_view))
         return nullptr;
     return controller;
 }
 
 ViewController::~ViewController()
 {
-    delete view_.data();
+    delete m_view.data();
 }
 
 // The engine may keep the window open: a close is offered to the view first, and an
@@ -33,10 +32,10 @@ ViewController::~ViewController()
 bool ViewController::handleTopLevelMessage(const UiHostWindowMessage &message, intptr_t *result)
 {
     auto *event = reinterpret_cast<QEvent *>(message.lparam);
-    if (!event || !view_ || event->type() != QEvent::Close)
+    if (!event || !m_view || event->type() != QEvent::Close)
         return false;
     QCloseEvent offer;
-    QCoreApplication::sendEvent(view_, &offer);
+    QCoreApplication::sendEvent(m_view, &offer);
     if (offer.isAccepted())
         return false;
     event->ignore();

@@ -17,16 +17,16 @@ public:
     static std::unique_ptr<ViewController> create(QSize physicalSize, std::unique_ptr<Engine> engine);
     ~ViewController();
 
-    Engine &engine() { return *engine_; }
-    View *view() { return view_; }
+    Engine &engine() { return *m_engine; }
+    View *view() { return m_view; }
 
     bool handleTopLevelMessage(const UiHostWindowMessage &message, intptr_t *result);
 
 private:
     ViewController() = default;
 
-    std::unique_ptr<Engine> engine_;
-    QPointer<View> view_;
+    std::unique_ptr<Engine> m_engine;
+    QPointer<View> m_view;
 };
 
 }  // namespace ui_host

@@ -19,10 +19,7 @@ namespace {
 // outlives it, so that a second start sees what the first one left.
 class AppStateTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::overrideFolders(platform::Folders{m_dir.path(), m_dir.path(), m_dir.path()});
-    }
+    void SetUp() override { platform::overrideFolders(platform::Folders{m_dir.path(), m_dir.path(), m_dir.path()}); }
     void TearDown() override { platform::overrideFolders(std::nullopt); }
 
     std::unique_ptr<AppState> start()
@@ -62,7 +59,8 @@ TEST_F(AppStateTest, FirstStartMakesAnInstallationCodeAndKeepsIt)
     const auto first = start();
     EXPECT_FALSE(first->loading);
     EXPECT_FALSE(first->error);
-    EXPECT_TRUE(QRegularExpression(u"^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"_qs).match(first->installationCode).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(u"^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"_qs).match(first->installationCode).hasMatch())
         << first->installationCode.toStdString();
     EXPECT_EQ(m_secrets.secrets.value(u"device_code"_qs), first->installationCode);
     EXPECT_EQ(first->storage.readJson(u"device"_qs)["code"], first->installationCode.toStdString());

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-using namespace Qt::StringLiterals;
 using platform::Json;
 
 namespace {
@@ -40,7 +39,7 @@ TEST_F(StorageTest, AWriterKilledMidStreamLeavesEveryDocumentWholeAndInOrder)
 {
     using namespace std::chrono_literals;
     for (const auto extra : {0ms, 7ms, 23ms}) {
-        const QString folder = root.filePath(u"round%1"_s.arg(extra.count()));
+        const QString folder = root.filePath(QStringLiteral("round%1").arg(extra.count()));
         const int acknowledged = killWriterMidStream(folder, extra);
         ASSERT_GE(acknowledged, 40 - 8);
 
@@ -48,7 +47,7 @@ TEST_F(StorageTest, AWriterKilledMidStreamLeavesEveryDocumentWholeAndInOrder)
         auto storage = open();
         int newest = 0;
         for (int k = 0; k < documents; ++k) {
-            const Json doc = storage->readJson(u"doc%1"_s.arg(k));
+            const Json doc = storage->readJson(QStringLiteral("doc%1").arg(k));
             ASSERT_TRUE(doc.contains("gen")) << "doc" << k;
             const int generation = doc["gen"].get<int>();
             EXPECT_EQ(generation % documents, k);
@@ -63,8 +62,8 @@ TEST_F(StorageTest, AWriterKilledMidStreamLeavesEveryDocumentWholeAndInOrder)
         // it that does not come after the newest one found.
         for (int k = 0; k < documents; ++k) {
             const int expected = newest - ((newest - k) % documents + documents) % documents;
-            EXPECT_EQ(storage->readJson(u"doc%1"_s.arg(k))["gen"], expected) << "doc" << k;
+            EXPECT_EQ(storage->readJson(QStringLiteral("doc%1").arg(k))["gen"], expected) << "doc" << k;
         }
-        EXPECT_TRUE(QDir(folder).entryList({u"*.unreadable-*"_s}).isEmpty());
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
     }
 }

@@ -20,9 +20,8 @@ constexpr int inFlight = 8;
 
 platform::Json document(int generation)
 {
-    return platform::Json{{"gen", generation},
-                          {"payload", platform::Json(std::vector<int>(20000, generation))},
-                          {"tail", generation}};
+    return platform::Json{
+        {"gen", generation}, {"payload", platform::Json(std::vector<int>(20000, generation))}, {"tail", generation}};
 }
 
 QCoro::Task<> writeForever(app::Storage *storage)
@@ -30,8 +29,8 @@ QCoro::Task<> writeForever(app::Storage *storage)
     co_await storage->init();
     std::deque<std::pair<int, QCoro::Task<>>> writes;
     for (int generation = 1;; ++generation) {
-        writes.emplace_back(generation, storage->writeJson(QStringLiteral("doc%1").arg(generation % 5),
-                                                           document(generation)));
+        writes.emplace_back(generation,
+                            storage->writeJson(QStringLiteral("doc%1").arg(generation % 5), document(generation)));
         if (writes.size() < inFlight)
             continue;
         co_await std::move(writes.front().second);

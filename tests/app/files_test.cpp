@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <vector>
 
-using namespace Qt::StringLiterals;
 using testsupport::runTask;
 
 namespace {
@@ -31,7 +30,7 @@ QStringList names(const QList<app::FileEntry> &entries)
 TEST(Files, WriteCreatesMissingFoldersAndReadGivesTheBytesBack)
 {
     QTemporaryDir root;
-    const QString path = root.filePath(u"a/b/c/σάρωση.jpg"_s);
+    const QString path = root.filePath(QStringLiteral("a/b/c/σάρωση.jpg"));
     runTask(app::write(path, QByteArray("\x00\xff jpeg", 7)));
     EXPECT_EQ(runTask(app::read(path)), QByteArray("\x00\xff jpeg", 7));
     runTask(app::write(path, QByteArray()));
@@ -41,7 +40,7 @@ TEST(Files, WriteCreatesMissingFoldersAndReadGivesTheBytesBack)
 TEST(Files, WritingNoneDeletesAndMissingFilesReadAsNone)
 {
     QTemporaryDir root;
-    const QString path = root.filePath(u"logo.png"_s);
+    const QString path = root.filePath(QStringLiteral("logo.png"));
     runTask(app::write(path, std::nullopt));  // nothing there: nothing happens
     EXPECT_FALSE(QFile::exists(path));
     runTask(app::write(path, QByteArray("png")));
@@ -54,7 +53,7 @@ TEST(Files, WritingNoneDeletesAndMissingFilesReadAsNone)
 TEST(Files, WritesLandInTheOrderStartedAndReadsSeeThem)
 {
     QTemporaryDir root;
-    const QString path = root.filePath(u"stats.json"_s);
+    const QString path = root.filePath(QStringLiteral("stats.json"));
     std::vector<QCoro::Task<>> writes;
     for (int i = 0; i < 20; ++i)
         writes.push_back(app::write(path, QByteArray::number(i).repeated(50000)));
@@ -62,31 +61,33 @@ TEST(Files, WritesLandInTheOrderStartedAndReadsSeeThem)
     for (auto &write : writes)
         runTask(std::move(write));
     EXPECT_EQ(seen, QByteArray("19").repeated(50000));
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"stats.json"_s});
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stats.json")});
 }
 
 TEST(Files, FailuresOfTheFileSystemRaiseOurError)
 {
     QTemporaryDir root;
-    QFile blocker(root.filePath(u"scans"_s));
+    QFile blocker(root.filePath(QStringLiteral("scans")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    EXPECT_THROW(runTask(app::write(root.filePath(u"scans/x.jpg"_s), QByteArray("x"))), platform::AppError);
-    ASSERT_TRUE(QDir().mkpath(root.filePath(u"stats.json"_s)));
-    EXPECT_THROW(runTask(app::write(root.filePath(u"stats.json"_s), QByteArray("[]"))), platform::AppError);
+    EXPECT_THROW(runTask(app::write(root.filePath(QStringLiteral("scans/x.jpg")), QByteArray("x"))),
+                 platform::AppError);
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("stats.json"))));
+    EXPECT_THROW(runTask(app::write(root.filePath(QStringLiteral("stats.json")), QByteArray("[]"))),
+                 platform::AppError);
 }
 
 TEST(Files, ListGivesThePlainFilesDirectlyInside)
 {
     QTemporaryDir root;
-    const QString folder = root.filePath(u"scans"_s);
-    runTask(app::write(folder + u"/1.jpg"_s, QByteArray("a")));
-    runTask(app::write(folder + u"/.2.voice"_s, QByteArray("b")));
-    runTask(app::write(folder + u"/sub/3.pdf"_s, QByteArray("c")));
-    ASSERT_TRUE(QFile::link(folder + u"/1.jpg"_s, folder + u"/link.jpg"_s));
+    const QString folder = root.filePath(QStringLiteral("scans"));
+    runTask(app::write(folder + QStringLiteral("/1.jpg"), QByteArray("a")));
+    runTask(app::write(folder + QStringLiteral("/.2.voice"), QByteArray("b")));
+    runTask(app::write(folder + QStringLiteral("/sub/3.pdf"), QByteArray("c")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/1.jpg"), folder + QStringLiteral("/link.jpg")));
 
     const QList<app::FileEntry> entries = runTask(app::list(folder));
-    EXPECT_EQ(names(entries), (QStringList{u".2.voice"_s, u"1.jpg"_s}));
+    EXPECT_EQ(names(entries), (QStringList{QStringLiteral(".2.voice"), QStringLiteral("1.jpg")}));
     for (const app::FileEntry &entry : entries)
         EXPECT_LE(qAbs(entry.modified.secsTo(QDateTime::currentDateTime())), 60);
-    EXPECT_TRUE(runTask(app::list(root.filePath(u"missing"_s))).isEmpty());
+    EXPECT_TRUE(runTask(app::list(root.filePath(QStringLiteral("missing")))).isEmpty());
 }

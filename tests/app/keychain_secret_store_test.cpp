@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
 using testsupport::runTask;
 
 namespace {
@@ -19,7 +18,8 @@ namespace {
 QByteArray lookedUpBySecretTool(const QString &name)
 {
     QProcess lookup;
-    lookup.start(u"secret-tool"_s, {u"lookup"_s, u"server"_s, u"Brevanto"_s, u"user"_s, name});
+    lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
+                                                 QStringLiteral("Brevanto"), QStringLiteral("user"), name});
     lookup.waitForFinished(10000);
     return lookup.readAllStandardOutput();
 }
@@ -32,13 +32,13 @@ TEST_F(RealSecretService, AStoreThatCannotAnswerIsToldApartFromAnAbsentSecret)
 {
     ASSERT_FALSE(session->address().isEmpty());
     platform::KeychainSecretStore store;
-    const platform::SecretRead unreachable = runTask(store.read(u"imap_password"_s));
+    const platform::SecretRead unreachable = runTask(store.read(QStringLiteral("imap_password")));
     EXPECT_TRUE(unreachable.failed);
     EXPECT_EQ(unreachable.value, std::nullopt);
-    EXPECT_FALSE(runTask(store.write(u"imap_password"_s, u"x"_s)));
+    EXPECT_FALSE(runTask(store.write(QStringLiteral("imap_password"), QStringLiteral("x"))));
 
     ASSERT_TRUE(session->startKeyring());
-    const platform::SecretRead absent = runTask(store.read(u"imap_password"_s));
+    const platform::SecretRead absent = runTask(store.read(QStringLiteral("imap_password")));
     EXPECT_FALSE(absent.failed);
     EXPECT_EQ(absent.value, std::nullopt);
 }
@@ -47,21 +47,21 @@ TEST_F(RealSecretService, SecretsRoundTripThroughTheKeyring)
 {
     ASSERT_TRUE(session->startKeyring());
     app::Storage storage;
-    const QString token = u"1//0g-refresh_ΤΟΚΕΝ/"_s + QString(3000, u'x');
-    runTask(storage.setSecret(u"ms_refresh"_s, token));
-    EXPECT_EQ(runTask(storage.secret(u"ms_refresh"_s)), token);
-    runTask(storage.setSecret(u"ms_refresh"_s, u"νέο"_s));
-    EXPECT_EQ(runTask(storage.secret(u"ms_refresh"_s)), u"νέο"_s);
-    EXPECT_EQ(lookedUpBySecretTool(u"ms_refresh"_s), "νέο") << "kept in the Secret Service itself";
+    const QString token = QStringLiteral("1//0g-refresh_ΤΟΚΕΝ/") + QString(3000, u'x');
+    runTask(storage.setSecret(QStringLiteral("ms_refresh"), token));
+    EXPECT_EQ(runTask(storage.secret(QStringLiteral("ms_refresh"))), token);
+    runTask(storage.setSecret(QStringLiteral("ms_refresh"), QStringLiteral("νέο")));
+    EXPECT_EQ(runTask(storage.secret(QStringLiteral("ms_refresh"))), QStringLiteral("νέο"));
+    EXPECT_EQ(lookedUpBySecretTool(QStringLiteral("ms_refresh")), "νέο") << "kept in the Secret Service itself";
 
-    runTask(storage.setSecret(u"imap_password"_s, u""_s));
-    EXPECT_EQ(runTask(storage.secret(u"imap_password"_s)), u""_s);
+    runTask(storage.setSecret(QStringLiteral("imap_password"), QStringLiteral("")));
+    EXPECT_EQ(runTask(storage.secret(QStringLiteral("imap_password"))), QStringLiteral(""));
 
-    runTask(storage.setSecret(u"ms_refresh"_s, std::nullopt));
-    const platform::SecretRead gone = runTask(storage.readSecret(u"ms_refresh"_s));
+    runTask(storage.setSecret(QStringLiteral("ms_refresh"), std::nullopt));
+    const platform::SecretRead gone = runTask(storage.readSecret(QStringLiteral("ms_refresh")));
     EXPECT_FALSE(gone.failed);
     EXPECT_EQ(gone.value, std::nullopt);
 
     platform::KeychainSecretStore store;
-    EXPECT_TRUE(runTask(store.remove(u"ms_refresh"_s))) << "deleting what is not there is no failure";
+    EXPECT_TRUE(runTask(store.remove(QStringLiteral("ms_refresh")))) << "deleting what is not there is no failure";
 }

@@ -8,7 +8,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-Json parsed(const char *text) { return Json::parse(text); }
+Json parsed(const char *text)
+{
+    return Json::parse(text);
+}
 
 }  // namespace
 
@@ -60,8 +63,7 @@ TEST(Settings, RoundTripsEveryField)
 
 TEST(Settings, ReadsAValueThatDoesNotFitItsFieldAsTheDefault)
 {
-    struct Case
-    {
+    struct Case {
         const char *document;
         const char *key;
         const char *expected;  // the key's value as read, in JSON
@@ -163,8 +165,7 @@ TEST(CompanySettings, SavingKeepsCompanyKeysOutOfTheDocument)
     Settings settings;
     settings.companyName = QStringLiteral("Νέο όνομα");
     settings.days = 7;
-    const auto [document, company] =
-        storedSettings(settings, parsed(R"({"companyName": "Παλιό", "notASetting": 1})"));
+    const auto [document, company] = storedSettings(settings, parsed(R"({"companyName": "Παλιό", "notASetting": 1})"));
 
     EXPECT_FALSE(document.contains("companyName"));
     EXPECT_EQ(document.size(), 45u);

@@ -24,8 +24,8 @@ struct StorageTest : testing::Test {
     QString supportDir() const { return root.filePath(QStringLiteral("support")); }
 
     // A fresh storage over the same folders, as after a restart.
-    std::unique_ptr<app::Storage> open(std::unique_ptr<platform::SecretStore> secrets
-                                       = std::make_unique<testsupport::MemorySecretStore>())
+    std::unique_ptr<app::Storage>
+    open(std::unique_ptr<platform::SecretStore> secrets = std::make_unique<testsupport::MemorySecretStore>())
     {
         auto storage = std::make_unique<app::Storage>(std::move(secrets));
         testsupport::runTask(storage->init());

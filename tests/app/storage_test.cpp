@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-using namespace Qt::StringLiterals;
 using platform::Json;
 using testsupport::runTask;
 
@@ -18,8 +17,8 @@ void putRaw(const QString &path, const QList<std::pair<const char *, const char 
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS docs(name TEXT PRIMARY KEY, json TEXT)", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS docs(name TEXT PRIMARY KEY, json TEXT)", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     for (const auto &[name, json] : rows) {
         sqlite3_stmt *insert = nullptr;
@@ -52,23 +51,24 @@ TEST_F(StorageTest, DocumentsSurviveARestartWithKeyOrderAndNumberKinds)
     const Json settings = Json::parse(R"({"zeta":993,"alpha":993.0,"name":"Κάβα Νίκος","list":[1,2]})");
     {
         auto storage = open();
-        runTask(storage->writeJson(u"settings"_s, settings));
-        EXPECT_EQ(storage->readJson(u"settings"_s), settings);
+        runTask(storage->writeJson(QStringLiteral("settings"), settings));
+        EXPECT_EQ(storage->readJson(QStringLiteral("settings")), settings);
     }
     auto storage = open();
-    EXPECT_EQ(platform::encodeJson(storage->readJson(u"settings"_s)), platform::encodeJson(settings));
-    EXPECT_EQ(journalMode(supportDir() + u"/documents.db"_s), u"wal"_s);
+    EXPECT_EQ(platform::encodeJson(storage->readJson(QStringLiteral("settings"))), platform::encodeJson(settings));
+    EXPECT_EQ(journalMode(supportDir() + QStringLiteral("/documents.db")), QStringLiteral("wal"));
 }
 
 TEST_F(StorageTest, MissingOrMalformedDocumentsReadAsEmptyObjects)
 {
     ASSERT_TRUE(QDir().mkpath(supportDir()));
-    putRaw(supportDir() + u"/documents.db"_s,
+    putRaw(supportDir() + QStringLiteral("/documents.db"),
            {{"array", "[1,2]"}, {"text", "not json {"}, {"number", "993"}, {"good", R"({"ids":["a"]})"}});
     auto storage = open();
-    for (const QString &name : {u"array"_s, u"text"_s, u"number"_s, u"absent"_s})
+    for (const QString &name :
+         {QStringLiteral("array"), QStringLiteral("text"), QStringLiteral("number"), QStringLiteral("absent")})
         EXPECT_EQ(storage->readJson(name), Json::object()) << name.toStdString();
-    EXPECT_EQ(storage->readJson(u"good"_s), Json::parse(R"({"ids":["a"]})"));
+    EXPECT_EQ(storage->readJson(QStringLiteral("good")), Json::parse(R"({"ids":["a"]})"));
 }
 
 TEST_F(StorageTest, WritesAreSeenAtOnceAndLandInTheOrderStarted)
@@ -77,64 +77,65 @@ TEST_F(StorageTest, WritesAreSeenAtOnceAndLandInTheOrderStarted)
         auto storage = open();
         std::vector<QCoro::Task<>> writes;
         for (int i = 0; i < 50; ++i) {
-            writes.push_back(storage->writeJson(u"read"_s, Json{{"ids", Json::array({std::to_string(i)})}}));
-            EXPECT_EQ(storage->readJson(u"read"_s)["ids"][0], std::to_string(i));
+            writes.push_back(
+                storage->writeJson(QStringLiteral("read"), Json{{"ids", Json::array({std::to_string(i)})}}));
+            EXPECT_EQ(storage->readJson(QStringLiteral("read"))["ids"][0], std::to_string(i));
         }
         runTask(std::move(writes.back()));
     }
-    EXPECT_EQ(open()->readJson(u"read"_s)["ids"][0], "49");
+    EXPECT_EQ(open()->readJson(QStringLiteral("read"))["ids"][0], "49");
 }
 
 TEST_F(StorageTest, AWriteStartedWhileOpeningWinsOverTheStoredDocument)
 {
-    runTask(open()->writeJson(u"settings"_s, Json{{"days", 3}}));
+    runTask(open()->writeJson(QStringLiteral("settings"), Json{{"days", 3}}));
     app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
     QCoro::Task<> opening = storage.init();
-    QCoro::Task<> writing = storage.writeJson(u"settings"_s, Json{{"days", 7}});
+    QCoro::Task<> writing = storage.writeJson(QStringLiteral("settings"), Json{{"days", 7}});
     runTask(std::move(opening));
     runTask(std::move(writing));
-    EXPECT_EQ(storage.readJson(u"settings"_s), Json({{"days", 7}}));
-    EXPECT_EQ(open()->readJson(u"settings"_s), Json({{"days", 7}}));
+    EXPECT_EQ(storage.readJson(QStringLiteral("settings")), Json({{"days", 7}}));
+    EXPECT_EQ(open()->readJson(QStringLiteral("settings")), Json({{"days", 7}}));
 }
 
 TEST_F(StorageTest, ADamagedDatabaseIsMovedAsideAndAFreshOneServes)
 {
     ASSERT_TRUE(QDir().mkpath(supportDir()));
     const QByteArray garbage = QByteArray("this is no database ").repeated(500);
-    QFile damaged(supportDir() + u"/documents.db"_s);
+    QFile damaged(supportDir() + QStringLiteral("/documents.db"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write(garbage);
     damaged.close();
 
     auto storage = open();
-    EXPECT_EQ(storage->readJson(u"settings"_s), Json::object());
-    runTask(storage->writeJson(u"settings"_s, Json{{"demo", false}}));
-    const QStringList kept = QDir(supportDir()).entryList({u"documents.db.unreadable-*"_s}, QDir::Files);
+    EXPECT_EQ(storage->readJson(QStringLiteral("settings")), Json::object());
+    runTask(storage->writeJson(QStringLiteral("settings"), Json{{"demo", false}}));
+    const QStringList kept = QDir(supportDir()).entryList({QStringLiteral("documents.db.unreadable-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     QFile aside(supportDir() + u'/' + kept.first());
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), garbage);
     storage.reset();
-    EXPECT_EQ(open()->readJson(u"settings"_s), Json({{"demo", false}}));
+    EXPECT_EQ(open()->readJson(QStringLiteral("settings")), Json({{"demo", false}}));
 }
 
 TEST_F(StorageTest, ADatabaseThatRefusesWritesRaisesAndKeepsTheValueInMemory)
 {
-    ASSERT_TRUE(QDir().mkpath(supportDir() + u"/documents.db"_s));  // a folder where the file should be
+    ASSERT_TRUE(QDir().mkpath(supportDir() + QStringLiteral("/documents.db")));  // a folder where the file should be
     auto storage = open();
-    EXPECT_THROW(runTask(storage->writeJson(u"sent"_s, Json{{"ids", Json::array()}})), platform::AppError);
-    EXPECT_EQ(storage->readJson(u"sent"_s), Json({{"ids", Json::array()}}));
+    EXPECT_THROW(runTask(storage->writeJson(QStringLiteral("sent"), Json{{"ids", Json::array()}})), platform::AppError);
+    EXPECT_EQ(storage->readJson(QStringLiteral("sent")), Json({{"ids", Json::array()}}));
 }
 
 TEST_F(StorageTest, FilesLiveInTheSupportFolder)
 {
     auto storage = open();
     EXPECT_EQ(storage->supportDir(), supportDir());
-    EXPECT_EQ(storage->scanDir(), supportDir() + u"/scans"_s);
-    EXPECT_EQ(storage->tempDir(), root.filePath(u"temp"_s));
+    EXPECT_EQ(storage->scanDir(), supportDir() + QStringLiteral("/scans"));
+    EXPECT_EQ(storage->tempDir(), root.filePath(QStringLiteral("temp")));
 
     runTask(storage->writeFile(app::ErpFile::boxes, QByteArray("xlsx")));
-    EXPECT_TRUE(QFile::exists(supportDir() + u"/boxes.xlsx"_s));
+    EXPECT_TRUE(QFile::exists(supportDir() + QStringLiteral("/boxes.xlsx")));
     EXPECT_EQ(runTask(storage->readFile(app::ErpFile::boxes)), QByteArray("xlsx"));
     runTask(storage->writeFile(app::ErpFile::boxes, std::nullopt));
     EXPECT_EQ(runTask(storage->readFile(app::ErpFile::boxes)), std::nullopt);
@@ -143,20 +144,20 @@ TEST_F(StorageTest, FilesLiveInTheSupportFolder)
     EXPECT_EQ(runTask(storage->readLogo()), QByteArray("png"));
 
     EXPECT_TRUE(runTask(storage->listScans()).isEmpty());
-    runTask(storage->writeScan(u"20240501_101500.jpg"_s, QByteArray("jpg")));
+    runTask(storage->writeScan(QStringLiteral("20240501_101500.jpg"), QByteArray("jpg")));
     const QList<app::FileEntry> scans = runTask(storage->listScans());
     ASSERT_EQ(scans.size(), 1);
-    EXPECT_EQ(scans.first().name, u"20240501_101500.jpg"_s);
-    EXPECT_EQ(runTask(storage->readScan(u"20240501_101500.jpg"_s)), QByteArray("jpg"));
+    EXPECT_EQ(scans.first().name, QStringLiteral("20240501_101500.jpg"));
+    EXPECT_EQ(runTask(storage->readScan(QStringLiteral("20240501_101500.jpg"))), QByteArray("jpg"));
 }
 
 TEST_F(StorageTest, ScanNamesCannotLeaveTheScansFolder)
 {
     auto storage = open();
-    runTask(storage->writeJson(u"settings"_s, Json::object()));
-    EXPECT_THROW(runTask(storage->writeScan(u"../documents.db"_s, QByteArray("x"))), platform::AppError);
-    EXPECT_EQ(runTask(storage->readScan(u"../documents.db"_s)), std::nullopt);
-    EXPECT_EQ(runTask(storage->readScan(u"../logo.png"_s)), std::nullopt);
+    runTask(storage->writeJson(QStringLiteral("settings"), Json::object()));
+    EXPECT_THROW(runTask(storage->writeScan(QStringLiteral("../documents.db"), QByteArray("x"))), platform::AppError);
+    EXPECT_EQ(runTask(storage->readScan(QStringLiteral("../documents.db"))), std::nullopt);
+    EXPECT_EQ(runTask(storage->readScan(QStringLiteral("../logo.png"))), std::nullopt);
 }
 
 TEST_F(StorageTest, WithoutASupportFolderFilesAreNoOpsAndDocumentsStayInMemory)
@@ -167,10 +168,10 @@ TEST_F(StorageTest, WithoutASupportFolderFilesAreNoOpsAndDocumentsStayInMemory)
     EXPECT_EQ(storage->scanDir(), std::nullopt);
     runTask(storage->writeFile(app::ErpFile::items, QByteArray("xlsx")));
     EXPECT_EQ(runTask(storage->readFile(app::ErpFile::items)), std::nullopt);
-    runTask(storage->writeScan(u"x.jpg"_s, QByteArray("jpg")));
+    runTask(storage->writeScan(QStringLiteral("x.jpg"), QByteArray("jpg")));
     EXPECT_TRUE(runTask(storage->listScans()).isEmpty());
-    runTask(storage->writeJson(u"device"_s, Json{{"code", "ABCD-EFGH"}}));
-    EXPECT_EQ(storage->readJson(u"device"_s)["code"], "ABCD-EFGH");
+    runTask(storage->writeJson(QStringLiteral("device"), Json{{"code", "ABCD-EFGH"}}));
+    EXPECT_EQ(storage->readJson(QStringLiteral("device"))["code"], "ABCD-EFGH");
     EXPECT_TRUE(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
@@ -179,14 +180,15 @@ TEST_F(StorageTest, SecretsRoundTripAndNoneDeletes)
     auto memory = std::make_unique<testsupport::MemorySecretStore>();
     testsupport::MemorySecretStore &store = *memory;
     auto storage = open(std::move(memory));
-    runTask(storage->setSecret(u"relay_key"_s, std::nullopt));  // nothing there: nothing happens
+    runTask(storage->setSecret(QStringLiteral("relay_key"), std::nullopt));  // nothing there: nothing happens
     EXPECT_TRUE(store.secrets.isEmpty());
-    runTask(storage->setSecret(u"imap_password"_s, u""_s));
-    EXPECT_EQ(runTask(storage->secret(u"imap_password"_s)), u""_s) << "an empty value is stored as given";
-    runTask(storage->setSecret(u"imap_password"_s, u"κωδικός"_s));
-    EXPECT_EQ(runTask(storage->secret(u"imap_password"_s)), u"κωδικός"_s);
-    runTask(storage->setSecret(u"imap_password"_s, std::nullopt));
-    const platform::SecretRead gone = runTask(storage->readSecret(u"imap_password"_s));
+    runTask(storage->setSecret(QStringLiteral("imap_password"), QStringLiteral("")));
+    EXPECT_EQ(runTask(storage->secret(QStringLiteral("imap_password"))), QStringLiteral(""))
+        << "an empty value is stored as given";
+    runTask(storage->setSecret(QStringLiteral("imap_password"), QStringLiteral("κωδικός")));
+    EXPECT_EQ(runTask(storage->secret(QStringLiteral("imap_password"))), QStringLiteral("κωδικός"));
+    runTask(storage->setSecret(QStringLiteral("imap_password"), std::nullopt));
+    const platform::SecretRead gone = runTask(storage->readSecret(QStringLiteral("imap_password")));
     EXPECT_EQ(gone.value, std::nullopt);
     EXPECT_FALSE(gone.failed);
 }
@@ -194,8 +196,8 @@ TEST_F(StorageTest, SecretsRoundTripAndNoneDeletes)
 TEST_F(StorageTest, AFailingSecretStoreReadsAsAbsentButIsToldApart)
 {
     auto storage = open(std::make_unique<testsupport::FailingSecretStore>());
-    EXPECT_EQ(runTask(storage->secret(u"device_code"_s)), std::nullopt);
-    EXPECT_TRUE(runTask(storage->readSecret(u"device_code"_s)).failed);
-    EXPECT_NO_THROW(runTask(storage->setSecret(u"device_code"_s, u"ABCD-EFGH"_s)));
-    EXPECT_NO_THROW(runTask(storage->setSecret(u"device_code"_s, std::nullopt)));
+    EXPECT_EQ(runTask(storage->secret(QStringLiteral("device_code"))), std::nullopt);
+    EXPECT_TRUE(runTask(storage->readSecret(QStringLiteral("device_code"))).failed);
+    EXPECT_NO_THROW(runTask(storage->setSecret(QStringLiteral("device_code"), QStringLiteral("ABCD-EFGH"))));
+    EXPECT_NO_THROW(runTask(storage->setSecret(QStringLiteral("device_code"), std::nullopt)));
 }

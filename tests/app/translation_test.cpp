@@ -15,14 +15,12 @@ using namespace app;
 
 namespace {
 
-class Translation : public testing::Test
-{
+class Translation : public testing::Test {
 protected:
     void TearDown() override { i18n::use(u"el"); }
 };
 
-struct Entry
-{
+struct Entry {
     QString greek;
     QString english;
 };
@@ -77,8 +75,9 @@ TEST_F(Translation, OnlyTheKnownPairsShareAnEnglishText)
 {
     // The reverse lookup of a shared text finds the first key; any further
     // sharing would make a translated label lead back to the wrong Greek one.
-    const QSet<QString> shared{QStringLiteral("new"), QStringLiteral("Cancel"), QStringLiteral("{0} weeks ago"),
-                               QStringLiteral("{0} days ago"), QStringLiteral("{0} pcs"), QString()};
+    const QSet<QString> shared{QStringLiteral("new"),           QStringLiteral("Cancel"),
+                               QStringLiteral("{0} weeks ago"), QStringLiteral("{0} days ago"),
+                               QStringLiteral("{0} pcs"),       QString()};
     QHash<QString, QString> firstKey;
     for (const auto &[greek, english] : tableFile()) {
         if (firstKey.contains(english))
@@ -146,8 +145,7 @@ TEST_F(Translation, TrfTranslatesTheTemplateButNeverTheValues)
 
 TEST_F(Translation, FillsNumberedPlaceholders)
 {
-    struct Case
-    {
+    struct Case {
         QString text;
         QStringList values;
         QString expected;
@@ -156,12 +154,15 @@ TEST_F(Translation, FillsNumberedPlaceholders)
         {QStringLiteral("{0} {1} {2}"), {QStringLiteral("α"), QStringLiteral("β")}, QStringLiteral("α β {2}")},
         {QStringLiteral("{1}{0}{1}"), {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("bab")},
         {QStringLiteral("{01}"), {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("b")},
-        {QStringLiteral("{99999999999999999999} {0}"), {QStringLiteral("a")}, QStringLiteral("{99999999999999999999} a")},
+        {QStringLiteral("{99999999999999999999} {0}"),
+         {QStringLiteral("a")},
+         QStringLiteral("{99999999999999999999} a")},
         {QStringLiteral("{} {x} {0 {-1} {{0}} {0"), {QStringLiteral("a")}, QStringLiteral("{} {x} {0 {-1} {a} {0")},
         // A value that looks like a placeholder is not filled again.
         {QStringLiteral("{0}{1}"), {QStringLiteral("{1}"), QStringLiteral("b")}, QStringLiteral("{1}b")},
         // Only ASCII digits number a placeholder.
-        {QStringLiteral("{٣}"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+        {QStringLiteral("{٣}"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
          QStringLiteral("{٣}")},
         {QStringLiteral("χωρίς"), {}, QStringLiteral("χωρίς")},
         {QString(), {QStringLiteral("a")}, QString()},
@@ -182,7 +183,8 @@ TEST_F(Translation, UseSetsOnlyEnglishOrGreekAndTellsOfChanges)
         EXPECT_EQ(i18n::use(QStringView(given)), QStringView(set));
         EXPECT_EQ(i18n::language(), QStringView(set));
     }
-    EXPECT_EQ(heard, (QStringList{QStringLiteral("en"), QStringLiteral("el"), QStringLiteral("en"), QStringLiteral("el")}));
+    EXPECT_EQ(heard,
+              (QStringList{QStringLiteral("en"), QStringLiteral("el"), QStringLiteral("en"), QStringLiteral("el")}));
     EXPECT_EQ(i18n::normalise(u"en"), u"en");
     EXPECT_EQ(i18n::normalise(u"En"), u"el");
     QObject::disconnect(connection);
@@ -190,13 +192,14 @@ TEST_F(Translation, UseSetsOnlyEnglishOrGreekAndTellsOfChanges)
 
 TEST(ShownMessage, TranslatesTheTemplateBeforeFillingIt)
 {
-    const engine::FormatError error(u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs,
-                                    {u"Α, Β"_qs});
+    const engine::FormatError error(
+        u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs, {u"Α, Β"_qs});
     EXPECT_EQ(error.message(),
               u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: Α, Β"_qs);
     app::i18n::use(u"en");
-    EXPECT_EQ(app::shownMessage(error),
-              u"The file needs a «Κωδικός» (code) column and a «Τεμ/Κιβώτιο» (pieces per box) column.\n\nColumns in the file: Α, Β"_qs);
+    EXPECT_EQ(
+        app::shownMessage(error),
+        u"The file needs a «Κωδικός» (code) column and a «Τεμ/Κιβώτιο» (pieces per box) column.\n\nColumns in the file: Α, Β"_qs);
     EXPECT_EQ(app::shownMessage(std::runtime_error("Exception: Το αρχείο Excel είναι πολύ μεγάλο για να διαβαστεί.")),
               u"The Excel file is too large to be read."_qs);
     app::i18n::use(u"el");

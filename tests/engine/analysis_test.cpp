@@ -158,9 +158,9 @@ TEST(Analysis, RepeatsStockTablesAndQuantityColumns)
     ASSERT_EQ(repeated.size(), 2);
     EXPECT_EQ(repeated[1].qty, u"4"_qs);
 
-    const QList<Row> stock = analyze({u"ΑΚΙΝΗΣΙΑ ΑΠΟΘΗΚΗΣ"_qs, u"12345 | ΒΟΤΚΑ ORIGINAL | 5"_qs,
-                                      u"6\tΤΕΚΙΛΑ SILVER\t7"_qs, u"ποτήρι classic 10"_qs},
-                                     {}, *drinks(), Store(), {});
+    const QList<Row> stock = analyze(
+        {u"ΑΚΙΝΗΣΙΑ ΑΠΟΘΗΚΗΣ"_qs, u"12345 | ΒΟΤΚΑ ORIGINAL | 5"_qs, u"6\tΤΕΚΙΛΑ SILVER\t7"_qs, u"ποτήρι classic 10"_qs},
+        {}, *drinks(), Store(), {});
     ASSERT_EQ(stock.size(), 1);
     EXPECT_EQ(stock[0].code, u"3"_qs);
 

@@ -61,7 +61,8 @@ std::shared_ptr<const Catalog> catalogOfNames(const QList<std::pair<QString, QSt
 const QString itemsRefusal = u"Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
                              u"Χρειάζεται στήλη «Κωδικός» και στήλη «Όνομα» ή «Περιγραφή».\n\n"
                              u"Στήλες του αρχείου: "_qs;
-const QString boxesRefusal = u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: "_qs;
+const QString boxesRefusal =
+    u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: "_qs;
 
 }  // namespace
 
@@ -79,8 +80,12 @@ TEST(CatalogFile, ColumnsAreFoundByExactNamesFirstThenByWords)
         {{u" κωδικός"_qs, u"ΠΕΡΙΓΡΑΦΉ "_qs}, u" κωδικός"_qs, u"ΠΕΡΙΓΡΑΦΉ "_qs, {}},
         // Excluded words pass over a header that holds a wanted word.
         {{u"Κωδικός Πελάτη"_qs, u"Κωδ Προϊόντος"_qs, u"Οικογένεια Περιγραφή"_qs, u"Περιγραφή Προϊόντος"_qs},
-         u"Κωδ Προϊόντος"_qs, u"Περιγραφή Προϊόντος"_qs, {}},
-        {{u"Κωδικός Εργοστασίου"_qs, u"Item Code"_qs, u"Descr."_qs, u"Βοηθ. Κωδ."_qs}, u"Item Code"_qs, u"Descr."_qs,
+         u"Κωδ Προϊόντος"_qs,
+         u"Περιγραφή Προϊόντος"_qs,
+         {}},
+        {{u"Κωδικός Εργοστασίου"_qs, u"Item Code"_qs, u"Descr."_qs, u"Βοηθ. Κωδ."_qs},
+         u"Item Code"_qs,
+         u"Descr."_qs,
          u"Βοηθ. Κωδ."_qs},
     };
     for (const Case &c : cases) {
@@ -188,10 +193,18 @@ TEST(CatalogFile, PiecesPerBoxFromTheName)
         Number expected;
     };
     const Case cases[] = {
-        {u"ΟΥΖΟ 6X0.7LT"_qs, 6},        {u"ΚΙΒ 24 ΤΜΧ"_qs, 24},       {u"kib24tmx"_qs, 24},
-        {u"1X5LT"_qs, std::nullopt},    {u"ΚΙΒ1ΤΜΧ 6X1L"_qs, 6},      {u"16X1L"_qs, 16},
-        {u"126X1L"_qs, std::nullopt},   {u"12x1,5L"_qs, 12},          {u"σιρόπι 6χ700ml"_qs, 6},
-        {u"Χ6X1L"_qs, std::nullopt},    {u"ΚΙΒ 12 ΤΕΜ"_qs, std::nullopt}, {u"ΒΟΤΚΑ 0,7L"_qs, std::nullopt},
+        {u"ΟΥΖΟ 6X0.7LT"_qs, 6},
+        {u"ΚΙΒ 24 ΤΜΧ"_qs, 24},
+        {u"kib24tmx"_qs, 24},
+        {u"1X5LT"_qs, std::nullopt},
+        {u"ΚΙΒ1ΤΜΧ 6X1L"_qs, 6},
+        {u"16X1L"_qs, 16},
+        {u"126X1L"_qs, std::nullopt},
+        {u"12x1,5L"_qs, 12},
+        {u"σιρόπι 6χ700ml"_qs, 6},
+        {u"Χ6X1L"_qs, std::nullopt},
+        {u"ΚΙΒ 12 ΤΕΜ"_qs, std::nullopt},
+        {u"ΒΟΤΚΑ 0,7L"_qs, std::nullopt},
         {u"6X70CLASSIC"_qs, std::nullopt},
     };
     for (const Case &c : cases)
@@ -205,7 +218,7 @@ TEST(CatalogFile, ActiveCells)
         bool active;
     };
     const Case cases[] = {
-        {u"Όχι"_qs, false}, {u"no"_qs, false}, {u"False"_qs, false}, {u"0"_qs, false}, {u" όχι. "_qs, false},
+        {u"Όχι"_qs, false}, {u"no"_qs, false}, {u"False"_qs, false}, {u"0"_qs, false},      {u" όχι. "_qs, false},
         {u"ΝΑΙ"_qs, true},  {u"1"_qs, true},   {u""_qs, true},       {u"Όχι πια"_qs, true},
     };
     for (const Case &c : cases) {
@@ -229,7 +242,8 @@ TEST(CatalogIndexes, CodesByRowAndByKey)
         {u"D1"_qs, u"first of two"_qs},
         {u"D1"_qs, u"second of two"_qs},
     });
-    EXPECT_EQ(codesOf(catalog->items()), (QStringList{u"A-12"_qs, u"AB"_qs, u"7"_qs, u"OLD"_qs, u"NEW"_qs, u"D1"_qs, u"D1"_qs}));
+    EXPECT_EQ(codesOf(catalog->items()),
+              (QStringList{u"A-12"_qs, u"AB"_qs, u"7"_qs, u"OLD"_qs, u"NEW"_qs, u"D1"_qs, u"D1"_qs}));
     EXPECT_EQ(codesOf(catalog->active()), (QStringList{u"A-12"_qs, u"AB"_qs, u"7"_qs, u"NEW"_qs, u"D1"_qs, u"D1"_qs}));
     ASSERT_NE(catalog->byCode(u"D1"_qs), nullptr);
     EXPECT_EQ(catalog->byCode(u"D1"_qs)->name(), u"second of two"_qs);
@@ -247,12 +261,10 @@ TEST(CatalogIndexes, CodesByRowAndByKey)
 
 TEST(CatalogIndexes, VocabularyHoldsLongCapitalWordsOfActiveItems)
 {
-    const auto catalog = catalogOfNames({{u"1"_qs, u"Ούζο Πλωμάρι 700ml"_qs},
-                                         {u"2"_qs, u"Λικέρ Παξιμάδι ΟΥΖ"_qs},
-                                         {u"3"_qs, u"Μαστίχα Χίου"_qs}},
-                                        {u"3"_qs});
-    EXPECT_EQ(catalog->vocab().words,
-              (QSet<QString>{u"ΟΥΖΟ"_qs, u"ΠΛΩΜΑΡΙ"_qs, u"LIQUEUR"_qs, u"ΠΑΞΙΜΑΔΙ"_qs}));
+    const auto catalog = catalogOfNames(
+        {{u"1"_qs, u"Ούζο Πλωμάρι 700ml"_qs}, {u"2"_qs, u"Λικέρ Παξιμάδι ΟΥΖ"_qs}, {u"3"_qs, u"Μαστίχα Χίου"_qs}},
+        {u"3"_qs});
+    EXPECT_EQ(catalog->vocab().words, (QSet<QString>{u"ΟΥΖΟ"_qs, u"ΠΛΩΜΑΡΙ"_qs, u"LIQUEUR"_qs, u"ΠΑΞΙΜΑΔΙ"_qs}));
     EXPECT_EQ(catalog->vocab().byFirst.value(u'Π'), (QStringList{u"ΠΑΞΙΜΑΔΙ"_qs, u"ΠΛΩΜΑΡΙ"_qs}));
     EXPECT_EQ(catalog->vocab().byFirst.value(u'L'), QStringList{u"LIQUEUR"_qs});
     EXPECT_EQ(catalog->vocab().byFirst.size(), 3);
@@ -293,8 +305,8 @@ TEST(CatalogPerBox, ApplyingGivesANewCatalogAndLeavesTheOldOne)
         {u"B"_qs, u"ΟΥΖΟ"_qs},
         {u"C"_qs, u"ΟΥΖΟ 12X1L"_qs},
     });
-    const auto changed = catalog->applyPerBox(
-        {{u"A"_qs, 24}, {u"B"_qs, 0}, {u"C"_qs, notANumber}, {u"ZZ"_qs, 5}, {u"c"_qs, 3}});
+    const auto changed =
+        catalog->applyPerBox({{u"A"_qs, 24}, {u"B"_qs, 0}, {u"C"_qs, notANumber}, {u"ZZ"_qs, 5}, {u"c"_qs, 3}});
     EXPECT_EQ(changed->byCode(u"A"_qs)->piecesPerBox(), 24);
     EXPECT_EQ(changed->items()[0].piecesPerBox(), 24);
     EXPECT_EQ(changed->active()[0].piecesPerBox(), 24);

@@ -38,16 +38,15 @@ class CustomerDetection : public ::testing::Test {
 protected:
     CustomerDetection()
         : customers(Customers::fromSheet(readXlsx(testsupport::xlsxFromRows({
-              {u"Κωδικός"_qs, u"Επωνυμία"_qs, u"ΑΦΜ"_qs, u"E-mail"_qs},
-              {nikos.code, nikos.name, u"123456789"_qs, u"nikos@kavanikos.gr"_qs},
-              {ilios.code, ilios.name, u"987654321"_qs, u"ilios@gmail.com; orders@shop.gr"_qs},
-              {thalassa.code, thalassa.name, u""_qs, u""_qs},
-              {at88.code, at88.name},
-              {below88.code, below88.name},
-          }))))
+            {u"Κωδικός"_qs, u"Επωνυμία"_qs, u"ΑΦΜ"_qs, u"E-mail"_qs},
+            {nikos.code, nikos.name, u"123456789"_qs, u"nikos@kavanikos.gr"_qs},
+            {ilios.code, ilios.name, u"987654321"_qs, u"ilios@gmail.com; orders@shop.gr"_qs},
+            {thalassa.code, thalassa.name, u""_qs, u""_qs},
+            {at88.code, at88.name},
+            {below88.code, below88.name},
+        }))))
         , store({}, {}, {u"shop.gr"_qs})
-    {
-    }
+    {}
 
     CustomerGuess find(const MailSender &mail, const QString &body = {}) const
     {
@@ -69,11 +68,13 @@ TEST_F(CustomerDetection, OwnWorkbookRowsNameTheCustomer)
     const CustomerGuess expected{Customer{u"1234"_qs, u"Ταβέρνα Άγνωστη"_qs}, true};
     EXPECT_EQ(find({}, unlisted), expected);
     EXPECT_EQ(findCustomer({}, unlisted, nullptr, store), expected);
-    EXPECT_EQ(findCustomer({}, u"x\u2028Κωδικός πελάτη | 77"_qs, nullptr, store), (CustomerGuess{Customer{u"77"_qs, {}}, true}));
+    EXPECT_EQ(findCustomer({}, u"x\u2028Κωδικός πελάτη | 77"_qs, nullptr, store),
+              (CustomerGuess{Customer{u"77"_qs, {}}, true}));
 
     // The rows count only at the start of a line and beat a learned sender.
     store.rememberCustomer(u"nikos@kavanikos.gr", nikos);
-    EXPECT_EQ(find({.email = u"nikos@kavanikos.gr"_qs}, u"Σημείωση: Κωδικός πελάτη | C3"_qs), (CustomerGuess{nikos, true}));
+    EXPECT_EQ(find({.email = u"nikos@kavanikos.gr"_qs}, u"Σημείωση: Κωδικός πελάτη | C3"_qs),
+              (CustomerGuess{nikos, true}));
     EXPECT_EQ(find({.email = u"nikos@kavanikos.gr"_qs}, listed), (CustomerGuess{thalassa, true}));
 }
 
@@ -142,7 +143,8 @@ TEST_F(CustomerDetection, OtherwiseANewCustomerNamedAfterTheSender)
 {
     EXPECT_EQ(find({.email = u"maria@gmail.com"_qs, .name = u" Μαρία Π. "_qs}),
               (CustomerGuess{Customer{QString(), u"Μαρία Π."_qs}, false}));
-    EXPECT_EQ(findCustomer({.name = u"Μαρία"_qs}, {}, nullptr, store), (CustomerGuess{Customer{QString(), u"Μαρία"_qs}, false}));
+    EXPECT_EQ(findCustomer({.name = u"Μαρία"_qs}, {}, nullptr, store),
+              (CustomerGuess{Customer{QString(), u"Μαρία"_qs}, false}));
     EXPECT_EQ(find({.email = u"maria@gmail.com"_qs, .name = u"  "_qs}), CustomerGuess{});
     EXPECT_EQ(find({.email = u"maria@shop.gr"_qs, .name = u"Μαρία"_qs}), CustomerGuess{});
 }
@@ -153,19 +155,14 @@ TEST(OrderNumber, WorkedExamples)
         const char16_t *text;
         const char16_t *number;
     } cases[] = {
-        {u"Παραγγελία αρ. 4521", u"4521"},
-        {u"PO: 12-77/B", u"12-77/B"},
-        {u"Order No. 4521 / delivery", u"4521"},
-        {u"παραγγελίας: 2024/15", u"2024/15"},
-        {u"Order #A12", u""},
-        {u"Παραγγελία 12", u""},
-        {u"Ordine n. 88-1", u"88-1"},
-        {u"Re: p.o. 9981", u""},
-        {u"P O 5512", u"5512"},
+        {u"Παραγγελία αρ. 4521", u"4521"},      {u"PO: 12-77/B", u"12-77/B"}, {u"Order No. 4521 / delivery", u"4521"},
+        {u"παραγγελίας: 2024/15", u"2024/15"},  {u"Order #A12", u""},         {u"Παραγγελία 12", u""},
+        {u"Ordine n. 88-1", u"88-1"},           {u"Re: p.o. 9981", u""},      {u"P O 5512", u"5512"},
         {u"ΠΑΡΑΓΓΕΛΙΑ\n\nΑριθμός 300", u"300"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(findOrderNo({QString::fromUtf16(c.text)}), QString::fromUtf16(c.number)) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(findOrderNo({QString::fromUtf16(c.text)}), QString::fromUtf16(c.number))
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(OrderNumber, FirstTextThatHoldsOneWins)

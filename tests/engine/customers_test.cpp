@@ -31,7 +31,8 @@ TEST(Customers, RowsAndIndexes)
 {
     const auto customers = customersOf({
         {u"Κωδικός"_qs, u"Επωνυμία"_qs, u"Α.Φ.Μ."_qs, u"E-mail"_qs, u"Email 2"_qs},
-        {u" C1 "_qs, u" Καφέ Ήλιος "_qs, u"EL 123 456 789"_qs, u"Info@Ilios.GR; orders@ilios.gr"_qs, u"boss@ilios.gr"_qs},
+        {u" C1 "_qs, u" Καφέ Ήλιος "_qs, u"EL 123 456 789"_qs, u"Info@Ilios.GR; orders@ilios.gr"_qs,
+         u"boss@ilios.gr"_qs},
         {u"C2"_qs, u"Μπαρ Θάλασσα"_qs, u"12345678"_qs, u"no address here"_qs},
         {u"C3"_qs, u"Ταβέρνα"_qs, u"1234567890"_qs, u"a@x.gr,b@y.gr \t c@z.gr"_qs},
         {u""_qs, u"Χωρίς κωδικό"_qs, u"111111111"_qs, u"nocode@x.gr"_qs},
@@ -81,7 +82,8 @@ TEST(Customers, AFileWithoutCodeOrNameIsRefused)
         {},
     };
     for (const QStringList &headers : refused) {
-        const QByteArray bytes = testsupport::xlsxFromRows(headers.isEmpty() ? QList<QStringList>{} : QList<QStringList>{headers});
+        const QByteArray bytes =
+            testsupport::xlsxFromRows(headers.isEmpty() ? QList<QStringList>{} : QList<QStringList>{headers});
         try {
             Customers::fromSheet(readXlsx(bytes));
             ADD_FAILURE() << "accepted";

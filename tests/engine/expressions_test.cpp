@@ -22,24 +22,12 @@ const QString astral = QString::fromUcs4(U"\U0001F37A");
 TEST(Expressions, DialectDifferencesFromPcreAreRewritten)
 {
     const Case cases[] = {
-        {u"^A\\sB$", u"A\u00A0B", true},
-        {u"^A\\sB$", u"A\u2028B", true},
-        {u"^A\\sB$", u"A\u3000B", true},
-        {u"^A[\\s,]B$", u"A\u00A0B", true},
-        {u"^A[\\s,]B$", u"A\u2029B", true},
-        {u"^A[^\\s]B$", u"A\u00A0B", false},
-        {u"^A\\S$", u"A\u00A0", false},
-        {u"^ΒΟΤΚΑ$", u"ΒΟΤΚΑ\n", false},
-        {u"ΒΟΤΚΑ$", u"ΒΟΤΚΑ\n", false},
-        {u"^A.B$", u"A\rB", false},
-        {u"^A.B$", u"A\nB", false},
-        {u"^A.B$", u"A\u2028B", false},
-        {u"^A.B$", u"A\u00A0B", true},
-        {u"^A.B$", u"A\U0001F37AB", true},
-        {u"^A[.]B$", u"A.B", true},
-        {u"^A[.]B$", u"AxB", false},
-        {u"^A\\.B$", u"AxB", false},
-        {u"^\\d+$", u"١٢", false},
+        {u"^A\\sB$", u"A\u00A0B", true},    {u"^A\\sB$", u"A\u2028B", true},    {u"^A\\sB$", u"A\u3000B", true},
+        {u"^A[\\s,]B$", u"A\u00A0B", true}, {u"^A[\\s,]B$", u"A\u2029B", true}, {u"^A[^\\s]B$", u"A\u00A0B", false},
+        {u"^A\\S$", u"A\u00A0", false},     {u"^ΒΟΤΚΑ$", u"ΒΟΤΚΑ\n", false},    {u"ΒΟΤΚΑ$", u"ΒΟΤΚΑ\n", false},
+        {u"^A.B$", u"A\rB", false},         {u"^A.B$", u"A\nB", false},         {u"^A.B$", u"A\u2028B", false},
+        {u"^A.B$", u"A\u00A0B", true},      {u"^A.B$", u"A\U0001F37AB", true},  {u"^A[.]B$", u"A.B", true},
+        {u"^A[.]B$", u"AxB", false},        {u"^A\\.B$", u"AxB", false},        {u"^\\d+$", u"١٢", false},
         {u"^\\d+$", u"12", true},
     };
     for (const Case &c : cases) {

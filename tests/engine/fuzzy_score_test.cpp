@@ -30,9 +30,9 @@ public:
 
     QString phrase(bool withAstral)
     {
-        static const QStringList pool = {u"VODKA"_qs, u"ΒΟΤΚΑ"_qs, u"CLASSIC"_qs, u"700ML"_qs, u"SYRUP"_qs,
-                                         u"ΣΙΡΟΠΙ"_qs, u"ΦΡΑΟΥΛΑ"_qs, u"STRAWBERRY"_qs, u"GIN"_qs, u"RUM"_qs,
-                                         u"ΜΑΥΡΟ"_qs, u"LEMON"_qs, u"1000ML"_qs, u"ΛΙΚΕΡ"_qs};
+        static const QStringList pool = {u"VODKA"_qs,  u"ΒΟΤΚΑ"_qs,   u"CLASSIC"_qs,    u"700ML"_qs, u"SYRUP"_qs,
+                                         u"ΣΙΡΟΠΙ"_qs, u"ΦΡΑΟΥΛΑ"_qs, u"STRAWBERRY"_qs, u"GIN"_qs,   u"RUM"_qs,
+                                         u"ΜΑΥΡΟ"_qs,  u"LEMON"_qs,   u"1000ML"_qs,     u"ΛΙΚΕΡ"_qs};
         std::uniform_int_distribution<int> count(0, 5);
         std::uniform_int_distribution<qsizetype> pick(0, pool.size() - 1);
         std::bernoulli_distribution mutate(0.3);
@@ -52,7 +52,10 @@ private:
     std::mt19937 m_random;
 };
 
-bool isHalf(double score) { return std::fabs(score - std::floor(score) - 0.5) < 1e-6; }
+bool isHalf(double score)
+{
+    return std::fabs(score - std::floor(score) - 0.5) < 1e-6;
+}
 
 }  // namespace
 
@@ -120,12 +123,12 @@ TEST(FuzzyScore, RatioEqualsPythonLevenshtein)
         lines.append(a + u'\t' + b);
         ours.append(ratio(a, b));
     }
-    const QStringList theirs = testsupport::runPython(
-        u"import sys, Levenshtein\n"
-        "for line in sys.stdin.read().split('\\n')[:-1]:\n"
-        "    a, b = line.split('\\t')\n"
-        "    print(repr(Levenshtein.ratio(a, b) * 100 if a or b else 100.0))\n"_qs,
-        lines);
+    const QStringList theirs =
+        testsupport::runPython(u"import sys, Levenshtein\n"
+                               "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+                               "    a, b = line.split('\\t')\n"
+                               "    print(repr(Levenshtein.ratio(a, b) * 100 if a or b else 100.0))\n"_qs,
+                               lines);
     ASSERT_EQ(theirs.size(), ours.size());
     for (qsizetype i = 0; i < ours.size(); ++i)
         EXPECT_NEAR(ours[i], theirs[i].toDouble(), 1e-9) << lines[i].toStdString();
@@ -145,13 +148,12 @@ TEST(FuzzyScore, TokenSetEqualsThefuzzWhereComparable)
         lines.append(a + u'\t' + b);
         ours.append(score);
     }
-    const QStringList theirs = testsupport::runPython(
-        u"import sys\n"
-        "from thefuzz import fuzz\n"
-        "for line in sys.stdin.read().split('\\n')[:-1]:\n"
-        "    a, b = line.split('\\t')\n"
-        "    print(fuzz.token_set_ratio(a, b, full_process=False))\n"_qs,
-        lines);
+    const QStringList theirs = testsupport::runPython(u"import sys\n"
+                                                      "from thefuzz import fuzz\n"
+                                                      "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+                                                      "    a, b = line.split('\\t')\n"
+                                                      "    print(fuzz.token_set_ratio(a, b, full_process=False))\n"_qs,
+                                                      lines);
     ASSERT_EQ(theirs.size(), ours.size());
     for (qsizetype i = 0; i < ours.size(); ++i)
         EXPECT_EQ(pyRound(ours[i]), theirs[i].toLongLong()) << lines[i].toStdString() << " ours " << ours[i];

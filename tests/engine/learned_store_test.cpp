@@ -65,7 +65,8 @@ TEST(LearnedStore, LearnKeyDropsQuantitiesUnitsAndStopWords)
         {u"12 24", u""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(learnKey(QString::fromUtf16(c.line)), QString::fromUtf16(c.key)) << QString::fromUtf16(c.line).toStdString();
+        EXPECT_EQ(learnKey(QString::fromUtf16(c.line)), QString::fromUtf16(c.key))
+            << QString::fromUtf16(c.line).toStdString();
 }
 
 TEST(LearnedStore, LearnedByKeyFindsLooseLinesOfTheCustomerOnly)
@@ -140,7 +141,8 @@ TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
             const Store copy = snapshot;
             for (int i = 0; i < 200; ++i) {
                 const std::optional<QString> expected = QString::number(i);
-                if (_learnedByKey(copy, scope, product(i)) != expected || _learnedByKey(copy, everyoneScope, product(i)) != expected)
+                if (_learnedByKey(copy, scope, product(i)) != expected
+                    || _learnedByKey(copy, everyoneScope, product(i)) != expected)
                     wrong = true;
             }
         }
@@ -165,11 +167,19 @@ TEST(LearnedStore, SharedDomainsAreNormalisedAndNeverEmpty)
         const char16_t *address;
         bool shared;
     } cases[] = {
-        {u" Orders@SHOP.gr ", true}, {u"shop.gr", true},  {u"x@relay.example", true}, {u"a@b@shop.gr", true},
-        {u"shop.gr@other.gr", false}, {u"x@sub.shop.gr", false}, {u"", false}, {u"user@", false}, {u"@", false},
+        {u" Orders@SHOP.gr ", true},
+        {u"shop.gr", true},
+        {u"x@relay.example", true},
+        {u"a@b@shop.gr", true},
+        {u"shop.gr@other.gr", false},
+        {u"x@sub.shop.gr", false},
+        {u"", false},
+        {u"user@", false},
+        {u"@", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(store.isShared(QString::fromUtf16(c.address)), c.shared) << QString::fromUtf16(c.address).toStdString();
+        EXPECT_EQ(store.isShared(QString::fromUtf16(c.address)), c.shared)
+            << QString::fromUtf16(c.address).toStdString();
 }
 
 TEST(LearnedStore, RememberCustomerByAddressAndCompanyDomain)
@@ -182,7 +192,8 @@ TEST(LearnedStore, RememberCustomerByAddressAndCompanyDomain)
     store.rememberCustomer(u"x@nameless.gr", Customer{u"C9"_qs, QString()});
     store.rememberCustomer(u"user@", nikos);
 
-    EXPECT_EQ(keysOf(store.senders()), (QStringList{u"kostas@gmail.com"_qs, u"orders@ilios.gr"_qs, u"@ilios.gr"_qs, u"user@"_qs}));
+    EXPECT_EQ(keysOf(store.senders()),
+              (QStringList{u"kostas@gmail.com"_qs, u"orders@ilios.gr"_qs, u"@ilios.gr"_qs, u"user@"_qs}));
 
     EXPECT_EQ(store.customerFor(u"KOSTAS@gmail.com "), nikos);
     EXPECT_EQ(store.customerFor(u"maria@gmail.com"), std::nullopt);
@@ -208,7 +219,8 @@ TEST(LearnedStore, SendersKeepTheirOrderAcrossChangesAndJson)
     store.rememberCustomer(u"z@zeta.gr", nikos);
     store.rememberCustomer(u"a@alpha.gr", ilios);
     store.rememberCustomer(u"z@zeta.gr", ilios);
-    EXPECT_EQ(keysOf(store.senders()), (QStringList{u"z@zeta.gr"_qs, u"@zeta.gr"_qs, u"a@alpha.gr"_qs, u"@alpha.gr"_qs}));
+    EXPECT_EQ(keysOf(store.senders()),
+              (QStringList{u"z@zeta.gr"_qs, u"@zeta.gr"_qs, u"a@alpha.gr"_qs, u"@alpha.gr"_qs}));
 
     const ordered_json document = sendersToJson(store.senders());
     EXPECT_EQ(document.dump(),
@@ -239,8 +251,8 @@ TEST(LearnedStore, DocumentsWithOtherValuesLoadAsText)
     EXPECT_EQ(store.learnedCode(QString(), u"ΟΥΖΟ"_qs), u""_qs);
     EXPECT_EQ(store.learnedCode(QString(), u"ΚΡΑΣΙ"_qs), u"7"_qs);
 
-    const auto senders = sendersFromJson(ordered_json::parse(
-        R"({"b@x.gr":{"code":1234,"name":"Κάβα"},"bad":"C1","@x.gr":{"name":"Μόνο όνομα"}})"));
+    const auto senders = sendersFromJson(
+        ordered_json::parse(R"({"b@x.gr":{"code":1234,"name":"Κάβα"},"bad":"C1","@x.gr":{"name":"Μόνο όνομα"}})"));
     EXPECT_EQ(keysOf(senders), (QStringList{u"b@x.gr"_qs, u"@x.gr"_qs}));
     EXPECT_EQ(*senders.find(u"b@x.gr"_qs), (Customer{u"1234"_qs, u"Κάβα"_qs}));
     EXPECT_EQ(*senders.find(u"@x.gr"_qs), (Customer{QString(), u"Μόνο όνομα"_qs}));

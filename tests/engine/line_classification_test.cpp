@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 static void PrintTo(const QtyUnit &value, std::ostream *out)
@@ -27,8 +25,8 @@ static void PrintTo(const TableHeader &header, std::ostream *out)
 
 namespace {
 
-const QString boxes = u"ΚΙΒ"_s;
-const QString pieces = u"ΤΕΜ"_s;
+const QString boxes = QStringLiteral("ΚΙΒ");
+const QString pieces = QStringLiteral("ΤΕΜ");
 const QString astral = QString::fromUcs4(U"\U0001F37A");        // 🍺, not a letter
 const QString astralLetter = QString::fromUcs4(U"\U0001D400");  // 𝐀, a capital letter
 
@@ -40,28 +38,40 @@ struct PrepareCase {
 TEST(PrepareLines, CleansAndSplitsTheLines)
 {
     const PrepareCase cases[] = {
-        {{u"- 2 κιβ βότκα"_s, u"• 3.Τεκίλα"_s, u"1..Τζιν"_s, u"ΑΒΣ.ΒΟΤΚΑ 2"_s},
-         {u"2 κιβ βότκα"_s, u"3 Τεκίλα"_s, u"1 Τζιν"_s, u"ΑΒΣ ΒΟΤΚΑ 2"_s}},
+        {{QStringLiteral("- 2 κιβ βότκα"), QStringLiteral("• 3.Τεκίλα"), QStringLiteral("1..Τζιν"),
+          QStringLiteral("ΑΒΣ.ΒΟΤΚΑ 2")},
+         {QStringLiteral("2 κιβ βότκα"), QStringLiteral("3 Τεκίλα"), QStringLiteral("1 Τζιν"),
+          QStringLiteral("ΑΒΣ ΒΟΤΚΑ 2")}},
         // Blank lines keep their place.
-        {{u"ΒΟΤΚΑ"_s, u""_s, u" \u00A0 "_s, u"- "_s, u"5"_s}, {u"ΒΟΤΚΑ"_s, u""_s, u""_s, u""_s, u"5"_s}},
-        {{u"\u00A0•\u2028— > 2 κιβ"_s, u"*** ΤΖΙΝ 3"_s}, {u"2 κιβ"_s, u"ΤΖΙΝ 3"_s}},
+        {{QStringLiteral("ΒΟΤΚΑ"), QStringLiteral(""), QStringLiteral(" \u00A0 "), QStringLiteral("- "),
+          QStringLiteral("5")},
+         {QStringLiteral("ΒΟΤΚΑ"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("5")}},
+        {{QStringLiteral("\u00A0•\u2028— > 2 κιβ"), QStringLiteral("*** ΤΖΙΝ 3")},
+         {QStringLiteral("2 κιβ"), QStringLiteral("ΤΖΙΝ 3")}},
         // Mail and web addresses keep their dots.
-        {{u"info@shop.gr 2"_s, u"Www.Shop.gr 3.Τεκίλα"_s, u"https://shop.gr"_s},
-         {u"info@shop.gr 2"_s, u"Www.Shop.gr 3.Τεκίλα"_s, u"https://shop.gr"_s}},
+        {{QStringLiteral("info@shop.gr 2"), QStringLiteral("Www.Shop.gr 3.Τεκίλα"), QStringLiteral("https://shop.gr")},
+         {QStringLiteral("info@shop.gr 2"), QStringLiteral("Www.Shop.gr 3.Τεκίλα"), QStringLiteral("https://shop.gr")}},
         // Lists with several numbered parts.
-        {{u"2 βότκα, 3 τζιν; 4 ρούμι."_s}, {u"2 βότκα"_s, u"3 τζιν"_s, u"4 ρούμι"_s}},
-        {{u"2 βότκα, σε κιβώτια, 3 τζιν"_s}, {u"2 βότκα, σε κιβώτια"_s, u"3 τζιν"_s}},
-        {{u"βότκα, 2 τζιν, 3 ρούμι"_s}, {u"βότκα"_s, u"2 τζιν"_s, u"3 ρούμι"_s}},
-        {{u"βότκα, τζιν"_s, u"2 βότκα, τζιν"_s, u"2,5 κιβ βότκα"_s},
-         {u"βότκα, τζιν"_s, u"2 βότκα, τζιν"_s, u"2,5 κιβ βότκα"_s}},
-        {{u"2 βότκα,\u00A03 τζιν"_s}, {u"2 βότκα"_s, u"3 τζιν"_s}},
-        {{u"2 βότκα, 3 τζιν | 5"_s, u"2 βότκα, 3 τζιν\t5"_s}, {u"2 βότκα, 3 τζιν | 5"_s, u"2 βότκα, 3 τζιν\t5"_s}},
+        {{QStringLiteral("2 βότκα, 3 τζιν; 4 ρούμι.")},
+         {QStringLiteral("2 βότκα"), QStringLiteral("3 τζιν"), QStringLiteral("4 ρούμι")}},
+        {{QStringLiteral("2 βότκα, σε κιβώτια, 3 τζιν")},
+         {QStringLiteral("2 βότκα, σε κιβώτια"), QStringLiteral("3 τζιν")}},
+        {{QStringLiteral("βότκα, 2 τζιν, 3 ρούμι")},
+         {QStringLiteral("βότκα"), QStringLiteral("2 τζιν"), QStringLiteral("3 ρούμι")}},
+        {{QStringLiteral("βότκα, τζιν"), QStringLiteral("2 βότκα, τζιν"), QStringLiteral("2,5 κιβ βότκα")},
+         {QStringLiteral("βότκα, τζιν"), QStringLiteral("2 βότκα, τζιν"), QStringLiteral("2,5 κιβ βότκα")}},
+        {{QStringLiteral("2 βότκα,\u00A03 τζιν")}, {QStringLiteral("2 βότκα"), QStringLiteral("3 τζιν")}},
+        {{QStringLiteral("2 βότκα, 3 τζιν | 5"), QStringLiteral("2 βότκα, 3 τζιν\t5")},
+         {QStringLiteral("2 βότκα, 3 τζιν | 5"), QStringLiteral("2 βότκα, 3 τζιν\t5")}},
         // A cell of several lines splits into the lines that carry a unit.
-        {{u"ΒΟΤΚΑ 2 ΚΙΒ\nΤΖΙΝ 3 ΚΙΒ\nευχαριστώ"_s}, {u"ΒΟΤΚΑ 2 ΚΙΒ"_s, u"ΤΖΙΝ 3 ΚΙΒ"_s}},
-        {{u"ΒΟΤΚΑ 2 ΚΙΒ\r\n\r\nΤΖΙΝ 3 ΚΙΒ\r\n"_s}, {u"ΒΟΤΚΑ 2 ΚΙΒ"_s, u"ΤΖΙΝ 3 ΚΙΒ"_s}},
-        {{u"ΒΟΤΚΑ 2 ΚΙΒ\u2028ΤΖΙΝ 3 ΚΙΒ"_s}, {u"ΒΟΤΚΑ 2 ΚΙΒ"_s, u"ΤΖΙΝ 3 ΚΙΒ"_s}},
-        {{u"ΒΟΤΚΑ 2 ΚΙΒ\rΤΖΙΝ 3 ΚΙΒ"_s}, {u"ΒΟΤΚΑ 2 ΚΙΒ"_s, u"ΤΖΙΝ 3 ΚΙΒ"_s}},
-        {{u"ΒΟΤΚΑ 2 ΚΙΒ\nευχαριστώ"_s}, {u"ΒΟΤΚΑ 2 ΚΙΒ\nευχαριστώ"_s}},
+        {{QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ\nΤΖΙΝ 3 ΚΙΒ\nευχαριστώ")},
+         {QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ"), QStringLiteral("ΤΖΙΝ 3 ΚΙΒ")}},
+        {{QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ\r\n\r\nΤΖΙΝ 3 ΚΙΒ\r\n")},
+         {QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ"), QStringLiteral("ΤΖΙΝ 3 ΚΙΒ")}},
+        {{QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ\u2028ΤΖΙΝ 3 ΚΙΒ")},
+         {QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ"), QStringLiteral("ΤΖΙΝ 3 ΚΙΒ")}},
+        {{QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ\rΤΖΙΝ 3 ΚΙΒ")}, {QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ"), QStringLiteral("ΤΖΙΝ 3 ΚΙΒ")}},
+        {{QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ\nευχαριστώ")}, {QStringLiteral("ΒΟΤΚΑ 2 ΚΙΒ\nευχαριστώ")}},
         {{}, {}},
     };
     for (const PrepareCase &c : cases)
@@ -71,16 +81,16 @@ TEST(PrepareLines, CleansAndSplitsTheLines)
 TEST(FixDots, RepairsDotsAfterNumbersAndBetweenLetters)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"3.Τεκίλα"_s, u"3 Τεκίλα"_s},
-        {u"1..Τζιν"_s, u"1 Τζιν"_s},
-        {u"12...\n"_s, u"12 \n"_s},
-        {u"3.5 κιβ"_s, u"3.5 κιβ"_s},
-        {u"ΑΒΣ.ΒΟΤΚΑ.ΤΖΙΝ"_s, u"ΑΒΣ ΒΟΤΚΑ ΤΖΙΝ"_s},
-        {u"ς.Α"_s, u"ς Α"_s},
-        {astralLetter + u"."_s + astralLetter, astralLetter + u" "_s + astralLetter},
-        {u"3."_s + astral, u"3."_s + astral},
-        {u"ΑΒΣ.\nΒΟΤΚΑ"_s, u"ΑΒΣ.\nΒΟΤΚΑ"_s},
-        {u"a@b.gr"_s, u"a@b.gr"_s},
+        {QStringLiteral("3.Τεκίλα"), QStringLiteral("3 Τεκίλα")},
+        {QStringLiteral("1..Τζιν"), QStringLiteral("1 Τζιν")},
+        {QStringLiteral("12...\n"), QStringLiteral("12 \n")},
+        {QStringLiteral("3.5 κιβ"), QStringLiteral("3.5 κιβ")},
+        {QStringLiteral("ΑΒΣ.ΒΟΤΚΑ.ΤΖΙΝ"), QStringLiteral("ΑΒΣ ΒΟΤΚΑ ΤΖΙΝ")},
+        {QStringLiteral("ς.Α"), QStringLiteral("ς Α")},
+        {astralLetter + QStringLiteral(".") + astralLetter, astralLetter + QStringLiteral(" ") + astralLetter},
+        {QStringLiteral("3.") + astral, QStringLiteral("3.") + astral},
+        {QStringLiteral("ΑΒΣ.\nΒΟΤΚΑ"), QStringLiteral("ΑΒΣ.\nΒΟΤΚΑ")},
+        {QStringLiteral("a@b.gr"), QStringLiteral("a@b.gr")},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(_fixDots(text), expected) << text.toStdString();
@@ -88,57 +98,65 @@ TEST(FixDots, RepairsDotsAfterNumbersAndBetweenLetters)
 
 TEST(LooksLikeItem, NeedsLettersAndAQuantityAndNoContactLine)
 {
-    for (const QString &line : {u"2 κιβ βότκα"_s, u"Σύνολο βότκα 3"_s, u"  βότκα 3  "_s,
-                               u"θα ήθελα παρακαλώ πολύ πολύ πολύ 3 κιβ βότκα"_s,
-                               u"Διεύθυνση: 2 κιβ"_s})  // accented contact words are not seen here
+    for (const QString &line :
+         {QStringLiteral("2 κιβ βότκα"), QStringLiteral("Σύνολο βότκα 3"), QStringLiteral("  βότκα 3  "),
+          QStringLiteral("θα ήθελα παρακαλώ πολύ πολύ πολύ 3 κιβ βότκα"),
+          QStringLiteral("Διεύθυνση: 2 κιβ")})  // accented contact words are not seen here
         EXPECT_TRUE(looksLikeItem(line)) << line.toStdString();
-    for (const QString &line : {u"Βότκα Classic"_s, u"Τηλ. 2101234567"_s, u"Κώστας 2101234567"_s,
-                               u"Κώστας 694 123 4567"_s, u"Πατησίων 12, 11257 Αθήνα"_s, u"28ης Οκτωβρίου 5"_s,
-                               u"θα ήθελα παρακαλώ πολύ πολύ βότκα 3"_s, u"3 κιβ."_s, u"Τ 3"_s, u"12 34 56"_s,
-                               u"Σύνολο: 25"_s, u"ΔΙΕΥΘΥΝΣΗ: 2 κιβ"_s, u"www.shop.gr 3"_s, u"Αθήνα 2 κιβ"_s,
-                               u""_s})
+    for (const QString &line :
+         {QStringLiteral("Βότκα Classic"), QStringLiteral("Τηλ. 2101234567"), QStringLiteral("Κώστας 2101234567"),
+          QStringLiteral("Κώστας 694 123 4567"), QStringLiteral("Πατησίων 12, 11257 Αθήνα"),
+          QStringLiteral("28ης Οκτωβρίου 5"), QStringLiteral("θα ήθελα παρακαλώ πολύ πολύ βότκα 3"),
+          QStringLiteral("3 κιβ."), QStringLiteral("Τ 3"), QStringLiteral("12 34 56"), QStringLiteral("Σύνολο: 25"),
+          QStringLiteral("ΔΙΕΥΘΥΝΣΗ: 2 κιβ"), QStringLiteral("www.shop.gr 3"), QStringLiteral("Αθήνα 2 κιβ"),
+          QStringLiteral("")})
         EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
 }
 
 TEST(IsAddress, RecognisesStreetsPostalCodesAndTowns)
 {
-    for (const QString &line : {u"Πατησίων 12, 11257 Αθήνα"_s, u"Τ.Κ. 11257, Αθήνα"_s, u"28ης Οκτωβρίου 5"_s,
-                               u"25ης\u00A0Μαρτίου 3"_s, u"Οδ. Ερμού 5"_s, u"ΕΔΡΑ\u00A0: Πειραιώς"_s,
-                               u"Αθήνα 2"_s, u"Θεσ/νίκη 54"_s, u"Νέα Σμύρνη 3"_s, u"Χαϊδάρι 4"_s,
-                               u"1ο χλμ Λαρίσης"_s})
+    for (const QString &line :
+         {QStringLiteral("Πατησίων 12, 11257 Αθήνα"), QStringLiteral("Τ.Κ. 11257, Αθήνα"),
+          QStringLiteral("28ης Οκτωβρίου 5"), QStringLiteral("25ης\u00A0Μαρτίου 3"), QStringLiteral("Οδ. Ερμού 5"),
+          QStringLiteral("ΕΔΡΑ\u00A0: Πειραιώς"), QStringLiteral("Αθήνα 2"), QStringLiteral("Θεσ/νίκη 54"),
+          QStringLiteral("Νέα Σμύρνη 3"), QStringLiteral("Χαϊδάρι 4"), QStringLiteral("1ο χλμ Λαρίσης")})
         EXPECT_TRUE(isAddress(line)) << line.toStdString();
-    for (const QString &line : {u"Αθήνα"_s, u"Ερμού 5"_s, u"ΑΘΗΝΑΙΚΗ ΜΠΥΡΑ 2"_s, u"ΝΕΑ 2 ΣΜΥΡΝΗ"_s,
-                               u"2 κιβ βότκα"_s, u"11257 2"_s})
+    for (const QString &line :
+         {QStringLiteral("Αθήνα"), QStringLiteral("Ερμού 5"), QStringLiteral("ΑΘΗΝΑΙΚΗ ΜΠΥΡΑ 2"),
+          QStringLiteral("ΝΕΑ 2 ΣΜΥΡΝΗ"), QStringLiteral("2 κιβ βότκα"), QStringLiteral("11257 2")})
         EXPECT_FALSE(isAddress(line)) << line.toStdString();
 }
 
 TEST(IsTotalLine, AllowsOnlyTotalWordsAfterTheKeyword)
 {
-    for (const QString &line : {u"ΣΥΝΟΛΟ 12 ΚΙΒΩΤΙΑ"_s, u"Σύνολο: 25"_s, u"- Γενικό σύνολο παραγγελίας: 12"_s,
-                               u"Συνολικά 3 κιβ"_s, u"Total 5 pcs"_s, u"Sub-total: 10 EUR"_s, u"ΣΥΝ. ΑΞΙΑΣ 25"_s,
-                               u"ΣΥΝΟΛΟ\u00A012\u2028ΚΙΒ\n"_s, u"** ΣΥΝΟΛΟ"_s, u"ΣΥΝΟΛΟ 12 "_s + astral})
+    for (const QString &line : {QStringLiteral("ΣΥΝΟΛΟ 12 ΚΙΒΩΤΙΑ"), QStringLiteral("Σύνολο: 25"),
+                                QStringLiteral("- Γενικό σύνολο παραγγελίας: 12"), QStringLiteral("Συνολικά 3 κιβ"),
+                                QStringLiteral("Total 5 pcs"), QStringLiteral("Sub-total: 10 EUR"),
+                                QStringLiteral("ΣΥΝ. ΑΞΙΑΣ 25"), QStringLiteral("ΣΥΝΟΛΟ\u00A012\u2028ΚΙΒ\n"),
+                                QStringLiteral("** ΣΥΝΟΛΟ"), QStringLiteral("ΣΥΝΟΛΟ 12 ") + astral})
         EXPECT_TRUE(isTotalLine(line)) << line.toStdString();
-    for (const QString &line : {u"Σύνολο βότκα 3"_s, u"TOTALLY 5"_s, u"ΣΥΝΟΛΟ12"_s, u"2 ΣΥΝΟΛΟ ΒΟΤΚΑ"_s,
-                               u"ΒΟΤΚΑ ΣΥΝΟΛΟ 3"_s, u"ΣΥΝΟΛΟ 3 "_s + astralLetter})
+    for (const QString &line : {QStringLiteral("Σύνολο βότκα 3"), QStringLiteral("TOTALLY 5"),
+                                QStringLiteral("ΣΥΝΟΛΟ12"), QStringLiteral("2 ΣΥΝΟΛΟ ΒΟΤΚΑ"),
+                                QStringLiteral("ΒΟΤΚΑ ΣΥΝΟΛΟ 3"), QStringLiteral("ΣΥΝΟΛΟ 3 ") + astralLetter})
         EXPECT_FALSE(isTotalLine(line)) << line.toStdString();
 }
 
 TEST(TableHeader, FindsTheQuantityAndUnitColumns)
 {
-    EXPECT_TRUE(_isHeader(u"Κωδικός Περιγραφή"_s));
-    EXPECT_FALSE(_isHeader(u"Ποσότητα ποσότητα"_s));
-    EXPECT_FALSE(_isHeader(u"Κωδικός βότκα"_s));
+    EXPECT_TRUE(_isHeader(QStringLiteral("Κωδικός Περιγραφή")));
+    EXPECT_FALSE(_isHeader(QStringLiteral("Ποσότητα ποσότητα")));
+    EXPECT_FALSE(_isHeader(QStringLiteral("Κωδικός βότκα")));
 
     const std::pair<QString, std::optional<TableHeader>> cases[] = {
-        {u"Κωδικός | Περιγραφή | Ποσότητα | ΜΜ"_s, TableHeader{2, 3}},
-        {u"Μονάδα | Κωδικός | Ποσότητα"_s, TableHeader{2, 0}},
-        {u"Κωδικός | Ποσότητα | Τεμάχια | Μον."_s, TableHeader{1, 3}},
-        {u"Κωδικός | Περιγραφή | Ποσότητα"_s, TableHeader{2, std::nullopt}},
+        {QStringLiteral("Κωδικός | Περιγραφή | Ποσότητα | ΜΜ"), TableHeader{2, 3}},
+        {QStringLiteral("Μονάδα | Κωδικός | Ποσότητα"), TableHeader{2, 0}},
+        {QStringLiteral("Κωδικός | Ποσότητα | Τεμάχια | Μον."), TableHeader{1, 3}},
+        {QStringLiteral("Κωδικός | Περιγραφή | Ποσότητα"), TableHeader{2, std::nullopt}},
         // The quantity column's own cell is not a unit column.
-        {u"Ποσότητα ΜΜ | Κωδικός"_s, TableHeader{0, std::nullopt}},
-        {u"Κωδικός | Περιγραφή | Τιμή"_s, std::nullopt},
-        {u"Κωδικός Περιγραφή Ποσότητα"_s, std::nullopt},
-        {u"Βότκα | Ποσότητα"_s, std::nullopt},
+        {QStringLiteral("Ποσότητα ΜΜ | Κωδικός"), TableHeader{0, std::nullopt}},
+        {QStringLiteral("Κωδικός | Περιγραφή | Τιμή"), std::nullopt},
+        {QStringLiteral("Κωδικός Περιγραφή Ποσότητα"), std::nullopt},
+        {QStringLiteral("Βότκα | Ποσότητα"), std::nullopt},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(_tableHeader(line), expected) << line.toStdString();
@@ -146,30 +164,33 @@ TEST(TableHeader, FindsTheQuantityAndUnitColumns)
 
 TEST(TableQty, ReadsTheQuantityColumn)
 {
-    EXPECT_EQ(_cells(u" a |\u00A0| b\u2028"_s), (QStringList{u"a"_s, u""_s, u"b"_s}));
+    EXPECT_EQ(_cells(QStringLiteral(" a |\u00A0| b\u2028")),
+              (QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}));
 
     const TableHeader withUnit{2, 3};
     const std::pair<QString, std::optional<QtyUnit>> cases[] = {
-        {u"123 | Βότκα | 2 | ΚΙΒ"_s, QtyUnit{u"2"_s, boxes}},
-        {u"123 | Βότκα | 2,50 | τεμ."_s, QtyUnit{u"2,5"_s, pieces}},
-        {u"123 | Βότκα | 2 | κιλά"_s, QtyUnit{u"2"_s, {}}},
-        {u"123 | Βότκα | 3"_s, QtyUnit{u"3"_s, {}}},
-        {u"123 | Βότκα | 0 | ΚΙΒ"_s, std::nullopt},
-        {u"123 | Βότκα | 0,0 | ΚΙΒ"_s, std::nullopt},
-        {u"123 | Βότκα |  | ΚΙΒ"_s, std::nullopt},
-        {u"123 | Βότκα"_s, std::nullopt},
+        {QStringLiteral("123 | Βότκα | 2 | ΚΙΒ"), QtyUnit{QStringLiteral("2"), boxes}},
+        {QStringLiteral("123 | Βότκα | 2,50 | τεμ."), QtyUnit{QStringLiteral("2,5"), pieces}},
+        {QStringLiteral("123 | Βότκα | 2 | κιλά"), QtyUnit{QStringLiteral("2"), {}}},
+        {QStringLiteral("123 | Βότκα | 3"), QtyUnit{QStringLiteral("3"), {}}},
+        {QStringLiteral("123 | Βότκα | 0 | ΚΙΒ"), std::nullopt},
+        {QStringLiteral("123 | Βότκα | 0,0 | ΚΙΒ"), std::nullopt},
+        {QStringLiteral("123 | Βότκα |  | ΚΙΒ"), std::nullopt},
+        {QStringLiteral("123 | Βότκα"), std::nullopt},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(_tableQty(line, withUnit), expected) << line.toStdString();
-    EXPECT_EQ(_tableQty(u"123 | Βότκα | 2 | ΚΙΒ"_s, TableHeader{2, std::nullopt}), (QtyUnit{u"2"_s, {}}));
+    EXPECT_EQ(_tableQty(QStringLiteral("123 | Βότκα | 2 | ΚΙΒ"), TableHeader{2, std::nullopt}),
+              (QtyUnit{QStringLiteral("2"), {}}));
 }
 
 TEST(StartsNotOrder, RecognisesStockListsAndReturnRequests)
 {
-    for (const QString &line : {u"ΑΚΙΝΗΣΙΑ ΑΠΟΘΗΚΗΣ"_s, u"Αίτημα επιστροφής"_s, u"Κωδικός | Περιγραφή | Απόθεμα"_s,
-                               u"Υπόλοιπο\tΠεριγραφή"_s})
+    for (const QString &line : {QStringLiteral("ΑΚΙΝΗΣΙΑ ΑΠΟΘΗΚΗΣ"), QStringLiteral("Αίτημα επιστροφής"),
+                                QStringLiteral("Κωδικός | Περιγραφή | Απόθεμα"), QStringLiteral("Υπόλοιπο\tΠεριγραφή")})
         EXPECT_TRUE(_startsNotOrder(line)) << line.toStdString();
-    for (const QString &line : {u"Απόθεμα κωδικός"_s, u"Κωδικός | Περιγραφή | Ποσότητα"_s, u"Απόθεμα | 12"_s})
+    for (const QString &line : {QStringLiteral("Απόθεμα κωδικός"), QStringLiteral("Κωδικός | Περιγραφή | Ποσότητα"),
+                                QStringLiteral("Απόθεμα | 12")})
         EXPECT_FALSE(_startsNotOrder(line)) << line.toStdString();
 }
 
@@ -177,14 +198,19 @@ TEST(QtyLinesMap, GivesEachQuantityLineToTheProductAboveIt)
 {
     using Map = QHash<qsizetype, QString>;
     const std::pair<QStringList, Map> cases[] = {
-        {{u"ΒΟΤΚΑ ΑΒΣΟΛΟΥΤ"_s, u"ΤΖΙΝ ΓΚΟΡΝΤΟΝΣ"_s, u"2 ΚΙΒ"_s, u"3 ΚΙΒ"_s, u"ΡΟΥΜΙ"_s, u"ΤΕΚΙΛΑ"_s, u"ΟΥΙΣΚΙ"_s,
-          u"5"_s, u"6"_s},
-         {{0, u"2 ΚΙΒ"_s}, {1, u"3 ΚΙΒ"_s}, {5, u"5"_s}, {6, u"6"_s}}},
+        {{QStringLiteral("ΒΟΤΚΑ ΑΒΣΟΛΟΥΤ"), QStringLiteral("ΤΖΙΝ ΓΚΟΡΝΤΟΝΣ"), QStringLiteral("2 ΚΙΒ"),
+          QStringLiteral("3 ΚΙΒ"), QStringLiteral("ΡΟΥΜΙ"), QStringLiteral("ΤΕΚΙΛΑ"), QStringLiteral("ΟΥΙΣΚΙ"),
+          QStringLiteral("5"), QStringLiteral("6")},
+         {{0, QStringLiteral("2 ΚΙΒ")},
+          {1, QStringLiteral("3 ΚΙΒ")},
+          {5, QStringLiteral("5")},
+          {6, QStringLiteral("6")}}},
         // Fewer product lines than quantity lines: only the nearest gets one.
-        {{u"5"_s, u"ΒΟΤΚΑ"_s, u"2"_s, u"3"_s}, {{1, u"2"_s}}},
+        {{QStringLiteral("5"), QStringLiteral("ΒΟΤΚΑ"), QStringLiteral("2"), QStringLiteral("3")},
+         {{1, QStringLiteral("2")}}},
         // A blank line keeps its place and takes the quantity.
-        {{u"ΒΟΤΚΑ"_s, u""_s, u"5"_s}, {{1, u"5"_s}}},
-        {{u"2"_s, u"3"_s}, {}},
+        {{QStringLiteral("ΒΟΤΚΑ"), QStringLiteral(""), QStringLiteral("5")}, {{1, QStringLiteral("5")}}},
+        {{QStringLiteral("2"), QStringLiteral("3")}, {}},
         {{}, {}},
     };
     for (const auto &[lines, expected] : cases)
@@ -194,11 +220,12 @@ TEST(QtyLinesMap, GivesEachQuantityLineToTheProductAboveIt)
 TEST(Meaningful, KeepsTheWordsThatIdentifyAProduct)
 {
     const std::pair<QString, QStringList> cases[] = {
-        {u"Θα θέλαμε 3 κιβώτια σιρόπι φράουλα παρακαλώ"_s, {u"SYRUP"_s, u"STRAWBERRY"_s}},
-        {u"2 κιβ βότκα 0,7L βότκα"_s, {u"VODKA"_s}},
-        {u"6KIB τζιν x12 (2) 12345"_s, {u"GIN"_s}},
-        {u"ΤΖ ΑΒ ΤΕΚΙΛΑ"_s, {u"TEQUILA"_s}},
-        {u"ευχαριστώ"_s, {}},
+        {QStringLiteral("Θα θέλαμε 3 κιβώτια σιρόπι φράουλα παρακαλώ"),
+         {QStringLiteral("SYRUP"), QStringLiteral("STRAWBERRY")}},
+        {QStringLiteral("2 κιβ βότκα 0,7L βότκα"), {QStringLiteral("VODKA")}},
+        {QStringLiteral("6KIB τζιν x12 (2) 12345"), {QStringLiteral("GIN")}},
+        {QStringLiteral("ΤΖ ΑΒ ΤΕΚΙΛΑ"), {QStringLiteral("TEQUILA")}},
+        {QStringLiteral("ευχαριστώ"), {}},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(meaningful(line), expected) << line.toStdString();
@@ -216,41 +243,42 @@ TEST(LineExpressions, BehaveAsTheDialectMeansOnUnusualText)
 {
     const QString none;
     const ExpressionCase cases[] = {
-        {"_phone", _phone(), u"2101234567"_s, u"2101234567"_s},
-        {"_phone", _phone(), u"210\u00A01234567\n"_s, u"210\u00A01234567"_s},
-        {"_phone", _phone(), u"691\u2028234\u00A04567"_s, u"691\u2028234\u00A04567"_s},
-        {"_phone", _phone(), astral + u"6912345678"_s + astral, u"6912345678"_s},
-        {"_phone", _phone(), u"21012345678"_s, none},
-        {"_postalComma", _postalComma(), u"ΑΘΗΝΑ,\u00A011257"_s, u",\u00A011257"_s},
-        {"_postalComma", _postalComma(), u"11257\u2028,"_s, u"11257\u2028,"_s},
-        {"_postalComma", _postalComma(), u"11257\r\n,"_s, u"11257\r\n,"_s},
-        {"_postalComma", _postalComma(), u", 112579"_s, none},
-        {"_addrWords", _addrWords(), u"ΠΑΤΗΣΙΩΝ\u00A0ΓΩΝΙΑ"_s, u"\u00A0ΓΩΝΙΑ"_s},
-        {"_addrWords", _addrWords(), u"ΕΔΡΑ\u2028:"_s, u"ΕΔΡΑ\u2028:"_s},
-        {"_addrWords", _addrWords(), u"ΒΙΠΕ"_s, u"ΒΙΠΕ"_s},
-        {"_addrWords", _addrWords(), astral + u"ΓΩΝΙΑ"_s, none},
-        {"_ordinalStreet", _ordinalStreet(), u"28\u00A0ΗΣ\u2028ΟΚΤΩΒΡΙΟΥ"_s, u"28\u00A0ΗΣ\u2028ΟΚΤΩΒΡΙΟΥ"_s},
-        {"_ordinalStreet", _ordinalStreet(), u"28Ης ΟΚΤΩΒΡΙΟΥ"_s, none},
-        {"_totalLine", _totalLine(), u"ΣΥΝΟΛΟ\n"_s, u"ΣΥΝΟΛΟ"_s},
-        {"_totalLine", _totalLine(), u"ΣΥΝΟΛΟ"_s + astral, u"ΣΥΝΟΛΟ"_s},
-        {"_totalLine", _totalLine(), u"ΣΥΝΟΛΟ"_s + astralLetter, u"ΣΥΝΟΛΟ"_s + astralLetter},
-        {"_totalLine", _totalLine(), u"TOTAL\u00A05"_s, u"TOTAL"_s},
-        {"_totalLine", _totalLine(), u"TOTAL"_s + astralLetter, none},
-        {"_listSep", _listSep(), u"Α,\u00A0Β"_s, u",\u00A0"_s},
-        {"_listSep", _listSep(), u"Α;\u2028Β"_s, u";\u2028"_s},
-        {"_listSep", _listSep(), u"Α,Β"_s, none},
-        {"_lead", _lead(), u"\u00A0•\u2028- 2"_s, u"\u00A0•\u2028- "_s},
-        {"_lead", _lead(), u"\r\n–—2"_s, u"\r\n–—"_s},
-        {"_lead", _lead(), astral + u"2"_s, none},
-        {"_numDot", _numDot(), u"3.ΤΕΚΙΛΑ"_s, u"3."_s},
-        {"_numDot", _numDot(), u"3."_s + astralLetter, u"3."_s},
-        {"_numDot", _numDot(), u"3."_s + astral, none},
-        {"_numDot", _numDot(), u"1..\n"_s, u"1.."_s},
-        {"_numDot", _numDot(), u"3.\n"_s, none},
-        {"_wordDot", _wordDot(), u"Α.Β"_s, u"."_s},
-        {"_wordDot", _wordDot(), u"ς.Α"_s, u"."_s},
-        {"_wordDot", _wordDot(), astralLetter + u"."_s + astralLetter, u"."_s},
-        {"_wordDot", _wordDot(), u"Α.\n"_s, none},
+        {"_phone", _phone(), QStringLiteral("2101234567"), QStringLiteral("2101234567")},
+        {"_phone", _phone(), QStringLiteral("210\u00A01234567\n"), QStringLiteral("210\u00A01234567")},
+        {"_phone", _phone(), QStringLiteral("691\u2028234\u00A04567"), QStringLiteral("691\u2028234\u00A04567")},
+        {"_phone", _phone(), astral + QStringLiteral("6912345678") + astral, QStringLiteral("6912345678")},
+        {"_phone", _phone(), QStringLiteral("21012345678"), none},
+        {"_postalComma", _postalComma(), QStringLiteral("ΑΘΗΝΑ,\u00A011257"), QStringLiteral(",\u00A011257")},
+        {"_postalComma", _postalComma(), QStringLiteral("11257\u2028,"), QStringLiteral("11257\u2028,")},
+        {"_postalComma", _postalComma(), QStringLiteral("11257\r\n,"), QStringLiteral("11257\r\n,")},
+        {"_postalComma", _postalComma(), QStringLiteral(", 112579"), none},
+        {"_addrWords", _addrWords(), QStringLiteral("ΠΑΤΗΣΙΩΝ\u00A0ΓΩΝΙΑ"), QStringLiteral("\u00A0ΓΩΝΙΑ")},
+        {"_addrWords", _addrWords(), QStringLiteral("ΕΔΡΑ\u2028:"), QStringLiteral("ΕΔΡΑ\u2028:")},
+        {"_addrWords", _addrWords(), QStringLiteral("ΒΙΠΕ"), QStringLiteral("ΒΙΠΕ")},
+        {"_addrWords", _addrWords(), astral + QStringLiteral("ΓΩΝΙΑ"), none},
+        {"_ordinalStreet", _ordinalStreet(), QStringLiteral("28\u00A0ΗΣ\u2028ΟΚΤΩΒΡΙΟΥ"),
+         QStringLiteral("28\u00A0ΗΣ\u2028ΟΚΤΩΒΡΙΟΥ")},
+        {"_ordinalStreet", _ordinalStreet(), QStringLiteral("28Ης ΟΚΤΩΒΡΙΟΥ"), none},
+        {"_totalLine", _totalLine(), QStringLiteral("ΣΥΝΟΛΟ\n"), QStringLiteral("ΣΥΝΟΛΟ")},
+        {"_totalLine", _totalLine(), QStringLiteral("ΣΥΝΟΛΟ") + astral, QStringLiteral("ΣΥΝΟΛΟ")},
+        {"_totalLine", _totalLine(), QStringLiteral("ΣΥΝΟΛΟ") + astralLetter, QStringLiteral("ΣΥΝΟΛΟ") + astralLetter},
+        {"_totalLine", _totalLine(), QStringLiteral("TOTAL\u00A05"), QStringLiteral("TOTAL")},
+        {"_totalLine", _totalLine(), QStringLiteral("TOTAL") + astralLetter, none},
+        {"_listSep", _listSep(), QStringLiteral("Α,\u00A0Β"), QStringLiteral(",\u00A0")},
+        {"_listSep", _listSep(), QStringLiteral("Α;\u2028Β"), QStringLiteral(";\u2028")},
+        {"_listSep", _listSep(), QStringLiteral("Α,Β"), none},
+        {"_lead", _lead(), QStringLiteral("\u00A0•\u2028- 2"), QStringLiteral("\u00A0•\u2028- ")},
+        {"_lead", _lead(), QStringLiteral("\r\n–—2"), QStringLiteral("\r\n–—")},
+        {"_lead", _lead(), astral + QStringLiteral("2"), none},
+        {"_numDot", _numDot(), QStringLiteral("3.ΤΕΚΙΛΑ"), QStringLiteral("3.")},
+        {"_numDot", _numDot(), QStringLiteral("3.") + astralLetter, QStringLiteral("3.")},
+        {"_numDot", _numDot(), QStringLiteral("3.") + astral, none},
+        {"_numDot", _numDot(), QStringLiteral("1..\n"), QStringLiteral("1..")},
+        {"_numDot", _numDot(), QStringLiteral("3.\n"), none},
+        {"_wordDot", _wordDot(), QStringLiteral("Α.Β"), QStringLiteral(".")},
+        {"_wordDot", _wordDot(), QStringLiteral("ς.Α"), QStringLiteral(".")},
+        {"_wordDot", _wordDot(), astralLetter + QStringLiteral(".") + astralLetter, QStringLiteral(".")},
+        {"_wordDot", _wordDot(), QStringLiteral("Α.\n"), none},
     };
     for (const ExpressionCase &c : cases) {
         const QRegularExpressionMatch m = c.expression.match(c.text);
@@ -262,11 +290,11 @@ TEST(LineExpressions, BehaveAsTheDialectMeansOnUnusualText)
 
 TEST(LineWords, ContactWordsAreSubstringsOfTheUpperCaseLine)
 {
-    EXPECT_TRUE(containsContactWord(u"ΤΗΛ: 210"_s));
-    EXPECT_TRUE(containsContactWord(u"ΤΚ 11257"_s));
-    EXPECT_FALSE(containsContactWord(u"ΤΚ11257"_s));
-    EXPECT_FALSE(containsContactWord(u"τηλ: 210"_s));
-    EXPECT_TRUE(stopWords().contains(u"ΠΑΡΑΚΑΛΩ"_s));
+    EXPECT_TRUE(containsContactWord(QStringLiteral("ΤΗΛ: 210")));
+    EXPECT_TRUE(containsContactWord(QStringLiteral("ΤΚ 11257")));
+    EXPECT_FALSE(containsContactWord(QStringLiteral("ΤΚ11257")));
+    EXPECT_FALSE(containsContactWord(QStringLiteral("τηλ: 210")));
+    EXPECT_TRUE(stopWords().contains(QStringLiteral("ΠΑΡΑΚΑΛΩ")));
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 static void PrintTo(const QtyUnit &value, std::ostream *out)
@@ -17,10 +15,10 @@ static void PrintTo(const QtyUnit &value, std::ostream *out)
 
 namespace {
 
-const QString boxes = u"ΚΙΒ"_s;
-const QString pieces = u"ΤΕΜ"_s;
-const QString astral = QString::fromUcs4(U"\U0001F37A");          // 🍺, not a letter
-const QString astralLetter = QString::fromUcs4(U"\U0001D400");    // 𝐀, a capital letter
+const QString boxes = QStringLiteral("ΚΙΒ");
+const QString pieces = QStringLiteral("ΤΕΜ");
+const QString astral = QString::fromUcs4(U"\U0001F37A");        // 🍺, not a letter
+const QString astralLetter = QString::fromUcs4(U"\U0001D400");  // 𝐀, a capital letter
 
 struct LineCase {
     QString line;
@@ -31,43 +29,43 @@ TEST(QtyUnit, ReadsTheShapesOfAQuantity)
 {
     const LineCase cases[] = {
         // A number and a unit, in either order.
-        {u"2 ΚΙΒ ΒΟΤΚΑ CLASSIC 0,7"_s, {u"2"_s, boxes}},
-        {u"3 κιβ."_s, {u"3"_s, boxes}},
-        {u"10 τεμ"_s, {u"10"_s, pieces}},
-        {u"βότκα 2,5 κιβ"_s, {u"2,5"_s, boxes}},
-        {u"ΒΟΤΚΑ 24 ΦΙΑΛ"_s, {u"24"_s, pieces}},
-        {u"ΚΙΒ 6 ΤΕΚΙΛΑ"_s, {u"6"_s, boxes}},
-        {u"ΚΙΒ: 4"_s, {u"4"_s, boxes}},
-        {u"2 cartons gin"_s, {u"2"_s, boxes}},
+        {QStringLiteral("2 ΚΙΒ ΒΟΤΚΑ CLASSIC 0,7"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("3 κιβ."), {QStringLiteral("3"), boxes}},
+        {QStringLiteral("10 τεμ"), {QStringLiteral("10"), pieces}},
+        {QStringLiteral("βότκα 2,5 κιβ"), {QStringLiteral("2,5"), boxes}},
+        {QStringLiteral("ΒΟΤΚΑ 24 ΦΙΑΛ"), {QStringLiteral("24"), pieces}},
+        {QStringLiteral("ΚΙΒ 6 ΤΕΚΙΛΑ"), {QStringLiteral("6"), boxes}},
+        {QStringLiteral("ΚΙΒ: 4"), {QStringLiteral("4"), boxes}},
+        {QStringLiteral("2 cartons gin"), {QStringLiteral("2"), boxes}},
         // A one-letter unit before a number is not trusted; after one it is.
-        {u"Φ 2 βότκα"_s, {u"2"_s, {}}},
-        {u"ΦΙΑΛ 2 βότκα"_s, {u"2"_s, pieces}},
-        {u"βότκα 2 Φ"_s, {u"2"_s, pieces}},
+        {QStringLiteral("Φ 2 βότκα"), {QStringLiteral("2"), {}}},
+        {QStringLiteral("ΦΙΑΛ 2 βότκα"), {QStringLiteral("2"), pieces}},
+        {QStringLiteral("βότκα 2 Φ"), {QStringLiteral("2"), pieces}},
         // Number words count only before a unit word.
-        {u"δύο κιβώτια βότκα"_s, {u"2"_s, boxes}},
-        {u"τρεις κιβώτια τζιν"_s, {u"3"_s, boxes}},
-        {u"δώδεκα μπουκάλια"_s, {u"12"_s, pieces}},
-        {u"δύο βότκες"_s, {}},
-        {u"δεκαέξι κιβώτια βότκα"_s, {{}, boxes}},
+        {QStringLiteral("δύο κιβώτια βότκα"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("τρεις κιβώτια τζιν"), {QStringLiteral("3"), boxes}},
+        {QStringLiteral("δώδεκα μπουκάλια"), {QStringLiteral("12"), pieces}},
+        {QStringLiteral("δύο βότκες"), {}},
+        {QStringLiteral("δεκαέξι κιβώτια βότκα"), {{}, boxes}},
         // Multiplied forms.
-        {u"2x6 βότκα"_s, {u"2"_s, boxes}},
-        {u"6Χ τεκίλα"_s, {u"6"_s, {}}},
-        {u"Σιρόπι Φράουλα Χ 6"_s, {u"6"_s, {}}},
-        {u"Τεκίλα 35cl x 4"_s, {u"4"_s, {}}},
-        {u"(3) βότκα"_s, {u"3"_s, {}}},
+        {QStringLiteral("2x6 βότκα"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("6Χ τεκίλα"), {QStringLiteral("6"), {}}},
+        {QStringLiteral("Σιρόπι Φράουλα Χ 6"), {QStringLiteral("6"), {}}},
+        {QStringLiteral("Τεκίλα 35cl x 4"), {QStringLiteral("4"), {}}},
+        {QStringLiteral("(3) βότκα"), {QStringLiteral("3"), {}}},
         // Pack descriptions are removed before anything is looked for.
-        {u"ΒΟΤΚΑ (ΚΙΒ 12 ΤΕΜ) 5"_s, {u"5"_s, {}}},
-        {u"ΒΟΤΚΑ ΚΙΒ 6 12,50 3"_s, {u"3"_s, {}}},
-        {u"6X70CL τεκίλα 2"_s, {u"2"_s, {}}},
+        {QStringLiteral("ΒΟΤΚΑ (ΚΙΒ 12 ΤΕΜ) 5"), {QStringLiteral("5"), {}}},
+        {QStringLiteral("ΒΟΤΚΑ ΚΙΒ 6 12,50 3"), {QStringLiteral("3"), {}}},
+        {QStringLiteral("6X70CL τεκίλα 2"), {QStringLiteral("2"), {}}},
         // Loose numbers: one before a size word is the size.
-        {u"τεκίλα 1L 3"_s, {u"3"_s, {}}},
-        {u"βότκα 700 ml 2"_s, {u"2"_s, {}}},
-        {u"βότκα 40 % 2"_s, {u"2"_s, {}}},
-        {u"ΤΖΙΝ 12,50 €"_s, {u"12,5"_s, {}}},
-        {u"ΤΖΙΝ 12,50 3"_s, {u"3"_s, {}}},
-        {u"κιβώτια βότκα"_s, {{}, boxes}},
-        {u"βότκα 12345"_s, {}},
-        {u"βότκα"_s, {}},
+        {QStringLiteral("τεκίλα 1L 3"), {QStringLiteral("3"), {}}},
+        {QStringLiteral("βότκα 700 ml 2"), {QStringLiteral("2"), {}}},
+        {QStringLiteral("βότκα 40 % 2"), {QStringLiteral("2"), {}}},
+        {QStringLiteral("ΤΖΙΝ 12,50 €"), {QStringLiteral("12,5"), {}}},
+        {QStringLiteral("ΤΖΙΝ 12,50 3"), {QStringLiteral("3"), {}}},
+        {QStringLiteral("κιβώτια βότκα"), {{}, boxes}},
+        {QStringLiteral("βότκα 12345"), {}},
+        {QStringLiteral("βότκα"), {}},
         {{}, {}},
     };
     for (const LineCase &c : cases)
@@ -78,10 +76,10 @@ TEST(QtyUnit, ReadsTheShapesOfAQuantity)
 TEST(QtyUnit, GreekSizeWordsAreNotQuantities)
 {
     const LineCase cases[] = {
-        {u"τεκίλα 1 λιτ 3"_s, {u"3"_s, {}}},
-        {u"ΤΕΚΙΛΑ 1 ΛΙΤ. 3"_s, {u"3"_s, {}}},
-        {u"ζάχαρη 2 κιλ 5"_s, {u"5"_s, {}}},
-        {u"μαγιά 500 γρ 2"_s, {u"2"_s, {}}},
+        {QStringLiteral("τεκίλα 1 λιτ 3"), {QStringLiteral("3"), {}}},
+        {QStringLiteral("ΤΕΚΙΛΑ 1 ΛΙΤ. 3"), {QStringLiteral("3"), {}}},
+        {QStringLiteral("ζάχαρη 2 κιλ 5"), {QStringLiteral("5"), {}}},
+        {QStringLiteral("μαγιά 500 γρ 2"), {QStringLiteral("2"), {}}},
     };
     for (const LineCase &c : cases)
         EXPECT_EQ(qtyUnit(c.line), c.expected) << c.line.toStdString();
@@ -89,42 +87,58 @@ TEST(QtyUnit, GreekSizeWordsAreNotQuantities)
 
 TEST(QtyUnit, TheNameIsNotReadAsTheQuantity)
 {
-    EXPECT_EQ(qtyUnit(u"1234 3"_s), (QtyUnit{u"1234"_s, {}}));
-    EXPECT_EQ(qtyUnit(u"1234 3"_s, u"1234"_s), (QtyUnit{u"3"_s, {}}));
-    EXPECT_EQ(qtyUnit(u"2 ΚΙΒ 5010 ΒΟΤΚΑ"_s, u"5010"_s), (QtyUnit{u"2"_s, boxes}));
+    EXPECT_EQ(qtyUnit(QStringLiteral("1234 3")), (QtyUnit{QStringLiteral("1234"), {}}));
+    EXPECT_EQ(qtyUnit(QStringLiteral("1234 3"), QStringLiteral("1234")), (QtyUnit{QStringLiteral("3"), {}}));
+    EXPECT_EQ(qtyUnit(QStringLiteral("2 ΚΙΒ 5010 ΒΟΤΚΑ"), QStringLiteral("5010")),
+              (QtyUnit{QStringLiteral("2"), boxes}));
     // A name that is empty in its line form (only a combining mark) changes nothing.
-    EXPECT_EQ(qtyUnit(u"ΒΟΤΚΑ 24 ΦΙΑΛ"_s, u"\u0301"_s), (QtyUnit{u"24"_s, pieces}));
+    EXPECT_EQ(qtyUnit(QStringLiteral("ΒΟΤΚΑ 24 ΦΙΑΛ"), QStringLiteral("\u0301")),
+              (QtyUnit{QStringLiteral("24"), pieces}));
 }
 
 TEST(Qline, IsTheLatUpperFormWithNumberWordsAsDigits)
 {
-    EXPECT_EQ(qline(u"δύο κιβώτια"_s), u"2 KIBΩTIA"_s);
-    EXPECT_EQ(qline(u"ένα κιβ και τέσσερις φιάλες"_s), u"1 KIB KAI 4 ΦIAΛEΣ"_s);
-    EXPECT_EQ(qline(u"δύο βότκες"_s), u"ΔYO BOTKEΣ"_s);
-    EXPECT_EQ(qline(u"ένα\u00A0κιβ"_s), u"1\u00A0KIB"_s);
-    EXPECT_EQ(qline(u"ένα κιβ"_s + astral), u"1 KIB"_s + astral);
-    EXPECT_EQ(qline(u"ένακιβ"_s), u"ENAKIB"_s);
+    EXPECT_EQ(qline(QStringLiteral("δύο κιβώτια")), QStringLiteral("2 KIBΩTIA"));
+    EXPECT_EQ(qline(QStringLiteral("ένα κιβ και τέσσερις φιάλες")), QStringLiteral("1 KIB KAI 4 ΦIAΛEΣ"));
+    EXPECT_EQ(qline(QStringLiteral("δύο βότκες")), QStringLiteral("ΔYO BOTKEΣ"));
+    EXPECT_EQ(qline(QStringLiteral("ένα\u00A0κιβ")), QStringLiteral("1\u00A0KIB"));
+    EXPECT_EQ(qline(QStringLiteral("ένα κιβ") + astral), QStringLiteral("1 KIB") + astral);
+    EXPECT_EQ(qline(QStringLiteral("ένακιβ")), QStringLiteral("ENAKIB"));
 }
 
 TEST(IsQtyOnly, AcceptsABareNumberWithAnOptionalUnit)
 {
-    for (const QString &line : {u"12"_s, u"(2)"_s, u"3 ΚΙΒ"_s, u"3 κιβ."_s, u"10 τεμ"_s, u"2,5"_s, u" 12 \n"_s,
-                               u"12\r\n"_s, u"\u00A0(2)\u2028"_s, u"δύο κιβώτια"_s})
+    for (const QString &line :
+         {QStringLiteral("12"), QStringLiteral("(2)"), QStringLiteral("3 ΚΙΒ"), QStringLiteral("3 κιβ."),
+          QStringLiteral("10 τεμ"), QStringLiteral("2,5"), QStringLiteral(" 12 \n"), QStringLiteral("12\r\n"),
+          QStringLiteral("\u00A0(2)\u2028"), QStringLiteral("δύο κιβώτια")})
         EXPECT_TRUE(isQtyOnly(line)) << line.toStdString();
-    for (const QString &line : {u"2 βότκα"_s, u"12345"_s, u"2,125"_s, u"ΚΙΒ"_s, u""_s, u"12"_s + astral,
-                               u"3 ΚΙΒ 4"_s})
+    for (const QString &line :
+         {QStringLiteral("2 βότκα"), QStringLiteral("12345"), QStringLiteral("2,125"), QStringLiteral("ΚΙΒ"),
+          QStringLiteral(""), QStringLiteral("12") + astral, QStringLiteral("3 ΚΙΒ 4")})
         EXPECT_FALSE(isQtyOnly(line)) << line.toStdString();
 }
 
 TEST(FmtNum, WritesTheOrderNotation)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"2,50"_s, u"2,5"_s},   {u"3.0"_s, u"3"_s},       {u"abc"_s, u"abc"_s},  {u"007"_s, u"7"_s},
-        {u"0,75"_s, u"0,75"_s},  {u"0,1"_s, u"0,1"_s},     {u"12,125"_s, u"12,125"_s},
-        {u"-0"_s, u"0"_s},       {u"-2,5"_s, u"-2,5"_s},   {u"1e3"_s, u"1000"_s},
+        {QStringLiteral("2,50"), QStringLiteral("2,5")},
+        {QStringLiteral("3.0"), QStringLiteral("3")},
+        {QStringLiteral("abc"), QStringLiteral("abc")},
+        {QStringLiteral("007"), QStringLiteral("7")},
+        {QStringLiteral("0,75"), QStringLiteral("0,75")},
+        {QStringLiteral("0,1"), QStringLiteral("0,1")},
+        {QStringLiteral("12,125"), QStringLiteral("12,125")},
+        {QStringLiteral("-0"), QStringLiteral("0")},
+        {QStringLiteral("-2,5"), QStringLiteral("-2,5")},
+        {QStringLiteral("1e3"), QStringLiteral("1000")},
         // Not numbers: returned with the commas turned into dots.
-        {u"1,2,3"_s, u"1.2.3"_s}, {u" 3"_s, u" 3"_s},      {u""_s, u""_s},        {u"inf"_s, u"inf"_s},
-        {u"1e400"_s, u"1e400"_s}, {u"١٢"_s, u"١٢"_s},
+        {QStringLiteral("1,2,3"), QStringLiteral("1.2.3")},
+        {QStringLiteral(" 3"), QStringLiteral(" 3")},
+        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("inf"), QStringLiteral("inf")},
+        {QStringLiteral("1e400"), QStringLiteral("1e400")},
+        {QStringLiteral("١٢"), QStringLiteral("١٢")},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(fmtNum(text), expected) << text.toStdString();
@@ -132,40 +146,46 @@ TEST(FmtNum, WritesTheOrderNotation)
 
 TEST(PyFloatStr, IsTheShortestRoundTripDecimal)
 {
-    EXPECT_EQ(_pyFloatStr(2.5), u"2.5"_s);
-    EXPECT_EQ(_pyFloatStr(0.75), u"0.75"_s);
-    EXPECT_EQ(_pyFloatStr(12.125), u"12.125"_s);
-    EXPECT_EQ(_pyFloatStr(0.1), u"0.1"_s);
-    EXPECT_EQ(_pyFloatStr(1.0 / 3), u"0.3333333333333333"_s);
-    EXPECT_EQ(_pyFloatStr(0.1 + 0.2), u"0.30000000000000004"_s);
-    EXPECT_EQ(_pyFloatStr(1e-5), u"0.00001"_s);
+    EXPECT_EQ(_pyFloatStr(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(_pyFloatStr(0.75), QStringLiteral("0.75"));
+    EXPECT_EQ(_pyFloatStr(12.125), QStringLiteral("12.125"));
+    EXPECT_EQ(_pyFloatStr(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(_pyFloatStr(1.0 / 3), QStringLiteral("0.3333333333333333"));
+    EXPECT_EQ(_pyFloatStr(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(_pyFloatStr(1e-5), QStringLiteral("0.00001"));
 }
 
 TEST(Strip, RemovesTheGivenCodePointsAtBothEnds)
 {
-    EXPECT_EQ(_strip(u"((3))"_s, u"()"), u"3"_s);
-    EXPECT_EQ(_strip(u"..2,5.,"_s, u".,"), u"2,5"_s);
-    EXPECT_EQ(_strip(u"-×3*"_s, u",.:×*()-"), u"3"_s);
-    EXPECT_EQ(_strip(astral + u"3"_s + astral, astral), u"3"_s);
-    EXPECT_EQ(_strip(astral + u"3"_s, u"\U0001F37B"), astral + u"3"_s);  // same high surrogate, other character
-    EXPECT_EQ(_strip(u"..."_s, u"."), QString());
+    EXPECT_EQ(_strip(QStringLiteral("((3))"), u"()"), QStringLiteral("3"));
+    EXPECT_EQ(_strip(QStringLiteral("..2,5.,"), u".,"), QStringLiteral("2,5"));
+    EXPECT_EQ(_strip(QStringLiteral("-×3*"), u",.:×*()-"), QStringLiteral("3"));
+    EXPECT_EQ(_strip(astral + QStringLiteral("3") + astral, astral), QStringLiteral("3"));
+    EXPECT_EQ(_strip(astral + QStringLiteral("3"), u"\U0001F37B"),
+              astral + QStringLiteral("3"));  // same high surrogate, other character
+    EXPECT_EQ(_strip(QStringLiteral("..."), u"."), QString());
 }
 
 TEST(UnitOf, TellsBoxWordsFromPieceWords)
 {
-    for (const QString &word : {u"KIB"_s, u"KIB."_s, u"KIBΩTIA"_s, u"K"_s, u"CARTON"_s, u"CARTONS"_s, u"KOYTEΣ"_s})
+    for (const QString &word :
+         {QStringLiteral("KIB"), QStringLiteral("KIB."), QStringLiteral("KIBΩTIA"), QStringLiteral("K"),
+          QStringLiteral("CARTON"), QStringLiteral("CARTONS"), QStringLiteral("KOYTEΣ")})
         EXPECT_EQ(_unitOf(word), boxes) << word.toStdString();
-    for (const QString &word : {u"ΦIAΛ"_s, u"TEM"_s, u"B"_s, u"KIBΩTIA\n"_s})
+    for (const QString &word :
+         {QStringLiteral("ΦIAΛ"), QStringLiteral("TEM"), QStringLiteral("B"), QStringLiteral("KIBΩTIA\n")})
         EXPECT_EQ(_unitOf(word), pieces) << word.toStdString();
 }
 
 TEST(QtyToken, RecognisesWordsThatAreOnlyAQuantityOrUnit)
 {
-    for (const QString &word : {u"3"_s, u"(2)"_s, u"2,5"_s, u"6KIB"_s, u"KIB"_s, u"X"_s, u"X12"_s, u"ΦIAΛEΣ"_s,
-                               u"12TEM"_s})
+    for (const QString &word : {QStringLiteral("3"), QStringLiteral("(2)"), QStringLiteral("2,5"),
+                                QStringLiteral("6KIB"), QStringLiteral("KIB"), QStringLiteral("X"),
+                                QStringLiteral("X12"), QStringLiteral("ΦIAΛEΣ"), QStringLiteral("12TEM")})
         EXPECT_TRUE(_qtyToken().match(word).hasMatch()) << word.toStdString();
     // Lower-case final sigma is another letter; line feeds are not part of a token.
-    for (const QString &word : {u"BOTKA"_s, u"ΦIAΛEς"_s, u"3\n"_s, u"KIB\r"_s, u"3"_s + astral, u"XL"_s})
+    for (const QString &word : {QStringLiteral("BOTKA"), QStringLiteral("ΦIAΛEς"), QStringLiteral("3\n"),
+                                QStringLiteral("KIB\r"), QStringLiteral("3") + astral, QStringLiteral("XL")})
         EXPECT_FALSE(_qtyToken().match(word).hasMatch()) << word.toStdString();
 }
 
@@ -183,60 +203,63 @@ TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
 {
     const QString none;
     const ExpressionCase cases[] = {
-        {"_numWordsRe", _numWordsRe(), u"ΔYO\u00A0KIB"_s, u"ΔYO"_s},
-        {"_numWordsRe", _numWordsRe(), u"ΔYO\u2028KIB\n"_s, u"ΔYO"_s},
-        {"_numWordsRe", _numWordsRe(), u"ΔYO"_s + astral + u"KIB"_s, none},
-        {"_numWordsRe", _numWordsRe(), u"ΔYO KIB"_s + astralLetter, u"ΔYO"_s},
-        {"_packInName", _packInName(), u"(KIB\u00A012\u2028TMX)"_s, u"(KIB\u00A012\u2028TMX)"_s},
-        {"_packInName", _packInName(), u"KIB 6\u00A012,50\r"_s, u"KIB 6"_s},
-        {"_packInName", _packInName(), u"6X70CL\n"_s, u"6X70CL"_s},
-        {"_packInName", _packInName(), astralLetter + u"6X70CL"_s, none},
-        {"_qParen", _qParen(), u"\u00A0\u2028(3)"_s, u"3"_s},
-        {"_qParen", _qParen(), u"\r(3)"_s, u"3"_s},
-        {"_qNumUnit", _qNumUnit(), u"2\u00A0KIB\n"_s, u"2"_s},
-        {"_qNumUnit", _qNumUnit(), u"2\u2028TEM\r"_s, u"2"_s},
-        {"_qNumUnit", _qNumUnit(), astral + u"2 KIB"_s, u"2"_s},
-        {"_qNumUnit", _qNumUnit(), astralLetter + u"2 KIB"_s, none},
-        {"_qNumUnit", _qNumUnit(), u"2 KIBς"_s, u"2"_s},
-        {"_qUnitNum", _qUnitNum(), u"KIB:\u00A04\n"_s, u"KIB"_s},
-        {"_qUnitNum", _qUnitNum(), u"KIB 4\u00A0ML"_s, none},
-        {"_qUnitNum", _qUnitNum(), u"KIB 4\u2028CL"_s, none},
-        {"_qUnitNum", _qUnitNum(), u"ΣKIB 4"_s, none},
-        {"_qUnitNum", _qUnitNum(), u"ςKIB 4"_s, u"KIB"_s},
-        {"_qXBox", _qXBox(), u"2\u00A0X\u20286"_s, u"2"_s},
-        {"_qXBox", _qXBox(), u"2X6\u00A0ML"_s, none},
-        {"_qXBox", _qXBox(), u"2X6\n"_s, u"2"_s},
-        {"_qX", _qX(), u"6X\u00A0"_s, u"6"_s},
-        {"_qX", _qX(), u"6X\r\n"_s, u"6"_s},
-        {"_qX", _qX(), u"6X"_s + astral, u"6"_s},
-        {"_qX", _qX(), astralLetter + u"6X"_s, none},
-        {"_qXn", _qXn(), u"X\u00A06"_s, u"6"_s},
-        {"_qXn", _qXn(), u"X 6\u2028CL"_s, none},
-        {"_qXn", _qXn(), u"X 6\n"_s, u"6"_s},
-        {"_qBoxWord", _qBoxWord(), astral + u"KIB"_s, u"KIB"_s},
-        {"_qBoxWord", _qBoxWord(), u"ΑΣKIB"_s, none},
-        {"_qtyOnly", _qtyOnly(), u"12\n"_s, u"12\n"_s},
-        {"_qtyOnly", _qtyOnly(), u"\u00A0(2)\u2028"_s, u"\u00A0(2)\u2028"_s},
-        {"_qtyOnly", _qtyOnly(), u"3 KIB.\r"_s, u"3 KIB.\r"_s},
-        {"_qtyOnly", _qtyOnly(), u"12"_s + astral, none},
-        {"_boxFull", _boxFull(), u"KIB."_s, u"KIB."_s},
-        {"_boxFull", _boxFull(), u"KIB\n"_s, none},
-        {"_int4", _int4(), u"1234"_s, u"1234"_s},
-        {"_int4", _int4(), u"12\n"_s, none},
-        {"_int4", _int4(), u"١٢"_s, none},
-        {"_dec4", _dec4(), u"2.125"_s, u"2.125"_s},
-        {"_dec4", _dec4(), u"2,5\n"_s, none},
-        {"_digitsMl", _digitsMl(), u"700ML"_s, u"700ML"_s},
-        {"_digitsMl", _digitsMl(), u"700ML\n"_s, none},
+        {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO\u00A0KIB"), QStringLiteral("ΔYO")},
+        {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO\u2028KIB\n"), QStringLiteral("ΔYO")},
+        {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO") + astral + QStringLiteral("KIB"), none},
+        {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO KIB") + astralLetter, QStringLiteral("ΔYO")},
+        {"_packInName", _packInName(), QStringLiteral("(KIB\u00A012\u2028TMX)"),
+         QStringLiteral("(KIB\u00A012\u2028TMX)")},
+        {"_packInName", _packInName(), QStringLiteral("KIB 6\u00A012,50\r"), QStringLiteral("KIB 6")},
+        {"_packInName", _packInName(), QStringLiteral("6X70CL\n"), QStringLiteral("6X70CL")},
+        {"_packInName", _packInName(), astralLetter + QStringLiteral("6X70CL"), none},
+        {"_qParen", _qParen(), QStringLiteral("\u00A0\u2028(3)"), QStringLiteral("3")},
+        {"_qParen", _qParen(), QStringLiteral("\r(3)"), QStringLiteral("3")},
+        {"_qNumUnit", _qNumUnit(), QStringLiteral("2\u00A0KIB\n"), QStringLiteral("2")},
+        {"_qNumUnit", _qNumUnit(), QStringLiteral("2\u2028TEM\r"), QStringLiteral("2")},
+        {"_qNumUnit", _qNumUnit(), astral + QStringLiteral("2 KIB"), QStringLiteral("2")},
+        {"_qNumUnit", _qNumUnit(), astralLetter + QStringLiteral("2 KIB"), none},
+        {"_qNumUnit", _qNumUnit(), QStringLiteral("2 KIBς"), QStringLiteral("2")},
+        {"_qUnitNum", _qUnitNum(), QStringLiteral("KIB:\u00A04\n"), QStringLiteral("KIB")},
+        {"_qUnitNum", _qUnitNum(), QStringLiteral("KIB 4\u00A0ML"), none},
+        {"_qUnitNum", _qUnitNum(), QStringLiteral("KIB 4\u2028CL"), none},
+        {"_qUnitNum", _qUnitNum(), QStringLiteral("ΣKIB 4"), none},
+        {"_qUnitNum", _qUnitNum(), QStringLiteral("ςKIB 4"), QStringLiteral("KIB")},
+        {"_qXBox", _qXBox(), QStringLiteral("2\u00A0X\u20286"), QStringLiteral("2")},
+        {"_qXBox", _qXBox(), QStringLiteral("2X6\u00A0ML"), none},
+        {"_qXBox", _qXBox(), QStringLiteral("2X6\n"), QStringLiteral("2")},
+        {"_qX", _qX(), QStringLiteral("6X\u00A0"), QStringLiteral("6")},
+        {"_qX", _qX(), QStringLiteral("6X\r\n"), QStringLiteral("6")},
+        {"_qX", _qX(), QStringLiteral("6X") + astral, QStringLiteral("6")},
+        {"_qX", _qX(), astralLetter + QStringLiteral("6X"), none},
+        {"_qXn", _qXn(), QStringLiteral("X\u00A06"), QStringLiteral("6")},
+        {"_qXn", _qXn(), QStringLiteral("X 6\u2028CL"), none},
+        {"_qXn", _qXn(), QStringLiteral("X 6\n"), QStringLiteral("6")},
+        {"_qBoxWord", _qBoxWord(), astral + QStringLiteral("KIB"), QStringLiteral("KIB")},
+        {"_qBoxWord", _qBoxWord(), QStringLiteral("ΑΣKIB"), none},
+        {"_qtyOnly", _qtyOnly(), QStringLiteral("12\n"), QStringLiteral("12\n")},
+        {"_qtyOnly", _qtyOnly(), QStringLiteral("\u00A0(2)\u2028"), QStringLiteral("\u00A0(2)\u2028")},
+        {"_qtyOnly", _qtyOnly(), QStringLiteral("3 KIB.\r"), QStringLiteral("3 KIB.\r")},
+        {"_qtyOnly", _qtyOnly(), QStringLiteral("12") + astral, none},
+        {"_boxFull", _boxFull(), QStringLiteral("KIB."), QStringLiteral("KIB.")},
+        {"_boxFull", _boxFull(), QStringLiteral("KIB\n"), none},
+        {"_int4", _int4(), QStringLiteral("1234"), QStringLiteral("1234")},
+        {"_int4", _int4(), QStringLiteral("12\n"), none},
+        {"_int4", _int4(), QStringLiteral("١٢"), none},
+        {"_dec4", _dec4(), QStringLiteral("2.125"), QStringLiteral("2.125")},
+        {"_dec4", _dec4(), QStringLiteral("2,5\n"), none},
+        {"_digitsMl", _digitsMl(), QStringLiteral("700ML"), QStringLiteral("700ML")},
+        {"_digitsMl", _digitsMl(), QStringLiteral("700ML\n"), none},
     };
     for (const ExpressionCase &c : cases) {
         const QRegularExpressionMatch m = c.expression.match(c.text);
-        const QString found = !m.hasMatch() ? QString() : c.expression.captureCount() > 0 ? m.captured(1) : m.captured();
+        const QString found = !m.hasMatch()                     ? QString()
+                              : c.expression.captureCount() > 0 ? m.captured(1)
+                                                                : m.captured();
         EXPECT_EQ(found, c.captured) << c.name << " on «" << c.text.toStdString() << "»";
         EXPECT_EQ(found.isNull(), c.captured.isNull()) << c.name << " on «" << c.text.toStdString() << "»";
     }
-    EXPECT_EQ(u"1\u00A0|\u20282;\t3"_s.split(_splitParts(), Qt::SkipEmptyParts),
-              (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(QStringLiteral("1\u00A0|\u20282;\t3").split(_splitParts(), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 }  // namespace

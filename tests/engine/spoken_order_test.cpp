@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-using namespace Qt::StringLiterals;
-
 namespace engine {
 
 static std::string shown(const QStringList &lines)
@@ -45,51 +43,52 @@ TEST(ParseSpoken, ReadsPhrases)
 {
     const PhraseCase cases[] = {
         // Order lines: quantity first, unit word after it, sizes glued to their numbers.
-        {u"δύο κιβώτια martini bianco και ένα barzini"_s,
-         {.lines = {u"2 κιβώτια martini bianco"_s, u"1 barzini"_s}}},
-        {u"θέλω τρία ούζο επτακόσια μλ και δύο κιβώτια τσίπουρο"_s,
-         {.lines = {u"3 ούζο 700ml"_s, u"2 κιβώτια τσίπουρο"_s}}},
-        {u"έξι μπουκάλια ούζο 700 ml"_s, {.lines = {u"6 τεμάχια ούζο 700ml"_s}}},
-        {u"ενάμισι κιβώτιο ούζο ενάμισι λίτρο"_s, {.lines = {u"1,5 κιβώτια ούζο 1,5L"_s}}},
-        {u"ένα βότκα σαράντα τοις εκατό"_s, {.lines = {u"1 βότκα 40%"_s}}},
-        {u"Ένα Ούζο, ΔΥΟ Τσίπουρο!"_s, {.lines = {u"1 Ούζο"_s, u"2 Τσίπουρο"_s}}},
-        {u"θα ήθελα παρακαλώ δύο ούζο"_s, {.lines = {u"2 ούζο"_s}}},
-        {u"δύο κιβώτια ούζο τεμάχια"_s, {.lines = {u"2 κιβώτια ούζο"_s}}},
+        {QStringLiteral("δύο κιβώτια martini bianco και ένα barzini"),
+         {.lines = {QStringLiteral("2 κιβώτια martini bianco"), QStringLiteral("1 barzini")}}},
+        {QStringLiteral("θέλω τρία ούζο επτακόσια μλ και δύο κιβώτια τσίπουρο"),
+         {.lines = {QStringLiteral("3 ούζο 700ml"), QStringLiteral("2 κιβώτια τσίπουρο")}}},
+        {QStringLiteral("έξι μπουκάλια ούζο 700 ml"), {.lines = {QStringLiteral("6 τεμάχια ούζο 700ml")}}},
+        {QStringLiteral("ενάμισι κιβώτιο ούζο ενάμισι λίτρο"), {.lines = {QStringLiteral("1,5 κιβώτια ούζο 1,5L")}}},
+        {QStringLiteral("ένα βότκα σαράντα τοις εκατό"), {.lines = {QStringLiteral("1 βότκα 40%")}}},
+        {QStringLiteral("Ένα Ούζο, ΔΥΟ Τσίπουρο!"),
+         {.lines = {QStringLiteral("1 Ούζο"), QStringLiteral("2 Τσίπουρο")}}},
+        {QStringLiteral("θα ήθελα παρακαλώ δύο ούζο"), {.lines = {QStringLiteral("2 ούζο")}}},
+        {QStringLiteral("δύο κιβώτια ούζο τεμάχια"), {.lines = {QStringLiteral("2 κιβώτια ούζο")}}},
         // A quantity after the item closes it at the next word.
-        {u"ούζο δύο τσίπουρο τρία"_s, {.lines = {u"2 ούζο"_s, u"3 τσίπουρο"_s}}},
-        {u"δύο ούζο τρία τσίπουρο"_s, {.lines = {u"2 ούζο"_s, u"3 τσίπουρο"_s}}},
-        {u"ρούμι και κόλα δύο κιβώτια"_s, {.lines = {u"2 κιβώτια ρούμι και κόλα"_s}}},
-        {u"κιβώτιο ούζο"_s, {.lines = {u"1 κιβώτια ούζο"_s}}},
-        {u"ούζο κιβώτια"_s, {.lines = {u"1 κιβώτια ούζο"_s}}},
-        {u"ένα ένα"_s, {.lines = {u"1 1"_s}}},
+        {QStringLiteral("ούζο δύο τσίπουρο τρία"), {.lines = {QStringLiteral("2 ούζο"), QStringLiteral("3 τσίπουρο")}}},
+        {QStringLiteral("δύο ούζο τρία τσίπουρο"), {.lines = {QStringLiteral("2 ούζο"), QStringLiteral("3 τσίπουρο")}}},
+        {QStringLiteral("ρούμι και κόλα δύο κιβώτια"), {.lines = {QStringLiteral("2 κιβώτια ρούμι και κόλα")}}},
+        {QStringLiteral("κιβώτιο ούζο"), {.lines = {QStringLiteral("1 κιβώτια ούζο")}}},
+        {QStringLiteral("ούζο κιβώτια"), {.lines = {QStringLiteral("1 κιβώτια ούζο")}}},
+        {QStringLiteral("ένα ένα"), {.lines = {QStringLiteral("1 1")}}},
         // A quantity with no words makes no line.
-        {u"δύο κιβώτια"_s, {}},
+        {QStringLiteral("δύο κιβώτια"), {}},
         // ΟΥΖΟ and 1 are neither done words nor filler words.
-        {u"αυτά και ένα ούζο"_s, {.lines = {u"αυτά"_s, u"1 ούζο"_s}}},
+        {QStringLiteral("αυτά και ένα ούζο"), {.lines = {QStringLiteral("αυτά"), QStringLiteral("1 ούζο")}}},
         // Customer: the accent of πελάτη is required.
-        {u"πελάτης Ωμέγα"_s, {.customer = u"Ωμέγα"_s}},
-        {u"για τον πελάτη: Άλφα "_s, {.customer = u"Άλφα"_s}},
-        {u"πελάτη\u00a0Γάμμα"_s, {.customer = u"Γάμμα"_s}},
-        {u"ΠΕΛΆΤΗΣ Βήτα και δύο ούζο"_s, {.customer = u"Βήτα και δύο ούζο"_s}},
-        {u"πελατης Άλφα"_s, {.lines = {u"πελατης Άλφα"_s}}},
+        {QStringLiteral("πελάτης Ωμέγα"), {.customer = QStringLiteral("Ωμέγα")}},
+        {QStringLiteral("για τον πελάτη: Άλφα "), {.customer = QStringLiteral("Άλφα")}},
+        {QStringLiteral("πελάτη\u00a0Γάμμα"), {.customer = QStringLiteral("Γάμμα")}},
+        {QStringLiteral("ΠΕΛΆΤΗΣ Βήτα και δύο ούζο"), {.customer = QStringLiteral("Βήτα και δύο ούζο")}},
+        {QStringLiteral("πελατης Άλφα"), {.lines = {QStringLiteral("πελατης Άλφα")}}},
         // Commands.
-        {u"σβήσε το τελευταίο"_s, {.undoLast = true}},
-        {u"βγάλε το ούζο"_s, {.undoLast = true}},
-        {u"σβήσε τα όλα"_s, {.clearAll = true}},
-        {u"από την αρχή"_s, {.clearAll = true}},
-        {u"αυτά είναι"_s, {.done = true}},
-        {u"τέλος."_s, {.done = true}},
-        {u"τίποτα άλλο"_s, {.done = true}},
-        {u"όχι"_s, {.undoLast = true}},
-        {u"όχι, τρία"_s, {.qty = u"3"_s}},
-        {u"λάθος, όχι, τρία τεμάχια"_s, {.qty = u"3"_s, .unit = u"τεμάχια"_s}},
-        {u"όχι δέκα τεμάχια κιβώτια"_s, {.qty = u"10"_s, .unit = u"κιβώτια"_s}},
-        {u"όχι, τρία κιβώτια ούζο"_s, {.lines = {u"3 κιβώτια ούζο"_s}, .replaceLast = true}},
+        {QStringLiteral("σβήσε το τελευταίο"), {.undoLast = true}},
+        {QStringLiteral("βγάλε το ούζο"), {.undoLast = true}},
+        {QStringLiteral("σβήσε τα όλα"), {.clearAll = true}},
+        {QStringLiteral("από την αρχή"), {.clearAll = true}},
+        {QStringLiteral("αυτά είναι"), {.done = true}},
+        {QStringLiteral("τέλος."), {.done = true}},
+        {QStringLiteral("τίποτα άλλο"), {.done = true}},
+        {QStringLiteral("όχι"), {.undoLast = true}},
+        {QStringLiteral("όχι, τρία"), {.qty = QStringLiteral("3")}},
+        {QStringLiteral("λάθος, όχι, τρία τεμάχια"), {.qty = QStringLiteral("3"), .unit = QStringLiteral("τεμάχια")}},
+        {QStringLiteral("όχι δέκα τεμάχια κιβώτια"), {.qty = QStringLiteral("10"), .unit = QStringLiteral("κιβώτια")}},
+        {QStringLiteral("όχι, τρία κιβώτια ούζο"), {.lines = {QStringLiteral("3 κιβώτια ούζο")}, .replaceLast = true}},
         // Nothing said.
-        {u""_s, {}},
-        {u" \u00a0\t"_s, {}},
-        {u", . ; ! ?"_s, {}},
-        {u"εεε"_s, {}},
+        {QStringLiteral(""), {}},
+        {QStringLiteral(" \u00a0\t"), {}},
+        {QStringLiteral(", . ; ! ?"), {}},
+        {QStringLiteral("εεε"), {}},
     };
     for (const PhraseCase &c : cases) {
         SCOPED_TRACE(c.phrase.toStdString());
@@ -105,23 +104,29 @@ struct ApplyCase {
 
 TEST(ApplyVoice, AppliesSpokenUpdates)
 {
-    const QStringList martini{u"1 ούζο"_s, u"2 κιβώτια martini bianco"_s};
+    const QStringList martini{QStringLiteral("1 ούζο"), QStringLiteral("2 κιβώτια martini bianco")};
     const ApplyCase cases[] = {
-        {martini, u"όχι, τρία"_s, {u"1 ούζο"_s, u"3 κιβώτια martini bianco"_s}},
-        {martini, u"όχι, τρία τεμάχια"_s, {u"1 ούζο"_s, u"3 τεμάχια martini bianco"_s}},
-        {martini, u"όχι, τρία κιβώτια ούζο"_s, {u"1 ούζο"_s, u"3 κιβώτια ούζο"_s}},
-        {martini, u"όχι"_s, {u"1 ούζο"_s}},
-        {martini, u"σβήσε το τελευταίο"_s, {u"1 ούζο"_s}},
-        {martini, u"σβήσε τα όλα"_s, {}},
-        {martini, u"δύο τσίπουρο"_s, {u"1 ούζο"_s, u"2 κιβώτια martini bianco"_s, u"2 τσίπουρο"_s}},
-        {martini, u"πελάτης Ωμέγα"_s, martini},
-        {martini, u"τέλος"_s, martini},
+        {martini, QStringLiteral("όχι, τρία"), {QStringLiteral("1 ούζο"), QStringLiteral("3 κιβώτια martini bianco")}},
+        {martini,
+         QStringLiteral("όχι, τρία τεμάχια"),
+         {QStringLiteral("1 ούζο"), QStringLiteral("3 τεμάχια martini bianco")}},
+        {martini,
+         QStringLiteral("όχι, τρία κιβώτια ούζο"),
+         {QStringLiteral("1 ούζο"), QStringLiteral("3 κιβώτια ούζο")}},
+        {martini, QStringLiteral("όχι"), {QStringLiteral("1 ούζο")}},
+        {martini, QStringLiteral("σβήσε το τελευταίο"), {QStringLiteral("1 ούζο")}},
+        {martini, QStringLiteral("σβήσε τα όλα"), {}},
+        {martini,
+         QStringLiteral("δύο τσίπουρο"),
+         {QStringLiteral("1 ούζο"), QStringLiteral("2 κιβώτια martini bianco"), QStringLiteral("2 τσίπουρο")}},
+        {martini, QStringLiteral("πελάτης Ωμέγα"), martini},
+        {martini, QStringLiteral("τέλος"), martini},
         // A last line without a quantity keeps all of its text.
-        {{u"ούζο"_s}, u"όχι, δύο κιβώτια"_s, {u"2 κιβώτια ούζο"_s}},
-        {{u"4 κιβώτια"_s}, u"όχι πέντε"_s, {u"5 κιβώτια"_s}},
-        {{}, u"όχι, τρία"_s, {}},
-        {{}, u"όχι, τρία κιβώτια ούζο"_s, {u"3 κιβώτια ούζο"_s}},
-        {{}, u"σβήσε"_s, {}},
+        {{QStringLiteral("ούζο")}, QStringLiteral("όχι, δύο κιβώτια"), {QStringLiteral("2 κιβώτια ούζο")}},
+        {{QStringLiteral("4 κιβώτια")}, QStringLiteral("όχι πέντε"), {QStringLiteral("5 κιβώτια")}},
+        {{}, QStringLiteral("όχι, τρία"), {}},
+        {{}, QStringLiteral("όχι, τρία κιβώτια ούζο"), {QStringLiteral("3 κιβώτια ούζο")}},
+        {{}, QStringLiteral("σβήσε"), {}},
     };
     for (const ApplyCase &c : cases) {
         SCOPED_TRACE(shown(c.before) + " + «" + c.phrase.toStdString() + "»");
@@ -131,31 +136,31 @@ TEST(ApplyVoice, AppliesSpokenUpdates)
 
 TEST(ApplyVoice, ClearingIgnoresTheRestOfTheUpdate)
 {
-    const VoiceUpdate update{.lines = {u"1 ούζο"_s}, .clearAll = true, .qty = u"2"_s};
-    EXPECT_TRUE(applyVoice({u"3 τσίπουρο"_s}, update).isEmpty());
+    const VoiceUpdate update{.lines = {QStringLiteral("1 ούζο")}, .clearAll = true, .qty = QStringLiteral("2")};
+    EXPECT_TRUE(applyVoice({QStringLiteral("3 τσίπουρο")}, update).isEmpty());
 }
 
 TEST(NumbersToDigits, JoinsNumberWords)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"εκατόν είκοσι πέντε"_s, u"125"_s},
-        {u"χίλια πεντακόσια"_s, u"1500"_s},
-        {u"δύο χίλια"_s, u"2000"_s},
-        {u"δύο χίλια τριακόσια σαράντα πέντε"_s, u"2345"_s},
-        {u"εκατό χίλια"_s, u"100000"_s},
-        {u"χίλιες διακόσιες"_s, u"1200"_s},
-        {u"είκοσι τέσσερα"_s, u"24"_s},
-        {u"δέκα πέντε"_s, u"10 5"_s},
-        {u"ένα ένα"_s, u"1 1"_s},
-        {u"είκοσι δέκα"_s, u"20 10"_s},
-        {u"ΜΗΔΕΝ"_s, u"0"_s},
-        {u"ένα κιβώτιο"_s, u"1 κιβώτιο"_s},
-        {u"ενάμισι λίτρο"_s, u"1,5 λίτρο"_s},
-        {u"μισό κιλό"_s, u"0,5 κιλό"_s},
-        {u"  δυο \u00a0 ούζο\u2028τρία "_s, u"2 ούζο 3"_s},
+        {QStringLiteral("εκατόν είκοσι πέντε"), QStringLiteral("125")},
+        {QStringLiteral("χίλια πεντακόσια"), QStringLiteral("1500")},
+        {QStringLiteral("δύο χίλια"), QStringLiteral("2000")},
+        {QStringLiteral("δύο χίλια τριακόσια σαράντα πέντε"), QStringLiteral("2345")},
+        {QStringLiteral("εκατό χίλια"), QStringLiteral("100000")},
+        {QStringLiteral("χίλιες διακόσιες"), QStringLiteral("1200")},
+        {QStringLiteral("είκοσι τέσσερα"), QStringLiteral("24")},
+        {QStringLiteral("δέκα πέντε"), QStringLiteral("10 5")},
+        {QStringLiteral("ένα ένα"), QStringLiteral("1 1")},
+        {QStringLiteral("είκοσι δέκα"), QStringLiteral("20 10")},
+        {QStringLiteral("ΜΗΔΕΝ"), QStringLiteral("0")},
+        {QStringLiteral("ένα κιβώτιο"), QStringLiteral("1 κιβώτιο")},
+        {QStringLiteral("ενάμισι λίτρο"), QStringLiteral("1,5 λίτρο")},
+        {QStringLiteral("μισό κιλό"), QStringLiteral("0,5 κιλό")},
+        {QStringLiteral("  δυο \u00a0 ούζο\u2028τρία "), QStringLiteral("2 ούζο 3")},
         // A mark attached to the word hides the number.
-        {u"τρία, ούζο"_s, u"τρία, ούζο"_s},
-        {u""_s, u""_s},
+        {QStringLiteral("τρία, ούζο"), QStringLiteral("τρία, ούζο")},
+        {QStringLiteral(""), QStringLiteral("")},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(numbersToDigits(text).toStdString(), expected.toStdString()) << text.toStdString();
@@ -164,9 +169,14 @@ TEST(NumbersToDigits, JoinsNumberWords)
 TEST(SpokenWords, KeysDropGreekAccentsOnly)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"Δύο"_s, u"ΔΥΟ"_s},         {u"δυο"_s, u"ΔΥΟ"_s},     {u"ΔΥΟ"_s, u"ΔΥΟ"_s},
-        {u"άέήίϊΐόύϋΰώ"_s, u"ΑΕΗΙΙΙΟΥΥΥΩ"_s}, {u"τελείωσα"_s, u"ΤΕΛΕΙΩΣΑ"_s},
-        {u"ml"_s, u"ML"_s},           {u"café"_s, u"CAFÉ"_s},   {u"40%"_s, u"40%"_s},
+        {QStringLiteral("Δύο"), QStringLiteral("ΔΥΟ")},
+        {QStringLiteral("δυο"), QStringLiteral("ΔΥΟ")},
+        {QStringLiteral("ΔΥΟ"), QStringLiteral("ΔΥΟ")},
+        {QStringLiteral("άέήίϊΐόύϋΰώ"), QStringLiteral("ΑΕΗΙΙΙΟΥΥΥΩ")},
+        {QStringLiteral("τελείωσα"), QStringLiteral("ΤΕΛΕΙΩΣΑ")},
+        {QStringLiteral("ml"), QStringLiteral("ML")},
+        {QStringLiteral("café"), QStringLiteral("CAFÉ")},
+        {QStringLiteral("40%"), QStringLiteral("40%")},
     };
     for (const auto &[word, key] : cases)
         EXPECT_EQ(_key(word).toStdString(), key.toStdString()) << word.toStdString();

@@ -8,7 +8,8 @@ using engine::parseStrictNumber;
 TEST(StrictNumber, AcceptsPlainDecimalNotation)
 {
     const std::pair<const char16_t *, double> cases[] = {
-        {u"0", 0}, {u"12", 12}, {u"-3.5", -3.5}, {u"+7", 7}, {u".5", 0.5}, {u"5.", 5}, {u"1e3", 1000}, {u"2.5E-1", 0.25},
+        {u"0", 0},    {u"12", 12}, {u"-3.5", -3.5}, {u"+7", 7},
+        {u".5", 0.5}, {u"5.", 5},  {u"1e3", 1000},  {u"2.5E-1", 0.25},
     };
     for (const auto &[text, value] : cases) {
         const auto parsed = parseStrictNumber(QString::fromUtf16(text));

@@ -13,15 +13,18 @@ struct Pair {
     const char16_t *expected;
 };
 
-std::string s(const QString &text) { return text.toStdString(); }
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
 
 }  // namespace
 
 TEST(TextKeys, PlainUpperRemovesAccentsAndFoldsSharpS)
 {
     const Pair cases[] = {
-        {u"", u""}, {u"straße", u"STRASSE"}, {u"Βότκα", u"ΒΟΤΚΑ"}, {u"ς", u"Σ"}, {u"Ϊ ΐ", u"Ι Ι"},
-        {u"café", u"CAFE"}, {u"\U0001F37A", u"\U0001F37A"},
+        {u"", u""},       {u"straße", u"STRASSE"}, {u"Βότκα", u"ΒΟΤΚΑ"},           {u"ς", u"Σ"},
+        {u"Ϊ ΐ", u"Ι Ι"}, {u"café", u"CAFE"},      {u"\U0001F37A", u"\U0001F37A"},
     };
     for (const Pair &c : cases)
         EXPECT_EQ(s(plainUpper(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
@@ -55,7 +58,8 @@ TEST(TextKeys, NormKeepsOnlyDigitsCapitalsAndSingleSpaces)
 
 TEST(TextKeys, WordsAndTrimmingUseTheWholeWhiteSpaceSet)
 {
-    const QString text = QString::fromUtf16(u"\u001Ca\u00A0b\u2028c\u3000d\u0085e\u202Ff\u205Fg\u1680h\u200Ai\u000Bj\u001F");
+    const QString text =
+        QString::fromUtf16(u"\u001Ca\u00A0b\u2028c\u3000d\u0085e\u202Ff\u205Fg\u1680h\u200Ai\u000Bj\u001F");
     EXPECT_EQ(words(text).join(u'|'), u"a|b|c|d|e|f|g|h|i|j"_qs);
     EXPECT_EQ(trimmed(u"\u3000\u0085 ΒΟΤΚΑ \u2029\u001D"_qs), u"ΒΟΤΚΑ"_qs);
     EXPECT_TRUE(words(u" \u00A0 "_qs).isEmpty());
@@ -66,8 +70,8 @@ TEST(TextKeys, WordsAndTrimmingUseTheWholeWhiteSpaceSet)
 TEST(TextKeys, OneScriptWordFollowsTheDistinctiveLetters)
 {
     const Pair cases[] = {
-        {u"ΚLASSIC", u"KLASSIC"}, {u"ΜΙNT", u"MINT"}, {u"ΒΟΤΚΑ", u"ΒΟΤΚΑ"}, {u"7L", u"7L"}, {u"700ML", u"700ML"},
-        {u"ΣIPOΠI", u"ΣΙΡΟΠΙ"}, {u"ΒOTKA", u"BOTKA"}, {u"ΤΕΚΙLΑ", u"TEKILA"},
+        {u"ΚLASSIC", u"KLASSIC"}, {u"ΜΙNT", u"MINT"},     {u"ΒΟΤΚΑ", u"ΒΟΤΚΑ"}, {u"7L", u"7L"},
+        {u"700ML", u"700ML"},     {u"ΣIPOΠI", u"ΣΙΡΟΠΙ"}, {u"ΒOTKA", u"BOTKA"}, {u"ΤΕΚΙLΑ", u"TEKILA"},
     };
     for (const Pair &c : cases)
         EXPECT_EQ(s(_oneScriptWord(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
@@ -108,8 +112,13 @@ TEST(TextKeys, SynonymTableIsComplete)
 TEST(TextKeys, StemOnlyLongLatinWords)
 {
     const Pair cases[] = {
-        {u"CHERRIES", u"CHERRY"}, {u"SYRUPS", u"SYRUP"}, {u"GLASS", u"GLASS"}, {u"BARS", u"BARS"},
-        {u"ΚΟΥΤΙΑΣ", u"ΚΟΥΤΙΑΣ"}, {u"700MLS", u"700MLS"}, {u"PASSION FRUIT", u"PASSION FRUIT"},
+        {u"CHERRIES", u"CHERRY"},
+        {u"SYRUPS", u"SYRUP"},
+        {u"GLASS", u"GLASS"},
+        {u"BARS", u"BARS"},
+        {u"ΚΟΥΤΙΑΣ", u"ΚΟΥΤΙΑΣ"},
+        {u"700MLS", u"700MLS"},
+        {u"PASSION FRUIT", u"PASSION FRUIT"},
     };
     for (const Pair &c : cases)
         EXPECT_EQ(s(_stem(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
@@ -117,7 +126,8 @@ TEST(TextKeys, StemOnlyLongLatinWords)
 
 TEST(TextKeys, PyRoundGoesToTheEvenNeighbour)
 {
-    const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {700.0000000000001, 700}};
+    const std::pair<double, long long> cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {700.0000000000001, 700}};
     for (const auto &[x, expected] : cases)
         EXPECT_EQ(pyRound(x), expected) << x;
 }

@@ -15,7 +15,6 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
 using engine::Grid;
 using engine::readXlsx;
 using engine::readXlsxGrids;
@@ -75,10 +74,10 @@ QByteArray withDeclaredSize(QByteArray zip, quint32 size)
 
 TEST(XlsxHostile, BytesThatAreNoZipArchive)
 {
-    const QByteArray workbook = testsupport::xlsxFromRows({{u"a"_s}});
-    for (const QByteArray &bytes : {QByteArray(), QByteArrayLiteral("Κωδικός;Όνομα\n1;Ούζο\n"),
-                                    QByteArrayLiteral("%PDF-1.7\n"), workbook.left(workbook.size() / 2),
-                                    QByteArray(64, '\0')}) {
+    const QByteArray workbook = testsupport::xlsxFromRows({{QStringLiteral("a")}});
+    for (const QByteArray &bytes :
+         {QByteArray(), QByteArrayLiteral("Κωδικός;Όνομα\n1;Ούζο\n"), QByteArrayLiteral("%PDF-1.7\n"),
+          workbook.left(workbook.size() / 2), QByteArray(64, '\0')}) {
         EXPECT_EQ(gridsFailure(bytes), message(XlsxFault::NotWorkbook)) << bytes.left(16).toHex().toStdString();
         EXPECT_EQ(sheetFailure(bytes), message(XlsxFault::NotWorkbook));
     }
@@ -87,38 +86,42 @@ TEST(XlsxHostile, BytesThatAreNoZipArchive)
 TEST(XlsxHostile, PartsThatAreNotWellFormedXml)
 {
     const QList<std::pair<QString, QByteArray>> cases = {
-        {u"xl/sharedStrings.xml"_s, "<sst><si><t>a</si></sst>"},
-        {u"xl/styles.xml"_s, "<styleSheet><cellXfs>"},
-        {u"xl/workbook.xml"_s, "<workbook><sheets/></workbook><extra/>"},
-        {u"xl/_rels/workbook.xml.rels"_s, ""},
-        {u"xl/worksheets/sheet1.xml"_s, "<worksheet><sheetData><row r=\"1\" r=\"2\"/></sheetData></worksheet>"},
-        {u"xl/worksheets/sheet1.xml"_s, "<worksheet>&undeclared;</worksheet>"},
-        {u"xl/worksheets/sheet1.xml"_s, "<worksheet>\x01</worksheet>"},
+        {QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>a</si></sst>"},
+        {QStringLiteral("xl/styles.xml"), "<styleSheet><cellXfs>"},
+        {QStringLiteral("xl/workbook.xml"), "<workbook><sheets/></workbook><extra/>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), ""},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet><sheetData><row r=\"1\" r=\"2\"/></sheetData></worksheet>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet>&undeclared;</worksheet>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet>\x01</worksheet>"},
         // Entity expansion stops at the parser's limit.
-        {u"xl/worksheets/sheet1.xml"_s,
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
          "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
-         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+         "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
          "<worksheet><sheetData><row><c t=\"str\"><v>&e;&e;&e;&e;&e;&e;&e;&e;</v></c></row></sheetData></worksheet>"},
     };
     for (const auto &[name, content] : cases) {
-        const QByteArray bytes = XlsxBuilder().sheet({{u"a"_s}}).part(name, content).build();
-        EXPECT_EQ(gridsFailure(bytes), message(XlsxFault::BadXml)) << name.toStdString() << ' ' << content.toStdString();
+        const QByteArray bytes = XlsxBuilder().sheet({{QStringLiteral("a")}}).part(name, content).build();
+        EXPECT_EQ(gridsFailure(bytes), message(XlsxFault::BadXml))
+            << name.toStdString() << ' ' << content.toStdString();
     }
 }
 
 TEST(XlsxHostile, InvalidUtf8IsReplacedNotReported)
 {
     const QByteArray bytes = XlsxBuilder()
-        .part(u"xl/worksheets/sheet1.xml"_s,
-              "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>O\xff\xfezo</t></is></c></row></sheetData></worksheet>")
-        .build();
-    EXPECT_EQ(readXlsxGrids(bytes), QList<Grid>{{{u"O\uFFFD\uFFFDzo"_s}}});
+                                 .part(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                       "<worksheet><sheetData><row><c "
+                                       "t=\"inlineStr\"><is><t>O\xff\xfezo</t></is></c></row></sheetData></worksheet>")
+                                 .build();
+    EXPECT_EQ(readXlsxGrids(bytes), QList<Grid>{{{QStringLiteral("O\uFFFD\uFFFDzo")}}});
 }
 
 TEST(XlsxHostile, AMemberThatDoesNotUnpack)
 {
-    QByteArray bytes = XlsxBuilder().sheet({{u"checksummed"_s}}).stored().build();
+    QByteArray bytes = XlsxBuilder().sheet({{QStringLiteral("checksummed")}}).stored().build();
     const qsizetype at = bytes.indexOf("checksummed");
     ASSERT_GE(at, 0);
     bytes[at] = 'C';
@@ -129,12 +132,14 @@ TEST(XlsxHostile, SharedStringCellsMustNameAnEntry)
 {
     for (const char16_t *value : {u"1", u"-1", u"0.0", u"x", u"", u" 0", u"99999999999999999999"}) {
         const QByteArray bytes = XlsxBuilder()
-            .sharedStrings({u"only"_s})
-            .sheetXml(u"<row><c t=\"s\"><v>"_s + QString::fromUtf16(value) + u"</v></c></row>"_s)
-            .build();
+                                     .sharedStrings({QStringLiteral("only")})
+                                     .sheetXml(QStringLiteral("<row><c t=\"s\"><v>") + QString::fromUtf16(value)
+                                               + QStringLiteral("</v></c></row>"))
+                                     .build();
         EXPECT_EQ(gridsFailure(bytes), message(XlsxFault::MissingString)) << QString::fromUtf16(value).toStdString();
     }
-    EXPECT_EQ(gridsFailure(sheetOf(u"<row><c t=\"s\"><v>0</v></c></row>"_s)), message(XlsxFault::MissingString));
+    EXPECT_EQ(gridsFailure(sheetOf(QStringLiteral("<row><c t=\"s\"><v>0</v></c></row>"))),
+              message(XlsxFault::MissingString));
 }
 
 TEST(XlsxHostile, RowsAndColumnsBeyondTheLimitsOfAWorksheet)
@@ -153,37 +158,40 @@ TEST(XlsxHostile, RowsAndColumnsBeyondTheLimitsOfAWorksheet)
     }
     QString cells;
     for (int i = 0; i <= engine::kXlsxMaxColumns; ++i)
-        cells += u"<c/>"_s;
-    EXPECT_EQ(gridsFailure(sheetOf(u"<row>"_s + cells + u"</row>"_s)), message(XlsxFault::OutsideSheet));
+        cells += QStringLiteral("<c/>");
+    EXPECT_EQ(gridsFailure(sheetOf(QStringLiteral("<row>") + cells + QStringLiteral("</row>"))),
+              message(XlsxFault::OutsideSheet));
 
     // The last row and column themselves are in; a row number past 64 bits is no number.
-    const QList<Grid> grids = readXlsxGrids(
-        sheetOf(u"<row r=\"99999999999999999999\"><c><v>first</v></c></row>"
-                u"<row r=\"1048576\"><c r=\"XFD1048576\"><v>last</v></c></row>"_s));
+    const QList<Grid> grids =
+        readXlsxGrids(sheetOf(QStringLiteral("<row r=\"99999999999999999999\"><c><v>first</v></c></row>"
+                                             "<row r=\"1048576\"><c r=\"XFD1048576\"><v>last</v></c></row>")));
     ASSERT_EQ(grids.size(), 1);
     ASSERT_EQ(grids[0].size(), engine::kXlsxMaxRows);
-    EXPECT_EQ(grids[0].first(), QStringList{u"first"_s});
+    EXPECT_EQ(grids[0].first(), QStringList{QStringLiteral("first")});
     EXPECT_EQ(grids[0].last().size(), engine::kXlsxMaxColumns);
-    EXPECT_EQ(grids[0].last().last(), u"last"_s);
+    EXPECT_EQ(grids[0].last().last(), QStringLiteral("last"));
 }
 
 TEST(XlsxHostile, TooManyMembers)
 {
-    QList<testsupport::ZipMember> members = XlsxBuilder().sheet({{u"a"_s}}).members();
+    QList<testsupport::ZipMember> members = XlsxBuilder().sheet({{QStringLiteral("a")}}).members();
     while (members.size() <= engine::kXlsxMaxMembers)
-        members.append({u"xl/media/pad%1.bin"_s.arg(members.size()), {}});
+        members.append({QStringLiteral("xl/media/pad%1.bin").arg(members.size()), {}});
     EXPECT_EQ(gridsFailure(testsupport::zipArchive(members)), message(XlsxFault::TooLarge));
 }
 
 TEST(XlsxHostile, UnpackedSizeIsCappedForTheWholeRead)
 {
     const QByteArray huge(engine::kXlsxMaxUnpackedBytes + 1, ' ');
-    const QByteArray bomb = XlsxBuilder().sheet({{u"a"_s}}).part(u"xl/sharedStrings.xml"_s, huge).build();
+    const QByteArray bomb =
+        XlsxBuilder().sheet({{QStringLiteral("a")}}).part(QStringLiteral("xl/sharedStrings.xml"), huge).build();
     ASSERT_LT(bomb.size(), 1024 * 1024);
     EXPECT_EQ(gridsFailure(bomb), message(XlsxFault::TooLarge));
 
     // Headers that claim a small member do not let it unpack further.
-    const QByteArray lying = withDeclaredSize(testsupport::zipArchive({{u"xl/sharedStrings.xml"_s, huge}}), 100);
+    const QByteArray lying =
+        withDeclaredSize(testsupport::zipArchive({{QStringLiteral("xl/sharedStrings.xml"), huge}}), 100);
     EXPECT_TRUE(gridsFailure(lying) == message(XlsxFault::TooLarge)
                 || gridsFailure(lying) == message(XlsxFault::UnreadableMember))
         << gridsFailure(lying).toStdString();
@@ -193,14 +201,19 @@ TEST(XlsxHostile, UnpackedSizeIsCappedForTheWholeRead)
     QString sheets;
     QString targets;
     for (int i = 1; i <= 4; ++i) {
-        sheets += u"<sheet name=\"s%1\" sheetId=\"%1\" r:id=\"rId%1\"/>"_s.arg(i);
-        targets += u"<Relationship Id=\"rId%1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>"_s.arg(i);
+        sheets += QStringLiteral("<sheet name=\"s%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i);
+        targets +=
+            QStringLiteral("<Relationship Id=\"rId%1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>").arg(i);
     }
-    const QByteArray repeated = XlsxBuilder()
-        .part(u"xl/worksheets/sheet1.xml"_s, half)
-        .part(u"xl/workbook.xml"_s, (u"<workbook xmlns:r=\"r\"><sheets>"_s + sheets + u"</sheets></workbook>"_s).toUtf8())
-        .part(u"xl/_rels/workbook.xml.rels"_s, (u"<Relationships>"_s + targets + u"</Relationships>"_s).toUtf8())
-        .build();
+    const QByteArray repeated =
+        XlsxBuilder()
+            .part(QStringLiteral("xl/worksheets/sheet1.xml"), half)
+            .part(QStringLiteral("xl/workbook.xml"),
+                  (QStringLiteral("<workbook xmlns:r=\"r\"><sheets>") + sheets + QStringLiteral("</sheets></workbook>"))
+                      .toUtf8())
+            .part(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  (QStringLiteral("<Relationships>") + targets + QStringLiteral("</Relationships>")).toUtf8())
+            .build();
     EXPECT_EQ(sheetFailure(repeated), QString());
     EXPECT_EQ(gridsFailure(repeated), message(XlsxFault::TooLarge));
 }
@@ -210,13 +223,13 @@ TEST(XlsxHostile, CellsAreCappedIncludingThePaddingOfSparseSheets)
     // Each row reaches the last column: 16,384 cells from a few bytes.
     QString wideRows;
     for (int i = 0; i * engine::kXlsxMaxColumns < engine::kXlsxMaxCells; ++i)
-        wideRows += u"<row><c r=\"XFD1\"/></row>"_s;
+        wideRows += QStringLiteral("<row><c r=\"XFD1\"/></row>");
     EXPECT_EQ(gridsFailure(sheetOf(wideRows)), message(XlsxFault::TooLarge));
 
     // A wide header over many rows of one cell: small as a grid, too large as a table.
-    QString tall = u"<row><c t=\"inlineStr\"><is><t>h</t></is></c><c r=\"XFD1\"><v>1</v></c></row>"_s;
+    QString tall = QStringLiteral("<row><c t=\"inlineStr\"><is><t>h</t></is></c><c r=\"XFD1\"><v>1</v></c></row>");
     for (int i = 0; i * engine::kXlsxMaxColumns <= engine::kXlsxMaxCells; ++i)
-        tall += u"<row><c><v>1</v></c></row>"_s;
+        tall += QStringLiteral("<row><c><v>1</v></c></row>");
     EXPECT_EQ(gridsFailure(sheetOf(tall)), QString());
     EXPECT_EQ(sheetFailure(sheetOf(tall)), message(XlsxFault::TooLarge));
 }
@@ -225,10 +238,10 @@ TEST(XlsxHostile, BrokenNestingReadsInDocumentOrder)
 {
     // Rows inside rows and cells inside cells: rows are placed as they start,
     // text counts once for the innermost value that holds it.
-    const Grid grid = readXlsxGrids(sheetOf(
-        u"<row><c><v>1</v></c><row><c><v>2</v><c><v>x</v></c></c></row><c><v>3<row><c><v>4</v></c></row>5</v></c></row>"_s))
+    const Grid grid = readXlsxGrids(sheetOf(QStringLiteral("<row><c><v>1</v></c><row><c><v>2</v><c><v>x</v></c></c></"
+                                                           "row><c><v>3<row><c><v>4</v></c></row>5</v></c></row>")))
                           .value(0);
-    EXPECT_EQ(grid, (Grid{{u"1"_s, u"35"_s}, {u"2"_s}, {u"4"_s}}));
+    EXPECT_EQ(grid, (Grid{{QStringLiteral("1"), QStringLiteral("35")}, {QStringLiteral("2")}, {QStringLiteral("4")}}));
 
     QByteArray deep;
     for (int i = 0; i < 100000; ++i)
@@ -255,7 +268,7 @@ TEST(XlsxHostile, FilesFoundByFuzzing)
         {u"shared-string-missing.xlsx", XlsxFault::MissingString, XlsxFault::MissingString},
         {u"two-sheets-mangled.xlsx", std::nullopt, std::nullopt},
     };
-    const QDir folder(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + u"/tests/fixtures/xlsx/fuzz"_s);
+    const QDir folder(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/xlsx/fuzz"));
     EXPECT_EQ(folder.entryList(QDir::Files).size(), std::size(cases)) << "a fixture without a case";
     for (const auto &[name, gridsFault, sheetFault] : cases) {
         QFile file(folder.filePath(QString::fromUtf16(name)));

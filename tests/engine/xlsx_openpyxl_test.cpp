@@ -8,14 +8,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
 using engine::Grid;
 
 namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + u"/tests/fixtures/xlsx/"_s + name);
+    QFile file(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/xlsx/") + name);
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing fixture " << file.fileName().toStdString();
     return file.readAll();
@@ -25,38 +24,51 @@ QByteArray fixture(const QString &name)
 
 TEST(XlsxOpenpyxl, EveryWorksheetAsAGrid)
 {
-    const QList<Grid> grids = engine::readXlsxGrids(fixture(u"openpyxl_types.xlsx"_s));
+    const QList<Grid> grids = engine::readXlsxGrids(fixture(QStringLiteral("openpyxl_types.xlsx")));
     const Grid items = {
-        {u"Κωδικός"_s, u"Περιγραφή"_s, {}, u"Κωδικός"_s, u"Τιμή"_s, u"Ενεργό"_s},
-        {u"1001"_s, u"ΟΥΖΟ 700ML"_s, {}, u"1001"_s, u"12.5"_s, u"True"_s},
-        {u"1002"_s, u"Μπύρα  \"Άλφα\" & <κουτί>"_s, u"x"_s, u"7"_s, u"0.1"_s, u"False"_s},
+        {QStringLiteral("Κωδικός"),
+         QStringLiteral("Περιγραφή"),
+         {},
+         QStringLiteral("Κωδικός"),
+         QStringLiteral("Τιμή"),
+         QStringLiteral("Ενεργό")},
+        {QStringLiteral("1001"),
+         QStringLiteral("ΟΥΖΟ 700ML"),
+         {},
+         QStringLiteral("1001"),
+         QStringLiteral("12.5"),
+         QStringLiteral("True")},
+        {QStringLiteral("1002"), QStringLiteral("Μπύρα  \"Άλφα\" & <κουτί>"), QStringLiteral("x"), QStringLiteral("7"),
+         QStringLiteral("0.1"), QStringLiteral("False")},
         {},
-        {{}, u"#N/A"_s, {}, u"1e-07"_s, u"1e+21"_s},
-        {u"2023-03-15 18:00:00"_s, u"2023-03-15 00:00:00"_s, u"12:00:00"_s, u"2023-03-15 00:00:00"_s, u"45000"_s,
-         u"45000"_s},
+        {{}, QStringLiteral("#N/A"), {}, QStringLiteral("1e-07"), QStringLiteral("1e+21")},
+        {QStringLiteral("2023-03-15 18:00:00"), QStringLiteral("2023-03-15 00:00:00"), QStringLiteral("12:00:00"),
+         QStringLiteral("2023-03-15 00:00:00"), QStringLiteral("45000"), QStringLiteral("45000")},
         {},
         {},
-        {{}, {}, {}, {}, {}, {}, {}, u"far"_s},
+        {{}, {}, {}, {}, {}, {}, {}, QStringLiteral("far")},
     };
-    EXPECT_EQ(grids, (QList<Grid>{items, {{}, {{}, u"μόνο"_s}}}));
+    EXPECT_EQ(grids, (QList<Grid>{items, {{}, {{}, QStringLiteral("μόνο")}}}));
 }
 
 TEST(XlsxOpenpyxl, FirstWorksheetAsATable)
 {
-    const engine::Sheet sheet = engine::readXlsx(fixture(u"openpyxl_types.xlsx"_s));
-    EXPECT_EQ(sheet.columns, (QStringList{u"Κωδικός"_s, u"Περιγραφή"_s, u"Unnamed: 2"_s, u"Κωδικός.1"_s, u"Τιμή"_s,
-                                          u"Ενεργό"_s, u"Unnamed: 6"_s, u"Unnamed: 7"_s}));
+    const engine::Sheet sheet = engine::readXlsx(fixture(QStringLiteral("openpyxl_types.xlsx")));
+    EXPECT_EQ(sheet.columns,
+              (QStringList{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή"), QStringLiteral("Unnamed: 2"),
+                           QStringLiteral("Κωδικός.1"), QStringLiteral("Τιμή"), QStringLiteral("Ενεργό"),
+                           QStringLiteral("Unnamed: 6"), QStringLiteral("Unnamed: 7")}));
     ASSERT_EQ(sheet.rows.size(), 5);
-    EXPECT_EQ(sheet.rows[0].value(u"Κωδικός.1"_s), u"1001"_s);
-    EXPECT_EQ(sheet.rows[1].value(u"Unnamed: 2"_s), u"x"_s);
-    EXPECT_EQ(sheet.rows[4].value(u"Unnamed: 7"_s), u"far"_s);
-    EXPECT_EQ(sheet.rows[4].value(u"Κωδικός"_s), QString());
+    EXPECT_EQ(sheet.rows[0].value(QStringLiteral("Κωδικός.1")), QStringLiteral("1001"));
+    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 2")), QStringLiteral("x"));
+    EXPECT_EQ(sheet.rows[4].value(QStringLiteral("Unnamed: 7")), QStringLiteral("far"));
+    EXPECT_EQ(sheet.rows[4].value(QStringLiteral("Κωδικός")), QString());
 }
 
 TEST(XlsxOpenpyxl, DateSystemsAndIsoDateCells)
 {
-    EXPECT_EQ(engine::readXlsxGrids(fixture(u"openpyxl_1904.xlsx"_s)),
-              (QList<Grid>{{{u"2023-03-15 00:00:00"_s, u"1904-01-01 12:00:00"_s}}}));
-    EXPECT_EQ(engine::readXlsxGrids(fixture(u"openpyxl_iso_dates.xlsx"_s)),
-              (QList<Grid>{{{u"2023-03-15 10:20:30"_s}}}));
+    EXPECT_EQ(engine::readXlsxGrids(fixture(QStringLiteral("openpyxl_1904.xlsx"))),
+              (QList<Grid>{{{QStringLiteral("2023-03-15 00:00:00"), QStringLiteral("1904-01-01 12:00:00")}}}));
+    EXPECT_EQ(engine::readXlsxGrids(fixture(QStringLiteral("openpyxl_iso_dates.xlsx"))),
+              (QList<Grid>{{{QStringLiteral("2023-03-15 10:20:30")}}}));
 }

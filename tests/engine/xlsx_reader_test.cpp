@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
 using engine::Grid;
 using engine::readXlsx;
 using engine::readXlsxGrids;
@@ -33,7 +32,8 @@ QStringList firstRow(const XlsxBuilder &builder)
 // Workbook relationships for worksheets, as (id, target) pairs.
 QByteArray relationships(const QList<std::pair<QString, QString>> &targets)
 {
-    QString xml = QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    QString xml =
+        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     for (const auto &[id, target] : targets)
         xml += QStringLiteral("<Relationship Id=\"%1\" Type=\"worksheet\" Target=\"%2\"/>").arg(id, target);
     return (xml + QStringLiteral("</Relationships>")).toUtf8();
@@ -56,37 +56,53 @@ QByteArray worksheet(const QString &sheetData)
 
 TEST(XlsxReader, CellTextsByType)
 {
-    const XlsxBuilder book = XlsxBuilder()
-        .sharedStringsXml(QStringLiteral(
-            "<si><t>Κωδικός</t></si>"
-            "<si><r><rPr><b/></rPr><t>Μπύρα </t></r><r><t xml:space=\"preserve\">Άλφα</t></r></si>"
-            "<si><t>東京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh><phoneticPr fontId=\"1\"/></si>"))
-        .sheetXml(QStringLiteral(
-            "<row r=\"1\">"
-            "<c r=\"A1\" t=\"s\"><v>0</v></c>"
-            "<c r=\"B1\" t=\"s\"><v>1</v></c>"
-            "<c r=\"C1\" t=\"s\"><v>2</v></c>"
-            "<c r=\"D1\" t=\"inlineStr\"><is><r><t>Ούζο</t></r><r><t> 700ml</t></r><rPh><t>x</t></rPh></is></c>"
-            "<c r=\"E1\" t=\"b\"><v>1</v></c>"
-            "<c r=\"F1\" t=\"b\"><v>0</v></c>"
-            "<c r=\"G1\" t=\"b\"/>"
-            "<c r=\"H1\" t=\"e\"><v>#N/A</v></c>"
-            "<c r=\"I1\" t=\"str\"><f>A1&amp;\"x\"</f><v>Κωδικόςx</v></c>"
-            "<c r=\"J1\"><f>1+1</f><v>2</v></c>"
-            "<c r=\"K1\"><f>1+1</f></c>"
-            "<c r=\"L1\"><v></v></c>"
-            "<c r=\"M1\" t=\"d\"><v>2023-03-15T10:20:30</v></c>"
-            "<c r=\"N1\" t=\"n\"><v>12.50</v></c>"
-            "<c r=\"O1\" t=\"other\"><v>0012</v></c>"
-            "<c r=\"P1\"><v>abc</v></c>"
-            "<c r=\"Q1\" t=\"s\"/>"
-            "<c r=\"R1\" t=\"inlineStr\"/>"
-            "<c r=\"S1\" t=\"str\"><v> spaced </v><v>second</v></c>"
-            "</row>"));
-    EXPECT_EQ(firstRow(book), (QStringList{u"Κωδικός"_s, u"Μπύρα Άλφα"_s, u"東京"_s, u"Ούζο 700ml"_s, u"True"_s,
-                                           u"False"_s, u"False"_s, u"#N/A"_s, u"Κωδικόςx"_s, u"2"_s, {}, {},
-                                           u"2023-03-15 10:20:30"_s, u"12.5"_s, u"12"_s, u"abc"_s, {}, {},
-                                           u" spaced "_s}));
+    const XlsxBuilder book =
+        XlsxBuilder()
+            .sharedStringsXml(QStringLiteral(
+                "<si><t>Κωδικός</t></si>"
+                "<si><r><rPr><b/></rPr><t>Μπύρα </t></r><r><t xml:space=\"preserve\">Άλφα</t></r></si>"
+                "<si><t>東京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh><phoneticPr fontId=\"1\"/></si>"))
+            .sheetXml(QStringLiteral(
+                "<row r=\"1\">"
+                "<c r=\"A1\" t=\"s\"><v>0</v></c>"
+                "<c r=\"B1\" t=\"s\"><v>1</v></c>"
+                "<c r=\"C1\" t=\"s\"><v>2</v></c>"
+                "<c r=\"D1\" t=\"inlineStr\"><is><r><t>Ούζο</t></r><r><t> 700ml</t></r><rPh><t>x</t></rPh></is></c>"
+                "<c r=\"E1\" t=\"b\"><v>1</v></c>"
+                "<c r=\"F1\" t=\"b\"><v>0</v></c>"
+                "<c r=\"G1\" t=\"b\"/>"
+                "<c r=\"H1\" t=\"e\"><v>#N/A</v></c>"
+                "<c r=\"I1\" t=\"str\"><f>A1&amp;\"x\"</f><v>Κωδικόςx</v></c>"
+                "<c r=\"J1\"><f>1+1</f><v>2</v></c>"
+                "<c r=\"K1\"><f>1+1</f></c>"
+                "<c r=\"L1\"><v></v></c>"
+                "<c r=\"M1\" t=\"d\"><v>2023-03-15T10:20:30</v></c>"
+                "<c r=\"N1\" t=\"n\"><v>12.50</v></c>"
+                "<c r=\"O1\" t=\"other\"><v>0012</v></c>"
+                "<c r=\"P1\"><v>abc</v></c>"
+                "<c r=\"Q1\" t=\"s\"/>"
+                "<c r=\"R1\" t=\"inlineStr\"/>"
+                "<c r=\"S1\" t=\"str\"><v> spaced </v><v>second</v></c>"
+                "</row>"));
+    EXPECT_EQ(firstRow(book), (QStringList{QStringLiteral("Κωδικός"),
+                                           QStringLiteral("Μπύρα Άλφα"),
+                                           QStringLiteral("東京"),
+                                           QStringLiteral("Ούζο 700ml"),
+                                           QStringLiteral("True"),
+                                           QStringLiteral("False"),
+                                           QStringLiteral("False"),
+                                           QStringLiteral("#N/A"),
+                                           QStringLiteral("Κωδικόςx"),
+                                           QStringLiteral("2"),
+                                           {},
+                                           {},
+                                           QStringLiteral("2023-03-15 10:20:30"),
+                                           QStringLiteral("12.5"),
+                                           QStringLiteral("12"),
+                                           QStringLiteral("abc"),
+                                           {},
+                                           {},
+                                           QStringLiteral(" spaced ")}));
 }
 
 TEST(XlsxReader, DatesByBuiltInAndCustomNumberFormats)
@@ -99,19 +115,23 @@ TEST(XlsxReader, DatesByBuiltInAndCustomNumberFormats)
         "<c s=\"1\" t=\"s\"><v>0</v></c><c s=\"1\"><v>soon</v></c><c s=\"7\"><v>45000</v></c>"
         "</row>");
     XlsxBuilder book;
-    book.sharedStrings({u"45000"_s})
-        .styles({0, 14, 164, 165, 166, 22, 167, 168},
-                {{164, u"dd/mm/yyyy"_s}, {165, u"0.00\"d\""_s}, {166, u"[Red]0.00"_s}, {167, u"General"_s},
-                 {14, u"0.00"_s}})
+    book.sharedStrings({QStringLiteral("45000")})
+        .styles({0, 14, 164, 165, 166, 22, 167, 168}, {{164, QStringLiteral("dd/mm/yyyy")},
+                                                       {165, QStringLiteral("0.00\"d\"")},
+                                                       {166, QStringLiteral("[Red]0.00")},
+                                                       {167, QStringLiteral("General")},
+                                                       {14, QStringLiteral("0.00")}})
         .sheetXml(cells);
-    EXPECT_EQ(firstRow(book), (QStringList{u"2023-03-15 00:00:00"_s, u"2023-03-15 00:00:00"_s, u"45000"_s,
-                                           u"45000"_s, u"2023-03-15 18:00:00"_s, u"45000"_s, u"45000"_s,
-                                           u"45000"_s, u"45000"_s, u"12:00:00"_s, u"45000"_s, u"soon"_s,
-                                           u"45000"_s}));
+    EXPECT_EQ(firstRow(book),
+              (QStringList{QStringLiteral("2023-03-15 00:00:00"), QStringLiteral("2023-03-15 00:00:00"),
+                           QStringLiteral("45000"), QStringLiteral("45000"), QStringLiteral("2023-03-15 18:00:00"),
+                           QStringLiteral("45000"), QStringLiteral("45000"), QStringLiteral("45000"),
+                           QStringLiteral("45000"), QStringLiteral("12:00:00"), QStringLiteral("45000"),
+                           QStringLiteral("soon"), QStringLiteral("45000")}));
 
     const Grid grid1904 = onlyGrid(XlsxBuilder().date1904().styles({0, 14}).sheetXml(
         QStringLiteral("<row><c s=\"1\"><v>43538</v></c><c s=\"1\"><v>0.5</v></c></row>")));
-    EXPECT_EQ(grid1904, (Grid{{u"2023-03-15 00:00:00"_s, u"1904-01-01 12:00:00"_s}}));
+    EXPECT_EQ(grid1904, (Grid{{QStringLiteral("2023-03-15 00:00:00"), QStringLiteral("1904-01-01 12:00:00")}}));
 }
 
 TEST(XlsxReader, DateSystemFromTheFirstWorkbookProperties)
@@ -125,52 +145,60 @@ TEST(XlsxReader, DateSystemFromTheFirstWorkbookProperties)
         {u"<x:workbookPr xmlns:x=\"u\" date1904=\"1\"/>", u"2019-03-14 00:00:00"},
     };
     for (const auto &[properties, expected] : cases) {
-        const XlsxBuilder book = XlsxBuilder()
-            .styles({0, 14})
-            .sheetXml(cell)
-            .part(u"xl/workbook.xml"_s, workbook(QString::fromUtf16(properties) + sheets));
-        EXPECT_EQ(firstRow(book), QStringList{QString::fromUtf16(expected)}) << QString::fromUtf16(properties).toStdString();
+        const XlsxBuilder book = XlsxBuilder().styles({0, 14}).sheetXml(cell).part(
+            QStringLiteral("xl/workbook.xml"), workbook(QString::fromUtf16(properties) + sheets));
+        EXPECT_EQ(firstRow(book), QStringList{QString::fromUtf16(expected)})
+            << QString::fromUtf16(properties).toStdString();
     }
 }
 
 TEST(XlsxReader, WorksheetsInWorkbookOrderThroughTheRelationships)
 {
-    const XlsxBuilder book = XlsxBuilder()
-        .part(u"xl/workbook.xml"_s,
-              workbook(QStringLiteral("<sheets>"
-                                      "<sheet name=\"second\" r:id=\"rId2\"/>"
-                                      "<sheet name=\"unresolved\" r:id=\"rId9\"/>"
-                                      "<sheet name=\"no id\"/>"
-                                      "<sheet name=\"absolute\" other:id=\"rId3\" xmlns:other=\"u\"/>"
-                                      "<sheet name=\"missing member\" r:id=\"rId4\"/>"
-                                      "<sheet name=\"first\" r:id=\"rId1\"/>"
-                                      "</sheets>")))
-        .part(u"xl/_rels/workbook.xml.rels"_s,
-              relationships({{u"rId1"_s, u"worksheets/sheet1.xml"_s},
-                             {u"rId2"_s, u"worksheets/sheet2.xml"_s},
-                             {u"rId3"_s, u"/xl/data/orders.xml"_s},
-                             {u"rId4"_s, u"worksheets/gone.xml"_s}}))
-        .part(u"xl/worksheets/sheet1.xml"_s, worksheet(u"<row><c t=\"inlineStr\"><is><t>one</t></is></c></row>"_s))
-        .part(u"xl/worksheets/sheet2.xml"_s, worksheet(u"<row><c t=\"inlineStr\"><is><t>two</t></is></c></row>"_s))
-        .part(u"xl/data/orders.xml"_s, worksheet(u"<row><c t=\"inlineStr\"><is><t>three</t></is></c></row>"_s));
+    const XlsxBuilder book =
+        XlsxBuilder()
+            .part(QStringLiteral("xl/workbook.xml"),
+                  workbook(QStringLiteral("<sheets>"
+                                          "<sheet name=\"second\" r:id=\"rId2\"/>"
+                                          "<sheet name=\"unresolved\" r:id=\"rId9\"/>"
+                                          "<sheet name=\"no id\"/>"
+                                          "<sheet name=\"absolute\" other:id=\"rId3\" xmlns:other=\"u\"/>"
+                                          "<sheet name=\"missing member\" r:id=\"rId4\"/>"
+                                          "<sheet name=\"first\" r:id=\"rId1\"/>"
+                                          "</sheets>")))
+            .part(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  relationships({{QStringLiteral("rId1"), QStringLiteral("worksheets/sheet1.xml")},
+                                 {QStringLiteral("rId2"), QStringLiteral("worksheets/sheet2.xml")},
+                                 {QStringLiteral("rId3"), QStringLiteral("/xl/data/orders.xml")},
+                                 {QStringLiteral("rId4"), QStringLiteral("worksheets/gone.xml")}}))
+            .part(QStringLiteral("xl/worksheets/sheet1.xml"),
+                  worksheet(QStringLiteral("<row><c t=\"inlineStr\"><is><t>one</t></is></c></row>")))
+            .part(QStringLiteral("xl/worksheets/sheet2.xml"),
+                  worksheet(QStringLiteral("<row><c t=\"inlineStr\"><is><t>two</t></is></c></row>")))
+            .part(QStringLiteral("xl/data/orders.xml"),
+                  worksheet(QStringLiteral("<row><c t=\"inlineStr\"><is><t>three</t></is></c></row>")));
     EXPECT_EQ(readXlsxGrids(book.build()),
-              (QList<Grid>{{{u"two"_s}}, {{u"three"_s}}, Grid(), {{u"one"_s}}}));
-    EXPECT_EQ(readXlsx(book.build()).columns, QStringList{u"two"_s});
+              (QList<Grid>{{{QStringLiteral("two")}}, {{QStringLiteral("three")}}, Grid(), {{QStringLiteral("one")}}}));
+    EXPECT_EQ(readXlsx(book.build()).columns, QStringList{QStringLiteral("two")});
 }
 
 TEST(XlsxReader, FallsBackToTheFirstWorksheetMemberWhenNoSheetResolves)
 {
-    const QByteArray sheet1 = worksheet(u"<row><c><v>1</v></c></row>"_s);
+    const QByteArray sheet1 = worksheet(QStringLiteral("<row><c><v>1</v></c></row>"));
     const QList<XlsxBuilder> books = {
-        XlsxBuilder().part(u"xl/worksheets/sheet1.xml"_s, sheet1),
-        XlsxBuilder().part(u"xl/worksheets/sheet1.xml"_s, sheet1).without(u"xl/_rels/workbook.xml.rels"_s),
-        XlsxBuilder().part(u"xl/worksheets/sheet1.xml"_s, sheet1).without(u"xl/workbook.xml"_s),
+        XlsxBuilder().part(QStringLiteral("xl/worksheets/sheet1.xml"), sheet1),
         XlsxBuilder()
-            .part(u"xl/worksheets/sheet1.xml"_s, sheet1)
-            .part(u"xl/workbook.xml"_s, workbook(u"<sheets><sheet name=\"a\" r:id=\"rId7\"/></sheets>"_s)),
+            .part(QStringLiteral("xl/worksheets/sheet1.xml"), sheet1)
+            .without(QStringLiteral("xl/_rels/workbook.xml.rels")),
+        XlsxBuilder()
+            .part(QStringLiteral("xl/worksheets/sheet1.xml"), sheet1)
+            .without(QStringLiteral("xl/workbook.xml")),
+        XlsxBuilder()
+            .part(QStringLiteral("xl/worksheets/sheet1.xml"), sheet1)
+            .part(QStringLiteral("xl/workbook.xml"),
+                  workbook(QStringLiteral("<sheets><sheet name=\"a\" r:id=\"rId7\"/></sheets>"))),
     };
     for (const XlsxBuilder &book : books)
-        EXPECT_EQ(readXlsxGrids(book.build()), QList<Grid>{{{u"1"_s}}});
+        EXPECT_EQ(readXlsxGrids(book.build()), QList<Grid>{{{QStringLiteral("1")}}});
 }
 
 TEST(XlsxReader, AWorkbookWithoutWorksheets)
@@ -181,91 +209,101 @@ TEST(XlsxReader, AWorkbookWithoutWorksheets)
         readXlsx(book);
         FAIL() << "no error";
     } catch (const engine::FormatError &error) {
-        EXPECT_EQ(error.message(), u"Το αρχείο Excel δεν έχει φύλλο."_s);
+        EXPECT_EQ(error.message(), QStringLiteral("Το αρχείο Excel δεν έχει φύλλο."));
     }
 }
 
 TEST(XlsxReader, PrefixedElementsAreNotTheUnprefixedOnes)
 {
     const Grid grid = onlyGrid(XlsxBuilder().part(
-        u"xl/worksheets/sheet1.xml"_s,
+        QStringLiteral("xl/worksheets/sheet1.xml"),
         QByteArrayLiteral("<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                           "<x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row>"
                           "<row><x:c><v>2</v></x:c><c><x:v>3</x:v></c><c><v>4</v></c></row>"
                           "</x:sheetData></x:worksheet>")));
-    EXPECT_EQ(grid, (Grid{{{}, u"4"_s}}));
+    EXPECT_EQ(grid, (Grid{{{}, QStringLiteral("4")}}));
 }
 
 TEST(XlsxReader, GridRowsAndColumnsWithAndWithoutReferences)
 {
     const Grid grid = onlyGrid(XlsxBuilder().sheetXml(QStringLiteral(
-        "<row r=\"2\"><c r=\"A2\"><v>a</v></c><c r=\"D2\"><v>d</v></c></row>"  // rows 1 and 2
+        "<row r=\"2\"><c r=\"A2\"><v>a</v></c><c r=\"D2\"><v>d</v></c></row>"               // rows 1 and 2
         "<row><c><v>x</v></c><c><v>y</v></c><c r=\"E3\"><v>e</v></c><c><v>f</v></c></row>"  // no r: row 3
-        "<row r=\"5\"/>"                                           // row 4 skipped, row 5 empty
-        "<row r=\"5\"><c r=\"B5\"><v>again</v></c></row>"           // not forward: appended as row 6
+        "<row r=\"5\"/>"                                                       // row 4 skipped, row 5 empty
+        "<row r=\"5\"><c r=\"B5\"><v>again</v></c></row>"                      // not forward: appended as row 6
         "<row r=\"x\"><c r=\"C1\"><v>1</v></c><c r=\"C1\"><v>2</v></c></row>"  // row 7, later cell wins
         "<row r=\"8\"><c r=\"12\"><v>no letters</v></c><c r=\"b8\"><v>lower</v></c></row>"
         "<row r=\"9\"><c r=\"A9\"><v></v></c></row>"
         "<row r=\"12\"/>")));
     EXPECT_EQ(grid, (Grid{
                         {},
-                        {u"a"_s, {}, {}, u"d"_s},
-                        {u"x"_s, u"y"_s, {}, {}, u"e"_s, u"f"_s},
+                        {QStringLiteral("a"), {}, {}, QStringLiteral("d")},
+                        {QStringLiteral("x"), QStringLiteral("y"), {}, {}, QStringLiteral("e"), QStringLiteral("f")},
                         {},
                         {},
-                        {{}, u"again"_s},
-                        {{}, {}, u"2"_s},
-                        {u"no letters"_s, u"lower"_s},
+                        {{}, QStringLiteral("again")},
+                        {{}, {}, QStringLiteral("2")},
+                        {QStringLiteral("no letters"), QStringLiteral("lower")},
                     }));
 }
 
 TEST(XlsxReader, HeaderNamesAndRows)
 {
-    const engine::Sheet sheet = readXlsx(XlsxBuilder()
-                                             .sheetXml(QStringLiteral(
-                                                 "<row r=\"2\"><c r=\"B2\"><v></v></c></row>"
-                                                 "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>Κωδικός</t></is></c>"
-                                                 "<c r=\"C4\" t=\"inlineStr\"><is><t>Κωδικός</t></is></c>"
-                                                 "<c r=\"D4\" t=\"inlineStr\"><is><t>Κωδικός.1</t></is></c>"
-                                                 "<c r=\"E4\" t=\"inlineStr\"><is><t> Όνομα </t></is></c></row>"
-                                                 "<row r=\"5\"><c r=\"A5\"><v>1</v></c><c r=\"E5\"><v>2</v></c></row>"
-                                                 "<row r=\"7\"><c r=\"B7\" t=\"inlineStr\"><is><t> </t></is></c>"
-                                                 "<c r=\"G7\"><v>3</v></c></row>"
-                                                 "<row r=\"9\"/>"))
-                                             .build());
-    EXPECT_EQ(sheet.columns, (QStringList{u"Κωδικός"_s, u"Unnamed: 1"_s, u"Κωδικός.1"_s, u"Κωδικός.1.1"_s,
-                                          u" Όνομα "_s, u"Unnamed: 5"_s, u"Unnamed: 6"_s}));
+    const engine::Sheet sheet =
+        readXlsx(XlsxBuilder()
+                     .sheetXml(QStringLiteral("<row r=\"2\"><c r=\"B2\"><v></v></c></row>"
+                                              "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>Κωδικός</t></is></c>"
+                                              "<c r=\"C4\" t=\"inlineStr\"><is><t>Κωδικός</t></is></c>"
+                                              "<c r=\"D4\" t=\"inlineStr\"><is><t>Κωδικός.1</t></is></c>"
+                                              "<c r=\"E4\" t=\"inlineStr\"><is><t> Όνομα </t></is></c></row>"
+                                              "<row r=\"5\"><c r=\"A5\"><v>1</v></c><c r=\"E5\"><v>2</v></c></row>"
+                                              "<row r=\"7\"><c r=\"B7\" t=\"inlineStr\"><is><t> </t></is></c>"
+                                              "<c r=\"G7\"><v>3</v></c></row>"
+                                              "<row r=\"9\"/>"))
+                     .build());
+    EXPECT_EQ(sheet.columns,
+              (QStringList{QStringLiteral("Κωδικός"), QStringLiteral("Unnamed: 1"), QStringLiteral("Κωδικός.1"),
+                           QStringLiteral("Κωδικός.1.1"), QStringLiteral(" Όνομα "), QStringLiteral("Unnamed: 5"),
+                           QStringLiteral("Unnamed: 6")}));
     ASSERT_EQ(sheet.rows.size(), 2);
-    const QHash<QString, QString> expected5{{u"Κωδικός"_s, u"1"_s}, {u"Unnamed: 1"_s, {}}, {u"Κωδικός.1"_s, {}},
-                                            {u"Κωδικός.1.1"_s, {}}, {u" Όνομα "_s, u"2"_s}, {u"Unnamed: 5"_s, {}},
-                                            {u"Unnamed: 6"_s, {}}};
+    const QHash<QString, QString> expected5{{QStringLiteral("Κωδικός"), QStringLiteral("1")},
+                                            {QStringLiteral("Unnamed: 1"), {}},
+                                            {QStringLiteral("Κωδικός.1"), {}},
+                                            {QStringLiteral("Κωδικός.1.1"), {}},
+                                            {QStringLiteral(" Όνομα "), QStringLiteral("2")},
+                                            {QStringLiteral("Unnamed: 5"), {}},
+                                            {QStringLiteral("Unnamed: 6"), {}}};
     EXPECT_EQ(sheet.rows[0], expected5);
-    EXPECT_EQ(sheet.rows[1].value(u"Unnamed: 1"_s), u" "_s);
-    EXPECT_EQ(sheet.rows[1].value(u"Unnamed: 6"_s), u"3"_s);
+    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 1")), QStringLiteral(" "));
+    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 6")), QStringLiteral("3"));
     EXPECT_EQ(sheet.rows[1].size(), 7);
 }
 
 TEST(XlsxReader, RepeatedHeaderNamesTakeTheNextFreeSuffix)
 {
     const QList<std::pair<QStringList, QStringList>> cases = {
-        {{u"a"_s, u"a"_s, u"a.1"_s, u"a"_s}, {u"a"_s, u"a.1"_s, u"a.1.1"_s, u"a.2"_s}},
-        {{u"a.2"_s, u"a"_s, u"a"_s, u"a"_s, u"a"_s}, {u"a.2"_s, u"a"_s, u"a.1"_s, u"a.3"_s, u"a.4"_s}},
-        {{u"Unnamed: 1"_s, {}, u"z"_s}, {u"Unnamed: 1"_s, u"Unnamed: 1.1"_s, u"z"_s}},
+        {{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a.1"), QStringLiteral("a")},
+         {QStringLiteral("a"), QStringLiteral("a.1"), QStringLiteral("a.1.1"), QStringLiteral("a.2")}},
+        {{QStringLiteral("a.2"), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")},
+         {QStringLiteral("a.2"), QStringLiteral("a"), QStringLiteral("a.1"), QStringLiteral("a.3"),
+          QStringLiteral("a.4")}},
+        {{QStringLiteral("Unnamed: 1"), {}, QStringLiteral("z")},
+         {QStringLiteral("Unnamed: 1"), QStringLiteral("Unnamed: 1.1"), QStringLiteral("z")}},
     };
     for (const auto &[header, columns] : cases)
         EXPECT_EQ(readXlsx(testsupport::xlsxFromRows({header})).columns, columns) << header.join(u'|').toStdString();
 
     // A header of one name in every column of a worksheet stays quick to name.
-    const QStringList wide(16384, u"x"_s);
+    const QStringList wide(16384, QStringLiteral("x"));
     const QStringList names = readXlsx(testsupport::xlsxFromRows({wide})).columns;
     ASSERT_EQ(names.size(), 16384);
-    EXPECT_EQ(names.last(), u"x.16383"_s);
+    EXPECT_EQ(names.last(), QStringLiteral("x.16383"));
 }
 
 TEST(XlsxReader, AWorksheetWithoutTextHasNoColumns)
 {
     const engine::Sheet sheet = readXlsx(
-        XlsxBuilder().sheetXml(u"<row r=\"3\"><c r=\"B3\"><v></v></c></row><row r=\"7\"/>"_s).build());
+        XlsxBuilder().sheetXml(QStringLiteral("<row r=\"3\"><c r=\"B3\"><v></v></c></row><row r=\"7\"/>")).build());
     EXPECT_TRUE(sheet.columns.isEmpty());
     EXPECT_TRUE(sheet.rows.isEmpty());
 }

@@ -25,18 +25,38 @@ QString text(const char16_t *value)
 TEST(XlsxNumberText, WholeNumbersLoseTheirPointAndOthersReadBackExactly)
 {
     const TextCase cases[] = {
-        {u"12.50", u"12.5"}, {u"3.0", u"3"}, {u"0012", u"12"}, {u"007", u"7"}, {u"+5", u"5"}, {u"-0", u"0"},
-        {u"-0.0", u"0"}, {u"1E3", u"1000"}, {u"12.0", u"12"}, {u"-2.5", u"-2.5"},
-        {u"0.30000000000000004", u"0.30000000000000004"}, {u"0.000001", u"0.000001"},
+        {u"12.50", u"12.5"},
+        {u"3.0", u"3"},
+        {u"0012", u"12"},
+        {u"007", u"7"},
+        {u"+5", u"5"},
+        {u"-0", u"0"},
+        {u"-0.0", u"0"},
+        {u"1E3", u"1000"},
+        {u"12.0", u"12"},
+        {u"-2.5", u"-2.5"},
+        {u"0.30000000000000004", u"0.30000000000000004"},
+        {u"0.000001", u"0.000001"},
         // Whole values from 10^15 keep ".0"; integers written as such stay exact within 64 bits.
-        {u"1e15", u"1000000000000000.0"}, {u"-123456789012345.5", u"-123456789012345.5"},
-        {u"1e20", u"100000000000000000000.0"}, {u"-0.0000012", u"-0.0000012"}, {u"123.456", u"123.456"}, {u"9223372036854775807", u"9223372036854775807"},
+        {u"1e15", u"1000000000000000.0"},
+        {u"-123456789012345.5", u"-123456789012345.5"},
+        {u"1e20", u"100000000000000000000.0"},
+        {u"-0.0000012", u"-0.0000012"},
+        {u"123.456", u"123.456"},
+        {u"9223372036854775807", u"9223372036854775807"},
         {u"12345678901234567890", u"12345678901234567000.0"},
         // Exponent notation outside 10^-6 ≤ |x| < 10^21.
-        {u"1E-7", u"1e-07"}, {u"1.5e-7", u"1.5e-07"}, {u"1e21", u"1e+21"}, {u"-1e21", u"-1e+21"},
+        {u"1E-7", u"1e-07"},
+        {u"1.5e-7", u"1.5e-07"},
+        {u"1e21", u"1e+21"},
+        {u"-1e21", u"-1e+21"},
         {u"2.5e-300", u"2.5e-300"},
         // Not numbers for the strict parser: the value as it is.
-        {u"abc", u"abc"}, {u"1e400", u"1e400"}, {u"NaN", u"NaN"}, {u"inf", u"inf"}, {u" 5", u" 5"},
+        {u"abc", u"abc"},
+        {u"1e400", u"1e400"},
+        {u"NaN", u"NaN"},
+        {u"inf", u"inf"},
+        {u" 5", u" 5"},
         {u"1,5", u"1,5"},
     };
     for (const auto &[value, expected] : cases)
@@ -79,9 +99,13 @@ TEST(XlsxDateText, NumbersOutsideTheYearsOneTo9999StayNumbers)
         bool date1904;
         const char16_t *expected;
     } cases[] = {
-        {u"2958466", false, u"2958466"}, {u"-693594", false, u"-693594"}, {u"-800000", true, u"-800000"},
-        {u"3000000", true, u"3000000"}, {u"1e300", false, u"1e+300"}, {u"-1.7976931348623157e308", true,
-        u"-1.7976931348623157e+308"}, {u"9223372036854775807", false, u"9223372036854775807"},
+        {u"2958466", false, u"2958466"},
+        {u"-693594", false, u"-693594"},
+        {u"-800000", true, u"-800000"},
+        {u"3000000", true, u"3000000"},
+        {u"1e300", false, u"1e+300"},
+        {u"-1.7976931348623157e308", true, u"-1.7976931348623157e+308"},
+        {u"9223372036854775807", false, u"9223372036854775807"},
     };
     for (const auto &[value, date1904, expected] : cases)
         EXPECT_EQ(_date(text(value), date1904), text(expected)) << text(value).toStdString();
@@ -90,9 +114,9 @@ TEST(XlsxDateText, NumbersOutsideTheYearsOneTo9999StayNumbers)
 TEST(XlsxDateFormats, DateLettersCountOnlyOutsideLiteralsSectionsAndEscapes)
 {
     const std::pair<const char16_t *, bool> cases[] = {
-        {u"dd/mm/yyyy", true}, {u"h:mm", true}, {u"[$-408]d mmmm yyyy", true}, {u"[h]:mm:ss", true},
-        {u"YYYY-MM-DD", true}, {u"0.00\"d\"", false}, {u"[Red]0.00", false}, {u"\\d0.00", false},
-        {u"General", false}, {u"d General", false}, {u"#,##0.00 \"€\"", false}, {u"", false},
+        {u"dd/mm/yyyy", true},       {u"h:mm", true},       {u"[$-408]d mmmm yyyy", true}, {u"[h]:mm:ss", true},
+        {u"YYYY-MM-DD", true},       {u"0.00\"d\"", false}, {u"[Red]0.00", false},         {u"\\d0.00", false},
+        {u"General", false},         {u"d General", false}, {u"#,##0.00 \"€\"", false},    {u"", false},
         {u"0.00\"unclosed d", true},
     };
     for (const auto &[code, isDate] : cases)

@@ -7,20 +7,19 @@
 
 #include <stdexcept>
 
-using namespace Qt::StringLiterals;
-
 TEST(ErrorMessage, DropsOneLeadingTypePrefix)
 {
     const struct {
         QString text, shown;
     } cases[] = {
-        {u"Exception: Δεν βρέθηκε το αρχείο /a/b.xlsx"_s, u"Δεν βρέθηκε το αρχείο /a/b.xlsx"_s},
-        {u"FormatException: Λάθος μορφή"_s, u"Λάθος μορφή"_s},
-        {u"Bad state: Κλειστό"_s, u"Κλειστό"_s},
-        {u"Exception: Exception: διπλό"_s, u"Exception: διπλό"_s},
-        {u"Σφάλμα: Exception: μέσα"_s, u"Σφάλμα: Exception: μέσα"_s},
-        {u"Exception:χωρίς κενό"_s, u"Exception:χωρίς κενό"_s},
-        {u"exception: πεζά"_s, u"exception: πεζά"_s},
+        {QStringLiteral("Exception: Δεν βρέθηκε το αρχείο /a/b.xlsx"),
+         QStringLiteral("Δεν βρέθηκε το αρχείο /a/b.xlsx")},
+        {QStringLiteral("FormatException: Λάθος μορφή"), QStringLiteral("Λάθος μορφή")},
+        {QStringLiteral("Bad state: Κλειστό"), QStringLiteral("Κλειστό")},
+        {QStringLiteral("Exception: Exception: διπλό"), QStringLiteral("Exception: διπλό")},
+        {QStringLiteral("Σφάλμα: Exception: μέσα"), QStringLiteral("Σφάλμα: Exception: μέσα")},
+        {QStringLiteral("Exception:χωρίς κενό"), QStringLiteral("Exception:χωρίς κενό")},
+        {QStringLiteral("exception: πεζά"), QStringLiteral("exception: πεζά")},
     };
     for (const auto &[text, shown] : cases)
         EXPECT_EQ(platform::withoutTypePrefix(text), shown) << text.toStdString();
@@ -28,22 +27,24 @@ TEST(ErrorMessage, DropsOneLeadingTypePrefix)
 
 TEST(ErrorMessage, OurErrorsShowTheirMessageAsItIs)
 {
-    const platform::AccountError account(u"Exception: λάθος κωδικός"_s);
-    EXPECT_EQ(platform::userMessage(account), u"Exception: λάθος κωδικός"_s);
+    const platform::AccountError account(QStringLiteral("Exception: λάθος κωδικός"));
+    EXPECT_EQ(platform::userMessage(account), QStringLiteral("Exception: λάθος κωδικός"));
     EXPECT_STREQ(account.what(), "Exception: λάθος κωδικός");
     try {
-        throw platform::PylonError(u"Το Pylon δεν απαντά."_s);
+        throw platform::PylonError(QStringLiteral("Το Pylon δεν απαντά."));
     } catch (const platform::AppError &error) {
-        EXPECT_EQ(platform::userMessage(std::current_exception()), u"Το Pylon δεν απαντά."_s);
+        EXPECT_EQ(platform::userMessage(std::current_exception()), QStringLiteral("Το Pylon δεν απαντά."));
     }
 }
 
 TEST(ErrorMessage, OtherExceptionsShowTheirTextWithoutPrefix)
 {
-    EXPECT_EQ(platform::userMessage(std::runtime_error("Bad state: κλειστό")), u"κλειστό"_s);
-    EXPECT_EQ(platform::userMessage(std::make_exception_ptr(std::runtime_error("FormatException: x"))), u"x"_s);
-    EXPECT_EQ(platform::userMessage(std::make_exception_ptr(42)), u"Άγνωστο σφάλμα."_s);
-    EXPECT_EQ(platform::userMessage(std::runtime_error("")), u"Άγνωστο σφάλμα."_s);
-    const QUnhandledException wrapped(std::make_exception_ptr(platform::CloudAiError(u"Το AI δεν απάντησε."_s)));
-    EXPECT_EQ(platform::userMessage(wrapped), u"Το AI δεν απάντησε."_s);
+    EXPECT_EQ(platform::userMessage(std::runtime_error("Bad state: κλειστό")), QStringLiteral("κλειστό"));
+    EXPECT_EQ(platform::userMessage(std::make_exception_ptr(std::runtime_error("FormatException: x"))),
+              QStringLiteral("x"));
+    EXPECT_EQ(platform::userMessage(std::make_exception_ptr(42)), QStringLiteral("Άγνωστο σφάλμα."));
+    EXPECT_EQ(platform::userMessage(std::runtime_error("")), QStringLiteral("Άγνωστο σφάλμα."));
+    const QUnhandledException wrapped(
+        std::make_exception_ptr(platform::CloudAiError(QStringLiteral("Το AI δεν απάντησε."))));
+    EXPECT_EQ(platform::userMessage(wrapped), QStringLiteral("Το AI δεν απάντησε."));
 }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 struct FolderOverride : testing::Test {
@@ -19,7 +17,7 @@ struct FolderOverride : testing::Test {
 
 TEST_F(FolderOverride, StandsInForTheSystemsFolders)
 {
-    const QString support = root.filePath(u"support/Brevanto"_s);
+    const QString support = root.filePath(QStringLiteral("support/Brevanto"));
     platform::overrideFolders(platform::Folders{support, std::nullopt, root.path()});
     EXPECT_EQ(platform::appSupportDir(), support);
     EXPECT_TRUE(QDir(support).exists()) << "the support folder is created";
@@ -32,9 +30,9 @@ TEST_F(FolderOverride, StandsInForTheSystemsFolders)
 
 TEST_F(FolderOverride, SupportFolderThatCannotBeCreatedIsNone)
 {
-    QFile blocker(root.filePath(u"file"_s));
+    QFile blocker(root.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    platform::overrideFolders(platform::Folders{root.filePath(u"file/support"_s), {}, {}});
+    platform::overrideFolders(platform::Folders{root.filePath(QStringLiteral("file/support")), {}, {}});
     EXPECT_EQ(platform::appSupportDir(), std::nullopt);
 }
 

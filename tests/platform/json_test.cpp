@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
-
 using platform::Json;
 
 TEST(Json, KeepsKeyOrderAndWholeAndFractionalNumbersApart)
@@ -24,8 +22,10 @@ TEST(Json, TextThatIsNotJsonHasNoValue)
 
 TEST(Json, EncodingNeverThrowsOnBrokenText)
 {
-    const Json value = std::string("a\xff" "b");
-    EXPECT_EQ(platform::encodeJson(value), QByteArray("\"a\xEF\xBF\xBD" "b\""));
+    const Json value = std::string("a\xff"
+                                   "b");
+    EXPECT_EQ(platform::encodeJson(value), QByteArray("\"a\xEF\xBF\xBD"
+                                                      "b\""));
 }
 
 TEST(Json, TextFormShowsStringsAsTheyAreAndEverythingElseAsJson)
@@ -34,15 +34,15 @@ TEST(Json, TextFormShowsStringsAsTheyAreAndEverythingElseAsJson)
         Json value;
         QString text;
     } cases[] = {
-        {"Ούζο 700ml", u"Ούζο 700ml"_s},
-        {"", u""_s},
-        {12, u"12"_s},
-        {12.0, u"12.0"_s},
-        {0.5, u"0.5"_s},
-        {true, u"true"_s},
-        {nullptr, u"null"_s},
-        {Json::array({"a", 1}), uR"(["a",1])"_s},
-        {Json::object({{"b", 1}, {"a", "x"}}), uR"({"b":1,"a":"x"})"_s},
+        {"Ούζο 700ml", QStringLiteral("Ούζο 700ml")},
+        {"", QStringLiteral("")},
+        {12, QStringLiteral("12")},
+        {12.0, QStringLiteral("12.0")},
+        {0.5, QStringLiteral("0.5")},
+        {true, QStringLiteral("true")},
+        {nullptr, QStringLiteral("null")},
+        {Json::array({"a", 1}), QStringLiteral(R"(["a",1])")},
+        {Json::object({{"b", 1}, {"a", "x"}}), QStringLiteral(R"({"b":1,"a":"x"})")},
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(platform::textForm(value), text) << value.dump();
@@ -50,7 +50,7 @@ TEST(Json, TextFormShowsStringsAsTheyAreAndEverythingElseAsJson)
 
 TEST(Json, Utf8ConversionRoundTripsGreekAndAstralText)
 {
-    const QString text = u"Καφές ☕ 𝄞"_s;
+    const QString text = QStringLiteral("Καφές ☕ 𝄞");
     EXPECT_EQ(platform::fromUtf8(platform::toUtf8(text)), text);
-    EXPECT_EQ(platform::toUtf8(u"ά"_s), "\xCE\xAC");
+    EXPECT_EQ(platform::toUtf8(QStringLiteral("ά")), "\xCE\xAC");
 }

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 QByteArray contents(const QString &path)
@@ -30,43 +28,44 @@ void put(const QString &path, const QByteArray &bytes)
 TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporaryFileBehind)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"stats.json"_s);
+    const QString path = folder.filePath(QStringLiteral("stats.json"));
     put(path, "[1]");
     platform::writeFileAtomically(path, "[1,2]");
     EXPECT_EQ(contents(path), "[1,2]");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"stats.json"_s});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stats.json")});
 }
 
 TEST(AtomicFile, FailureRaisesOurErrorAndKeepsTheOldFile)
 {
     QTemporaryDir folder;
-    const QString blocked = folder.filePath(u"logo.png"_s);
+    const QString blocked = folder.filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(QDir().mkpath(blocked));  // a folder where the file should go
     try {
         platform::writeFileAtomically(blocked, "png");
         FAIL() << "no error";
     } catch (const platform::AppError &error) {
-        EXPECT_TRUE(error.message().startsWith(u"Δεν ήταν δυνατή η εγγραφή του αρχείου "_s));
-        EXPECT_TRUE(error.message().contains(u"logo.png"_s));
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου ")));
+        EXPECT_TRUE(error.message().contains(QStringLiteral("logo.png")));
     }
-    EXPECT_THROW(platform::writeFileAtomically(folder.filePath(u"missing/x.txt"_s), "x"), platform::AppError);
+    EXPECT_THROW(platform::writeFileAtomically(folder.filePath(QStringLiteral("missing/x.txt")), "x"),
+                 platform::AppError);
     EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
 TEST(UnreadableFile, MovesTheFileAndItsCompanionsAsideUnderFreeNames)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"documents.db"_s);
+    const QString path = folder.filePath(QStringLiteral("documents.db"));
     put(path, "garbage");
-    put(path + u"-wal"_s, "wal");
+    put(path + QStringLiteral("-wal"), "wal");
 
-    const std::optional<QString> first = platform::moveAside(path, {u"-wal"_s, u"-shm"_s});
+    const std::optional<QString> first = platform::moveAside(path, {QStringLiteral("-wal"), QStringLiteral("-shm")});
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->startsWith(path + u".unreadable-"_s));
+    EXPECT_TRUE(first->startsWith(path + QStringLiteral(".unreadable-")));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(QFile::exists(path + u"-wal"_s));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
     EXPECT_EQ(contents(*first), "garbage");
-    EXPECT_EQ(contents(*first + u"-wal"_s), "wal");
+    EXPECT_EQ(contents(*first + QStringLiteral("-wal")), "wal");
 
     put(path, "again");
     const std::optional<QString> second = platform::moveAside(path);
@@ -75,5 +74,5 @@ TEST(UnreadableFile, MovesTheFileAndItsCompanionsAsideUnderFreeNames)
     EXPECT_EQ(contents(*first), "garbage");
     EXPECT_EQ(contents(*second), "again");
 
-    EXPECT_EQ(platform::moveAside(folder.filePath(u"none"_s)), std::nullopt);
+    EXPECT_EQ(platform::moveAside(folder.filePath(QStringLiteral("none"))), std::nullopt);
 }

@@ -62,19 +62,16 @@ TEST(EngineHost, KeepsServicesByNameAndDestroysThemAtShutDownNewestFirst)
 TEST(EngineHost, CallsTheFrameCallbackOnceAfterAFrameOfTheHiddenView)
 {
     const UiHostEngineProperties properties{nullptr, nullptr, TEST_APP_RECORDER, nullptr, 0, nullptr};
-    UiHostViewControllerRef controller =
-        UiHostViewControllerCreate(640, 480, UiHostEngineCreate(&properties));
+    UiHostViewControllerRef controller = UiHostViewControllerCreate(640, 480, UiHostEngineCreate(&properties));
     ASSERT_NE(controller, nullptr);
-    auto *view = static_cast<QWidget *>(
-        UiHostViewGetNativeWindow(UiHostViewControllerGetView(controller)));
+    auto *view = static_cast<QWidget *>(UiHostViewGetNativeWindow(UiHostViewControllerGetView(controller)));
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(view->size() * view->devicePixelRatioF(), QSize(640, 480));
 
     int frames = 0;
     UiHostEngineSetNextFrameCallback(
-        UiHostViewControllerGetEngine(controller), [](void *count) { ++*static_cast<int *>(count); },
-        &frames);
+        UiHostViewControllerGetEngine(controller), [](void *count) { ++*static_cast<int *>(count); }, &frames);
     UiHostViewControllerForceRedraw(controller);
     QCoreApplication::processEvents();
     UiHostViewControllerForceRedraw(controller);

@@ -73,8 +73,8 @@ TEST_F(Plugins, FileDialogAnswersThroughTheEventLoopWithTheChosenFile)
     QFile(file).open(QIODevice::WriteOnly);
     QWidget parent;
 
-    auto opening = service<services::FileDialogs>().openFiles(
-        &parent, QStringLiteral("Επιλογή αρχείου"), {QStringLiteral("Excel (*.xlsx)")}, false);
+    auto opening = service<services::FileDialogs>().openFiles(&parent, QStringLiteral("Επιλογή αρχείου"),
+                                                              {QStringLiteral("Excel (*.xlsx)")}, false);
     QFileDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr) << "the call waits for the dialog instead of returning to the loop";
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Επιλογή αρχείου"));
@@ -103,8 +103,8 @@ TEST_F(Plugins, FileDialogThatIsCancelledOrLosesItsWindowAnswersNothing)
 TEST_F(Plugins, SaveDialogGivesThePathTheUserTyped)
 {
     QTemporaryDir folder;
-    auto saving = service<services::FileDialogs>().saveFile(
-        nullptr, QStringLiteral("Αποθήκευση"), folder.filePath(QStringLiteral("order.xlsx")), {});
+    auto saving = service<services::FileDialogs>().saveFile(nullptr, QStringLiteral("Αποθήκευση"),
+                                                            folder.filePath(QStringLiteral("order.xlsx")), {});
     ASSERT_NE(openDialog(), nullptr);
     static_cast<QDialog *>(openDialog())->accept();
     EXPECT_EQ(testsupport::runTask(std::move(saving)), folder.filePath(QStringLiteral("order.xlsx")));
@@ -126,8 +126,8 @@ TEST_F(Plugins, SpeechRecognitionIsUnavailableAndListeningReportsIt)
 {
     auto &speech = service<services::SpeechRecognition>();
     QStringList errors, statuses;
-    EXPECT_FALSE(testsupport::runTask(speech.initialize([&](QString message) { errors << message; },
-                                                        [&](QString status) { statuses << status; })));
+    EXPECT_FALSE(testsupport::runTask(
+        speech.initialize([&](QString message) { errors << message; }, [&](QString status) { statuses << status; })));
     EXPECT_TRUE(speech.localeIds().isEmpty());
 
     bool gotResult = false;
@@ -143,24 +143,24 @@ TEST_F(Plugins, SpeechRecognitionIsUnavailableAndListeningReportsIt)
 // by a NUL, and exits with FAKE_EXIT.
 class FakeTool {
 public:
-    explicit FakeTool(const QString &name) : savedPath_(qgetenv("PATH"))
+    explicit FakeTool(const QString &name) : m_savedPath(qgetenv("PATH"))
     {
-        QFile script(folder_.filePath(name));
+        QFile script(m_folder.filePath(name));
         script.open(QIODevice::WriteOnly);
         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_RECORD\"\n"
                      "exit ${FAKE_EXIT:-0}\n");
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", folder_.path().toUtf8() + ':' + savedPath_);
+        qputenv("PATH", m_folder.path().toUtf8() + ':' + m_savedPath);
         qputenv("FAKE_RECORD", record().toUtf8());
     }
     ~FakeTool()
     {
-        qputenv("PATH", savedPath_);
+        qputenv("PATH", m_savedPath);
         qunsetenv("FAKE_RECORD");
         qunsetenv("FAKE_EXIT");
     }
 
-    QString record() const { return folder_.filePath(QStringLiteral("arguments")); }
+    QString record() const { return m_folder.filePath(QStringLiteral("arguments")); }
 
     QStringList arguments() const
     {
@@ -175,14 +175,15 @@ public:
     }
 
 private:
-    QTemporaryDir folder_;
-    QByteArray savedPath_;
+    QTemporaryDir m_folder;
+    QByteArray m_savedPath;
 };
 
 TEST_F(Plugins, MailProgramGetsTheDraftAsSeparateArgumentsWithTheRecipientAsAddress)
 {
     FakeTool xdgEmail(QStringLiteral("xdg-email"));
-    const services::MailDraft draft{QStringLiteral("--attach=/etc/passwd"), QStringLiteral("Παραγγελία \"Κάβα\" $(id)"),
+    const services::MailDraft draft{QStringLiteral("--attach=/etc/passwd"),
+                                    QStringLiteral("Παραγγελία \"Κάβα\" $(id)"),
                                     QStringLiteral("Γραμμή 1\nΓραμμή 2"),
                                     {QStringLiteral("/tmp/a b.xlsx"), QStringLiteral("/tmp/c.pdf")}};
 
@@ -191,8 +192,8 @@ TEST_F(Plugins, MailProgramGetsTheDraftAsSeparateArgumentsWithTheRecipientAsAddr
     EXPECT_EQ(xdgEmail.arguments(),
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), draft.subject,
                            QStringLiteral("--body"), draft.body, QStringLiteral("--attach"),
-                           QStringLiteral("/tmp/a b.xlsx"), QStringLiteral("--attach"),
-                           QStringLiteral("/tmp/c.pdf"), QStringLiteral("mailto:--attach%3D%2Fetc%2Fpasswd")}));
+                           QStringLiteral("/tmp/a b.xlsx"), QStringLiteral("--attach"), QStringLiteral("/tmp/c.pdf"),
+                           QStringLiteral("mailto:--attach%3D%2Fetc%2Fpasswd")}));
 }
 
 TEST_F(Plugins, MailProgramThatFailsOrIsMissingAnswersFalse)

@@ -20,23 +20,23 @@ class ProgramFolder {
 public:
     explicit ProgramFolder(const std::optional<QByteArray> &appLibrary)
     {
-        program_ = folder_.filePath(QStringLiteral("Brevanto"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANTO_PROGRAM), program_));
-        QFile::setPermissions(program_, QFile::permissions(QStringLiteral(BREVANTO_PROGRAM)));
+        m_program = m_folder.filePath(QStringLiteral("Brevanto"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BREVANTO_PROGRAM), m_program));
+        QFile::setPermissions(m_program, QFile::permissions(QStringLiteral(BREVANTO_PROGRAM)));
         if (appLibrary) {
-            QDir(folder_.path()).mkdir(QStringLiteral("data"));
-            QFile library(folder_.filePath(QStringLiteral("data/app.so")));
+            QDir(m_folder.path()).mkdir(QStringLiteral("data"));
+            QFile library(m_folder.filePath(QStringLiteral("data/app.so")));
             EXPECT_TRUE(library.open(QIODevice::WriteOnly));
             library.write(*appLibrary);
         }
     }
 
-    QString path() const { return folder_.path(); }
-    QString program() const { return program_; }
+    QString path() const { return m_folder.path(); }
+    QString program() const { return m_program; }
 
 private:
-    QTemporaryDir folder_;
-    QString program_;
+    QTemporaryDir m_folder;
+    QString m_program;
 };
 
 QByteArray contentsOf(const QString &path)
@@ -94,9 +94,14 @@ TEST(Program, HandsItsArgumentsToTheApplicationUnchangedAndInOrder)
 {
     ProgramFolder folder(recordingApp());
     // Toolkit options among them too: the toolkit must not take any of them.
-    const QStringList arguments{QString(), QStringLiteral("Παραγγελία 12"), QStringLiteral("-platform"),
-                                QStringLiteral("minimal"), QStringLiteral("--reverse"),
-                                QStringLiteral("a \"b\" c"), QString(), QStringLiteral("ñ€𝄞")};
+    const QStringList arguments{QString(),
+                                QStringLiteral("Παραγγελία 12"),
+                                QStringLiteral("-platform"),
+                                QStringLiteral("minimal"),
+                                QStringLiteral("--reverse"),
+                                QStringLiteral("a \"b\" c"),
+                                QString(),
+                                QStringLiteral("ñ€𝄞")};
     const Outcome outcome = run(folder, arguments);
 
     ASSERT_TRUE(outcome.endedNormally);
@@ -198,7 +203,9 @@ TEST_P(ProgramWithoutApplication, EndsWithOneAndSaysSoShowingNoWindow)
 INSTANTIATE_TEST_SUITE_P(
     Runner, ProgramWithoutApplication,
     testing::Values(BrokenApplication{"missing", std::nullopt},
-                    BrokenApplication{"not_a_library", QByteArray("\x7f" "ELF but not really", 18)},
+                    BrokenApplication{"not_a_library", QByteArray("\x7f"
+                                                                  "ELF but not really",
+                                                                  18)},
                     BrokenApplication{"without_entry", contentsOf(QStringLiteral(TEST_APP_ENTRYLESS))},
                     BrokenApplication{"failing_start", contentsOf(QStringLiteral(TEST_APP_FAILING))}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -227,15 +234,13 @@ TEST_P(ProgramWithoutDisplay, EndsWithOneAndSaysSoWithoutAnAbort)
 
     ASSERT_TRUE(outcome.endedNormally) << outcome.errors.toStdString();
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(outcome.errors.contains(QStringLiteral("Cannot open a display")))
-        << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.errors.contains(QStringLiteral("Cannot open a display"))) << outcome.errors.toStdString();
     EXPECT_TRUE(outcome.value("argc").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runner, ProgramWithoutDisplay,
-    testing::Values(Display{"nothing_set", {}},
-                    Display{"unreachable_x_display", {QStringLiteral("DISPLAY=:4711")}},
+    testing::Values(Display{"nothing_set", {}}, Display{"unreachable_x_display", {QStringLiteral("DISPLAY=:4711")}},
                     Display{"unknown_platform", {QStringLiteral("QT_QPA_PLATFORM=nosuchplatform")}},
                     Display{"missing_wayland_socket",
                             {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"),

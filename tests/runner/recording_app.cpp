@@ -32,13 +32,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(rect(), Qt::darkCyan);
-        if (!painted_)
+        if (!m_painted)
             record("first_paint_window_visible=" + flag(window()->isVisible()));
-        painted_ = true;
+        m_painted = true;
     }
 
 private:
-    bool painted_ = false;
+    bool m_painted = false;
 };
 
 class CloseRefuser : public QObject {
@@ -48,16 +48,16 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::Close || refused_)
+        if (event->type() != QEvent::Close || m_refused)
             return false;
-        refused_ = true;
+        m_refused = true;
         record("close_refused=1");
         event->ignore();
         return true;
     }
 
 private:
-    bool refused_ = false;
+    bool m_refused = false;
 };
 
 void recordWindowAndClose(QWidget *body)
@@ -65,8 +65,8 @@ void recordWindowAndClose(QWidget *body)
     QWidget *window = body->window();
     const QRect geometry = window->geometry();
     record("title=" + window->windowTitle().toUtf8());
-    record("geometry=" + QByteArray::number(geometry.x()) + ',' + QByteArray::number(geometry.y())
-           + ',' + QByteArray::number(geometry.width()) + ',' + QByteArray::number(geometry.height()));
+    record("geometry=" + QByteArray::number(geometry.x()) + ',' + QByteArray::number(geometry.y()) + ','
+           + QByteArray::number(geometry.width()) + ',' + QByteArray::number(geometry.height()));
     record("ratio=" + QByteArray::number(window->devicePixelRatioF()));
     record("body=" + QByteArray::number(body->width()) + ',' + QByteArray::number(body->height()));
     if (qEnvironmentVariableIsSet("BREVANTO_TEST_REFUSE_CLOSE")) {

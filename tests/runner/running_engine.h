@@ -10,19 +10,19 @@ public:
     RunningEngine()
     {
         const UiHostEngineProperties properties{nullptr, nullptr, TEST_APP_RECORDER, nullptr, 0, nullptr};
-        engine_ = UiHostEngineCreate(&properties);
-        started_ = UiHostEngineRun(engine_);
+        m_engine = UiHostEngineCreate(&properties);
+        m_started = UiHostEngineRun(m_engine);
     }
-    ~RunningEngine() { UiHostEngineDestroy(engine_); }
+    ~RunningEngine() { UiHostEngineDestroy(m_engine); }
 
     RunningEngine(const RunningEngine &) = delete;
     RunningEngine &operator=(const RunningEngine &) = delete;
 
-    UiHostEngineRef get() const { return engine_; }
-    bool started() const { return started_; }
-    void registerPlugins() { runner::RegisterAllPlugins(engine_); }
+    UiHostEngineRef get() const { return m_engine; }
+    bool started() const { return m_started; }
+    void registerPlugins() { runner::RegisterAllPlugins(m_engine); }
 
 private:
-    UiHostEngineRef engine_ = nullptr;
-    bool started_ = false;
+    UiHostEngineRef m_engine = nullptr;
+    bool m_started = false;
 };

@@ -46,8 +46,7 @@ TEST_F(SecureStorage, KeepsSecretsByNameUntilRemoved)
     testsupport::runTask(storage->write(QStringLiteral("imap_password"), QStringLiteral("πάσο \"1\"; DROP")));
     testsupport::runTask(storage->write(QStringLiteral("ai_key_claude"), longSecret));
 
-    EXPECT_EQ(testsupport::runTask(storage->read(QStringLiteral("imap_password"))),
-              QStringLiteral("πάσο \"1\"; DROP"));
+    EXPECT_EQ(testsupport::runTask(storage->read(QStringLiteral("imap_password"))), QStringLiteral("πάσο \"1\"; DROP"));
     EXPECT_EQ(testsupport::runTask(storage->read(QStringLiteral("ai_key_claude"))), longSecret);
 
     testsupport::runTask(storage->write(QStringLiteral("imap_password"), QStringLiteral("νέο")));

@@ -22,62 +22,63 @@ public:
 
     explicit ScriptedSpeechRecognition(QList<Step> script, bool available = true,
                                        QStringList locales = {QStringLiteral("el_GR")})
-        : script_(std::move(script)), available_(available), locales_(std::move(locales))
-    {
-    }
+        : m_script(std::move(script))
+        , m_available(available)
+        , m_locales(std::move(locales))
+    {}
 
     QCoro::Task<bool> initialize(ErrorHandler onError, StatusHandler onStatus) override
     {
-        onError_ = std::move(onError);
-        onStatus_ = std::move(onStatus);
-        co_return available_;
+        m_onError = std::move(onError);
+        m_onStatus = std::move(onStatus);
+        co_return m_available;
     }
 
-    QStringList localeIds() const override { return locales_; }
+    QStringList localeIds() const override { return m_locales; }
 
     // Every listen plays the script from its start; its end stops listening.
     void listen(services::ListenOptions options, ResultHandler onResult) override
     {
         listens.append(options);
-        onResult_ = std::move(onResult);
-        listening_ = true;
-        pending_.clear();
+        m_onResult = std::move(onResult);
+        m_listening = true;
+        m_pending.clear();
         status(QStringLiteral("listening"));
-        play(++generation_, 0);
+        play(++m_generation, 0);
     }
 
     void stop() override
     {
-        if (!listening_)
+        if (!m_listening)
             return;
-        if (!pending_.isEmpty() && onResult_)
-            onResult_({pending_, true});
+        if (!m_pending.isEmpty() && m_onResult)
+            m_onResult({m_pending, true});
         end();
     }
 
     void cancel() override
     {
-        if (listening_)
+        if (m_listening)
             end();
     }
 
-    bool isListening() const override { return listening_; }
+    bool isListening() const override { return m_listening; }
 
     QList<services::ListenOptions> listens;  // what each listen asked for
 
 private:
     void play(int generation, qsizetype index)
     {
-        if (generation != generation_)
+        if (generation != m_generation)
             return;
-        if (index == script_.size()) {
+        if (index == m_script.size()) {
             end();
             return;
         }
-        QTimer::singleShot(script_[index].after, &context_, [this, generation, index] {
-            if (generation != generation_)
+        QTimer::singleShot(m_script[index].after, &m_context, [this, generation, index] {
+            if (generation != m_generation)
                 return;
-            perform(script_[index]);
+            perform(m_script[index]);
             play(generation, index + 1);
         });
     }
@@ -87,44 +88,44 @@ private:
         switch (step.kind) {
         case Step::Partial:
         case Step::Final:
-            pending_ = step.kind == Step::Partial ? step.text : QString();
-            if (onResult_)
-                onResult_({step.text, step.kind == Step::Final});
+            m_pending = step.kind == Step::Partial ? step.text : QString();
+            if (m_onResult)
+                m_onResult({step.text, step.kind == Step::Final});
             break;
         case Step::Status:
             status(step.text);
             break;
         case Step::Error:
-            if (onError_)
-                onError_(step.text);
+            if (m_onError)
+                m_onError(step.text);
             break;
         }
     }
 
     void end()
     {
-        ++generation_;
-        listening_ = false;
-        pending_.clear();
+        ++m_generation;
+        m_listening = false;
+        m_pending.clear();
         status(QStringLiteral("done"));
     }
 
     void status(const QString &word)
     {
-        if (onStatus_)
-            onStatus_(word);
+        if (m_onStatus)
+            m_onStatus(word);
     }
 
-    QList<Step> script_;
-    bool available_;
-    QStringList locales_;
-    ErrorHandler onError_;
-    StatusHandler onStatus_;
-    ResultHandler onResult_;
-    bool listening_ = false;
-    QString pending_;  // the partial phrase not yet delivered as final
-    int generation_ = 0;
-    QObject context_;  // ends the pending steps with the recogniser
+    QList<Step> m_script;
+    bool m_available;
+    QStringList m_locales;
+    ErrorHandler m_onError;
+    StatusHandler m_onStatus;
+    ResultHandler m_onResult;
+    bool m_listening = false;
+    QString m_pending;  // the partial phrase not yet delivered as final
+    int m_generation = 0;
+    QObject m_context;  // ends the pending steps with the recogniser
 };
 
 }  // namespace testsupport

@@ -10,8 +10,6 @@
 
 #include <chrono>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 std::unique_ptr<QProcess> child()
@@ -36,11 +34,11 @@ void stop(QProcess *process)
 
 SecretServiceSession::SecretServiceSession() : m_bus(child())
 {
-    const QString config = m_home.filePath(u"bus.conf"_s);
+    const QString config = m_home.filePath(QStringLiteral("bus.conf"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(uR"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -52,9 +50,12 @@ SecretServiceSession::SecretServiceSession() : m_bus(child())
     <allow own="*"/>
   </policy>
 </busconfig>
-)"_s.arg(m_home.path()).toUtf8());
+)")
+                   .arg(m_home.path())
+                   .toUtf8());
     file.close();
-    m_bus->start(u"dbus-daemon"_s, {u"--config-file=%1"_s.arg(config), u"--nofork"_s, u"--print-address=1"_s});
+    m_bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=%1").arg(config),
+                                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     const QDeadlineTimer deadline(10000);
     while (!m_bus->canReadLine() && !deadline.hasExpired() && m_bus->waitForReadyRead(int(deadline.remainingTime())))
         ;
@@ -80,19 +81,21 @@ bool SecretServiceSession::startKeyring()
     if (m_address.isEmpty())
         return false;
     const QDir home(m_home.path());
-    for (const QString &folder : {u"data"_s, u"config"_s, u"run"_s})
+    for (const QString &folder : {QStringLiteral("data"), QStringLiteral("config"), QStringLiteral("run")})
         home.mkpath(folder);
-    QFile::setPermissions(home.filePath(u"run"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
-    environment.insert(u"HOME"_s, home.path());
-    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    environment.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
     m_keyring = child();
     m_keyring->setProcessEnvironment(environment);
-    m_keyring->start(u"gnome-keyring-daemon"_s, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
+    m_keyring->start(
+        QStringLiteral("gnome-keyring-daemon"),
+        {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
     if (!m_keyring->waitForStarted())
         return false;
     m_keyring->write("\n");  // the empty password of the new login keyring
@@ -111,10 +114,12 @@ bool SecretServiceSession::startKeyring()
 bool SecretServiceSession::keyringAnswers() const
 {
     QProcess probe;
-    probe.start(u"dbus-send"_s,
-                {u"--bus=%1"_s.arg(m_address), u"--print-reply"_s, u"--dest=org.freedesktop.secrets"_s,
-                 u"/org/freedesktop/secrets/aliases/default"_s, u"org.freedesktop.DBus.Properties.Get"_s,
-                 u"string:org.freedesktop.Secret.Collection"_s, u"string:Locked"_s});
+    probe.start(QStringLiteral("dbus-send"),
+                {QStringLiteral("--bus=%1").arg(m_address), QStringLiteral("--print-reply"),
+                 QStringLiteral("--dest=org.freedesktop.secrets"),
+                 QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+                 QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                 QStringLiteral("string:org.freedesktop.Secret.Collection"), QStringLiteral("string:Locked")});
     return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0
-        && probe.readAllStandardOutput().contains("boolean false");
+           && probe.readAllStandardOutput().contains("boolean false");
 }

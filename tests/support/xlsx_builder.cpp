@@ -156,7 +156,8 @@ XlsxBuilder &XlsxBuilder::styles(const QList<int> &cellFormatIds, const QMap<int
     if (!customFormats.isEmpty()) {
         content += QStringLiteral("<numFmts count=\"%1\">").arg(customFormats.size());
         for (auto it = customFormats.cbegin(); it != customFormats.cend(); ++it)
-            content += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(it.key()).arg(xmlEscaped(it.value()));
+            content +=
+                QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(it.key()).arg(xmlEscaped(it.value()));
         content += QStringLiteral("</numFmts>");
     }
     content += QStringLiteral("<fonts count=\"1\"><font/></fonts><fills count=\"1\"><fill/></fills>"
@@ -206,14 +207,16 @@ QList<ZipMember> XlsxBuilder::members() const
     QList<ZipMember> members;
     for (int i = 0; i < m_sheets.size(); ++i) {
         const QString file = QStringLiteral("worksheets/sheet%1.xml").arg(i + 1);
-        types += QStringLiteral("<Override PartName=\"/xl/%1\" "
-                                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")
+        types += QStringLiteral(
+                     "<Override PartName=\"/xl/%1\" "
+                     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")
                      .arg(file);
         sheets += QStringLiteral("<sheet name=\"Sheet%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i + 1);
         relationships += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"%3\"/>")
                              .arg(i + 1)
                              .arg(kRelationshipNs, file);
-        members.append({QStringLiteral("xl/") + file, document(QStringLiteral("worksheet"), kSpreadsheetNs, m_sheets[i])});
+        members.append(
+            {QStringLiteral("xl/") + file, document(QStringLiteral("worksheet"), kSpreadsheetNs, m_sheets[i])});
     }
     const auto addPart = [&](const QString &file, const QByteArray &content, const QString &kind) {
         if (content.isEmpty())
@@ -228,20 +231,22 @@ QList<ZipMember> XlsxBuilder::members() const
     };
     addPart(QStringLiteral("sharedStrings.xml"), m_sharedStrings, QStringLiteral("sharedStrings"));
     addPart(QStringLiteral("styles.xml"), m_styles, QStringLiteral("styles"));
-    const QString workbookPr = m_date1904 ? QStringLiteral("<workbookPr date1904=\"1\"/>") : QStringLiteral("<workbookPr/>");
+    const QString workbookPr =
+        m_date1904 ? QStringLiteral("<workbookPr date1904=\"1\"/>") : QStringLiteral("<workbookPr/>");
     members.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"),
                      document(QStringLiteral("Relationships"), kPackageRelationshipNs, relationships)});
     members.prepend({QStringLiteral("xl/workbook.xml"),
                      document(QStringLiteral("workbook"), kSpreadsheetNs,
                               workbookPr + QStringLiteral("<sheets>") + sheets + QStringLiteral("</sheets>"),
                               QStringLiteral(" xmlns:r=\"") + kRelationshipNs + u'"')});
-    members.prepend({QStringLiteral("_rels/.rels"),
-                     document(QStringLiteral("Relationships"), kPackageRelationshipNs,
-                              QStringLiteral("<Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>")
-                                  .arg(kRelationshipNs))});
+    members.prepend(
+        {QStringLiteral("_rels/.rels"),
+         document(QStringLiteral("Relationships"), kPackageRelationshipNs,
+                  QStringLiteral("<Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>")
+                      .arg(kRelationshipNs))});
     members.prepend({QStringLiteral("[Content_Types].xml"),
-                     document(QStringLiteral("Types"), QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"),
-                              types)});
+                     document(QStringLiteral("Types"),
+                              QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"), types)});
     for (const ZipMember &replacement : m_replaced) {
         const auto existing = std::find_if(members.begin(), members.end(),
                                            [&](const ZipMember &m) { return m.first == replacement.first; });

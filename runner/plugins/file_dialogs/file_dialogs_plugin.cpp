@@ -51,8 +51,7 @@ QPointer<QFileDialog> newDialog(QWidget *parent, const QString &title, const QSt
 
 class QtFileDialogs final : public services::FileDialogs {
 public:
-    QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, QStringList nameFilters,
-                                       bool multiple) override
+    QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, QStringList nameFilters, bool multiple) override
     {
         QPointer<QFileDialog> dialog = newDialog(parent, title, nameFilters);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -49,6 +49,5 @@ private:
 
 void SecureStoragePluginRegisterWithRegistrar(UiHostPluginRegistrarRef registrar)
 {
-    services::publish<services::SecureStorage>(registrar,
-                                               std::make_unique<plugins::KeychainStorage>());
+    services::publish<services::SecureStorage>(registrar, std::make_unique<plugins::KeychainStorage>());
 }

@@ -14,8 +14,7 @@ public:
 
     QCoro::Task<> share(QStringList, QString, QString) override
     {
-        throw services::ServiceError(
-            QStringLiteral("Η κοινοποίηση αρχείων δεν είναι διαθέσιμη σε αυτό το σύστημα."));
+        throw services::ServiceError(QStringLiteral("Η κοινοποίηση αρχείων δεν είναι διαθέσιμη σε αυτό το σύστημα."));
         co_return;
     }
 };

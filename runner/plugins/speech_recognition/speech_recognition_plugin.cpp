@@ -13,8 +13,8 @@ class NoSpeechRecognition final : public services::SpeechRecognition {
 public:
     QCoro::Task<bool> initialize(ErrorHandler onError, StatusHandler onStatus) override
     {
-        onError_ = std::move(onError);
-        onStatus_ = std::move(onStatus);
+        m_onError = std::move(onError);
+        m_onStatus = std::move(onStatus);
         co_return false;
     }
 
@@ -22,10 +22,10 @@ public:
 
     void listen(services::ListenOptions, ResultHandler) override
     {
-        if (onError_)
-            onError_(QStringLiteral("Η αναγνώριση φωνής δεν είναι διαθέσιμη σε αυτό το σύστημα."));
-        if (onStatus_)
-            onStatus_(QStringLiteral("notListening"));
+        if (m_onError)
+            m_onError(QStringLiteral("Η αναγνώριση φωνής δεν είναι διαθέσιμη σε αυτό το σύστημα."));
+        if (m_onStatus)
+            m_onStatus(QStringLiteral("notListening"));
     }
 
     void stop() override {}
@@ -33,8 +33,8 @@ public:
     bool isListening() const override { return false; }
 
 private:
-    ErrorHandler onError_;
-    StatusHandler onStatus_;
+    ErrorHandler m_onError;
+    StatusHandler m_onStatus;
 };
 
 }  // namespace
@@ -43,6 +43,5 @@ private:
 
 void SpeechRecognitionPluginRegisterWithRegistrar(UiHostPluginRegistrarRef registrar)
 {
-    services::publish<services::SpeechRecognition>(registrar,
-                                                   std::make_unique<plugins::NoSpeechRecognition>());
+    services::publish<services::SpeechRecognition>(registrar, std::make_unique<plugins::NoSpeechRecognition>());
 }

@@ -9,6 +9,7 @@
 #include "runner/services/speech_recognition.h"
 #include "runner/services/url_launcher.h"
 #include "tests/support/coro.h"
+#include "tests/support/fake_programs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -139,49 +140,10 @@ TEST_F(Plugins, SpeechRecognitionIsUnavailableAndListeningReportsIt)
     EXPECT_EQ(statuses, QStringList{QStringLiteral("notListening")});
 }
 
-// A stand-in for a system tool, first on PATH: it writes its arguments, each ended
-// by a NUL, and exits with FAKE_EXIT.
-class FakeTool {
-public:
-    explicit FakeTool(const QString &name) : m_savedPath(qgetenv("PATH"))
-    {
-        QFile script(m_folder.filePath(name));
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_RECORD\"\n"
-                     "exit ${FAKE_EXIT:-0}\n");
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", m_folder.path().toUtf8() + ':' + m_savedPath);
-        qputenv("FAKE_RECORD", record().toUtf8());
-    }
-    ~FakeTool()
-    {
-        qputenv("PATH", m_savedPath);
-        qunsetenv("FAKE_RECORD");
-        qunsetenv("FAKE_EXIT");
-    }
-
-    QString record() const { return m_folder.filePath(QStringLiteral("arguments")); }
-
-    QStringList arguments() const
-    {
-        QFile file(record());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList arguments;
-        for (const QByteArray &argument : file.readAll().split('\0'))
-            arguments << QString::fromUtf8(argument);
-        arguments.removeLast();
-        return arguments;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QByteArray m_savedPath;
-};
-
 TEST_F(Plugins, MailProgramGetsTheDraftAsSeparateArgumentsWithTheRecipientAsAddress)
 {
-    FakeTool xdgEmail(QStringLiteral("xdg-email"));
+    testsupport::FakePrograms programs;
+    programs.addRecorder(QStringLiteral("xdg-email"));
     const services::MailDraft draft{QStringLiteral("--attach=/etc/passwd"),
                                     QStringLiteral("Παραγγελία \"Κάβα\" $(id)"),
                                     QStringLiteral("Γραμμή 1\nΓραμμή 2"),
@@ -189,7 +151,7 @@ TEST_F(Plugins, MailProgramGetsTheDraftAsSeparateArgumentsWithTheRecipientAsAddr
 
     EXPECT_TRUE(testsupport::runTask(service<services::UrlLauncher>().composeMail(draft)));
 
-    EXPECT_EQ(xdgEmail.arguments(),
+    EXPECT_EQ(programs.recordedArguments(QStringLiteral("xdg-email")),
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), draft.subject,
                            QStringLiteral("--body"), draft.body, QStringLiteral("--attach"),
                            QStringLiteral("/tmp/a b.xlsx"), QStringLiteral("--attach"), QStringLiteral("/tmp/c.pdf"),
@@ -200,10 +162,10 @@ TEST_F(Plugins, MailProgramThatFailsOrIsMissingAnswersFalse)
 {
     auto &launcher = service<services::UrlLauncher>();
     {
-        FakeTool xdgEmail(QStringLiteral("xdg-email"));
-        qputenv("FAKE_EXIT", "3");
+        testsupport::FakePrograms programs;
+        programs.addRecorder(QStringLiteral("xdg-email"), 3);
         EXPECT_FALSE(testsupport::runTask(launcher.composeMail({QStringLiteral("office@example.com"), {}, {}, {}})));
-        EXPECT_EQ(xdgEmail.arguments(),
+        EXPECT_EQ(programs.recordedArguments(QStringLiteral("xdg-email")),
                   (QStringList{QStringLiteral("--utf8"), QStringLiteral("mailto:office@example.com")}));
     }
     const QByteArray savedPath = qgetenv("PATH");

@@ -1,0 +1,52 @@
+#include "tests/support/fake_programs.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+FakePrograms::FakePrograms() : m_savedPath(qgetenv("PATH"))
+{
+    qputenv("PATH", m_folder.path().toUtf8() + ':' + m_savedPath);
+}
+
+FakePrograms::~FakePrograms()
+{
+    qputenv("PATH", m_savedPath);
+}
+
+QString FakePrograms::add(const QString &name, const QByteArray &script)
+{
+    const QString path = m_folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void FakePrograms::addRecorder(const QString &name, int exitCode)
+{
+    // Each argument ended by a NUL, so that none can run into the next.
+    add(name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + recordOf(name).toUtf8() + "'\nexit "
+                  + QByteArray::number(exitCode) + '\n');
+}
+
+QStringList FakePrograms::recordedArguments(const QString &name) const
+{
+    QFile file(recordOf(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments;
+    for (const QByteArray &argument : file.readAll().split('\0'))
+        arguments << QString::fromUtf8(argument);
+    arguments.removeLast();
+    return arguments;
+}
+
+QString FakePrograms::recordOf(const QString &name) const
+{
+    return m_folder.filePath(name + QStringLiteral(".arguments"));
+}
+
+}  // namespace testsupport

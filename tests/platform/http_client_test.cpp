@@ -97,6 +97,16 @@ TEST(HttpClient, SendsTheRequestAsGivenAndTakesEveryStatusAsAnAnswer)
     EXPECT_EQ(peer.requests()[1].method, "GET");
 }
 
+TEST(HttpClient, TakesACompressedAnswerShorterThanItsStatedLength)
+{
+    // "ok" gzipped: 22 bytes on the wire for 2 in the answer.
+    const QByteArray gzipped = QByteArray::fromHex("1f8b0800000000000203cbcf060047dddc7902000000");
+    HttpPeer peer;
+    peer.enqueue(PeerAnswer::reply(200, gzipped, {{"Content-Encoding", "gzip"}}));
+    platform::HttpClient client;
+    EXPECT_EQ(testsupport::runTask(client.send(get(peer.url()))).body, "ok");
+}
+
 TEST(HttpClient, DeadlineEndsASlowAnswerThatTheInactivityLimitLetsThrough)
 {
     HttpPeer peer;

@@ -1,6 +1,6 @@
 #include "runner/qt_window.h"
 
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include <QCoreApplication>
 #include <QEvent>

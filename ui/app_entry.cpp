@@ -1,5 +1,5 @@
 // The application's entry for the UI engine host: fills the main window's body.
-#include "runner/app_entry.h"
+#include "host_api/app_entry.h"
 
 #include "app/app_state.h"
 #include "platform/background.h"

@@ -22,7 +22,11 @@ QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
         m_file = SqliteDocuments::open(path);
         return m_file ? m_file->takeRows() : SqliteDocuments::Rows();
     });
+    const std::weak_ptr<void> alive = m_alive;
     const SqliteDocuments::Rows rows = co_await std::move(opening);
+    // Destroyed meanwhile: the rows have nowhere to go.
+    if (alive.expired())
+        co_return;
     for (const auto &[name, json] : rows) {
         // A write started while the file was opening is newer than the file's row.
         if (m_documents.contains(name))

@@ -42,6 +42,7 @@ public:
 
 private:
     QHash<QString, platform::Json> m_documents;
+    std::shared_ptr<void> m_alive = std::make_shared<bool>();  // tells a resumed open() that the store is gone
     bool m_opened = false;
     bool m_persistent = false;                // a folder was given: every write must reach the file
     std::unique_ptr<SqliteDocuments> m_file;  // touched on the worker only

@@ -38,14 +38,14 @@ void HomePage::resizeEvent(QResizeEvent *event)
 
 HomeView HomePage::currentChoice() const
 {
-    return chooseHomeView(m_splash, m_state.isDesktop, width());
+    return chooseHomeView(m_splash, m_state.isDesktop(), width());
 }
 
 void HomePage::refresh()
 {
     m_view = currentChoice();
     if (m_view == HomeView::splash) {
-        m_splashScreen->setContent(m_state.logo, m_state.settings.companyName);
+        m_splashScreen->setContent(m_state.logo(), m_state.settings().companyName);
         m_stack->setCurrentWidget(m_splashScreen);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/secret_stores.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/splash_screen.h"
 
@@ -17,7 +16,7 @@ using ui::HomeView;
 
 namespace {
 
-class HomePageTest : public testsupport::UiTest {
+class HomePageTest : public testsupport::StateScreenTest {
 protected:
     // Lets the page hear of the changes made to the state.
     void notify()
@@ -32,8 +31,6 @@ protected:
         const auto *found = page.findChild<QLabel *>(QLatin1String(label));
         return found ? found->text() : QString();
     }
-
-    app::AppState state{std::make_unique<testsupport::MemorySecretStore>()};
 };
 
 }  // namespace
@@ -46,8 +43,7 @@ TEST_F(HomePageTest, TheSplashFollowsTheStateAndTheLanguageWithoutBeingMadeAgain
     EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Brevanto"));
     EXPECT_EQ(text(page, "splashSubtitle"), QStringLiteral("Φόρτωση παραγγελιών…"));
 
-    state.settings.companyName = QStringLiteral("Κάβα Παράδειγμα");
-    state.logo = testsupport::pngOf({520, 80});
+    start({{"companyName", "Κάβα Παράδειγμα"}}, testsupport::pngOf({520, 80}));
     notify();
     EXPECT_EQ(page.findChild<ui::SplashScreen *>(), splash);
     EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Κάβα Παράδειγμα"));
@@ -62,7 +58,6 @@ TEST_F(HomePageTest, TheSplashFollowsTheStateAndTheLanguageWithoutBeingMadeAgain
 
 TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
 {
-    state.isDesktop = false;  // a phone or tablet
     QElapsedTimer clock;
     clock.start();
     ui::HomePage page(state);
@@ -74,17 +69,19 @@ TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.view() != HomeView::splash; }, 3000));
     EXPECT_GE(clock.elapsed(), ui::splashDuration.count());
-    EXPECT_EQ(page.view(), HomeView::phone);
+    EXPECT_EQ(page.view(), HomeView::desktop);
     EXPECT_FALSE(splash->isVisible());
 
+    // Start-up finds a phone or tablet.
+    qputenv("BREVANTO_MOBILE", "1");
+    start({});
+    qunsetenv("BREVANTO_MOBILE");
+    notify();
+    EXPECT_EQ(page.view(), HomeView::phone);
     page.resize(900, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(page.view(), HomeView::tablet);
     page.resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(page.view(), HomeView::phone);
-
-    state.isDesktop = true;
-    notify();
-    EXPECT_EQ(page.view(), HomeView::desktop);
 }

@@ -131,10 +131,13 @@ QCoro::Task<> AppState::establishInstallationCode()
         co_await m_storage.setSecret(QStringLiteral("device_code"), *code);
         if (!self)
             co_return;
-        platform::Json device = {{"code", platform::toUtf8(*code)}};
-        co_await m_storage.writeJson(QStringLiteral("device"), std::move(device));
-        if (!self)
-            co_return;
+        // Read-only documents keep it for this run only, and start-up goes on.
+        if (!m_storage.readOnly()) {
+            platform::Json device = {{"code", platform::toUtf8(*code)}};
+            co_await m_storage.writeJson(QStringLiteral("device"), std::move(device));
+            if (!self)
+                co_return;
+        }
     }
     m_installationCode = *code;
 }

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/secret_stores.h"
 
 #include <QRegularExpression>
@@ -101,6 +102,24 @@ TEST_F(AppStateTest, CompanySettingsOverlayTheUsersAndStayApartWhenSaved)
     EXPECT_FALSE(state->storage().readJson(u"settings"_qs).contains("companyName"));
     EXPECT_EQ(m_secrets.secrets.value(u"company_settings"_qs), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
     EXPECT_EQ(state->companySettingsJson(), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
+}
+
+TEST_F(AppStateTest, ReadOnlyDocumentsStillStartWithTheirDataAndRefuseChanges)
+{
+    seed([](Storage &storage) -> QCoro::Task<> {
+        platform::Json settings = {{"companyName", "Ποτά Αιγαίου"}};
+        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+    });
+    const testsupport::ReadOnlyFolder locked(m_dir.path());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+
+    const auto state = start();
+    EXPECT_TRUE(state->storage().readOnly());
+    EXPECT_FALSE(state->error());
+    EXPECT_EQ(state->settings().companyName, u"Ποτά Αιγαίου"_qs);
+    EXPECT_EQ(state->installationCode(), m_secrets.secrets.value(u"device_code"_qs));
+    EXPECT_THROW(runTask(state->saveSettings(state->settings())), platform::AppError);
 }
 
 TEST_F(AppStateTest, IdListsSurviveARestartNewestKept)

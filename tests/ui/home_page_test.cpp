@@ -2,8 +2,11 @@
 
 #include "app/app_state.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_only_folder.h"
+#include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/splash_screen.h"
+#include "ui/theme.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -84,4 +87,27 @@ TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
     page.resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(page.view(), HomeView::phone);
+}
+
+TEST_F(HomePageTest, ReadOnlyDataIsSaidAboveEveryView)
+{
+    ui::HomePage page(state);
+    const auto *notice = page.findChild<QLabel *>(QStringLiteral("readOnlyNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isHidden());
+
+    seed({{"companyName", "Κάβα Παράδειγμα"}});
+    const testsupport::ReadOnlyFolder locked(m_dir.path());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+    testsupport::runTask(state.init());
+    notify();
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), app::DocumentStore::readOnlyMessage());
+    EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Κάβα Παράδειγμα"));
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+    EXPECT_FALSE(testsupport::saveScreenshot(page, QStringLiteral("home_read_only"), QSize(1000, 640)).isEmpty());
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(notice->text(), QStringLiteral("The data was opened read-only; changes cannot be saved."));
 }

@@ -45,15 +45,18 @@ protected:
         UiTest::TearDown();
     }
 
-    // Starts the state over the settings and the logo, as stored by an earlier run.
+    // Stores the settings and the logo as an earlier run would have.
+    void seed(platform::Json settings, std::optional<QByteArray> logo = std::nullopt)
+    {
+        app::Storage earlier(std::make_unique<MemorySecretStore>());
+        runTask(earlier.init());
+        runTask(earlier.writeJson(QStringLiteral("settings"), std::move(settings)));
+        runTask(earlier.writeLogo(std::move(logo)));
+    }
+    // Starts the state over them.
     void start(platform::Json settings, std::optional<QByteArray> logo = std::nullopt)
     {
-        {
-            app::Storage earlier(std::make_unique<MemorySecretStore>());
-            runTask(earlier.init());
-            runTask(earlier.writeJson(QStringLiteral("settings"), std::move(settings)));
-            runTask(earlier.writeLogo(std::move(logo)));
-        }
+        seed(std::move(settings), std::move(logo));
         runTask(state.init());
     }
 

@@ -93,6 +93,16 @@ void QtWindow::Show()
         m_window->showNormal();
 }
 
+void QtWindow::BringToFront()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void QtWindow::SetContent(QWidget *child)
 {
     m_child = child;

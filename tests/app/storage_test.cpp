@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -149,6 +150,24 @@ TEST_F(StorageTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesChanges)
     } catch (const platform::AppError &refused) {
         EXPECT_EQ(platform::userMessage(refused), app::DocumentStore::readOnlyMessage());
     }
+}
+
+// A read-only disk, made by mounting the folder read-only in a mount namespace of
+// the reader's own (where the system allows one).
+TEST_F(StorageTest, ADatabaseOnAReadOnlyDiskIsReadAndRefusesChanges)
+{
+    runTask(open()->writeJson(QStringLiteral("settings"), Json{{"companyName", "Κάβα Νίκος"}}));
+    QProcess reader;
+    reader.start(QStringLiteral("unshare"),
+                 {QStringLiteral("--map-root-user"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                  QStringLiteral("-c"),
+                  QStringLiteral("mount --bind -o ro \"$1\" \"$1\" || exit 77; exec \"$2\" \"$1\""),
+                  QStringLiteral("sh"), supportDir(), QStringLiteral(DOCUMENTS_READER)});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        GTEST_SKIP() << "no read-only mount here: " << reader.readAllStandardError().toStdString();
+    const QByteArray report = reader.readAllStandardOutput();
+    EXPECT_EQ(report, "read-only=1\nsettings={\"companyName\":\"Κάβα Νίκος\"}\nwritten=0\n");
 }
 
 TEST_F(StorageTest, FilesLiveInTheSupportFolder)

@@ -7,31 +7,37 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
+
+class Gate : public QObject {
+    Q_OBJECT
+
+signals:
+    void opened();
+};
 
 // A secret store that answers only once the test opens the gate, and notes what
 // it was asked. Nothing of the store is touched after the wait: it goes with the
 // state it belongs to.
 class GatedSecrets final : public platform::SecretStore {
 public:
-    GatedSecrets(QTimer &gate, QStringList &asked) : m_gate(gate), m_asked(asked) {}
+    GatedSecrets(Gate &gate, QStringList &asked) : m_gate(gate), m_asked(asked) {}
 
     QCoro::Task<platform::SecretRead> read(QString name) override
     {
         m_asked.append(name);
-        QTimer *gate = &m_gate;
-        co_await qCoro(gate, &QTimer::timeout);
+        Gate *gate = &m_gate;
+        co_await qCoro(gate, &Gate::opened);
         co_return platform::SecretRead{};
     }
     QCoro::Task<bool> write(QString, QString) override { co_return true; }
     QCoro::Task<bool> remove(QString) override { co_return true; }
 
 private:
-    QTimer &m_gate;
+    Gate &m_gate;
     QStringList &m_asked;
 };
 
@@ -41,8 +47,7 @@ using SessionTest = testsupport::StateScreenTest;
 
 TEST_F(SessionTest, ClosingDuringStartUpTakesTheScreensDownFirstAndStopsTheStartUp)
 {
-    QTimer gate;
-    gate.setSingleShot(true);
+    Gate gate;
     QStringList asked;
     auto body = std::make_unique<QWidget>();
     auto owned = std::make_unique<app::AppState>(std::make_unique<GatedSecrets>(gate, asked));
@@ -59,7 +64,9 @@ TEST_F(SessionTest, ClosingDuringStartUpTakesTheScreensDownFirstAndStopsTheStart
     EXPECT_TRUE(state.isNull());
 
     // The secret arrives for a state that is gone: start-up asks for nothing more.
-    gate.start(0);
+    emit gate.opened();
     QTest::qWait(200);
     EXPECT_EQ(asked, QStringList{QStringLiteral("company_settings")});
 }
+
+#include "session_test.moc"

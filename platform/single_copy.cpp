@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QThread>
+#include <QTimer>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -127,6 +128,8 @@ void SingleCopy::answer()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A start that connects and never asks does not hold the socket open.
+        QTimer::singleShot(answerLimit, socket, &QLocalSocket::abort);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > requestLimit)

@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +69,13 @@ QByteArray qtPdf(const QList<std::pair<QPointF, QString>> &texts)
     return bytes;
 }
 
+QStringList loggedMessages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedMessages.append(message);
+}
+
 }  // namespace
 
 TEST(PdfLines, GapsStepsAndOrderFromCharacterBoxes)
@@ -101,6 +112,29 @@ TEST(PdfLines, FilesThatDoNotOpen)
     EXPECT_EQ(failureOf(QByteArray()), QStringLiteral("το PDF δεν ανοίγει"));
     EXPECT_EQ(failureOf(pdf("locked.pdf")), QStringLiteral("το PDF προστατεύεται με κωδικό"));
     EXPECT_THROW(testsupport::runTask(mail::pdfImages("nope")), engine::FormatError);
+}
+
+// A damaged file is still read, and what Poppler says about it stays off the
+// program's standard error and log.
+TEST(PdfLines, DamagedFileReadQuietly)
+{
+    QByteArray broken = pdf("order.pdf");
+    broken.truncate(broken.indexOf("startxref"));
+    broken.replace("/Length", "/Lenxth");
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(captured.handle(), STDERR_FILENO);
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    const QStringList lines = linesOf(broken);
+    qInstallMessageHandler(previous);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    EXPECT_EQ(lines.first(), QStringLiteral("Παραγγελία"));
+    EXPECT_EQ(captured.readAll(), QByteArray());
+    EXPECT_EQ(loggedMessages, QStringList());
 }
 
 TEST(PdfImages, LongerSideSixteenHundredAtMostFivePages)

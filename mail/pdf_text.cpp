@@ -22,6 +22,12 @@ namespace {
 constexpr int maxPictures = 5;
 constexpr double pictureSide = 1600.0;
 
+// A gap wider than this share of the character height, where Poppler ended a
+// word with a space after it, is a space: Poppler drops the space characters
+// themselves, and a real space of a small font (Calibri at 11 points: 2.5
+// points) is narrower than the tolerance of 3 points.
+constexpr double spaceShareOfHeight = 0.18;
+
 // One positioned character; y grows downwards from the top of the page.
 struct PdfChar {
     char32_t text;
@@ -29,6 +35,8 @@ struct PdfChar {
     double x1;
     double y;
     qsizetype seq;
+    double height;
+    bool endsWordWithSpace = false;
 };
 
 void ignorePopplerMessage(const QString &, const QVariant &)
@@ -64,7 +72,7 @@ void appendChar(QList<PdfChar> &chars, char32_t code, const QRectF &box)
     const double share = box.width() / double(parts.size());
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const double left = box.left() + share * double(i);
-        chars.append({parts[i], left, left + share, box.top(), chars.size()});
+        chars.append({parts[i], left, left + share, box.top(), chars.size(), box.height()});
     }
 }
 
@@ -92,6 +100,8 @@ QList<PdfChar> pageChars(const Poppler::Page &page)
             const QRectF box = word->charBoundingBox(int(i));
             appendChar(chars, codes[i], box.isNull() ? word->boundingBox() : box);
         }
+        if (!chars.isEmpty() && word->hasSpaceAfter())
+            chars.last().endsWordWithSpace = true;
     }
     return chars;
 }
@@ -108,7 +118,10 @@ QString lineText(QList<PdfChar> line, double xTol)
             spacePending = true;
             continue;
         }
-        if (previous && (spacePending || c.x0 > previous->x1 + xTol))
+        const double gap = previous ? c.x0 - previous->x1 : 0.0;
+        if (previous
+            && (spacePending || gap > xTol
+                || (previous->endsWordWithSpace && gap > spaceShareOfHeight * previous->height)))
             text.append(u' ');
         text.append(QString::fromUcs4(&c.text, 1));
         previous = &c;

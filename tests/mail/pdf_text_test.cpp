@@ -80,10 +80,10 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message
 
 TEST(PdfLines, GapsStepsAndOrderFromCharacterBoxes)
 {
-    EXPECT_EQ(
-        linesOf(pdf("gaps.pdf")),
-        (QStringList{QStringLiteral("abcd"), QStringLiteral("ef gh"), QStringLiteral("ij kl"), QStringLiteral("mn op"),
-                     QStringLiteral("qr"), QStringLiteral("st"), QStringLiteral("uv wx")}));
+    EXPECT_EQ(linesOf(pdf("gaps.pdf")),
+              (QStringList{QStringLiteral("abcd"), QStringLiteral("ef gh"), QStringLiteral("ij kl"),
+                           QStringLiteral("mn op"), QStringLiteral("qr"), QStringLiteral("st"), QStringLiteral("uv wx"),
+                           QStringLiteral("2 κιβ νερό")}));
     EXPECT_EQ(linesOf(pdf("order.pdf")),
               (QStringList{QStringLiteral("Παραγγελία"), QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}));
 }

@@ -96,11 +96,12 @@ QList<PdfChar> pageChars(const Poppler::Page &page)
     QList<PdfChar> chars;
     for (const std::unique_ptr<Poppler::TextBox> &word : page.textList(unrotated(page))) {
         const QList<uint> codes = word->text().toUcs4();
+        const qsizetype before = chars.size();
         for (qsizetype i = 0; i < codes.size(); ++i) {
             const QRectF box = word->charBoundingBox(int(i));
             appendChar(chars, codes[i], box.isNull() ? word->boundingBox() : box);
         }
-        if (!chars.isEmpty() && word->hasSpaceAfter())
+        if (chars.size() > before && word->hasSpaceAfter())
             chars.last().endsWordWithSpace = true;
     }
     return chars;

@@ -45,7 +45,9 @@ TEST(HtmlToText, ScriptAndStyleEndAtTheirClosingTagWhateverTheyHold)
               QStringLiteral("1\n2"));
 }
 
-// Input that drives a backtracking scanner into quadratic time stays linear.
+// Input that drives a backtracking scanner into quadratic time stays linear. A
+// quadratic scan of these 200,000-piece texts takes minutes; the bound leaves room
+// for a loaded machine and the sanitizer builds.
 TEST(HtmlToText, HostileInputInLinearTime)
 {
     const QStringList hostile = {
@@ -61,7 +63,7 @@ TEST(HtmlToText, HostileInputInLinearTime)
     timer.start();
     for (const QString &html : hostile)
         htmlToText(html);
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 30000);
 }
 
 // Python's html.unescape is the oracle: every named reference of the standard,

@@ -1,7 +1,7 @@
 // The catalog's two hot paths over 20,000 items: loading the ERP items workbook
 // (against openpyxl reading the same file in read-only mode, timed as a whole
 // process and by its own clock), and the item pickers' search at every keystroke.
-#include "bench/catalog_generator.h"
+#include "tests/support/order_generator.h"
 #include "engine/catalog.h"
 #include "engine/xlsx_reader.h"
 
@@ -63,7 +63,7 @@ std::unique_ptr<Fixture> makeFixture()
     f->path = f->folder.filePath(QStringLiteral("items.xlsx"));
     QByteArray rows;
     int n = 0;
-    for (const auto &item : bench::generateCatalog(itemCount)) {
+    for (const auto &item : testsupport::generateCatalog(itemCount)) {
         const QString active = n++ % 10 == 0 ? QStringLiteral("Όχι") : QString();
         rows +=
             QStringList{item.code, item.name, item.barcode, active, QString::number(item.perBox)}.join(u'\t').toUtf8();

@@ -151,8 +151,13 @@ QString _stem(const QString &word)
 
 QString canon(QStringView value)
 {
+    return canonOfOneScript(oneScript(value));
+}
+
+QString canonOfOneScript(QStringView value)
+{
     QStringList split;
-    for (const QString &word : words(replaceSizes(oneScript(value))))
+    for (const QString &word : words(replaceSizes(value.toString())))
         appendSplitNumber(split, word);
     const auto &table = synonyms();
     for (QString &word : split)

@@ -29,7 +29,7 @@ static_assert(std::size(letterSounds) == letters.size());
 
 bool keepsItsScript(const QString &part)
 {
-    return synonyms().contains(part) || stopWords().contains(part) || _qtyToken().match(lat(part)).hasMatch();
+    return synonyms().contains(part) || stopWords().contains(part) || isQuantityWord(part);
 }
 
 }  // namespace

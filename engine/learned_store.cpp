@@ -104,7 +104,7 @@ QString learnKey(QStringView line)
     qsizetype length = 0;
     // A word of digits alone is a quantity token as well.
     for (const QString &word : words(norm(line))) {
-        if (_qtyToken().match(lat(word)).hasMatch() || stopWords().contains(word))
+        if (isQuantityWord(word) || stopWords().contains(word))
             continue;
         kept.append(word);
         length += _rlen(word);

@@ -195,6 +195,11 @@ const QRegularExpression &_qtyToken()
     return expression;
 }
 
+bool isQuantityWord(const QString &word)
+{
+    return _qtyToken().match(lat(word)).hasMatch();
+}
+
 const QRegularExpression &_digitsMl()
 {
     static const QRegularExpression expression = reFull(QStringLiteral("\\d+ML"));

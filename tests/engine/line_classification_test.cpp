@@ -213,8 +213,16 @@ TEST(QtyLinesMap, GivesEachQuantityLineToTheProductAboveIt)
         {{QStringLiteral("2"), QStringLiteral("3")}, {}},
         {{}, {}},
     };
-    for (const auto &[lines, expected] : cases)
-        EXPECT_EQ(_qtyLinesMap(lines), expected) << lines.join(u'/').toStdString();
+    for (const auto &[lines, expected] : cases) {
+        std::vector<bool> qtyOnly;
+        for (const QString &line : lines)
+            qtyOnly.push_back(isQtyOnly(line));
+        Map found;
+        const QHash<qsizetype, qsizetype> below = _qtyLinesMap(qtyOnly);
+        for (auto entry = below.constBegin(); entry != below.constEnd(); ++entry)
+            found.insert(entry.key(), lines[entry.value()]);
+        EXPECT_EQ(found, expected) << lines.join(u'/').toStdString();
+    }
 }
 
 TEST(Meaningful, KeepsTheWordsThatIdentifyAProduct)

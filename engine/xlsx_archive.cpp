@@ -11,7 +11,7 @@ void XlsxArchive::Closer::operator()(zip *archive) const
     zip_discard(archive);
 }
 
-XlsxArchive::XlsxArchive(const QByteArray &bytes)
+XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits) : m_unpackedLeft(limits.unpackedBytes)
 {
     // libzip takes an empty buffer for an empty archive; no workbook is empty.
     if (bytes.isEmpty())
@@ -29,7 +29,7 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes)
         zip_source_free(source);
         failXlsx(XlsxFault::NotWorkbook);
     }
-    if (zip_get_num_entries(m_zip.get(), 0) > kXlsxMaxMembers)
+    if (zip_get_num_entries(m_zip.get(), 0) > limits.members)
         failXlsx(XlsxFault::TooLarge);
 }
 

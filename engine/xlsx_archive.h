@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/xlsx_reader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -9,16 +11,11 @@ struct zip;
 
 namespace engine {
 
-// Workbooks arrive as attachments, so their container is bounded: a real export
-// has a few dozen members and some tens of megabytes of XML.
-inline constexpr qint64 kXlsxMaxMembers = 10'000;
-inline constexpr qint64 kXlsxMaxUnpackedBytes = 128 * 1024 * 1024;
-
 // The ZIP container of a workbook, over bytes that must outlive it. All members
 // read through one archive share the unpacked-size budget. Throws FormatError.
 class XlsxArchive {
 public:
-    explicit XlsxArchive(const QByteArray &bytes);
+    XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits);
 
     bool contains(const QString &name) const;
 
@@ -34,7 +31,7 @@ private:
     qint64 indexOf(const QString &name) const;
 
     std::unique_ptr<zip, Closer> m_zip;
-    qint64 m_unpackedLeft = kXlsxMaxUnpackedBytes;
+    qint64 m_unpackedLeft;
 };
 
 }  // namespace engine

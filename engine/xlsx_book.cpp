@@ -76,7 +76,9 @@ std::optional<QStringView> relationshipId(const QXmlStreamAttributes &attributes
 
 }  // namespace
 
-_Book::_Book(const QByteArray &bytes) : archive(bytes)
+XlsxBook::XlsxBook(const QByteArray &bytes, const XlsxLimits &limits)
+    : archive(bytes, limits)
+    , m_cellsLeft(limits.cells)
 {
     if (const auto text = archive.text(QStringLiteral("xl/sharedStrings.xml")))
         sharedStrings = readSharedStrings(*text);
@@ -110,12 +112,12 @@ _Book::_Book(const QByteArray &bytes) : archive(bytes)
         sheetPaths.append(firstSheet);
 }
 
-bool _Book::isDateStyle(qint64 styleIndex) const
+bool XlsxBook::isDateStyle(qint64 styleIndex) const
 {
     return styleIndex >= 0 && styleIndex < qint64(dateStyles.size()) && dateStyles[size_t(styleIndex)];
 }
 
-void _Book::spendCells(qint64 count)
+void XlsxBook::spendCells(qint64 count)
 {
     if (count > m_cellsLeft)
         failXlsx(XlsxFault::TooLarge);

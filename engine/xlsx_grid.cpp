@@ -75,7 +75,7 @@ struct Frame {
 // Text counts once, for the innermost value or run that holds it.
 class GridReader {
 public:
-    explicit GridReader(_Book &book) : m_book(book) {}
+    explicit GridReader(XlsxBook &book) : m_book(book) {}
 
     Grid read(const QString &text)
     {
@@ -238,7 +238,7 @@ private:
         m_pending.clear();
     }
 
-    _Book &m_book;
+    XlsxBook &m_book;
     Grid m_grid;
     std::vector<PendingRow> m_pending;
     qsizetype m_openRows = 0;
@@ -249,7 +249,7 @@ private:
 
 }  // namespace
 
-Grid readGrid(_Book &book, const QString &path)
+Grid readGrid(XlsxBook &book, const QString &path)
 {
     book.spendCells(1);
     const auto text = book.archive.text(path);

@@ -43,9 +43,9 @@ QStringList columnNames(const QStringList &header, qsizetype width)
 
 }  // namespace
 
-Sheet readXlsx(const QByteArray &bytes)
+Sheet readXlsx(const QByteArray &bytes, const XlsxLimits &limits)
 {
-    _Book book(bytes);
+    XlsxBook book(bytes, limits);
     if (book.sheetPaths.isEmpty())
         failXlsx(XlsxFault::NoSheet);
     Grid kept = readGrid(book, book.sheetPaths.first());
@@ -58,7 +58,7 @@ Sheet readXlsx(const QByteArray &bytes)
         width = std::max(width, row.size());
     // Short rows are padded out to the width in the table, so a wide header over
     // many rows of one cell each would hold far more than the grid did.
-    if (width * (kept.size() - 1) > kXlsxMaxCells)
+    if (width * (kept.size() - 1) > limits.cells)
         failXlsx(XlsxFault::TooLarge);
     sheet.columns = columnNames(kept.first(), width);
     sheet.rows.reserve(kept.size() - 1);
@@ -73,9 +73,9 @@ Sheet readXlsx(const QByteArray &bytes)
     return sheet;
 }
 
-QList<Grid> readXlsxGrids(const QByteArray &bytes)
+QList<Grid> readXlsxGrids(const QByteArray &bytes, const XlsxLimits &limits)
 {
-    _Book book(bytes);
+    XlsxBook book(bytes, limits);
     QList<Grid> grids;
     grids.reserve(book.sheetPaths.size());
     for (const QString &path : std::as_const(book.sheetPaths))

@@ -5,7 +5,7 @@
 // small to large, so it is the peak of the largest catalog yet; for one size
 // alone run e.g. --benchmark_filter='AnalyzeOrder/20000'.
 #include "engine/analysis_p.h"
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 
 #include "tests/support/order_generator.h"
 #include "tests/support/reference_extract.h"

@@ -1,7 +1,7 @@
 // Scoring speed: token-set pairs per second, and extraction over a catalog of
 // 20,000 canonical item names against the straightforward reference.
 #include "tests/support/order_generator.h"
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/fuzzy_score.h"
 #include "tests/support/naive_fuzzy.h"
 

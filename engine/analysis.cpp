@@ -1,12 +1,12 @@
 #include "engine/analysis_p.h"
 
 #include "engine/expressions.h"
-#include "engine/fuzzy_description.h"
-#include "engine/invisible_characters.h"
-#include "engine/line_classifiers.h"
-#include "engine/greek_to_latin.h"
-#include "engine/line_preparation.h"
-#include "engine/line_words.h"
+#include "engine/fuzzy_description_p.h"
+#include "engine/invisible_characters_p.h"
+#include "engine/line_classifiers_p.h"
+#include "engine/greek_to_latin_p.h"
+#include "engine/line_preparation_p.h"
+#include "engine/line_words_p.h"
 #include "engine/text_keys.h"
 
 #include <QSet>

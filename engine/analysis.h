@@ -2,7 +2,6 @@
 
 #include "engine/catalog.h"
 #include "engine/learned_store.h"
-#include "engine/line_classifiers.h"
 #include "engine/quantity.h"
 #include "engine/row.h"
 

@@ -1,7 +1,7 @@
 #include "engine/catalog_item.h"
 
-#include "engine/canon.h"
-#include "engine/line_preparation.h"
+#include "engine/canon_p.h"
+#include "engine/line_preparation_p.h"
 #include "engine/text_keys.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "engine/catalog_per_box.h"
 
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 #include "engine/expressions.h"
 #include "engine/format_error.h"
 #include "engine/strict_number.h"

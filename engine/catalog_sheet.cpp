@@ -1,6 +1,6 @@
 #include "engine/catalog.h"
 
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 #include "engine/format_error.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"

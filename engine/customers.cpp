@@ -1,6 +1,6 @@
 #include "engine/customers.h"
 
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 #include "engine/expressions.h"
 #include "engine/format_error.h"
 #include "engine/text_keys.h"

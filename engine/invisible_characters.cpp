@@ -1,4 +1,4 @@
-#include "engine/invisible_characters.h"
+#include "engine/invisible_characters_p.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/learned_store.h"
 
-#include "engine/learned_store_domains.h"
-#include "engine/line_words.h"
-#include "engine/quantity_expressions.h"
+#include "engine/learned_store_domains_p.h"
+#include "engine/line_words_p.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 

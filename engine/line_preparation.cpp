@@ -1,10 +1,10 @@
-#include "engine/line_preparation.h"
+#include "engine/line_preparation_p.h"
 
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/expressions.h"
-#include "engine/line_words.h"
+#include "engine/line_words_p.h"
 #include "engine/quantity.h"
-#include "engine/quantity_expressions.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 

@@ -1,4 +1,4 @@
-#include "engine/quantity_expressions.h"
+#include "engine/quantity_expressions_p.h"
 
 #include "engine/expressions.h"
 #include "engine/text_keys.h"

@@ -1,6 +1,6 @@
-#include "engine/xlsx_archive.h"
+#include "engine/xlsx_archive_p.h"
 
-#include "engine/xlsx_errors.h"
+#include "engine/xlsx_errors_p.h"
 
 #include <zip.h>
 

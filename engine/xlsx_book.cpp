@@ -1,8 +1,8 @@
-#include "engine/xlsx_book.h"
+#include "engine/xlsx_book_p.h"
 
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_styles.h"
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_styles_p.h"
+#include "engine/xlsx_xml_p.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "engine/xlsx_errors.h"
+#include "engine/xlsx_errors_p.h"
 
 #include "engine/format_error.h"
 

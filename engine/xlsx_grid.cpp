@@ -1,8 +1,8 @@
-#include "engine/xlsx_grid.h"
+#include "engine/xlsx_grid_p.h"
 
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_values.h"
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_values_p.h"
+#include "engine/xlsx_xml_p.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "engine/xlsx_reader.h"
 
-#include "engine/xlsx_book.h"
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_grid.h"
+#include "engine/xlsx_book_p.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_grid_p.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "engine/xlsx_styles.h"
+#include "engine/xlsx_styles_p.h"
 
 #include "engine/expressions.h"
-#include "engine/xlsx_values.h"
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_values_p.h"
+#include "engine/xlsx_xml_p.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/xlsx_values.h"
+#include "engine/xlsx_values_p.h"
 
 #include "engine/strict_number.h"
 

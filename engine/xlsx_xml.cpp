@@ -1,6 +1,6 @@
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_xml_p.h"
 
-#include "engine/xlsx_errors.h"
+#include "engine/xlsx_errors_p.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "engine/analysis_p.h"
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 
 #include "tests/support/order_generator.h"
 #include "tests/support/reference_extract.h"

@@ -1,6 +1,6 @@
-#include "engine/line_classifiers.h"
-#include "engine/line_preparation.h"
-#include "engine/line_words.h"
+#include "engine/line_classifiers_p.h"
+#include "engine/line_preparation_p.h"
+#include "engine/line_words_p.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Workbooks arrive as attachments: whatever their bytes, reading one ends with
 // a result or a FormatError, within bounded time and memory.
 #include "engine/format_error.h"
-#include "engine/xlsx_archive.h"
-#include "engine/xlsx_book.h"
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_grid.h"
+#include "engine/xlsx_archive_p.h"
+#include "engine/xlsx_book_p.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_grid_p.h"
 #include "engine/xlsx_reader.h"
 
 #include "tests/support/qt_printers.h"

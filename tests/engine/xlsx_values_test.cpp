@@ -1,5 +1,5 @@
-#include "engine/xlsx_styles.h"
-#include "engine/xlsx_values.h"
+#include "engine/xlsx_styles_p.h"
+#include "engine/xlsx_values_p.h"
 
 #include "tests/support/qt_printers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/xlsx_book.h"
+#include "engine/xlsx_book_p.h"
 #include "engine/xlsx_reader.h"
 
 namespace engine {

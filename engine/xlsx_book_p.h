@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/xlsx_archive.h"
+#include "engine/xlsx_archive_p.h"
 
 #include <QStringList>
 #include <vector>

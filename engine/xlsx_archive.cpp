@@ -2,9 +2,29 @@
 
 #include "engine/xlsx_errors_p.h"
 
+#include <QStringDecoder>
 #include <zip.h>
 
 namespace engine {
+
+namespace {
+
+// A password-protected workbook is a compound file holding the encrypted
+// package beside a stream named "EncryptionInfo".
+bool isEncryptedWorkbook(const QByteArray &bytes)
+{
+    static const QByteArray signature = QByteArray::fromHex("d0cf11e0a1b11ae1");
+    static const QByteArray stream = QByteArray("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
+    return bytes.startsWith(signature) && bytes.contains(stream);
+}
+
+// Part names as Excel finds them: letter case aside, a backslash a separator.
+QString partKey(QString name)
+{
+    return name.replace(u'\\', u'/').toLower();
+}
+
+}  // namespace
 
 void XlsxArchive::Closer::operator()(zip *archive) const
 {
@@ -27,10 +47,15 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits) : m_
     zip_error_fini(&error);
     if (!m_zip) {
         zip_source_free(source);
-        failXlsx(XlsxFault::NotWorkbook);
+        failXlsx(isEncryptedWorkbook(bytes) ? XlsxFault::Encrypted : XlsxFault::NotWorkbook);
     }
-    if (zip_get_num_entries(m_zip.get(), 0) > limits.members)
+    const zip_int64_t members = zip_get_num_entries(m_zip.get(), 0);
+    if (members > limits.members)
         failXlsx(XlsxFault::TooLarge);
+    for (zip_int64_t index = members - 1; index >= 0; --index) {
+        if (const char *name = zip_get_name(m_zip.get(), zip_uint64_t(index), 0))
+            m_byKey.insert(partKey(QString::fromUtf8(name)), index);
+    }
 }
 
 qint64 XlsxArchive::indexOf(const QString &name) const
@@ -38,7 +63,8 @@ qint64 XlsxArchive::indexOf(const QString &name) const
     const QByteArray utf8 = name.toUtf8();
     if (utf8.contains('\0'))
         return -1;
-    return zip_name_locate(m_zip.get(), utf8.constData(), 0);
+    const zip_int64_t exact = zip_name_locate(m_zip.get(), utf8.constData(), 0);
+    return exact >= 0 ? exact : m_byKey.value(partKey(name), -1);
 }
 
 bool XlsxArchive::contains(const QString &name) const
@@ -80,6 +106,10 @@ std::optional<QString> XlsxArchive::text(const QString &name)
             break;
     }
     m_unpackedLeft -= data.size();
+    // UTF-8 unless a byte-order mark or the first "<" says UTF-16.
+    const auto encoding = QStringConverter::encodingForData(data, u'<');
+    if (encoding && *encoding != QStringConverter::Utf8)
+        return QStringDecoder(*encoding).decode(data);
     return QString::fromUtf8(data);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/xlsx_reader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,7 +20,8 @@ public:
 
     bool contains(const QString &name) const;
 
-    // The member with exactly this name as UTF-8 text, invalid sequences
+    // The member with this name (else one whose name differs only in case or
+    // separators) as UTF-8 text, invalid sequences
     // replaced; absent when there is no such member.
     std::optional<QString> text(const QString &name);
 
@@ -32,6 +34,7 @@ private:
 
     std::unique_ptr<zip, Closer> m_zip;
     qint64 m_unpackedLeft;
+    QHash<QString, qint64> m_byKey;  // partKey of each name → its first member
 };
 
 }  // namespace engine

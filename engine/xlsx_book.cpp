@@ -27,12 +27,12 @@ QStringList readSharedStrings(const QString &text)
     while (xml.next()) {
         if (xml.isStartElement()) {
             const bool parentPhonetic = !frames.empty() && frames.back().phonetic;
-            const bool item = xml.qualifiedName() == u"si";
+            const bool item = xml.elementName() == u"si";
             if (item) {
                 openItems.push_back(table.size());
                 table.append(QString());
             }
-            const bool run = !openItems.empty() && !parentPhonetic && xml.qualifiedName() == u"t";
+            const bool run = !openItems.empty() && !parentPhonetic && xml.elementName() == u"t";
             if (run)
                 runTargets.push_back(openItems.back());
             frames.push_back({xml.isPhoneticRun(), item, run});
@@ -47,6 +47,8 @@ QStringList readSharedStrings(const QString &text)
             table[runTargets.back()] += xml.text();
         }
     }
+    for (QString &entry : table)
+        entry = unescapedText(entry);
     return table;
 }
 
@@ -55,7 +57,7 @@ QHash<QString, QString> readRelationships(const QString &text)
     XlsxXml xml(text);
     QHash<QString, QString> targets;
     while (xml.next()) {
-        if (xml.isStartElement() && xml.qualifiedName() == u"Relationship") {
+        if (xml.isStartElement() && xml.elementName() == u"Relationship") {
             const QXmlStreamAttributes attributes = xml.attributes();
             targets.insert(attributeOf(attributes, u"Id").value_or(QStringView()).toString(),
                            attributeOf(attributes, u"Target").value_or(QStringView()).toString());
@@ -94,11 +96,11 @@ XlsxBook::XlsxBook(const QByteArray &bytes, const XlsxLimits &limits)
             if (!xml.isStartElement())
                 continue;
             const QXmlStreamAttributes attributes = xml.attributes();
-            if (xml.qualifiedName() == u"workbookPr" && !propertiesRead) {
+            if (xml.elementName() == u"workbookPr" && !propertiesRead) {
                 const auto flag = attributeOf(attributes, u"date1904");
                 date1904 = flag == u"1" || flag == u"true";
                 propertiesRead = true;
-            } else if (xml.qualifiedName() == u"sheet") {
+            } else if (xml.elementName() == u"sheet") {
                 const auto id = relationshipId(attributes);
                 const auto target = id ? targets.constFind(id->toString()) : targets.cend();
                 if (target == targets.cend())

@@ -104,7 +104,7 @@ private:
     void startElement(const XlsxXml &xml)
     {
         const Frame *parent = m_frames.empty() ? nullptr : &m_frames.back();
-        const QStringView name = xml.qualifiedName();
+        const QStringView name = xml.elementName();
         Frame frame{Role::Other, xml.isPhoneticRun(), -1, parent ? parent->inlineCell : -1};
         if (name == u"row") {
             frame.role = Role::Row;
@@ -190,7 +190,7 @@ private:
     {
         switch (cell.type) {
         case CellType::SharedString: {
-            if (!cell.value)
+            if (!cell.value || cell.value->isEmpty())
                 return {};
             const auto index = _integer(*cell.value);
             if (!index || *index < 0 || *index >= m_book.sharedStrings.size())
@@ -198,9 +198,9 @@ private:
             return m_book.sharedStrings[*index];
         }
         case CellType::InlineString:
-            return cell.inlineText.value_or(QString());
+            return unescapedText(cell.inlineText.value_or(QString()));
         case CellType::Text:
-            return cell.value.value_or(QString());
+            return unescapedText(cell.value.value_or(QString()));
         case CellType::Boolean:
             return cell.value == u"1" ? QStringLiteral("True") : QStringLiteral("False");
         case CellType::Date:

@@ -42,7 +42,7 @@ std::vector<bool> readDateStyles(const QString &stylesXml)
     while (xml.next()) {
         if (xml.isStartElement()) {
             ++depth;
-            const QStringView name = xml.qualifiedName();
+            const QStringView name = xml.elementName();
             const QXmlStreamAttributes attributes = xml.attributes();
             const auto formatId = attributeOf(attributes, u"numFmtId");
             if (name == u"numFmt") {

@@ -133,7 +133,7 @@ TEST(XlsxHostile, AMemberThatDoesNotUnpack)
 
 TEST(XlsxHostile, SharedStringCellsMustNameAnEntry)
 {
-    for (const char16_t *value : {u"1", u"-1", u"0.0", u"x", u"", u" 0", u"99999999999999999999"}) {
+    for (const char16_t *value : {u"1", u"-1", u"0.0", u"x", u" 0", u"99999999999999999999"}) {
         const QByteArray bytes = XlsxBuilder()
                                      .sharedStrings({QStringLiteral("only")})
                                      .sheetXml(QStringLiteral("<row><c t=\"s\"><v>") + QString::fromUtf16(value)
@@ -265,10 +265,11 @@ TEST(XlsxHostile, FilesFoundByFuzzing)
         std::optional<XlsxFault> sheetFault;
     } cases[] = {
         // A later worksheet is broken; the first one reads.
-        {u"declared-size-beyond-cap.xlsx", XlsxFault::TooLarge, std::nullopt},
-        {u"mangled-wide-row.xlsx", std::nullopt, std::nullopt},
+        {u"declared-size-beyond-cap.xlsx", XlsxFault::TooLarge, XlsxFault::TooLarge},
+        {u"mangled-wide-row.xlsx", XlsxFault::MissingString, XlsxFault::MissingString},
         {u"member-checksum.xlsx", XlsxFault::UnreadableMember, std::nullopt},
-        {u"names-mangled.xlsx", std::nullopt, XlsxFault::NoSheet},
+        // A prefix that no declaration binds: the part is no namespace-well-formed XML.
+        {u"names-mangled.xlsx", XlsxFault::BadXml, XlsxFault::BadXml},
         {u"row-beyond-last.xlsx", XlsxFault::OutsideSheet, XlsxFault::OutsideSheet},
         {u"shared-string-missing.xlsx", XlsxFault::MissingString, XlsxFault::MissingString},
         {u"two-sheets-mangled.xlsx", std::nullopt, std::nullopt},

@@ -3,6 +3,7 @@
 #include "engine/text_keys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -59,17 +60,6 @@ void LetterCounts::addSpaces(int count)
 {
     const size_t group = letterGroup(U' ');
     m_lanes[group / 8][group % 8] += std::uint16_t(count);
-}
-
-int LetterCounts::sharedWith(const LetterCounts &other) const
-{
-    Lanes total = {};
-    for (size_t i = 0; i < laneCount; ++i)
-        total += m_lanes[i] < other.m_lanes[i] ? m_lanes[i] : other.m_lanes[i];
-    int shared = 0;
-    for (size_t lane = 0; lane < 8; ++lane)
-        shared += total[lane];
-    return shared;
 }
 
 ChoiceWords::ChoiceWords(const QStringList &texts)
@@ -149,6 +139,8 @@ ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
 
 const ChoiceQuery::Pattern &ChoiceQuery::patternWithout(const std::vector<int> &commonPositions) const
 {
+    if (commonPositions.empty() && m_wholeQuery)
+        return *m_wholeQuery;
     const auto found = m_patterns.find(commonPositions);
     if (found != m_patterns.end())
         return found->second;
@@ -166,7 +158,10 @@ const ChoiceQuery::Pattern &ChoiceQuery::patternWithout(const std::vector<int> &
     Pattern pattern{PatternMasks(text), -1, {}};
     pattern.spaceSlot = pattern.masks.slotOf(U' ');
     pattern.letters.add(text);
-    return m_patterns.emplace(commonPositions, std::move(pattern)).first->second;
+    const Pattern &made = m_patterns.emplace(commonPositions, std::move(pattern)).first->second;
+    if (commonPositions.empty())
+        m_wholeQuery = &made;
+    return made;
 }
 
 std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
@@ -203,11 +198,20 @@ std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
     const auto withLcs = [&](qsizetype common) {
         return std::max(percentLeft(lenA + lenB - 2 * common, totA + totB), withoutLcs);
     };
+    // Whether a common subsequence of at most this length may pass: checked
+    // without a division, with a margin far above the rounding of one.
+    const auto mayPass = [&](qsizetype common) {
+        if (lenI > 0 && bar.passes(withoutLcs))
+            return true;
+        const double lost = double((lenA + lenB - 2 * common) * 100);
+        const double allowed = (100 - bar.least) * double(totA + totB);
+        return lost <= allowed + 1e-9 * (std::fabs(allowed) + 1);
+    };
     // The common subsequence is at most the shorter text.
-    const double lengthBound = withLcs(std::min(lenA, lenB));
-    if (lengthBound == withoutLcs && lenI > 0)
+    const qsizetype longest = std::min(lenA, lenB);
+    if (lenI > 0 && withLcs(longest) == withoutLcs)
         return kept(withoutLcs);
-    if (!bar.passes(lengthBound))
+    if (!mayPass(longest))
         return std::nullopt;
 
     // Each letter is shared at most as often as the rarer side has it.
@@ -221,7 +225,7 @@ std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
             }
             letters.addSpaces(-int(commonWords));
         }
-        if (!bar.passes(withLcs(letters.sharedWith(pattern.letters))))
+        if (!mayPass(letters.sharedWith(pattern.letters)))
             return std::nullopt;
     }
 

@@ -21,7 +21,16 @@ public:
     void subtract(const LetterCounts &other);
     void addSpaces(int count);
     // The most letters that two texts of these counts can have in common.
-    int sharedWith(const LetterCounts &other) const;
+    int sharedWith(const LetterCounts &other) const
+    {
+        Lanes total = {};
+        for (size_t i = 0; i < laneCount; ++i)
+            total += m_lanes[i] < other.m_lanes[i] ? m_lanes[i] : other.m_lanes[i];
+        int shared = 0;
+        for (size_t lane = 0; lane < 8; ++lane)
+            shared += total[lane];
+        return shared;
+    }
 
 private:
     using Lanes = std::uint16_t __attribute__((vector_size(16)));
@@ -110,6 +119,7 @@ private:
     qsizetype m_queryLength = 0;  // the query's word lengths summed
     std::vector<int> m_position;  // vocabulary number → position in the query, or -1
     mutable std::map<std::vector<int>, Pattern> m_patterns;
+    mutable const Pattern *m_wholeQuery = nullptr;
     mutable std::vector<int> m_common;
     mutable std::vector<int> m_slots;
 };

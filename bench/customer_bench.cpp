@@ -25,7 +25,7 @@ const std::shared_ptr<const engine::Customers> &customers()
             QStringList name;
             for (int n = 2 + int(random() % 3); n > 0; --n)
                 name.append(nameWords[qsizetype(random() % quint32(nameWords.size()))]);
-            sheet.rows.append({{sheet.columns[0], QString::number(1000 + i)}, {sheet.columns[1], name.join(u' ')}});
+            sheet.rows.append({QString::number(1000 + i), name.join(u' ')});
         }
         return engine::Customers::fromSheet(sheet);
     }();
@@ -36,9 +36,9 @@ const std::shared_ptr<const engine::Customers> &customers()
 // as a forwarded mail thread's.
 QString mailText(qsizetype length)
 {
-    static const QStringList syllables = {u"κα"_qs, u"λη"_qs, u"με"_qs, u"ρα"_qs, u"πα"_qs, u"ρα"_qs, u"γγε"_qs,
-                                          u"λι"_qs, u"α"_qs,  u"το"_qs, u"στο"_qs, u"βο"_qs, u"τκα"_qs, u"ro"_qs,
-                                          u"der"_qs, u"ship"_qs, u"ment"_qs, u"2"_qs, u"0"_qs, u"κι"_qs, u"βω"_qs};
+    static const QStringList syllables = {u"κα"_qs,  u"λη"_qs,   u"με"_qs,   u"ρα"_qs,  u"πα"_qs, u"ρα"_qs,  u"γγε"_qs,
+                                          u"λι"_qs,  u"α"_qs,    u"το"_qs,   u"στο"_qs, u"βο"_qs, u"τκα"_qs, u"ro"_qs,
+                                          u"der"_qs, u"ship"_qs, u"ment"_qs, u"2"_qs,   u"0"_qs,  u"κι"_qs,  u"βω"_qs};
     std::mt19937 random(5);
     QString text;
     while (text.size() < length) {

@@ -2,7 +2,6 @@
 
 #include "engine/xlsx_errors_p.h"
 
-#include <QStringDecoder>
 #include <zip.h>
 
 namespace engine {
@@ -72,7 +71,7 @@ bool XlsxArchive::contains(const QString &name) const
     return indexOf(name) >= 0;
 }
 
-std::optional<QString> XlsxArchive::text(const QString &name)
+std::optional<QByteArray> XlsxArchive::part(const QString &name)
 {
     const qint64 index = indexOf(name);
     if (index < 0)
@@ -106,11 +105,7 @@ std::optional<QString> XlsxArchive::text(const QString &name)
             break;
     }
     m_unpackedLeft -= data.size();
-    // UTF-8 unless a byte-order mark or the first "<" says UTF-16.
-    const auto encoding = QStringConverter::encodingForData(data, u'<');
-    if (encoding && *encoding != QStringConverter::Utf8)
-        return QStringDecoder(*encoding).decode(data);
-    return QString::fromUtf8(data);
+    return data;
 }
 
 }  // namespace engine

@@ -20,10 +20,9 @@ public:
 
     bool contains(const QString &name) const;
 
-    // The member with this name (else one whose name differs only in case or
-    // separators) as UTF-8 text, invalid sequences
-    // replaced; absent when there is no such member.
-    std::optional<QString> text(const QString &name);
+    // The bytes of the member with this name (else of one whose name differs
+    // only in case or separators); absent when there is no such member.
+    std::optional<QByteArray> part(const QString &name);
 
 private:
     struct Closer {

@@ -12,7 +12,7 @@ namespace {
 
 // Every "si" element gives one entry: the text of its runs, phonetic runs left
 // out. Text counts once, for the innermost entry, however the file nests.
-QStringList readSharedStrings(const QString &text)
+QStringList readSharedStrings(const QByteArray &text)
 {
     XlsxXml xml(text);
     QStringList table;
@@ -52,7 +52,7 @@ QStringList readSharedStrings(const QString &text)
     return table;
 }
 
-QHash<QString, QString> readRelationships(const QString &text)
+QHash<QString, QString> readRelationships(const QByteArray &text)
 {
     XlsxXml xml(text);
     QHash<QString, QString> targets;
@@ -82,15 +82,15 @@ XlsxBook::XlsxBook(const QByteArray &bytes, const XlsxLimits &limits)
     : archive(bytes, limits)
     , m_cellsLeft(limits.cells)
 {
-    if (const auto text = archive.text(QStringLiteral("xl/sharedStrings.xml")))
+    if (const auto text = archive.part(QStringLiteral("xl/sharedStrings.xml")))
         sharedStrings = readSharedStrings(*text);
-    if (const auto text = archive.text(QStringLiteral("xl/styles.xml")))
+    if (const auto text = archive.part(QStringLiteral("xl/styles.xml")))
         dateStyles = readDateStyles(*text);
     const QString workbookName = QStringLiteral("xl/workbook.xml");
     const QString relationshipsName = QStringLiteral("xl/_rels/workbook.xml.rels");
     if (archive.contains(workbookName) && archive.contains(relationshipsName)) {
-        const QHash<QString, QString> targets = readRelationships(*archive.text(relationshipsName));
-        XlsxXml xml(*archive.text(workbookName));
+        const QHash<QString, QString> targets = readRelationships(*archive.part(relationshipsName));
+        XlsxXml xml(*archive.part(workbookName));
         bool propertiesRead = false;
         while (xml.next()) {
             if (!xml.isStartElement())

@@ -77,7 +77,7 @@ class GridReader {
 public:
     explicit GridReader(XlsxBook &book) : m_book(book) {}
 
-    Grid read(const QString &text)
+    Grid read(const QByteArray &text)
     {
         XlsxXml xml(text);
         while (xml.next()) {
@@ -252,7 +252,7 @@ private:
 Grid readGrid(XlsxBook &book, const QString &path)
 {
     book.spendCells(1);
-    const auto text = book.archive.text(path);
+    const auto text = book.archive.part(path);
     return text ? GridReader(book).read(*text) : Grid();
 }
 

@@ -63,12 +63,9 @@ Sheet readXlsx(const QByteArray &bytes, const XlsxLimits &limits)
     sheet.columns = columnNames(kept.first(), width);
     sheet.rows.reserve(kept.size() - 1);
     for (qsizetype i = 1; i < kept.size(); ++i) {
-        const QStringList &cells = kept[i];
-        QHash<QString, QString> row;
-        row.reserve(width);
-        for (qsizetype j = 0; j < width; ++j)
-            row.insert(sheet.columns[j], j < cells.size() ? cells[j] : QString());
-        sheet.rows.append(std::move(row));
+        QStringList &cells = kept[i];
+        cells.resize(width);
+        sheet.rows.append(std::move(cells));
     }
     return sheet;
 }

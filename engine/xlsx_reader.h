@@ -5,14 +5,24 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace engine {
 
 // The first worksheet of a workbook as a table with named columns.
 struct Sheet {
-    QStringList columns;                  // distinct, in column order
-    QList<QHash<QString, QString>> rows;  // every column name is a key; the header row is not here
+    QStringList columns;      // distinct, in column order
+    QList<QStringList> rows;  // a cell for every column, in its order; the header row is not here
+
+    // Where a column's cells are in each row; -1 for a name the sheet lacks.
+    qsizetype at(const std::optional<QString> &column) const { return column ? columns.indexOf(*column) : -1; }
 };
+
+// The cell of a row at a column position; empty for -1.
+inline QString cellAt(const QStringList &row, qsizetype position)
+{
+    return position >= 0 ? row[position] : QString();
+}
 
 // One worksheet as cell texts: row i is spreadsheet row i + 1, cell j column j (A = 0).
 using Grid = QList<QStringList>;

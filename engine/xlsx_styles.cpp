@@ -31,7 +31,7 @@ bool isDateFormatCode(const QString &code)
     return rest.contains(dateLetter) && !rest.contains(u"General");
 }
 
-std::vector<bool> readDateStyles(const QString &stylesXml)
+std::vector<bool> readDateStyles(const QByteArray &stylesXml)
 {
     XlsxXml xml(stylesXml);
     QHash<qint64, QString> customFormats;

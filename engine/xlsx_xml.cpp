@@ -2,12 +2,29 @@
 
 #include "engine/xlsx_errors_p.h"
 
+#include <QStringConverter>
+#include <QUtf8StringView>
 #include <algorithm>
 
 namespace engine {
 
-XlsxXml::XlsxXml(const QString &text) : QXmlStreamReader(text)
-{}
+namespace {
+
+bool readsAsItIs(const QByteArray &part)
+{
+    const auto encoding = QStringConverter::encodingForData(part, u'<');
+    return (encoding && *encoding != QStringConverter::Utf8) || QUtf8StringView(part).isValidUtf8();
+}
+
+}  // namespace
+
+XlsxXml::XlsxXml(const QByteArray &part)
+{
+    if (readsAsItIs(part))
+        addData(part);
+    else
+        addData(QString::fromUtf8(part));
+}
 
 QStringView XlsxXml::elementName() const
 {

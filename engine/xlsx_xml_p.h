@@ -10,7 +10,10 @@ namespace engine {
 // («x:row») reads as one without; attributes by their names as written.
 class XlsxXml : public QXmlStreamReader {
 public:
-    explicit XlsxXml(const QString &text);
+    // The part's bytes are read as they are when they are UTF-16 (by a
+    // byte-order mark or the first "<") or valid UTF-8; invalid UTF-8 is read
+    // with its broken sequences replaced.
+    explicit XlsxXml(const QByteArray &part);
 
     // Moves to the next token; false once the document has ended. A part that is
     // not well-formed XML throws the reader's FormatError.

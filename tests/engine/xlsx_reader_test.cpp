@@ -268,17 +268,8 @@ TEST(XlsxReader, HeaderNamesAndRows)
                            QStringLiteral("Κωδικός.1.1"), QStringLiteral(" Όνομα "), QStringLiteral("Unnamed: 5"),
                            QStringLiteral("Unnamed: 6")}));
     ASSERT_EQ(sheet.rows.size(), 2);
-    const QHash<QString, QString> expected5{{QStringLiteral("Κωδικός"), QStringLiteral("1")},
-                                            {QStringLiteral("Unnamed: 1"), {}},
-                                            {QStringLiteral("Κωδικός.1"), {}},
-                                            {QStringLiteral("Κωδικός.1.1"), {}},
-                                            {QStringLiteral(" Όνομα "), QStringLiteral("2")},
-                                            {QStringLiteral("Unnamed: 5"), {}},
-                                            {QStringLiteral("Unnamed: 6"), {}}};
-    EXPECT_EQ(sheet.rows[0], expected5);
-    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 1")), QStringLiteral(" "));
-    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 6")), QStringLiteral("3"));
-    EXPECT_EQ(sheet.rows[1].size(), 7);
+    EXPECT_EQ(sheet.rows[0], (QStringList{u"1"_qs, {}, {}, {}, u"2"_qs, {}, {}}));
+    EXPECT_EQ(sheet.rows[1], (QStringList{{}, u" "_qs, {}, {}, {}, {}, u"3"_qs}));
 }
 
 TEST(XlsxReader, RepeatedHeaderNamesTakeTheNextFreeSuffix)

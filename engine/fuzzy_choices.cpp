@@ -92,6 +92,17 @@ ChoiceWords::ChoiceWords(const QStringList &texts)
     }
     for (int &id : m_words)
         id = renumbered[size_t(id)];
+    m_firstPosting.assign(m_lengths.size() + 1, 0);
+    for (const int id : m_words)
+        ++m_firstPosting[size_t(id) + 1];
+    for (size_t id = 0; id < m_lengths.size(); ++id)
+        m_firstPosting[id + 1] += m_firstPosting[id];
+    m_postings.resize(m_words.size());
+    std::vector<size_t> filled(m_firstPosting.begin(), m_firstPosting.end() - 1);
+    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+        for (const int id : wordsOf(choice))
+            m_postings[filled[size_t(id)]++] = choice;
+    }
     m_joinedLength.reserve(size_t(texts.size()));
     m_choiceLetters.reserve(size_t(texts.size()));
     for (qsizetype choice = 0; choice < texts.size(); ++choice) {
@@ -116,6 +127,7 @@ Choices::Choices(const QStringList &texts) : m_texts(texts), m_words(std::make_s
 ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
     : m_words(choices.words())
     , m_position(size_t(m_words.vocabularySize()), -1)
+    , m_sharesWords(size_t(choices.size()), false)
 {
     const QStringList sorted = WordSet(query).sorted();
     std::vector<size_t> firstPoints;
@@ -130,8 +142,11 @@ ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
         word.id = m_words.idOf(sorted[i]);
         word.length = int(firstPoints[at + 1] - firstPoints[at]);
         word.codePoints = std::u32string_view(m_queryPoints).substr(firstPoints[at], size_t(word.length));
-        if (word.id >= 0)
+        if (word.id >= 0) {
             m_position[size_t(word.id)] = int(i);
+            for (const qsizetype choice : m_words.choicesWith(word.id))
+                m_sharesWords[size_t(choice)] = true;
+        }
         m_queryLength += word.length;
         m_query.push_back(word);
     }
@@ -172,15 +187,17 @@ std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
         return kept(0);
     m_common.clear();
     qsizetype commonLength = 0;
-    qsizetype onlyChoiceLength = 0;
-    for (const int id : ids) {
-        const int position = m_position[size_t(id)];
-        if (position >= 0) {
-            m_common.push_back(position);
-            commonLength += m_words.length(id);
-        } else {
-            onlyChoiceLength += m_words.length(id);
+    // Without a shared word the choice is all its own; else word by word.
+    qsizetype onlyChoiceLength = m_words.joinedLength(choice) - qsizetype(ids.size() - 1);
+    if (m_sharesWords[size_t(choice)]) {
+        for (const int id : ids) {
+            const int position = m_position[size_t(id)];
+            if (position >= 0) {
+                m_common.push_back(position);
+                commonLength += m_words.length(id);
+            }
         }
+        onlyChoiceLength -= commonLength;
     }
     const auto commonWords = qsizetype(m_common.size());
     const qsizetype countA = qsizetype(m_query.size()) - commonWords;

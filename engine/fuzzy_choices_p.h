@@ -61,6 +61,11 @@ public:
     const LetterCounts &letters(int id) const { return m_letters[size_t(id)]; }
     // The letters of a choice's words and the blanks between them.
     const LetterCounts &choiceLetters(qsizetype choice) const { return m_choiceLetters[size_t(choice)]; }
+    // The choices that have a word, in order.
+    std::span<const qsizetype> choicesWith(int id) const
+    {
+        return {m_postings.data() + m_firstPosting[size_t(id)], m_postings.data() + m_firstPosting[size_t(id) + 1]};
+    }
     // In code points, blanks between the words included.
     qsizetype joinedLength(qsizetype choice) const { return m_joinedLength[size_t(choice)]; }
 
@@ -72,7 +77,9 @@ private:
     std::vector<LetterCounts> m_letters;
     std::vector<LetterCounts> m_choiceLetters;
     std::vector<qsizetype> m_joinedLength;
-    std::vector<int> m_words;  // choice by choice
+    std::vector<int> m_words;           // choice by choice
+    std::vector<qsizetype> m_postings;  // word by word
+    std::vector<size_t> m_firstPosting;
     std::vector<size_t> m_firstWord;
 };
 
@@ -116,8 +123,9 @@ private:
     const ChoiceWords &m_words;
     std::u32string m_queryPoints;
     std::vector<QueryWord> m_query;
-    qsizetype m_queryLength = 0;  // the query's word lengths summed
-    std::vector<int> m_position;  // vocabulary number → position in the query, or -1
+    qsizetype m_queryLength = 0;      // the query's word lengths summed
+    std::vector<int> m_position;      // vocabulary number → position in the query, or -1
+    std::vector<bool> m_sharesWords;  // by choice: has a word of the query
     mutable std::map<std::vector<int>, Pattern> m_patterns;
     mutable const Pattern *m_wholeQuery = nullptr;
     mutable std::vector<int> m_common;

@@ -1,7 +1,9 @@
 // The catalog's two hot paths over 20,000 items: loading the ERP items workbook
-// (against openpyxl reading the same file in read-only mode, timed as a whole
-// process and by its own clock), and the item pickers' search at every keystroke.
-#include "bench/catalog_generator.h"
+// (in a fresh process beside the floor of the same file: unzipping its sheet
+// part and a plain expat parse of it; and against openpyxl reading it in
+// read-only mode, timed as a whole process and by its own clock), and the item
+// pickers' search at every keystroke.
+#include "tests/support/order_generator.h"
 #include "engine/catalog.h"
 #include "engine/xlsx_reader.h"
 
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <expat.h>
+#include <zip.h>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -63,7 +67,7 @@ std::unique_ptr<Fixture> makeFixture()
     f->path = f->folder.filePath(QStringLiteral("items.xlsx"));
     QByteArray rows;
     int n = 0;
-    for (const auto &item : bench::generateCatalog(itemCount)) {
+    for (const auto &item : testsupport::generateCatalog(itemCount)) {
         const QString active = n++ % 10 == 0 ? QStringLiteral("Όχι") : QString();
         rows +=
             QStringList{item.code, item.name, item.barcode, active, QString::number(item.perBox)}.join(u'\t').toUtf8();
@@ -82,6 +86,82 @@ const Fixture &fixture()
     static const std::unique_ptr<Fixture> built = makeFixture();
     return *built;
 }
+
+// What a child process does with the workbook: the time of the work alone, the
+// file already in memory, in milliseconds.
+double loadInThisProcess(const QByteArray &bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    benchmark::DoNotOptimize(engine::Catalog::fromSheet(engine::readXlsx(bytes)));
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double floorInThisProcess(const QByteArray &bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_file_t *member = archive ? zip_fopen(archive, "xl/worksheets/sheet1.xml", 0) : nullptr;
+    if (!member)
+        std::exit(1);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    qint64 elements = 0;
+    XML_SetUserData(parser, &elements);
+    XML_SetStartElementHandler(parser, [](void *count, const XML_Char *, const XML_Char **) {
+        ++*static_cast<qint64 *>(count);
+    });
+    char chunk[64 * 1024];
+    for (zip_int64_t got; (got = zip_fread(member, chunk, sizeof chunk)) > 0;) {
+        if (XML_Parse(parser, chunk, int(got), 0) == XML_STATUS_ERROR)
+            std::exit(1);
+    }
+    XML_Parse(parser, nullptr, 0, 1);
+    XML_ParserFree(parser);
+    zip_fclose(member);
+    zip_close(archive);
+    zip_error_fini(&error);
+    benchmark::DoNotOptimize(elements);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+const QString childLoad = QStringLiteral("--child-load");
+const QString childFloor = QStringLiteral("--child-floor");
+
+double inFreshProcess(const QString &mode, const QString &path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {mode, path});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        std::exit(1);
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void LoadItemsWorkbookFreshProcess(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    QList<double> ours;
+    QList<double> floor;
+    for (auto _ : state) {
+        ours.append(inFreshProcess(childLoad, f.path));
+        floor.append(inFreshProcess(childFloor, f.path));
+    }
+    state.counters["items"] = double(f.catalog->items().size());
+    state.counters["read_build_ms"] = median(ours);
+    state.counters["unzip_parse_ms"] = median(floor);
+    state.counters["ratio"] = median(ours) / median(floor);
+    state.SetLabel("goal: ratio at most 2");
+}
+BENCHMARK(LoadItemsWorkbookFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void LoadItemsWorkbook(benchmark::State &state)
 {
@@ -141,6 +221,16 @@ BENCHMARK(SearchPerKeystroke)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && (arguments[1] == childLoad || arguments[1] == childFloor)) {
+        QFile file(arguments[2]);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray bytes = file.readAll();
+        const double ms = arguments[1] == childLoad ? loadInThisProcess(bytes) : floorInThisProcess(bytes);
+        std::cout << ms << '\n';
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

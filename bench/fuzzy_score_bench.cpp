@@ -1,7 +1,7 @@
 // Scoring speed: token-set pairs per second, and extraction over a catalog of
 // 20,000 canonical item names against the straightforward reference.
-#include "bench/catalog_generator.h"
-#include "engine/canon.h"
+#include "tests/support/order_generator.h"
+#include "engine/canon_p.h"
 #include "engine/fuzzy_score.h"
 #include "tests/support/naive_fuzzy.h"
 
@@ -20,11 +20,11 @@ const Fixture &fixture()
 {
     static const Fixture built = [] {
         Fixture f;
-        const auto items = bench::generateCatalog(20000);
+        const auto items = testsupport::generateCatalog(20000);
         for (const auto &item : items)
             f.names.append(engine::canon(item.name));
         f.choices = engine::Choices(f.names);
-        for (const QString &line : bench::generateOrderLines(items, 64))
+        for (const QString &line : testsupport::generateOrderLines(items, 64))
             f.queries.append(engine::canon(line));
         return f;
     }();

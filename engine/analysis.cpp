@@ -1,10 +1,12 @@
-#include "engine/analysis.h"
+#include "engine/analysis_p.h"
 
 #include "engine/expressions.h"
-#include "engine/fuzzy_description.h"
-#include "engine/greek_to_latin.h"
-#include "engine/line_preparation.h"
-#include "engine/line_words.h"
+#include "engine/fuzzy_description_p.h"
+#include "engine/invisible_characters_p.h"
+#include "engine/line_classifiers_p.h"
+#include "engine/greek_to_latin_p.h"
+#include "engine/line_preparation_p.h"
+#include "engine/line_words_p.h"
 #include "engine/text_keys.h"
 
 #include <QSet>
@@ -16,6 +18,13 @@ namespace {
 // Longer lines are never matched by description.
 constexpr qsizetype descriptionLimit = 200;
 
+// What the matcher reads of a raw line: broken UTF-16 mended, invisible
+// characters gone.
+QString matchable(const QString &line)
+{
+    return withoutInvisible(wellFormed(line));
+}
+
 bool isAllDigits(QStringView text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -25,29 +34,24 @@ bool isAllDigits(QStringView text)
 // table column gives it.
 class QuantityReader {
 public:
-    QuantityReader(const QString &line, const QString &qtyLine, const std::optional<QtyUnit> &tableQty)
-        : m_line(line)
-        , m_qtyLine(qtyLine)
-        , m_tableQty(tableQty)
+    QuantityReader(const OrderLine &line, const std::optional<QtyUnit> &tableQty) : m_line(line), m_tableQty(tableQty)
     {}
 
     QtyUnit operator()(QStringView name = {}) const
     {
         if (m_tableQty && !m_tableQty->qty.isEmpty())
             return *m_tableQty;
-        QtyUnit found = qtyUnit(m_line, name);
-        if (found.qty.isEmpty() && !m_qtyLine.isEmpty()) {
-            const QtyUnit below = qtyUnit(m_qtyLine);
-            found.qty = below.qty;
-            if (!below.unit.isEmpty())
-                found.unit = below.unit;
+        QtyUnit found = name.isEmpty() ? m_line.quantity : qtyUnit(m_line.text, name);
+        if (found.qty.isEmpty() && m_line.below) {
+            found.qty = m_line.below->qty;
+            if (!m_line.below->unit.isEmpty())
+                found.unit = m_line.below->unit;
         }
         return found;
     }
 
 private:
-    const QString &m_line;
-    const QString &m_qtyLine;
+    const OrderLine &m_line;
     const std::optional<QtyUnit> &m_tableQty;
 };
 
@@ -68,12 +72,11 @@ std::optional<Row> learnedRow(const QString &line, const QString &key, const Cat
     return _row(line, *item, qu(), 100, how::learned);
 }
 
-std::optional<Row> codeRow(const QString &line, const Catalog &catalog, const QString &orderNo,
+std::optional<Row> codeRow(const OrderLine &line, const Catalog &catalog, const QString &orderNo,
                            const QuantityReader &qu)
 {
-    const QStringList tokens = _tokens(line);
+    const QStringList tokens = _tokens(line.text);
     const QString orderKey = orderNo.isEmpty() ? QString() : Catalog::codeKey(orderNo);
-    std::optional<QStringList> lineWords;
     for (const QString &token : tokens) {
         const QString key = Catalog::codeKey(token);
         if (!orderKey.isEmpty() && key == orderKey)
@@ -83,14 +86,10 @@ std::optional<Row> codeRow(const QString &line, const Catalog &catalog, const QS
             continue;
         const Item &item = found[0];
         bool accepted = !isAllDigits(token);
-        if (!accepted) {
-            if (!lineWords)
-                lineWords = meaningful(line);
-            accepted =
-                !_common(*lineWords, meaningful(item.name())).isEmpty() || (_rlen(token) >= 4 && tokens.size() <= 3);
-        }
+        if (!accepted)
+            accepted = !_common(line.words, item.words()).isEmpty() || (_rlen(token) >= 4 && tokens.size() <= 3);
         if (accepted)
-            return _row(line, item, qu(token), 100, how::code);
+            return _row(line.text, item, qu(token), 100, how::code);
     }
     return std::nullopt;
 }
@@ -104,33 +103,69 @@ std::optional<Row> capped(std::optional<Row> row, const QString &line)
     return row;
 }
 
-std::optional<Row> descriptionRow(const QString &line, const QString &key, const Catalog &catalog,
-                                  const QStringList &context, const QuantityReader &qu)
+std::optional<Row> descriptionRow(const OrderLine &line, const Catalog &catalog, const QStringList &context,
+                                  const QuantityReader &qu, Extractor extractor)
 {
-    // The cheap length check first: the other checks read the whole line.
-    if (_rlen(key) > descriptionLimit)
-        return std::nullopt;
-    const QStringList words = meaningful(line);
-    if (words.isEmpty() || _phone().match(line).hasMatch())
+    const QString &text = line.text;
+    const QStringList &words = line.words;
+    if (_rlen(line.key) > descriptionLimit || words.isEmpty() || _phone().match(text).hasMatch())
         return std::nullopt;
     const QtyUnit quantity = qu();
     if (quantity.qty.isEmpty())
         return std::nullopt;
-    std::optional<Row> row = _fuzzy(line, words, quantity, catalog, context);
+    std::optional<Row> row = _fuzzy(text, words, quantity, catalog, context, extractor);
     // A context that added no words to the search would only repeat it.
     if (!row && !_extraWords(words, context).isEmpty())
-        row = _fuzzy(line, words, quantity, catalog, {});
-    if (!row && _greek().match(line).hasMatch()) {
-        const QString latin = greekToLatin(line);
-        if (latin != line)
-            row = capped(_fuzzy(latin, meaningful(latin), quantity, catalog, context), line);
+        row = _fuzzy(text, words, quantity, catalog, {}, extractor);
+    if (!row && _greek().match(text).hasMatch()) {
+        const QString latin = greekToLatin(text);
+        if (latin != text)
+            row = capped(_fuzzy(latin, meaningful(latin), quantity, catalog, context, extractor), text);
     }
     if (row)
         return row;
-    const std::optional<QString> fixed = _vocabFix(line, catalog);
+    const std::optional<QString> fixed = _vocabFix(text, catalog);
     if (!fixed)
         return std::nullopt;
-    return capped(_fuzzy(*fixed, meaningful(*fixed), quantity, catalog, context), line);
+    return capped(_fuzzy(*fixed, meaningful(*fixed), quantity, catalog, context, extractor), text);
+}
+
+std::optional<Row> matchLine(const OrderLine &line, const Catalog &catalog, const Store &store,
+                             const std::optional<QString> &customer, const QStringList &context, const QString &orderNo,
+                             const std::optional<QtyUnit> &tableQty, Extractor extractor)
+{
+    if (_rlen(line.key) < 3 || line.qtyOnly || _isHeader(line.text) || containsContactWord(plainUpper(line.text))
+        || isTotalLine(line.text))
+        return std::nullopt;
+    const QuantityReader qu(line, tableQty);
+    if (auto row = learnedRow(line.text, line.key, catalog, store, customer, qu))
+        return row;
+    if (auto row = codeRow(line, catalog, orderNo, qu))
+        return row;
+    return descriptionRow(line, catalog, context, qu, extractor);
+}
+
+// Each line's derived texts, computed once for every strategy.
+QList<OrderLine> orderLines(const QStringList &prepared)
+{
+    QList<OrderLine> lines;
+    lines.reserve(prepared.size());
+    std::vector<bool> qtyOnly;
+    qtyOnly.reserve(size_t(prepared.size()));
+    for (const QString &text : prepared) {
+        OrderLine line;
+        line.text = text;
+        line.key = norm(line.text);
+        line.words = meaningful(line.text);
+        line.qtyOnly = isQtyOnly(line.text);
+        line.quantity = qtyUnit(line.text);
+        qtyOnly.push_back(line.qtyOnly);
+        lines.append(std::move(line));
+    }
+    const QHash<qsizetype, qsizetype> below = _qtyLinesMap(qtyOnly);
+    for (auto entry = below.constBegin(); entry != below.constEnd(); ++entry)
+        lines[entry.key()].below = lines[entry.value()].quantity;
+    return lines;
 }
 
 }  // namespace
@@ -144,67 +179,48 @@ QStringList _tokens(QStringView line)
     return result;
 }
 
-std::optional<Row> matchLine(const QString &line, const Catalog &catalog, const Store &store,
-                             const std::optional<QString> &customer, const QStringList &context, const QString &orderNo,
-                             const QString &qtyLine, const std::optional<QtyUnit> &tableQty)
-{
-    const QString key = norm(line);
-    if (_rlen(key) < 3 || isQtyOnly(line) || _isHeader(line) || containsContactWord(plainUpper(line))
-        || isTotalLine(line))
-        return std::nullopt;
-    const QuantityReader qu(line, qtyLine, tableQty);
-    if (auto row = learnedRow(line, key, catalog, store, customer, qu))
-        return row;
-    if (auto row = codeRow(line, catalog, orderNo, qu))
-        return row;
-    return descriptionRow(line, key, catalog, context, qu);
-}
-
-QList<Row> analyze(const QStringList &lines, const std::optional<QString> &customer, const Catalog &catalog,
-                   const Store &store, const QString &orderNo)
+QList<Row> analyzeWith(Extractor extractor, const QStringList &lines, const std::optional<QString> &customer,
+                       const Catalog &catalog, const Store &store, const QString &orderNo)
 {
     QStringList valid;
     valid.reserve(lines.size());
     for (const QString &line : lines)
-        valid.append(wellFormed(line));
-    const QStringList prepared = prepareLines(valid);
-    const QHash<qsizetype, QString> qtyLines = _qtyLinesMap(prepared);
+        valid.append(matchable(line));
+    const QList<OrderLine> prepared = orderLines(prepareLines(valid));
     QList<Row> rows;
     QSet<QString> seen;
     QStringList context;
     bool notOrder = false;
     std::optional<TableHeader> header;
-    for (qsizetype index = 0; index < prepared.size(); ++index) {
-        const QString &line = prepared[index];
-        const bool tabular = line.contains(u'\t') || line.contains(u'|');
-        if (_startsNotOrder(line)) {
+    for (const OrderLine &line : prepared) {
+        const QString &text = line.text;
+        const bool tabular = text.contains(u'\t') || text.contains(u'|');
+        if (_startsNotOrder(text)) {
             notOrder = true;
             continue;
         }
         if (notOrder && tabular)
             continue;
-        if (const auto found = _tableHeader(line)) {
+        if (const auto found = _tableHeader(text)) {
             header = found;
             notOrder = false;
             continue;
         }
-        if (!line.contains(u'|'))
+        if (!text.contains(u'|'))
             header.reset();
         std::optional<QtyUnit> tableQty;
         if (header) {
-            tableQty = _tableQty(line, *header);
+            tableQty = _tableQty(text, *header);
             if (!tableQty) {
                 notOrder = false;
                 continue;
             }
         }
-        const QString qtyLine = qtyLines.value(index);
-        const std::optional<Row> row = matchLine(line, catalog, store, customer, context, orderNo, qtyLine, tableQty);
+        const std::optional<Row> row = matchLine(line, catalog, store, customer, context, orderNo, tableQty, extractor);
         if (!row) {
-            const QStringList heading = meaningful(line);
-            if (!heading.isEmpty() && heading.size() <= 3 && qtyUnit(line).qty.isEmpty() && !qtyLines.contains(index)
-                && !isQtyOnly(line))
-                context = heading;
+            if (!line.words.isEmpty() && line.words.size() <= 3 && line.quantity.qty.isEmpty() && !line.below
+                && !line.qtyOnly)
+                context = line.words;
         } else {
             const QString rowKey = row->code + QChar(0) + row->qty + QChar(0) + row->unit;
             if (!seen.contains(rowKey)) {
@@ -217,11 +233,17 @@ QList<Row> analyze(const QStringList &lines, const std::optional<QString> &custo
     return rows;
 }
 
+QList<Row> analyze(const QStringList &lines, const std::optional<QString> &customer, const Catalog &catalog,
+                   const Store &store, const QString &orderNo)
+{
+    return analyzeWith(extract, lines, customer, catalog, store, orderNo);
+}
+
 QList<Row> rowsOfLine(QStringView line, const QList<Row> &rows)
 {
     // The mail line prepared as analyze prepares it, leading marker included,
     // so that a row is found for its own line.
-    const QStringList prepared = prepareLines({wellFormed(line.toString())});
+    const QStringList prepared = prepareLines({matchable(line.toString())});
     QList<Row> result;
     for (const Row &row : rows) {
         const QString src = trimmed(row.src);

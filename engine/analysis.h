@@ -2,7 +2,6 @@
 
 #include "engine/catalog.h"
 #include "engine/learned_store.h"
-#include "engine/line_classifiers.h"
 #include "engine/quantity.h"
 #include "engine/row.h"
 
@@ -18,14 +17,6 @@ namespace engine {
 // worker on a snapshot of the store and the shared, immutable catalog.
 QList<Row> analyze(const QStringList &lines, const std::optional<QString> &customer, const Catalog &catalog,
                    const Store &store, const QString &orderNo);
-
-// One prepared line: learned text, product code, then description.
-std::optional<Row> matchLine(const QString &line, const Catalog &catalog, const Store &store,
-                             const std::optional<QString> &customer, const QStringList &context, const QString &orderNo,
-                             const QString &qtyLine, const std::optional<QtyUnit> &tableQty);
-
-// Every code token of a raw line, in order.
-QStringList _tokens(QStringView line);
 
 // The rows of an order that came from one mail line.
 QList<Row> rowsOfLine(QStringView line, const QList<Row> &rows);

@@ -1,4 +1,4 @@
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 
 #include "engine/expressions.h"
 #include "engine/strict_number.h"
@@ -151,8 +151,13 @@ QString _stem(const QString &word)
 
 QString canon(QStringView value)
 {
+    return canonOfOneScript(oneScript(value));
+}
+
+QString canonOfOneScript(QStringView value)
+{
     QStringList split;
-    for (const QString &word : words(replaceSizes(oneScript(value))))
+    for (const QString &word : words(replaceSizes(value.toString())))
         appendSplitNumber(split, word);
     const auto &table = synonyms();
     for (QString &word : split)

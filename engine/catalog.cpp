@@ -66,7 +66,8 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     }
     catalog->indexCodes();
     catalog->m_names = std::make_shared<const Choices>(names);
-    catalog->m_activeNames = std::make_shared<const Choices>(activeNames);
+    catalog->m_activeNames =
+        activeNames.size() == names.size() ? catalog->m_names : std::make_shared<const Choices>(activeNames);
     catalog->m_vocab = vocabularyOf(catalog->active());
     return catalog;
 }

@@ -1,4 +1,4 @@
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 
 #include "engine/text_keys.h"
 

@@ -1,6 +1,7 @@
 #include "engine/catalog_item.h"
 
-#include "engine/canon.h"
+#include "engine/canon_p.h"
+#include "engine/line_preparation_p.h"
 #include "engine/text_keys.h"
 
 #include <QStringList>
@@ -18,10 +19,11 @@ std::optional<double> validPiecesPerBox(std::optional<double> value)
 Item::Item(Fields fields)
     : m_fields(std::move(fields))
     , m_nname(oneScript(m_fields.name))
-    , m_cname(canon(m_nname))
+    , m_cname(canonOfOneScript(m_nname))
     , m_hay(QStringList{m_nname, m_cname, norm(m_fields.code), norm(m_fields.aux), norm(m_fields.factory),
                         norm(m_fields.barcode)}
                 .join(u' '))
+    , m_words(meaningfulOfCanon(m_cname))
 {
     m_fields.piecesPerBox = validPiecesPerBox(m_fields.piecesPerBox);
 }

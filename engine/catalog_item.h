@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace engine {
@@ -39,6 +40,8 @@ public:
     const QString &cname() const { return m_cname; }
     // The search text: nname, cname and the norm of the four codes.
     const QString &hay() const { return m_hay; }
+    // meaningful(name): the words that identify the item.
+    const QStringList &words() const { return m_words; }
 
     // The same item (derived texts included) with other pieces per box.
     Item withPiecesPerBox(std::optional<double> piecesPerBox) const;
@@ -48,6 +51,7 @@ private:
     QString m_nname;
     QString m_cname;
     QString m_hay;
+    QStringList m_words;
 };
 
 // Pieces per box from outside input: a finite number above 0, else none.

@@ -1,6 +1,6 @@
 #include "engine/catalog_per_box.h"
 
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 #include "engine/expressions.h"
 #include "engine/format_error.h"
 #include "engine/strict_number.h"
@@ -45,9 +45,11 @@ PerBoxMap loadPerBox(const Sheet &sheet)
             u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs,
             {listedHeaders(sheet.columns)});
     PerBoxMap perBox;
-    for (const auto &row : sheet.rows) {
-        const auto pieces = readDecimal(row.value(*piecesColumn));
-        const QString code = trimmed(row.value(*codeColumn));
+    const qsizetype codeAt = sheet.at(codeColumn);
+    const qsizetype piecesAt = sheet.at(piecesColumn);
+    for (const QStringList &row : sheet.rows) {
+        const auto pieces = readDecimal(row[piecesAt]);
+        const QString code = trimmed(row[codeAt]);
         if (pieces && *pieces > 0 && !code.isEmpty())
             perBox.insert(code, *pieces);
     }

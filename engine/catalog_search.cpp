@@ -1,6 +1,6 @@
 #include "engine/catalog.h"
 
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/white_space.h"
 
 #include <QSet>

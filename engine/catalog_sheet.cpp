@@ -1,6 +1,6 @@
 #include "engine/catalog.h"
 
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 #include "engine/format_error.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
@@ -65,20 +65,26 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
     const double threshold = columns.perBox ? perBoxThreshold(*columns.perBox) : 0;
     QList<Item> items;
     items.reserve(sheet.rows.size());
-    for (const auto &row : sheet.rows) {
-        const auto cell = [&](const std::optional<QString> &column) {
-            return column ? trimmed(row.value(*column)) : QString();
-        };
-        Item::Fields fields{cell(columns.code),
-                            cell(columns.name),
-                            cell(columns.aux),
-                            cell(columns.factory),
-                            cell(columns.barcode),
-                            cell(columns.supplier),
-                            !meansInactive(cell(columns.active))};
+    const qsizetype code = sheet.at(columns.code);
+    const qsizetype name = sheet.at(columns.name);
+    const qsizetype aux = sheet.at(columns.aux);
+    const qsizetype factory = sheet.at(columns.factory);
+    const qsizetype barcode = sheet.at(columns.barcode);
+    const qsizetype supplier = sheet.at(columns.supplier);
+    const qsizetype active = sheet.at(columns.active);
+    const qsizetype perBox = sheet.at(columns.perBox);
+    for (const QStringList &row : sheet.rows) {
+        const auto cell = [&](qsizetype position) { return trimmed(cellAt(row, position)); };
+        Item::Fields fields{cell(code),
+                            cell(name),
+                            cell(aux),
+                            cell(factory),
+                            cell(barcode),
+                            cell(supplier),
+                            !meansInactive(cell(active))};
         if (fields.code.isEmpty())
             continue;
-        const auto written = readDecimal(cell(columns.perBox));
+        const auto written = readDecimal(cell(perBox));
         fields.piecesPerBox = written && *written > threshold ? written : perBoxFromName(fields.name);
         items.append(Item(std::move(fields)));
     }

@@ -1,7 +1,8 @@
 #include "engine/customer_detection.h"
 
 #include "engine/expressions.h"
-#include "engine/learned_store_domains.h"
+#include "engine/invisible_characters_p.h"
+#include "engine/learned_store_domains_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -141,7 +142,7 @@ CustomerGuess findCustomer(const MailSender &mail, QStringView body, const Custo
 QString findOrderNo(const QStringList &texts)
 {
     for (const QString &text : texts) {
-        const QRegularExpressionMatch match = _orderRe().match(plainUpper(text));
+        const QRegularExpressionMatch match = _orderRe().match(plainUpper(withoutInvisible(text)));
         if (match.hasMatch())
             return match.captured(1);
     }

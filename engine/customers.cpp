@@ -1,6 +1,6 @@
 #include "engine/customers.h"
 
-#include "engine/catalog_columns.h"
+#include "engine/catalog_columns_p.h"
 #include "engine/expressions.h"
 #include "engine/format_error.h"
 #include "engine/text_keys.h"
@@ -55,18 +55,24 @@ std::shared_ptr<const Customers> Customers::fromSheet(const Sheet &sheet)
         throw FormatError(u"Το αρχείο πελατών χρειάζεται στήλες «Κωδικός» και «Επωνυμία/Όνομα»."_qs);
     std::shared_ptr<Customers> customers(new Customers);
     QStringList names;
-    for (const auto &row : sheet.rows) {
-        const Customer customer{trimmed(row.value(*codeColumn)), trimmed(row.value(*nameColumn))};
+    const qsizetype codeAt = sheet.at(codeColumn);
+    const qsizetype nameAt = sheet.at(nameColumn);
+    const qsizetype vatAt = sheet.at(vatColumn);
+    QList<qsizetype> emailsAt;
+    for (const QString &column : emailColumns)
+        emailsAt.append(sheet.at(column));
+    for (const QStringList &row : sheet.rows) {
+        const Customer customer{trimmed(row[codeAt]), trimmed(row[nameAt])};
         if (customer.code.isEmpty() || customer.name.isEmpty())
             continue;
         customers->m_list.append(customer);
         names.append(norm(customer.name));
-        for (const QString &column : emailColumns) {
-            for (const QString &address : emailAddresses(row.value(column)))
+        for (const qsizetype emailAt : emailsAt) {
+            for (const QString &address : emailAddresses(row[emailAt]))
                 customers->m_byEmail.insert(address, customer);
         }
-        if (vatColumn) {
-            const QString afm = vatDigits(row.value(*vatColumn));
+        if (vatAt >= 0) {
+            const QString afm = vatDigits(row[vatAt]);
             if (afm.size() == 9) {
                 customers->m_byAfm.insert(afm, customer);
                 customers->m_afmByCode.insert(customer.code, afm);

@@ -1,11 +1,11 @@
-#include "engine/fuzzy_description.h"
+#include "engine/fuzzy_description_p.h"
 
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/expressions.h"
 #include "engine/fuzzy_score.h"
-#include "engine/line_preparation.h"
-#include "engine/line_words.h"
-#include "engine/quantity_expressions.h"
+#include "engine/line_preparation_p.h"
+#include "engine/line_words_p.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 
 #include <QSet>
@@ -28,10 +28,9 @@ const QRegularExpression &promo()
     return expression;
 }
 
-bool isQuantityWord(const QString &word)
+bool isQuantityOrUnitWord(const QString &word)
 {
-    const QString latin = lat(word);
-    return _qtyToken().match(latin).hasMatch() || _latBack().contains(latin);
+    return isQuantityWord(word) || _latBack().contains(lat(word));
 }
 
 QString sortedWords(QStringView text)
@@ -73,7 +72,7 @@ QString _description(QStringView text)
 {
     QStringList kept;
     for (const QString &word : words(canon(text))) {
-        if (!isQuantityWord(word))
+        if (!isQuantityOrUnitWord(word))
             kept.append(word);
     }
     return kept.join(u' ');
@@ -126,7 +125,7 @@ QStringList _extraWords(const QStringList &words, const QStringList &context)
 }
 
 std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
-                          const Catalog &catalog, const QStringList &context)
+                          const Catalog &catalog, const QStringList &context, Extractor extractor)
 {
     const QString desc = _description(text);
     if (desc.isEmpty())
@@ -134,13 +133,13 @@ std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const Q
     const QStringList extra = _extraWords(words, context);
     const Choices &names = catalog.activeNames();
     const QString query = extra.isEmpty() ? desc : desc + u' ' + extra.join(u' ');
-    QList<Match> shortlist = extract(query, names, 15, 60);
+    QList<Match> shortlist = extractor(query, names, 15, 60);
     if (!extra.isEmpty())
-        shortlist += extract(desc, names, 10, 60);
+        shortlist += extractor(desc, names, 10, 60);
 
     const bool linePromo = promo().match(norm(text)).hasMatch();
     const ItemsView active = catalog.active();
-    const WordSet descSet(desc);
+    const ChoiceQuery descQuery(desc, names);
     const QString descSorted = sortedWords(desc);
     QSet<qsizetype> seen;
     std::optional<Candidate> best;
@@ -151,8 +150,8 @@ std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const Q
         const Item &item = active[hit.index];
         Candidate candidate;
         candidate.index = hit.index;
-        candidate.setScore = tokenSetRatio(descSet, names.sets()[size_t(hit.index)]);
-        candidate.itemWords = meaningful(item.name());
+        candidate.setScore = *descQuery.score(hit.index);
+        candidate.itemWords = item.words();
         candidate.shared = _common(words, candidate.itemWords);
         const qsizetype needed = std::min({qsizetype(2), words.size(), candidate.itemWords.size()});
         if (candidate.shared.size() < needed)
@@ -216,7 +215,7 @@ std::optional<QString> _vocabFix(QStringView line, const Catalog &catalog)
     for (const QString &word : words(canon(line))) {
         const bool unknownLongWord = _rlen(word) >= 4 && alphaWord.match(word).hasMatch()
                                      && !catalog.vocab().words.contains(word) && !stopWords().contains(word)
-                                     && !_qtyToken().match(lat(word)).hasMatch();
+                                     && !isQuantityWord(word);
         const std::optional<QString> closest = unknownLongWord ? _closestWord(word, catalog) : std::nullopt;
         replaced |= closest.has_value();
         out.append(closest.value_or(word));

@@ -3,9 +3,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
-#include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -37,25 +36,27 @@ private:
 
 double tokenSetRatio(const WordSet &a, const WordSet &b);
 
-// A list of choices prepared once for repeated extraction.
+class ChoiceWords;
+
+// A list of choices prepared once for repeated extraction: their words become
+// numbers of one vocabulary, so that a query compares numbers, not texts.
 class Choices {
 public:
-    Choices() = default;
+    Choices();
     explicit Choices(const QStringList &texts);
     const QStringList &texts() const { return m_texts; }
-    const std::vector<WordSet> &sets() const { return m_sets; }
     qsizetype size() const { return m_texts.size(); }
+    const ChoiceWords &words() const { return *m_words; }
 
 private:
     QStringList m_texts;
-    std::vector<WordSet> m_sets;
+    std::shared_ptr<const ChoiceWords> m_words;
 };
 
+// The limit best choices by tokenSetRatio at or above the cut-off, best first,
+// a tie to the lower index.
 QList<Match> extract(QStringView query, const Choices &choices, qsizetype limit, double scoreCutoff = 0);
 QList<Match> extract(QStringView query, const QStringList &choices, qsizetype limit, double scoreCutoff = 0);
 std::optional<Match> extractOne(QStringView query, const QStringList &choices);
-
-// Length of the longest common subsequence of two code-point sequences.
-qsizetype _lcs(std::u32string_view a, std::u32string_view b);
 
 }  // namespace engine

@@ -1,9 +1,9 @@
-#include "engine/greek_to_latin.h"
+#include "engine/greek_to_latin_p.h"
 
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/expressions.h"
-#include "engine/line_words.h"
-#include "engine/quantity_expressions.h"
+#include "engine/line_words_p.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 
 #include <QStringList>
@@ -29,7 +29,7 @@ static_assert(std::size(letterSounds) == letters.size());
 
 bool keepsItsScript(const QString &part)
 {
-    return synonyms().contains(part) || stopWords().contains(part) || _qtyToken().match(lat(part)).hasMatch();
+    return synonyms().contains(part) || stopWords().contains(part) || isQuantityWord(part);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "engine/learned_store.h"
 
-#include "engine/learned_store_domains.h"
-#include "engine/line_words.h"
-#include "engine/quantity_expressions.h"
+#include "engine/learned_store_domains_p.h"
+#include "engine/line_words_p.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -104,7 +104,7 @@ QString learnKey(QStringView line)
     qsizetype length = 0;
     // A word of digits alone is a quantity token as well.
     for (const QString &word : words(norm(line))) {
-        if (_qtyToken().match(lat(word)).hasMatch() || stopWords().contains(word))
+        if (isQuantityWord(word) || stopWords().contains(word))
             continue;
         kept.append(word);
         length += _rlen(word);

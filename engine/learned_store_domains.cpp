@@ -1,4 +1,4 @@
-#include "engine/learned_store_domains.h"
+#include "engine/learned_store_domains_p.h"
 
 #include "engine/white_space.h"
 

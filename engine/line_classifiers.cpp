@@ -1,7 +1,7 @@
-#include "engine/line_classifiers.h"
+#include "engine/line_classifiers_p.h"
 
 #include "engine/expressions.h"
-#include "engine/line_words.h"
+#include "engine/line_words_p.h"
 #include "engine/strict_number.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"

@@ -1,14 +1,12 @@
-#include "engine/line_preparation.h"
+#include "engine/line_preparation_p.h"
 
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/expressions.h"
-#include "engine/line_words.h"
+#include "engine/line_words_p.h"
 #include "engine/quantity.h"
-#include "engine/quantity_expressions.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
-
-#include <vector>
 
 namespace engine {
 
@@ -148,20 +146,18 @@ QString _fixDots(QStringView text)
     return fixed.replace(_wordDot(), QStringLiteral(" "));
 }
 
-QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines)
+QHash<qsizetype, qsizetype> _qtyLinesMap(const std::vector<bool> &qtyOnly)
 {
-    std::vector<bool> qtyOnly(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        qtyOnly[size_t(i)] = isQtyOnly(lines[i]);
-    QHash<qsizetype, QString> map;
+    const auto lines = qsizetype(qtyOnly.size());
+    QHash<qsizetype, qsizetype> map;
     qsizetype i = 0;
-    while (i < lines.size()) {
+    while (i < lines) {
         if (!qtyOnly[size_t(i)]) {
             ++i;
             continue;
         }
         qsizetype runEnd = i;
-        while (runEnd < lines.size() && qtyOnly[size_t(runEnd)])
+        while (runEnd < lines && qtyOnly[size_t(runEnd)])
             ++runEnd;
         const qsizetype run = runEnd - i;
         qsizetype above = 0;
@@ -170,9 +166,9 @@ QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines)
         if (above == run) {
             // One product line above for every quantity line: paired in order.
             for (qsizetype k = 0; k < run; ++k)
-                map.insert(i - run + k, lines[i + k]);
+                map.insert(i - run + k, i + k);
         } else if (above > 0) {
-            map.insert(i - 1, lines[i]);
+            map.insert(i - 1, i);
         }
         i = runEnd;
     }
@@ -181,11 +177,16 @@ QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines)
 
 QStringList meaningful(QStringView line)
 {
+    return meaningfulOfCanon(canon(line));
+}
+
+QStringList meaningfulOfCanon(QStringView canonical)
+{
     static const QRegularExpression allDigits = compileDirect(QStringLiteral("^\\p{Nd}+$"));
     QStringList result;
-    for (const QString &word : words(canon(line))) {
+    for (const QString &word : words(canonical)) {
         if (_rlen(word) < 3 || allDigits.match(word).hasMatch() || _digitsMl().match(word).hasMatch()
-            || stopWords().contains(word) || _qtyToken().match(lat(word)).hasMatch())
+            || stopWords().contains(word) || isQuantityWord(word))
             continue;
         if (!result.contains(word))
             result.append(word);

@@ -1,4 +1,4 @@
-#include "engine/line_words.h"
+#include "engine/line_words_p.h"
 
 #include <initializer_list>
 

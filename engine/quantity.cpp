@@ -1,6 +1,6 @@
 #include "engine/quantity.h"
 
-#include "engine/quantity_expressions.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/quantity_format.h"
 #include "engine/row.h"
 #include "engine/text_keys.h"

@@ -1,4 +1,4 @@
-#include "engine/quantity_expressions.h"
+#include "engine/quantity_expressions_p.h"
 
 #include "engine/expressions.h"
 #include "engine/text_keys.h"
@@ -193,6 +193,11 @@ const QRegularExpression &_qtyToken()
         reFull(QStringLiteral("\\(?\\d+(?:[.,]\\d+)?\\)?(?:") + qtyUnits() + QStringLiteral(")?|") + qtyUnits()
                + QStringLiteral("|X\\d*"));
     return expression;
+}
+
+bool isQuantityWord(const QString &word)
+{
+    return _qtyToken().match(lat(word)).hasMatch();
 }
 
 const QRegularExpression &_digitsMl()

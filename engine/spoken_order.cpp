@@ -1,7 +1,8 @@
 #include "engine/spoken_order.h"
 
 #include "engine/expressions.h"
-#include "engine/spoken_order_words.h"
+#include "engine/invisible_characters_p.h"
+#include "engine/spoken_order_words_p.h"
 #include "engine/white_space.h"
 
 #include <QRegularExpression>
@@ -199,7 +200,7 @@ QString numbersToDigits(QStringView text)
 
 VoiceUpdate parseSpoken(QStringView phrase)
 {
-    const QString text = trimmed(phrase);
+    const QString text = trimmed(withoutInvisible(phrase.toString()));
     if (text.isEmpty())
         return {};
     static const QRegularExpression customer =

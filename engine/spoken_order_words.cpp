@@ -1,4 +1,4 @@
-#include "engine/spoken_order_words.h"
+#include "engine/spoken_order_words_p.h"
 
 #include <initializer_list>
 

@@ -1,17 +1,36 @@
-#include "engine/xlsx_archive.h"
+#include "engine/xlsx_archive_p.h"
 
-#include "engine/xlsx_errors.h"
+#include "engine/xlsx_errors_p.h"
 
 #include <zip.h>
 
 namespace engine {
+
+namespace {
+
+// A password-protected workbook is a compound file holding the encrypted
+// package beside a stream named "EncryptionInfo".
+bool isEncryptedWorkbook(const QByteArray &bytes)
+{
+    static const QByteArray signature = QByteArray::fromHex("d0cf11e0a1b11ae1");
+    static const QByteArray stream = QByteArray("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
+    return bytes.startsWith(signature) && bytes.contains(stream);
+}
+
+// Part names as Excel finds them: letter case aside, a backslash a separator.
+QString partKey(QString name)
+{
+    return name.replace(u'\\', u'/').toLower();
+}
+
+}  // namespace
 
 void XlsxArchive::Closer::operator()(zip *archive) const
 {
     zip_discard(archive);
 }
 
-XlsxArchive::XlsxArchive(const QByteArray &bytes)
+XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits) : m_unpackedLeft(limits.unpackedBytes)
 {
     // libzip takes an empty buffer for an empty archive; no workbook is empty.
     if (bytes.isEmpty())
@@ -27,10 +46,15 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes)
     zip_error_fini(&error);
     if (!m_zip) {
         zip_source_free(source);
-        failXlsx(XlsxFault::NotWorkbook);
+        failXlsx(isEncryptedWorkbook(bytes) ? XlsxFault::Encrypted : XlsxFault::NotWorkbook);
     }
-    if (zip_get_num_entries(m_zip.get(), 0) > kXlsxMaxMembers)
+    const zip_int64_t members = zip_get_num_entries(m_zip.get(), 0);
+    if (members > limits.members)
         failXlsx(XlsxFault::TooLarge);
+    for (zip_int64_t index = members - 1; index >= 0; --index) {
+        if (const char *name = zip_get_name(m_zip.get(), zip_uint64_t(index), 0))
+            m_byKey.insert(partKey(QString::fromUtf8(name)), index);
+    }
 }
 
 qint64 XlsxArchive::indexOf(const QString &name) const
@@ -38,7 +62,8 @@ qint64 XlsxArchive::indexOf(const QString &name) const
     const QByteArray utf8 = name.toUtf8();
     if (utf8.contains('\0'))
         return -1;
-    return zip_name_locate(m_zip.get(), utf8.constData(), 0);
+    const zip_int64_t exact = zip_name_locate(m_zip.get(), utf8.constData(), 0);
+    return exact >= 0 ? exact : m_byKey.value(partKey(name), -1);
 }
 
 bool XlsxArchive::contains(const QString &name) const
@@ -46,7 +71,7 @@ bool XlsxArchive::contains(const QString &name) const
     return indexOf(name) >= 0;
 }
 
-std::optional<QString> XlsxArchive::text(const QString &name)
+std::optional<QByteArray> XlsxArchive::part(const QString &name)
 {
     const qint64 index = indexOf(name);
     if (index < 0)
@@ -80,7 +105,7 @@ std::optional<QString> XlsxArchive::text(const QString &name)
             break;
     }
     m_unpackedLeft -= data.size();
-    return QString::fromUtf8(data);
+    return data;
 }
 
 }  // namespace engine

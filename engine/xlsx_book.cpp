@@ -1,8 +1,8 @@
-#include "engine/xlsx_book.h"
+#include "engine/xlsx_book_p.h"
 
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_styles.h"
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_styles_p.h"
+#include "engine/xlsx_xml_p.h"
 
 #include <QHash>
 
@@ -12,7 +12,7 @@ namespace {
 
 // Every "si" element gives one entry: the text of its runs, phonetic runs left
 // out. Text counts once, for the innermost entry, however the file nests.
-QStringList readSharedStrings(const QString &text)
+QStringList readSharedStrings(const QByteArray &text)
 {
     XlsxXml xml(text);
     QStringList table;
@@ -27,12 +27,12 @@ QStringList readSharedStrings(const QString &text)
     while (xml.next()) {
         if (xml.isStartElement()) {
             const bool parentPhonetic = !frames.empty() && frames.back().phonetic;
-            const bool item = xml.qualifiedName() == u"si";
+            const bool item = xml.elementName() == u"si";
             if (item) {
                 openItems.push_back(table.size());
                 table.append(QString());
             }
-            const bool run = !openItems.empty() && !parentPhonetic && xml.qualifiedName() == u"t";
+            const bool run = !openItems.empty() && !parentPhonetic && xml.elementName() == u"t";
             if (run)
                 runTargets.push_back(openItems.back());
             frames.push_back({xml.isPhoneticRun(), item, run});
@@ -47,15 +47,17 @@ QStringList readSharedStrings(const QString &text)
             table[runTargets.back()] += xml.text();
         }
     }
+    for (QString &entry : table)
+        entry = unescapedText(entry);
     return table;
 }
 
-QHash<QString, QString> readRelationships(const QString &text)
+QHash<QString, QString> readRelationships(const QByteArray &text)
 {
     XlsxXml xml(text);
     QHash<QString, QString> targets;
     while (xml.next()) {
-        if (xml.isStartElement() && xml.qualifiedName() == u"Relationship") {
+        if (xml.isStartElement() && xml.elementName() == u"Relationship") {
             const QXmlStreamAttributes attributes = xml.attributes();
             targets.insert(attributeOf(attributes, u"Id").value_or(QStringView()).toString(),
                            attributeOf(attributes, u"Target").value_or(QStringView()).toString());
@@ -76,27 +78,29 @@ std::optional<QStringView> relationshipId(const QXmlStreamAttributes &attributes
 
 }  // namespace
 
-_Book::_Book(const QByteArray &bytes) : archive(bytes)
+XlsxBook::XlsxBook(const QByteArray &bytes, const XlsxLimits &limits)
+    : archive(bytes, limits)
+    , m_cellsLeft(limits.cells)
 {
-    if (const auto text = archive.text(QStringLiteral("xl/sharedStrings.xml")))
+    if (const auto text = archive.part(QStringLiteral("xl/sharedStrings.xml")))
         sharedStrings = readSharedStrings(*text);
-    if (const auto text = archive.text(QStringLiteral("xl/styles.xml")))
+    if (const auto text = archive.part(QStringLiteral("xl/styles.xml")))
         dateStyles = readDateStyles(*text);
     const QString workbookName = QStringLiteral("xl/workbook.xml");
     const QString relationshipsName = QStringLiteral("xl/_rels/workbook.xml.rels");
     if (archive.contains(workbookName) && archive.contains(relationshipsName)) {
-        const QHash<QString, QString> targets = readRelationships(*archive.text(relationshipsName));
-        XlsxXml xml(*archive.text(workbookName));
+        const QHash<QString, QString> targets = readRelationships(*archive.part(relationshipsName));
+        XlsxXml xml(*archive.part(workbookName));
         bool propertiesRead = false;
         while (xml.next()) {
             if (!xml.isStartElement())
                 continue;
             const QXmlStreamAttributes attributes = xml.attributes();
-            if (xml.qualifiedName() == u"workbookPr" && !propertiesRead) {
+            if (xml.elementName() == u"workbookPr" && !propertiesRead) {
                 const auto flag = attributeOf(attributes, u"date1904");
                 date1904 = flag == u"1" || flag == u"true";
                 propertiesRead = true;
-            } else if (xml.qualifiedName() == u"sheet") {
+            } else if (xml.elementName() == u"sheet") {
                 const auto id = relationshipId(attributes);
                 const auto target = id ? targets.constFind(id->toString()) : targets.cend();
                 if (target == targets.cend())
@@ -110,12 +114,12 @@ _Book::_Book(const QByteArray &bytes) : archive(bytes)
         sheetPaths.append(firstSheet);
 }
 
-bool _Book::isDateStyle(qint64 styleIndex) const
+bool XlsxBook::isDateStyle(qint64 styleIndex) const
 {
     return styleIndex >= 0 && styleIndex < qint64(dateStyles.size()) && dateStyles[size_t(styleIndex)];
 }
 
-void _Book::spendCells(qint64 count)
+void XlsxBook::spendCells(qint64 count)
 {
     if (count > m_cellsLeft)
         failXlsx(XlsxFault::TooLarge);

@@ -1,4 +1,4 @@
-#include "engine/xlsx_errors.h"
+#include "engine/xlsx_errors_p.h"
 
 #include "engine/format_error.h"
 
@@ -9,6 +9,9 @@ QString xlsxFaultMessage(XlsxFault fault)
     switch (fault) {
     case XlsxFault::NotWorkbook:
         return QStringLiteral("Το αρχείο δεν είναι αρχείο Excel (.xlsx).");
+    case XlsxFault::Encrypted:
+        return QStringLiteral(
+            "Το αρχείο Excel προστατεύεται με κωδικό. Αφαιρέστε τον κωδικό στο Excel και δοκιμάστε ξανά.");
     case XlsxFault::UnreadableMember:
         return QStringLiteral("Το αρχείο Excel είναι κατεστραμμένο: ένα μέρος του δεν αποσυμπιέζεται.");
     case XlsxFault::BadXml:

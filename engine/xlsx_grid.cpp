@@ -1,8 +1,8 @@
-#include "engine/xlsx_grid.h"
+#include "engine/xlsx_grid_p.h"
 
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_values.h"
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_values_p.h"
+#include "engine/xlsx_xml_p.h"
 
 #include <algorithm>
 #include <optional>
@@ -75,9 +75,9 @@ struct Frame {
 // Text counts once, for the innermost value or run that holds it.
 class GridReader {
 public:
-    explicit GridReader(_Book &book) : m_book(book) {}
+    explicit GridReader(XlsxBook &book) : m_book(book) {}
 
-    Grid read(const QString &text)
+    Grid read(const QByteArray &text)
     {
         XlsxXml xml(text);
         while (xml.next()) {
@@ -104,7 +104,7 @@ private:
     void startElement(const XlsxXml &xml)
     {
         const Frame *parent = m_frames.empty() ? nullptr : &m_frames.back();
-        const QStringView name = xml.qualifiedName();
+        const QStringView name = xml.elementName();
         Frame frame{Role::Other, xml.isPhoneticRun(), -1, parent ? parent->inlineCell : -1};
         if (name == u"row") {
             frame.role = Role::Row;
@@ -190,7 +190,7 @@ private:
     {
         switch (cell.type) {
         case CellType::SharedString: {
-            if (!cell.value)
+            if (!cell.value || cell.value->isEmpty())
                 return {};
             const auto index = _integer(*cell.value);
             if (!index || *index < 0 || *index >= m_book.sharedStrings.size())
@@ -198,9 +198,9 @@ private:
             return m_book.sharedStrings[*index];
         }
         case CellType::InlineString:
-            return cell.inlineText.value_or(QString());
+            return unescapedText(cell.inlineText.value_or(QString()));
         case CellType::Text:
-            return cell.value.value_or(QString());
+            return unescapedText(cell.value.value_or(QString()));
         case CellType::Boolean:
             return cell.value == u"1" ? QStringLiteral("True") : QStringLiteral("False");
         case CellType::Date:
@@ -238,7 +238,7 @@ private:
         m_pending.clear();
     }
 
-    _Book &m_book;
+    XlsxBook &m_book;
     Grid m_grid;
     std::vector<PendingRow> m_pending;
     qsizetype m_openRows = 0;
@@ -249,10 +249,10 @@ private:
 
 }  // namespace
 
-Grid readGrid(_Book &book, const QString &path)
+Grid readGrid(XlsxBook &book, const QString &path)
 {
     book.spendCells(1);
-    const auto text = book.archive.text(path);
+    const auto text = book.archive.part(path);
     return text ? GridReader(book).read(*text) : Grid();
 }
 

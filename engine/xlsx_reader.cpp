@@ -1,8 +1,8 @@
 #include "engine/xlsx_reader.h"
 
-#include "engine/xlsx_book.h"
-#include "engine/xlsx_errors.h"
-#include "engine/xlsx_grid.h"
+#include "engine/xlsx_book_p.h"
+#include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_grid_p.h"
 
 #include <QSet>
 #include <algorithm>
@@ -43,9 +43,9 @@ QStringList columnNames(const QStringList &header, qsizetype width)
 
 }  // namespace
 
-Sheet readXlsx(const QByteArray &bytes)
+Sheet readXlsx(const QByteArray &bytes, const XlsxLimits &limits)
 {
-    _Book book(bytes);
+    XlsxBook book(bytes, limits);
     if (book.sheetPaths.isEmpty())
         failXlsx(XlsxFault::NoSheet);
     Grid kept = readGrid(book, book.sheetPaths.first());
@@ -58,24 +58,21 @@ Sheet readXlsx(const QByteArray &bytes)
         width = std::max(width, row.size());
     // Short rows are padded out to the width in the table, so a wide header over
     // many rows of one cell each would hold far more than the grid did.
-    if (width * (kept.size() - 1) > kXlsxMaxCells)
+    if (width * (kept.size() - 1) > limits.cells)
         failXlsx(XlsxFault::TooLarge);
     sheet.columns = columnNames(kept.first(), width);
     sheet.rows.reserve(kept.size() - 1);
     for (qsizetype i = 1; i < kept.size(); ++i) {
-        const QStringList &cells = kept[i];
-        QHash<QString, QString> row;
-        row.reserve(width);
-        for (qsizetype j = 0; j < width; ++j)
-            row.insert(sheet.columns[j], j < cells.size() ? cells[j] : QString());
-        sheet.rows.append(std::move(row));
+        QStringList &cells = kept[i];
+        cells.resize(width);
+        sheet.rows.append(std::move(cells));
     }
     return sheet;
 }
 
-QList<Grid> readXlsxGrids(const QByteArray &bytes)
+QList<Grid> readXlsxGrids(const QByteArray &bytes, const XlsxLimits &limits)
 {
-    _Book book(bytes);
+    XlsxBook book(bytes, limits);
     QList<Grid> grids;
     grids.reserve(book.sheetPaths.size());
     for (const QString &path : std::as_const(book.sheetPaths))

@@ -1,8 +1,8 @@
-#include "engine/xlsx_styles.h"
+#include "engine/xlsx_styles_p.h"
 
 #include "engine/expressions.h"
-#include "engine/xlsx_values.h"
-#include "engine/xlsx_xml.h"
+#include "engine/xlsx_values_p.h"
+#include "engine/xlsx_xml_p.h"
 
 #include <QHash>
 #include <algorithm>
@@ -31,7 +31,7 @@ bool isDateFormatCode(const QString &code)
     return rest.contains(dateLetter) && !rest.contains(u"General");
 }
 
-std::vector<bool> readDateStyles(const QString &stylesXml)
+std::vector<bool> readDateStyles(const QByteArray &stylesXml)
 {
     XlsxXml xml(stylesXml);
     QHash<qint64, QString> customFormats;
@@ -42,7 +42,7 @@ std::vector<bool> readDateStyles(const QString &stylesXml)
     while (xml.next()) {
         if (xml.isStartElement()) {
             ++depth;
-            const QStringView name = xml.qualifiedName();
+            const QStringView name = xml.elementName();
             const QXmlStreamAttributes attributes = xml.attributes();
             const auto formatId = attributeOf(attributes, u"numFmtId");
             if (name == u"numFmt") {

@@ -1,8 +1,9 @@
-#include "engine/xlsx_values.h"
+#include "engine/xlsx_values_p.h"
 
 #include "engine/strict_number.h"
 
 #include <QDate>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -53,6 +54,19 @@ QString timeText(qint64 hours, qint64 minutes, qint64 seconds)
     return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds);
 }
 
+// A whole number past 64 bits as its own digits, sign kept, leading zeros and
+// «+» dropped: as a double it would lose them.
+std::optional<QString> wholeDigits(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    QStringView digits = text.startsWith(u'-') || text.startsWith(u'+') ? text.mid(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    return (negative ? QStringLiteral("-") : QString()) + digits.toString();
+}
+
 }  // namespace
 
 std::optional<qint64> _integer(QStringView text)
@@ -72,6 +86,8 @@ QString _number(const QString &value)
 {
     if (const auto whole = _integer(value))
         return QString::number(*whole);
+    if (const auto digits = wholeDigits(value))
+        return *digits;
     const auto number = parseStrictNumber(value);
     return number ? doubleText(*number) : value;
 }

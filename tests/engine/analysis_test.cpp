@@ -1,6 +1,6 @@
 #include "engine/analysis.h"
-#include "engine/fuzzy_description.h"
-#include "engine/greek_to_latin.h"
+#include "engine/fuzzy_description_p.h"
+#include "engine/greek_to_latin_p.h"
 #include "engine/text_keys.h"
 
 #include "tests/support/qt_printers.h"
@@ -95,6 +95,10 @@ TEST(Analysis, DescriptionExamples)
         // Half of a cut emoji does not hide the rest of the line.
         {u"3 βότκα classic 70cl "_qs + QChar(0xD83C), {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::description, u"3"_qs}},
         {QChar(0xDF7A) + u" 12345 3"_qs, {u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"3"_qs}},
+        // Invisible characters do not split or hide words.
+        {u"2 τεκ\u200Bίλα silver"_qs, {u"ΤΕΚΙΛΑ SILVER 700ML"_qs, 100, how::description, u"2"_qs}},
+        {u"\u200F3 βότ\u00ADκα classic 70cl\uFEFF"_qs, {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::description, u"3"_qs}},
+        {u"123\u200D45 3"_qs + QChar(0), {u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"3"_qs}},
     };
     for (const auto &[line, expected] : cases)
         expectRow({line}, expected);
@@ -182,6 +186,7 @@ TEST(Analysis, RowsOfLine)
     const QList<Row> rows = {marked, shortRow, empty};
     // The mail line still carries the bullet that preparation removed.
     EXPECT_EQ(rowsOfLine(u"- 2 κιβ βότκα"_qs, rows).size(), 1);
+    EXPECT_EQ(rowsOfLine(u"- 2 κιβ βό\u200Bτκα"_qs, rows).size(), 1);
     EXPECT_EQ(rowsOfLine(u"  2 κιβ βότκα και 3 τζιν"_qs, rows).size(), 1);
     EXPECT_TRUE(rowsOfLine(u"ΓΚΟΡΝΤΟΝΣ 2"_qs, rows).isEmpty());
     ASSERT_EQ(rowsOfLine(u"ΓΚ"_qs, rows).size(), 1);

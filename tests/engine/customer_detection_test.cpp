@@ -155,10 +155,20 @@ TEST(OrderNumber, WorkedExamples)
         const char16_t *text;
         const char16_t *number;
     } cases[] = {
-        {u"Παραγγελία αρ. 4521", u"4521"},      {u"PO: 12-77/B", u"12-77/B"}, {u"Order No. 4521 / delivery", u"4521"},
-        {u"παραγγελίας: 2024/15", u"2024/15"},  {u"Order #A12", u""},         {u"Παραγγελία 12", u""},
-        {u"Ordine n. 88-1", u"88-1"},           {u"Re: p.o. 9981", u""},      {u"P O 5512", u"5512"},
+        {u"Παραγγελία αρ. 4521", u"4521"},
+        {u"PO: 12-77/B", u"12-77/B"},
+        {u"Order No. 4521 / delivery", u"4521"},
+        {u"παραγγελίας: 2024/15", u"2024/15"},
+        {u"Order #A12", u""},
+        {u"Παραγγελία 12", u""},
+        {u"Ordine n. 88-1", u"88-1"},
+        {u"Re: p.o. 9981", u""},
+        {u"P O 5512", u"5512"},
         {u"ΠΑΡΑΓΓΕΛΙΑ\n\nΑριθμός 300", u"300"},
+        // Invisible characters (direction mark, zero-width space, word joiner) are not there.
+        {u"Order \u200E4521", u"4521"},
+        {u"PO\u200B: 45\u00AD21", u"4521"},
+        {u"Order\u2060 4521", u"4521"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(findOrderNo({QString::fromUtf16(c.text)}), QString::fromUtf16(c.number))

@@ -1,3 +1,4 @@
+#include "engine/fuzzy_lcs_p.h"
 #include "engine/fuzzy_score.h"
 #include "engine/text_keys.h"
 
@@ -67,18 +68,18 @@ TEST(FuzzyScore, LcsMethodsAgreeOnRandomTexts)
     for (int n = 0; n < 3000; ++n) {
         const auto a = texts.codePoints(length(lengths));
         const auto b = texts.codePoints(length(lengths));
-        ASSERT_EQ(_lcs(a, b), testsupport::lcsTwoRow(a, b)) << a.size() << " " << b.size();
+        ASSERT_EQ(lcs(a, b), testsupport::lcsTwoRow(a, b)) << a.size() << " " << b.size();
     }
     for (const size_t n : {63, 64, 65, 127, 128, 129}) {
         for (int round = 0; round < 50; ++round) {
             const auto a = texts.codePoints(n);
             const auto b = texts.codePoints(n + size_t(round % 3));
-            ASSERT_EQ(_lcs(a, b), testsupport::lcsTwoRow(a, b)) << n;
+            ASSERT_EQ(lcs(a, b), testsupport::lcsTwoRow(a, b)) << n;
         }
     }
     const std::u32string same = texts.codePoints(64);
-    EXPECT_EQ(_lcs(same, same), 64);
-    EXPECT_EQ(_lcs(U"", same), 0);
+    EXPECT_EQ(lcs(same, same), 64);
+    EXPECT_EQ(lcs(U"", same), 0);
 }
 
 TEST(FuzzyScore, RatioAndDistanceExamples)

@@ -1,5 +1,5 @@
 #include "engine/learned_store.h"
-#include "engine/learned_store_domains.h"
+#include "engine/learned_store_domains_p.h"
 #include "engine/learned_store_json.h"
 
 #include "tests/support/qt_printers.h"

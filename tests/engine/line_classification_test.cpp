@@ -1,6 +1,6 @@
-#include "engine/line_classifiers.h"
-#include "engine/line_preparation.h"
-#include "engine/line_words.h"
+#include "engine/line_classifiers_p.h"
+#include "engine/line_preparation_p.h"
+#include "engine/line_words_p.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -213,8 +213,16 @@ TEST(QtyLinesMap, GivesEachQuantityLineToTheProductAboveIt)
         {{QStringLiteral("2"), QStringLiteral("3")}, {}},
         {{}, {}},
     };
-    for (const auto &[lines, expected] : cases)
-        EXPECT_EQ(_qtyLinesMap(lines), expected) << lines.join(u'/').toStdString();
+    for (const auto &[lines, expected] : cases) {
+        std::vector<bool> qtyOnly;
+        for (const QString &line : lines)
+            qtyOnly.push_back(isQtyOnly(line));
+        Map found;
+        const QHash<qsizetype, qsizetype> below = _qtyLinesMap(qtyOnly);
+        for (auto entry = below.constBegin(); entry != below.constEnd(); ++entry)
+            found.insert(entry.key(), lines[entry.value()]);
+        EXPECT_EQ(found, expected) << lines.join(u'/').toStdString();
+    }
 }
 
 TEST(Meaningful, KeepsTheWordsThatIdentifyAProduct)

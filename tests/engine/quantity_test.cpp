@@ -1,5 +1,5 @@
 #include "engine/quantity.h"
-#include "engine/quantity_expressions.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/quantity_format.h"
 #include "tests/support/qt_printers.h"
 

@@ -1,5 +1,5 @@
 #include "engine/spoken_order.h"
-#include "engine/spoken_order_words.h"
+#include "engine/spoken_order_words_p.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -209,3 +209,14 @@ TEST(SpokenWords, TablesHoldKeysOnly)
 
 }  // namespace
 }  // namespace engine
+
+TEST(SpokenOrder, InvisibleCharactersChangeNothing)
+{
+    for (const QString &phrase : {u"δύο κιβώτια βότκα"_qs, u"πελάτης Καφέ Πλατεία"_qs}) {
+        for (const QChar invisible : {QChar(0x200F), QChar(0x200B), QChar(0xFEFF), QChar(0x00AD)}) {
+            EXPECT_EQ(engine::parseSpoken(invisible + phrase), engine::parseSpoken(phrase)) << phrase.toStdString();
+            EXPECT_EQ(engine::parseSpoken(QString(phrase).insert(1, invisible)), engine::parseSpoken(phrase))
+                << phrase.toStdString();
+        }
+    }
+}

@@ -1,4 +1,4 @@
-#include "engine/canon.h"
+#include "engine/canon_p.h"
 #include "engine/text_keys.h"
 
 #include <QElapsedTimer>

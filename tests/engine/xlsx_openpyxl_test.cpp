@@ -59,10 +59,10 @@ TEST(XlsxOpenpyxl, FirstWorksheetAsATable)
                            QStringLiteral("Κωδικός.1"), QStringLiteral("Τιμή"), QStringLiteral("Ενεργό"),
                            QStringLiteral("Unnamed: 6"), QStringLiteral("Unnamed: 7")}));
     ASSERT_EQ(sheet.rows.size(), 5);
-    EXPECT_EQ(sheet.rows[0].value(QStringLiteral("Κωδικός.1")), QStringLiteral("1001"));
-    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 2")), QStringLiteral("x"));
-    EXPECT_EQ(sheet.rows[4].value(QStringLiteral("Unnamed: 7")), QStringLiteral("far"));
-    EXPECT_EQ(sheet.rows[4].value(QStringLiteral("Κωδικός")), QString());
+    EXPECT_EQ(engine::cellAt(sheet.rows[0], sheet.at(QStringLiteral("Κωδικός.1"))), QStringLiteral("1001"));
+    EXPECT_EQ(engine::cellAt(sheet.rows[1], sheet.at(QStringLiteral("Unnamed: 2"))), QStringLiteral("x"));
+    EXPECT_EQ(engine::cellAt(sheet.rows[4], sheet.at(QStringLiteral("Unnamed: 7"))), QStringLiteral("far"));
+    EXPECT_EQ(engine::cellAt(sheet.rows[4], sheet.at(QStringLiteral("Κωδικός"))), QString());
 }
 
 TEST(XlsxOpenpyxl, DateSystemsAndIsoDateCells)

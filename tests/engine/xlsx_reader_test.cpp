@@ -1,9 +1,11 @@
 #include "engine/format_error.h"
+#include "engine/xlsx_errors_p.h"
 #include "engine/xlsx_reader.h"
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/xlsx_builder.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using engine::Grid;
@@ -213,15 +215,15 @@ TEST(XlsxReader, AWorkbookWithoutWorksheets)
     }
 }
 
-TEST(XlsxReader, PrefixedElementsAreNotTheUnprefixedOnes)
+TEST(XlsxReader, ElementsAreMatchedByTheirNamespaceNotTheirPrefix)
 {
     const Grid grid = onlyGrid(XlsxBuilder().part(
         QStringLiteral("xl/worksheets/sheet1.xml"),
-        QByteArrayLiteral("<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                          "<x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row>"
-                          "<row><x:c><v>2</v></x:c><c><x:v>3</x:v></c><c><v>4</v></c></row>"
+        QByteArrayLiteral("<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                          " xmlns:o=\"urn:other\"><x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row>"
+                          "<x:row><x:c><o:v>2</o:v></x:c><o:c><x:v>3</x:v></o:c><c><v>4</v></c></x:row>"
                           "</x:sheetData></x:worksheet>")));
-    EXPECT_EQ(grid, (Grid{{{}, QStringLiteral("4")}}));
+    EXPECT_EQ(grid, (Grid{{QStringLiteral("1")}, {{}, QStringLiteral("4")}}));
 }
 
 TEST(XlsxReader, GridRowsAndColumnsWithAndWithoutReferences)
@@ -266,17 +268,8 @@ TEST(XlsxReader, HeaderNamesAndRows)
                            QStringLiteral("Κωδικός.1.1"), QStringLiteral(" Όνομα "), QStringLiteral("Unnamed: 5"),
                            QStringLiteral("Unnamed: 6")}));
     ASSERT_EQ(sheet.rows.size(), 2);
-    const QHash<QString, QString> expected5{{QStringLiteral("Κωδικός"), QStringLiteral("1")},
-                                            {QStringLiteral("Unnamed: 1"), {}},
-                                            {QStringLiteral("Κωδικός.1"), {}},
-                                            {QStringLiteral("Κωδικός.1.1"), {}},
-                                            {QStringLiteral(" Όνομα "), QStringLiteral("2")},
-                                            {QStringLiteral("Unnamed: 5"), {}},
-                                            {QStringLiteral("Unnamed: 6"), {}}};
-    EXPECT_EQ(sheet.rows[0], expected5);
-    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 1")), QStringLiteral(" "));
-    EXPECT_EQ(sheet.rows[1].value(QStringLiteral("Unnamed: 6")), QStringLiteral("3"));
-    EXPECT_EQ(sheet.rows[1].size(), 7);
+    EXPECT_EQ(sheet.rows[0], (QStringList{u"1"_qs, {}, {}, {}, u"2"_qs, {}, {}}));
+    EXPECT_EQ(sheet.rows[1], (QStringList{{}, u" "_qs, {}, {}, {}, {}, u"3"_qs}));
 }
 
 TEST(XlsxReader, RepeatedHeaderNamesTakeTheNextFreeSuffix)
@@ -306,4 +299,64 @@ TEST(XlsxReader, AWorksheetWithoutTextHasNoColumns)
         XlsxBuilder().sheetXml(QStringLiteral("<row r=\"3\"><c r=\"B3\"><v></v></c></row><row r=\"7\"/>")).build());
     EXPECT_TRUE(sheet.columns.isEmpty());
     EXPECT_TRUE(sheet.rows.isEmpty());
+}
+
+TEST(XlsxReader, WhatExcelOpensReadsAsExcelShowsIt)
+{
+    // Escapes decoded in shared, inline and formula strings; «_x005F_» keeps a literal one.
+    EXPECT_EQ(firstRow(XlsxBuilder()
+                           .sharedStrings({QStringLiteral("a_x000D_b"), QStringLiteral("_x005F_x0041_ _x41_")})
+                           .sheetXml(QStringLiteral("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
+                                                    "<c t=\"inlineStr\"><is><t>x_x0009_y</t></is></c>"
+                                                    "<c t=\"str\"><v>_x00e9_</v></c></row>"))),
+              (QStringList{u"a\rb"_qs, u"_x0041_ _x41_"_qs, u"x\ty"_qs, u"é"_qs}));
+    // A shared-string cell with an empty value is an empty cell.
+    EXPECT_EQ(firstRow(XlsxBuilder()
+                           .sharedStrings({u"only"_qs})
+                           .sheetXml(u"<row><c t=\"s\"><v/></c><c t=\"s\"><v>0</v></c></row>"_qs)),
+              (QStringList{QString(), u"only"_qs}));
+    // Whole numbers past 64 bits keep their digits.
+    EXPECT_EQ(firstRow(XlsxBuilder().sheetXml(
+                  u"<row><c><v>123456789012345678901234</v></c><c><v>-0099999999999999999999</v></c></row>"_qs)),
+              (QStringList{u"123456789012345678901234"_qs, u"-99999999999999999999"_qs}));
+}
+
+TEST(XlsxReader, PartNamesIgnoreCaseAndTakeBackslashes)
+{
+    const QByteArray sheet =
+        QByteArrayLiteral("<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>");
+    const QByteArray strings = QByteArrayLiteral("<sst><si><t>found</t></si></sst>");
+    const QByteArray book =
+        testsupport::zipArchive({{u"XL\\Worksheets\\Sheet1.xml"_qs, sheet}, {u"xl/SharedStrings.XML"_qs, strings}});
+    EXPECT_EQ(readXlsxGrids(book), (QList<Grid>{{{u"found"_qs}}}));
+}
+
+TEST(XlsxReader, PartsInUtf16)
+{
+    const QString sheet =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Ωραία"
+        "</t></is></c></row></sheetData></worksheet>"_qs;
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encode(sheet);
+        EXPECT_EQ(onlyGrid(XlsxBuilder().part(u"xl/worksheets/sheet1.xml"_qs, bytes)), (Grid{{u"Ωραία"_qs}}));
+    }
+}
+
+TEST(XlsxReader, APasswordProtectedWorkbookSaysSo)
+{
+    // The start of a compound file and the name of its encryption stream.
+    QByteArray encrypted = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(500, '\0');
+    encrypted += QByteArray("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28) + QByteArray(100, '\0');
+    const QByteArray oldWorkbook = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0');
+    const auto failure = [](const QByteArray &bytes) {
+        try {
+            readXlsx(bytes);
+        } catch (const engine::FormatError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure(encrypted), engine::xlsxFaultMessage(engine::XlsxFault::Encrypted));
+    EXPECT_EQ(failure(oldWorkbook), engine::xlsxFaultMessage(engine::XlsxFault::NotWorkbook));
 }

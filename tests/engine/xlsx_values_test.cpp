@@ -1,5 +1,5 @@
-#include "engine/xlsx_styles.h"
-#include "engine/xlsx_values.h"
+#include "engine/xlsx_styles_p.h"
+#include "engine/xlsx_values_p.h"
 
 #include "tests/support/qt_printers.h"
 
@@ -44,7 +44,7 @@ TEST(XlsxNumberText, WholeNumbersLoseTheirPointAndOthersReadBackExactly)
         {u"-0.0000012", u"-0.0000012"},
         {u"123.456", u"123.456"},
         {u"9223372036854775807", u"9223372036854775807"},
-        {u"12345678901234567890", u"12345678901234567000.0"},
+        {u"12345678901234567890", u"12345678901234567890"},  // past 64 bits: its digits, not a double's
         // Exponent notation outside 10^-6 ≤ |x| < 10^21.
         {u"1E-7", u"1e-07"},
         {u"1.5e-7", u"1.5e-07"},

@@ -7,6 +7,7 @@ namespace engine {
 // Why a workbook cannot be read; every stage of the reader fails with one of these.
 enum class XlsxFault {
     NotWorkbook,       // not a ZIP archive at all
+    Encrypted,         // protected with a password: an encrypted container, not a ZIP archive
     UnreadableMember,  // a member that does not unpack (bad checksum, unknown method)
     BadXml,            // a part that is not well-formed XML
     MissingString,     // a shared-string cell whose index is not in the table

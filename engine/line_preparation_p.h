@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace engine {
 
@@ -21,11 +22,14 @@ QStringList _splitList(QStringView text);
 // addresses of mail and web are left alone.
 QString _fixDots(QStringView text);
 
-// Product line index → the quantity-only line written under it.
-QHash<qsizetype, QString> _qtyLinesMap(const QStringList &lines);
+// Product line index → index of the quantity-only line written under it, from
+// each line's isQtyOnly.
+QHash<qsizetype, qsizetype> _qtyLinesMap(const std::vector<bool> &qtyOnly);
 
 // The words that identify a product, in line order, without repeats.
 QStringList meaningful(QStringView line);
+// meaningful of a text that is already in its canon form.
+QStringList meaningfulOfCanon(QStringView canonical);
 
 const QRegularExpression &_listSep();
 const QRegularExpression &_lead();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/xlsx_reader.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -9,22 +12,17 @@ struct zip;
 
 namespace engine {
 
-// Workbooks arrive as attachments, so their container is bounded: a real export
-// has a few dozen members and some tens of megabytes of XML.
-inline constexpr qint64 kXlsxMaxMembers = 10'000;
-inline constexpr qint64 kXlsxMaxUnpackedBytes = 128 * 1024 * 1024;
-
 // The ZIP container of a workbook, over bytes that must outlive it. All members
 // read through one archive share the unpacked-size budget. Throws FormatError.
 class XlsxArchive {
 public:
-    explicit XlsxArchive(const QByteArray &bytes);
+    XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits);
 
     bool contains(const QString &name) const;
 
-    // The member with exactly this name as UTF-8 text, invalid sequences
-    // replaced; absent when there is no such member.
-    std::optional<QString> text(const QString &name);
+    // The bytes of the member with this name (else of one whose name differs
+    // only in case or separators); absent when there is no such member.
+    std::optional<QByteArray> part(const QString &name);
 
 private:
     struct Closer {
@@ -34,7 +32,8 @@ private:
     qint64 indexOf(const QString &name) const;
 
     std::unique_ptr<zip, Closer> m_zip;
-    qint64 m_unpackedLeft = kXlsxMaxUnpackedBytes;
+    qint64 m_unpackedLeft;
+    QHash<QString, qint64> m_byKey;  // partKey of each name → its first member
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace bench {
+namespace testsupport {
 
 // A drinks catalog of Greek and Latin item names as an ERP export holds them
 // (brand, kind, flavour, size, pack), the same for every run with one seed.
@@ -24,4 +24,4 @@ QStringList generateOrderLines(const QList<GeneratedItem> &items, int count, uns
 // address, a phone number, a total and a signature.
 QStringList generateOrderMail(const QList<GeneratedItem> &items, unsigned seed = 3);
 
-}  // namespace bench
+}  // namespace testsupport

@@ -49,6 +49,9 @@ const QRegularExpression &_dec4();
 // A word that is only a quantity or a unit («3», «(2)», «6KIB», «KIB», «X12»);
 // always matched against the lat form of the word.
 const QRegularExpression &_qtyToken();
+// A word of a product line that states a quantity or a size, not the product
+// (the word in either script).
+bool isQuantityWord(const QString &word);
 // The size words that canon produces («700ML»).
 const QRegularExpression &_digitsMl();
 

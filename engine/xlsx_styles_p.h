@@ -12,6 +12,6 @@ bool isDateFormatCode(const QString &code);
 
 // The cell formats of "xl/styles.xml", by index from 0: true where the format
 // shows a date or a time.
-std::vector<bool> readDateStyles(const QString &stylesXml);
+std::vector<bool> readDateStyles(const QByteArray &stylesXml);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/catalog.h"
+#include "engine/fuzzy_choices_p.h"
 #include "engine/quantity.h"
 #include "engine/row.h"
 
@@ -27,7 +28,7 @@ QStringList _extraWords(const QStringList &words, const QStringList &context);
 // The best active item for a line's description, or none. words is
 // meaningful(text); context the heading words that precede the line.
 std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
-                          const Catalog &catalog, const QStringList &context);
+                          const Catalog &catalog, const QStringList &context, Extractor extractor = extract);
 
 // The line with every long word that the catalog does not know replaced by its
 // closest vocabulary word; none when nothing was replaced.

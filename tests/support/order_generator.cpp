@@ -1,8 +1,8 @@
-#include "bench/catalog_generator.h"
+#include "tests/support/order_generator.h"
 
 #include <random>
 
-namespace bench {
+namespace testsupport {
 
 namespace {
 
@@ -100,4 +100,4 @@ QStringList generateOrderMail(const QList<GeneratedItem> &items, unsigned seed)
     return mail;
 }
 
-}  // namespace bench
+}  // namespace testsupport

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "engine/xlsx_archive.h"
+#include "engine/xlsx_archive_p.h"
 
 #include <QStringList>
 #include <vector>
 
 namespace engine {
 
-// At most this many grid cells per read, over all worksheets, each row and grid
-// counting one more: the empty cells and rows that pad out a sparse sheet are
-// held in memory too.
-inline constexpr qint64 kXlsxMaxCells = 8'000'000;
-
 // An open workbook, for one read. Throws FormatError.
-class _Book {
+class XlsxBook {
 public:
-    explicit _Book(const QByteArray &bytes);
+    XlsxBook(const QByteArray &bytes, const XlsxLimits &limits);
 
     bool isDateStyle(qint64 styleIndex) const;
 
@@ -29,7 +24,7 @@ public:
     QStringList sheetPaths;  // archive member names, in workbook order
 
 private:
-    qint64 m_cellsLeft = kXlsxMaxCells;
+    qint64 m_cellsLeft;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@ namespace engine {
 // The canonical form of every word comparison of the matcher: one script, sizes
 // in millilitres, synonyms and plural stems.
 QString canon(QStringView value);
+// canon of a text that is already in its oneScript form.
+QString canonOfOneScript(QStringView value);
 
 // The synonym table (oneScript word to canonical word).
 const QHash<QString, QString> &synonyms();

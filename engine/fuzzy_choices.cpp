@@ -1,0 +1,303 @@
+#include "engine/fuzzy_choices_p.h"
+
+#include "engine/text_keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// The token-set formula's one fraction; the same expression as the scorer's,
+// so that a bound and a score compare exactly.
+double percentLeft(qsizetype numerator, qsizetype denominator)
+{
+    return denominator < 1 ? 100.0 : 100 - double(numerator * 100) / double(denominator);
+}
+
+qsizetype joinedLength(qsizetype wordLengths, qsizetype wordCount)
+{
+    return wordCount > 0 ? wordLengths + wordCount - 1 : 0;
+}
+
+size_t letterGroup(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return c - U'0';
+    if (c >= U'A' && c <= U'Z')
+        return 10 + (c - U'A');
+    if (c >= U'Α' && c <= U'Ω')
+        return 36 + (c - U'Α');
+    if (c == U' ')
+        return 61;
+    return 62 + (c & 1);
+}
+
+}  // namespace
+
+void LetterCounts::add(std::u32string_view text)
+{
+    for (const char32_t c : text) {
+        const size_t group = letterGroup(c);
+        ++m_lanes[group / 8][group % 8];
+    }
+}
+
+void LetterCounts::add(const LetterCounts &other)
+{
+    for (size_t i = 0; i < laneCount; ++i)
+        m_lanes[i] += other.m_lanes[i];
+}
+
+void LetterCounts::subtract(const LetterCounts &other)
+{
+    for (size_t i = 0; i < laneCount; ++i)
+        m_lanes[i] -= other.m_lanes[i];
+}
+
+void LetterCounts::addSpaces(int count)
+{
+    const size_t group = letterGroup(U' ');
+    m_lanes[group / 8][group % 8] += std::uint16_t(count);
+}
+
+ChoiceWords::ChoiceWords(const QStringList &texts)
+{
+    // Numbered in order of first sight, then renumbered in text order.
+    m_firstWord.reserve(size_t(texts.size()) + 1);
+    m_firstWord.push_back(0);
+    for (const QString &text : texts) {
+        const WordSet set(text);
+        for (const QString &word : set.sorted()) {
+            auto found = m_ids.constFind(word);
+            if (found == m_ids.constEnd())
+                found = m_ids.insert(word, int(m_ids.size()));
+            m_words.push_back(*found);
+        }
+        m_firstWord.push_back(m_words.size());
+    }
+    QStringList vocabulary = m_ids.keys();
+    std::sort(vocabulary.begin(), vocabulary.end());
+    std::vector<int> renumbered(size_t(vocabulary.size()));
+    for (const QString &word : vocabulary) {
+        const int id = int(m_lengths.size());
+        int &seen = m_ids[word];
+        renumbered[size_t(seen)] = id;
+        seen = id;
+        m_firstPoint.push_back(m_codePoints.size());
+        appendCodePoints(m_codePoints, word);
+        m_lengths.push_back(int(m_codePoints.size() - m_firstPoint.back()));
+        m_letters.emplace_back().add(codePoints(id));
+    }
+    for (int &id : m_words)
+        id = renumbered[size_t(id)];
+    m_firstPosting.assign(m_lengths.size() + 1, 0);
+    for (const int id : m_words)
+        ++m_firstPosting[size_t(id) + 1];
+    for (size_t id = 0; id < m_lengths.size(); ++id)
+        m_firstPosting[id + 1] += m_firstPosting[id];
+    m_postings.resize(m_words.size());
+    std::vector<size_t> filled(m_firstPosting.begin(), m_firstPosting.end() - 1);
+    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+        for (const int id : wordsOf(choice))
+            m_postings[filled[size_t(id)]++] = choice;
+    }
+    m_joinedLength.reserve(size_t(texts.size()));
+    m_choiceLetters.reserve(size_t(texts.size()));
+    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+        LetterCounts &letters = m_choiceLetters.emplace_back();
+        qsizetype length = 0;
+        for (const int id : wordsOf(choice)) {
+            length += m_lengths[size_t(id)];
+            letters.add(m_letters[size_t(id)]);
+        }
+        const auto count = qsizetype(wordsOf(choice).size());
+        letters.addSpaces(int(std::max<qsizetype>(count - 1, 0)));
+        m_joinedLength.push_back(::engine::joinedLength(length, count));
+    }
+}
+
+Choices::Choices() : Choices(QStringList())
+{}
+
+Choices::Choices(const QStringList &texts) : m_texts(texts), m_words(std::make_shared<const ChoiceWords>(texts))
+{}
+
+ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
+    : m_words(choices.words())
+    , m_position(size_t(m_words.vocabularySize()), -1)
+    , m_sharesWords(size_t(choices.size()), false)
+{
+    const QStringList sorted = WordSet(query).sorted();
+    std::vector<size_t> firstPoints;
+    for (const QString &word : sorted) {
+        firstPoints.push_back(m_queryPoints.size());
+        appendCodePoints(m_queryPoints, word);
+    }
+    firstPoints.push_back(m_queryPoints.size());
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const auto at = size_t(i);
+        QueryWord word;
+        word.id = m_words.idOf(sorted[i]);
+        word.length = int(firstPoints[at + 1] - firstPoints[at]);
+        word.codePoints = std::u32string_view(m_queryPoints).substr(firstPoints[at], size_t(word.length));
+        if (word.id >= 0) {
+            m_position[size_t(word.id)] = int(i);
+            for (const qsizetype choice : m_words.choicesWith(word.id))
+                m_sharesWords[size_t(choice)] = true;
+        }
+        m_queryLength += word.length;
+        m_query.push_back(word);
+    }
+}
+
+const ChoiceQuery::Pattern &ChoiceQuery::patternWithout(const std::vector<int> &commonPositions) const
+{
+    if (commonPositions.empty() && m_wholeQuery)
+        return *m_wholeQuery;
+    const auto found = m_patterns.find(commonPositions);
+    if (found != m_patterns.end())
+        return found->second;
+    std::u32string text;
+    auto common = commonPositions.begin();
+    for (size_t i = 0; i < m_query.size(); ++i) {
+        if (common != commonPositions.end() && *common == int(i)) {
+            ++common;
+            continue;
+        }
+        if (!text.empty())
+            text.push_back(U' ');
+        text += m_query[i].codePoints;
+    }
+    Pattern pattern{PatternMasks(text), -1, {}};
+    pattern.spaceSlot = pattern.masks.slotOf(U' ');
+    pattern.letters.add(text);
+    const Pattern &made = m_patterns.emplace(commonPositions, std::move(pattern)).first->second;
+    if (commonPositions.empty())
+        m_wholeQuery = &made;
+    return made;
+}
+
+std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
+{
+    const auto kept = [&](double score) { return bar.passes(score) ? std::optional<double>(score) : std::nullopt; };
+    const std::span<const int> ids = m_words.wordsOf(choice);
+    if (m_query.empty() || ids.empty())
+        return kept(0);
+    m_common.clear();
+    qsizetype commonLength = 0;
+    // Without a shared word the choice is all its own; else word by word.
+    qsizetype onlyChoiceLength = m_words.joinedLength(choice) - qsizetype(ids.size() - 1);
+    if (m_sharesWords[size_t(choice)]) {
+        for (const int id : ids) {
+            const int position = m_position[size_t(id)];
+            if (position >= 0) {
+                m_common.push_back(position);
+                commonLength += m_words.length(id);
+            }
+        }
+        onlyChoiceLength -= commonLength;
+    }
+    const auto commonWords = qsizetype(m_common.size());
+    const qsizetype countA = qsizetype(m_query.size()) - commonWords;
+    const qsizetype countB = qsizetype(ids.size()) - commonWords;
+    if (commonWords > 0 && (countA == 0 || countB == 0))
+        return kept(100);
+    const qsizetype lenA = joinedLength(m_queryLength - commonLength, countA);
+    const qsizetype lenB = joinedLength(onlyChoiceLength, countB);
+    const qsizetype lenI = joinedLength(commonLength, commonWords);
+    const qsizetype sep = lenI > 0 ? 1 : 0;
+    const qsizetype totA = lenI + sep + lenA;
+    const qsizetype totB = lenI + sep + lenB;
+    const double withoutLcs =
+        lenI == 0 ? 0 : std::max(percentLeft(lenA + sep, totA + lenI), percentLeft(lenB + sep, lenI + totB));
+    const auto withLcs = [&](qsizetype common) {
+        return std::max(percentLeft(lenA + lenB - 2 * common, totA + totB), withoutLcs);
+    };
+    // Whether a common subsequence of at most this length may pass: checked
+    // without a division, with a margin far above the rounding of one.
+    const auto mayPass = [&](qsizetype common) {
+        if (lenI > 0 && bar.passes(withoutLcs))
+            return true;
+        const double lost = double((lenA + lenB - 2 * common) * 100);
+        const double allowed = (100 - bar.least) * double(totA + totB);
+        return lost <= allowed + 1e-9 * (std::fabs(allowed) + 1);
+    };
+    // The common subsequence is at most the shorter text.
+    const qsizetype longest = std::min(lenA, lenB);
+    if (lenI > 0 && withLcs(longest) == withoutLcs)
+        return kept(withoutLcs);
+    if (!mayPass(longest))
+        return std::nullopt;
+
+    // Each letter is shared at most as often as the rarer side has it.
+    const Pattern &pattern = patternWithout(m_common);
+    if (std::max(lenA, m_words.joinedLength(choice)) <= LetterCounts::countedLength) {
+        LetterCounts letters = m_words.choiceLetters(choice);
+        if (commonWords > 0) {
+            for (const int id : ids) {
+                if (m_position[size_t(id)] >= 0)
+                    letters.subtract(m_words.letters(id));
+            }
+            letters.addSpaces(-int(commonWords));
+        }
+        if (!mayPass(letters.sharedWith(pattern.letters)))
+            return std::nullopt;
+    }
+
+    // The choice's own words as slots of the pattern; letters the query lacks
+    // play no part in the subsequence.
+    m_slots.clear();
+    bool first = true;
+    for (const int id : ids) {
+        if (m_position[size_t(id)] >= 0)
+            continue;
+        if (!first && pattern.spaceSlot >= 0)
+            m_slots.push_back(pattern.spaceSlot);
+        first = false;
+        for (const char32_t c : m_words.codePoints(id)) {
+            if (const int slot = pattern.masks.slotOf(c); slot >= 0)
+                m_slots.push_back(slot);
+        }
+    }
+    return kept(withLcs(pattern.masks.lcs(m_slots)));
+}
+
+QList<Match> extract(QStringView query, const Choices &choices, qsizetype limit, double scoreCutoff)
+{
+    const auto wanted = size_t(std::max<qsizetype>(limit, 0));
+    if (wanted == 0)
+        return {};
+    struct Hit {
+        double score;
+        qsizetype index;
+    };
+    // The best so far, best first; the bar rises to the last of them once full.
+    std::vector<Hit> top;
+    top.reserve(wanted + 1);
+    const ChoiceQuery prepared(query, choices);
+    for (qsizetype index = 0; index < choices.size(); ++index) {
+        const ScoreBar bar = top.size() < wanted ? ScoreBar{scoreCutoff, false} : ScoreBar{top.back().score, true};
+        const std::optional<double> score = prepared.score(index, bar);
+        if (!score)
+            continue;
+        const auto place = std::upper_bound(top.begin(), top.end(), *score,
+                                            [](double value, const Hit &hit) { return value > hit.score; });
+        top.insert(place, Hit{*score, index});
+        if (top.size() > wanted)
+            top.pop_back();
+    }
+    QList<Match> hits;
+    hits.reserve(qsizetype(top.size()));
+    for (const Hit &hit : top)
+        hits.append(Match{choices.texts()[hit.index], hit.score, hit.index});
+    return hits;
+}
+
+QList<Match> extract(QStringView query, const QStringList &choices, qsizetype limit, double scoreCutoff)
+{
+    return extract(query, Choices(choices), limit, scoreCutoff);
+}
+
+}  // namespace engine

@@ -5,6 +5,7 @@
 #include "app/order.h"
 #include "app/ordered_ids.h"
 #include "app/settings.h"
+#include "app/stats_file.h"
 #include "app/storage.h"
 #include "engine/catalog.h"
 #include "engine/customers.h"
@@ -56,6 +57,12 @@ public:
     QCoro::Task<> _writeSettings();
     QCoro::Task<> setLanguage(QString language);
 
+    // The records of the orders passed on, oldest first; empty in demo mode. Never fails.
+    QCoro::Task<QList<OrderStat>> loadStats();
+    // Records an order that has left by the way via, at the time given; never
+    // fails. Completes once the record is on disk.
+    QCoro::Task<> _recordStat(Order order, QString via, QDateTime time = QDateTime::currentDateTime());
+
     // The error's text without a leading type prefix.
     static QString _msg(const std::exception &error);
 
@@ -95,6 +102,7 @@ private:
     OrderedIds idsOf(const QString &document) const;
 
     bool m_notifyPending = false;
+    StatsFile m_stats;
 };
 
 }  // namespace app

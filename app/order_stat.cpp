@@ -169,11 +169,6 @@ std::optional<QDate> deliveryAt(const Json &record)
 
 }  // namespace
 
-double toDouble(const StatQuantity &quantity)
-{
-    return std::visit([](auto value) { return double(value); }, quantity);
-}
-
 OrderStat OrderStat::of(QString id, QDateTime time, QString customer, QString customerCode, QString rep, QString source,
                         QString via, const QList<engine::Row> &rows, std::optional<QDate> delivery)
 {

@@ -17,8 +17,6 @@ namespace app {
 // keep their own JSON forms.
 using StatQuantity = std::variant<qint64, double>;
 
-double toDouble(const StatQuantity &quantity);
-
 // One recorded order line that has a product code.
 struct StatItem {
     QString code;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/order.h"
 #include "app/ordered_ids.h"
 #include "app/settings.h"
+#include "app/stats_file.h"
 #include "app/storage.h"
 #include "engine/learned_store.h"
+#include "platform/clock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -62,6 +65,12 @@ public:
     QCoro::Task<> saveSettings(Settings settings, bool reconnect = false);
     QCoro::Task<> setLanguage(QString language);
 
+    // The records of the orders passed on, oldest first; empty in demo mode. Never fails.
+    QCoro::Task<QList<OrderStat>> loadStats();
+    // Records an order that has left by the way via, at the time given; never
+    // fails. Completes once the record is on disk.
+    QCoro::Task<> _recordStat(Order order, QString via, QDateTime time = platform::systemClock().now());
+
     // The error's text without a leading type prefix.
     static QString _msg(const std::exception &error);
 
@@ -90,6 +99,7 @@ private:
     nlohmann::ordered_json m_companySettings = nlohmann::ordered_json::object();
     QString m_companySettingsJson;
     bool m_notifyPending = false;
+    StatsFile m_stats;
 };
 
 }  // namespace app

@@ -1,37 +1,14 @@
 #include "storage_fixture.h"
 
-#include <QDir>
-#include <QProcess>
+#include "kill_harness.h"
 
-#include <chrono>
-#include <thread>
+#include <QDir>
 
 using platform::Json;
 
 namespace {
 
 constexpr int documents = 5;
-
-// Starts the writer on the folder, lets it acknowledge some writes, kills it with
-// SIGKILL a little later, and returns the last generation it acknowledged.
-int killWriterMidStream(const QString &folder, std::chrono::milliseconds extra)
-{
-    QProcess writer;
-    writer.start(QStringLiteral(DOCUMENT_WRITER), {folder});
-    EXPECT_TRUE(writer.waitForStarted());
-    QByteArray output;
-    while (output.count('\n') < 40 && writer.state() == QProcess::Running) {
-        writer.waitForReadyRead(10000);
-        output += writer.readAllStandardOutput();
-    }
-    std::this_thread::sleep_for(extra);
-    writer.kill();
-    writer.waitForFinished();
-    output += writer.readAllStandardOutput();
-    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
-    const QList<QByteArray> lines = output.left(output.lastIndexOf('\n')).split('\n');
-    return lines.last().toInt();
-}
 
 }  // namespace
 
@@ -40,7 +17,7 @@ TEST_F(StorageTest, AWriterKilledMidStreamLeavesEveryDocumentWholeAndInOrder)
     using namespace std::chrono_literals;
     for (const auto extra : {0ms, 7ms, 23ms}) {
         const QString folder = root.filePath(QStringLiteral("round%1").arg(extra.count()));
-        const int acknowledged = killWriterMidStream(folder, extra);
+        const int acknowledged = crashtest::killWriterMidStream(QStringLiteral(DOCUMENT_WRITER), folder, 40, extra);
         ASSERT_GE(acknowledged, 40 - 8);
 
         platform::overrideFolders(platform::Folders{folder, {}, {}});

@@ -1,15 +1,11 @@
 // Writes documents without end until it is killed: the crash test's child. Every
 // document is big enough to span many database pages and repeats its generation
-// throughout, so a torn one shows. Prints each generation once its write is done.
+// throughout, so a torn one shows.
 #include "app/storage.h"
-#include "platform/folders.h"
 
+#include "crash_writer.h"
 #include "tests/support/secret_stores.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -24,18 +20,18 @@ platform::Json document(int generation)
         {"gen", generation}, {"payload", platform::Json(std::vector<int>(20000, generation))}, {"tail", generation}};
 }
 
-QCoro::Task<> writeForever(app::Storage *storage)
+QCoro::Task<> writeForever(QString)
 {
-    co_await storage->init();
+    static app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
+    co_await storage.init();
     std::deque<std::pair<int, QCoro::Task<>>> writes;
     for (int generation = 1;; ++generation) {
         writes.emplace_back(generation,
-                            storage->writeJson(QStringLiteral("doc%1").arg(generation % 5), document(generation)));
+                            storage.writeJson(QStringLiteral("doc%1").arg(generation % 5), document(generation)));
         if (writes.size() < inFlight)
             continue;
         co_await std::move(writes.front().second);
-        std::printf("%d\n", writes.front().first);
-        std::fflush(stdout);
+        crashtest::acknowledge(writes.front().first);
         writes.pop_front();
     }
 }
@@ -44,11 +40,5 @@ QCoro::Task<> writeForever(app::Storage *storage)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    if (argc != 2)
-        return 2;
-    platform::overrideFolders(platform::Folders{QString::fromLocal8Bit(argv[1]), {}, {}});
-    app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
-    QTimer::singleShot(0, [&storage] { writeForever(&storage); });
-    return application.exec();
+    return crashtest::runWriter(argc, argv, writeForever);
 }

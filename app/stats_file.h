@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/background_work.h"
+#include "app/order_stat.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+namespace app {
+
+// "stats.json" in a folder: a JSON array of the records of every order that left
+// the program, oldest first, at most the newest maxRecords.
+//
+// Reads and recordings run on a worker of their own, one at a time in the order
+// they were started: a recording reads, changes and rewrites the whole file
+// before the next one starts, and a read sees every recording started before it.
+// The file is replaced atomically. An element that is no usable record is
+// skipped when reading and kept as it is when the file is rewritten; a file that
+// cannot be read at all is moved aside before a new one takes its place.
+class StatsFile {
+public:
+    static constexpr int maxRecords = 20000;
+
+    static QString path(const QString &folder);
+
+    // The usable records in file order; empty when the file is missing or
+    // cannot be read. Never fails.
+    QCoro::Task<QList<OrderStat>> load(QString folder);
+
+    // Replaces the record with the same id, or appends it, dropping the oldest
+    // beyond the cap. Completes once the file is on disk, with true; never fails:
+    // a file that cannot be written, or an unreadable one that cannot be moved
+    // aside (then left as it was), gives false and a line in the log.
+    QCoro::Task<bool> record(QString folder, OrderStat stat);
+
+private:
+    SerialWorker m_worker;
+};
+
+}  // namespace app

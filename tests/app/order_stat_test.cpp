@@ -1,0 +1,210 @@
+#include "app/order_stat.h"
+
+#include "tests/support/qt_printers.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using app::OrderStat;
+using app::StatItem;
+using app::StatQuantity;
+using platform::Json;
+
+namespace {
+
+engine::Row row(QString code, QString qty, QString how, int score, std::optional<double> pieces = {})
+{
+    engine::Row made;
+    made.code = std::move(code);
+    made.name = made.code.isEmpty() ? QString() : QStringLiteral("Είδος ") + made.code;
+    made.qty = std::move(qty);
+    made.unit = QStringLiteral("ΤΕΜ");
+    made.how = std::move(how);
+    made.score = score;
+    made.pieces = pieces;
+    return made;
+}
+
+const QDateTime someTime(QDate(2025, 3, 9), QTime(14, 5, 7, 42));
+
+Json parsed(const char *text)
+{
+    return Json::parse(text);
+}
+
+}  // namespace
+
+TEST(OrderStat, OfCountsRowsByHowTheyWereFoundAndTakesAnItemPerCodedRow)
+{
+    const QList<engine::Row> rows{
+        row(u"A1"_qs, u"2"_qs, u"κωδικός"_qs, 100),   row(u"A2"_qs, u"1"_qs, u"περιγραφή"_qs, 90),
+        row(u"A3"_qs, u"1"_qs, u"περιγραφή"_qs, 89),  row(u"A4"_qs, u"1"_qs, u"χειροκίνητα"_qs, 40),
+        row(u"A5"_qs, u"1"_qs, u"διόρθωση"_qs, 100),  row({}, u"3"_qs, u"βοηθός"_qs, 0),
+        row(u"A7"_qs, u"1"_qs, u"επανάληψη"_qs, 100), row({}, u"5"_qs, {}, 0),
+    };
+    const OrderStat stat = OrderStat::of(u"scan:a.jpg"_qs, someTime, u"Κάβα"_qs, u"30.01"_qs, u"Μαρία"_qs,
+                                         u"Φωτογραφία"_qs, u"export"_qs, rows, QDate(2025, 3, 11));
+    EXPECT_EQ(stat.lines, 8);
+    EXPECT_EQ(stat.autoLines, 2);
+    EXPECT_EQ(stat.fixed, 4);
+    EXPECT_EQ(stat.unsure, 2);
+    EXPECT_EQ(stat.lines, stat.autoLines + stat.fixed + stat.unsure);
+    QStringList codes;
+    for (const StatItem &item : stat.items)
+        codes.append(item.code);
+    EXPECT_EQ(codes, (QStringList{u"A1"_qs, u"A2"_qs, u"A3"_qs, u"A4"_qs, u"A5"_qs, u"A7"_qs}));
+
+    const OrderStat codeless = OrderStat::of(u"m:1"_qs, someTime, {}, {}, {}, u"Email"_qs, u"sent"_qs,
+                                             {row({}, u"1"_qs, {}, 0), row({}, u"2"_qs, {}, 0)}, std::nullopt);
+    EXPECT_EQ(codeless.lines, 2);
+    EXPECT_EQ(codeless.toJson()["i"], Json::array());
+}
+
+TEST(OrderStat, ItemQuantityIsThePiecesElseTheWrittenNumberKeepingWholeAndFractionalApart)
+{
+    struct Case {
+        const char *written;
+        std::optional<double> pieces;
+        const char *json;  // the quantity as written into the file
+    };
+    const Case cases[] = {
+        {"2", 24.0, "24"},  {"2", 2.5, "2.5"},  {"  2,5 ", {}, "2.5"}, {"3", {}, "3"},
+        {"-4", {}, "-4"},   {"2.0", {}, "2.0"}, {"τρία", {}, "0"},     {"", {}, "0"},
+        {"1e400", {}, "0"}, {"inf", {}, "0"},   {"12 τεμ", {}, "0"},   {"99999999999999999999", {}, "1e+20"},
+    };
+    for (const Case &c : cases) {
+        const OrderStat stat = OrderStat::of(u"x"_qs, someTime, {}, {}, {}, {}, {},
+                                             {row(u"C"_qs, QString::fromUtf8(c.written), {}, 100, c.pieces)}, {});
+        ASSERT_EQ(stat.items.size(), 1);
+        EXPECT_EQ(stat.items[0].qtyText, QString::fromUtf8(c.written));
+        EXPECT_EQ(stat.toJson()["i"][0][2].dump(), c.json) << c.written;
+    }
+}
+
+TEST(OrderStat, WritesTheKeysInOrderWithTheItemsQuantityThirdAndDeliveryOnlyWhenSet)
+{
+    const QList<engine::Row> rows{row(u"D1"_qs, u"2"_qs, u"κωδικός"_qs, 100)};
+    const OrderStat stat = OrderStat::of(u"17"_qs, someTime, u"Κάβα"_qs, u"30.01"_qs, u"Μαρία"_qs, u"Email"_qs,
+                                         u"sent"_qs, rows, QDate(2025, 3, 10));
+    EXPECT_EQ(stat.toJson().dump(),
+              R"({"id":"17","t":"2025-03-09T14:05:07.042","c":"Κάβα","cc":"30.01","r":"Μαρία","s":"Email",)"
+              R"("v":"sent","n":1,"a":1,"f":0,"u":0,"i":[["D1","Είδος D1",2,"2","ΤΕΜ"]],"dl":"2025-03-10"})");
+
+    OrderStat undated = stat;
+    undated.delivery.reset();
+    EXPECT_FALSE(undated.toJson().contains("dl"));
+    const std::optional<OrderStat> back = OrderStat::fromJson(undated.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, undated);
+    EXPECT_EQ(OrderStat::fromJson(stat.toJson()), stat);
+}
+
+TEST(OrderStat, ReadsWhatItCanAndRefusesRecordsWithoutTimeOrWithFieldsOfTheWrongType)
+{
+    struct Case {
+        const char *json;
+        bool usable;
+    };
+    const Case cases[] = {
+        {R"({"id":"1","t":"2025-03-09T14:05:07.042"})", true},
+        {R"({"id":"1"})", false},
+        {R"({"id":"1","t":"gestern"})", false},
+        {R"({"id":"1","t":20250309})", false},
+        {R"({"id":"1","t":"2025-02-30T10:00:00"})", false},
+        {R"({"id":"1","t":"2025-03-09T25:00:00"})", false},
+        {R"({"id":"1","t":"2025-03-09","n":"3"})", false},
+        {R"({"id":"1","t":"2025-03-09","a":true})", false},
+        {R"({"id":"1","t":"2025-03-09","f":1e10})", false},
+        {R"({"id":"1","t":"2025-03-09","u":2147483648})", false},
+        {R"({"id":"1","t":"2025-03-09","n":18446744073709551615})", false},
+        {R"({"id":"1","t":"2025-03-09","i":{}})", false},
+        {R"({"id":"1","t":"2025-03-09","i":[["A","B","2"]]})", false},
+        {R"({"id":"1","t":"2025-03-09","i":[["A","B",18446744073709551615]]})", false},
+        {R"({"id":"1","t":"2025-03-09","i":null,"n":null})", true},
+        {R"(["id","1"])", false},
+        {R"("text")", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OrderStat::fromJson(parsed(c.json)).has_value(), c.usable) << c.json;
+}
+
+TEST(OrderStat, ReadsTextsCountsItemsAndDatesAsTheyComeInTheFile)
+{
+    const std::optional<OrderStat> stat = OrderStat::fromJson(parsed(
+        R"({"t":"2025-03-09T14:05:07.123456","c":42,"r":null,"n":3.9,"a":-1.5,)"
+        R"("i":[["A","Α",2.0,"2","ΚΙΒ"],["B","Β",1,"1"],["C",null,null],"x",["D","Δ"],[7,"Ε",3]],"dl":"ποτέ"})"));
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->id, u"null"_qs);
+    EXPECT_EQ(stat->customer, u"42"_qs);
+    EXPECT_EQ(stat->rep, QString());
+    EXPECT_EQ(stat->customerCode, QString());
+    EXPECT_EQ(stat->time, QDateTime(QDate(2025, 3, 9), QTime(14, 5, 7, 123)));
+    EXPECT_EQ(stat->lines, 3);
+    EXPECT_EQ(stat->autoLines, -1);
+    EXPECT_EQ(stat->fixed, 0);
+    EXPECT_FALSE(stat->delivery);
+    const QList<StatItem> expected{
+        {u"A"_qs, u"Α"_qs, u"2"_qs, u"ΚΙΒ"_qs, StatQuantity(2.0)},
+        {u"B"_qs, u"Β"_qs, {}, {}, StatQuantity(qint64(1))},
+        {u"C"_qs, u"null"_qs, {}, {}, StatQuantity(qint64(0))},
+        {u"7"_qs, u"Ε"_qs, {}, {}, StatQuantity(qint64(3))},
+    };
+    EXPECT_EQ(stat->items, expected);
+}
+
+TEST(OrderStat, ReadsTimesWithAZoneAsLocalTimeAndDeliveryAsADate)
+{
+    const QDateTime utc(QDate(2025, 7, 1), QTime(10, 30), QTimeZone::utc());
+    struct Case {
+        const char *time;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {"2025-07-01T10:30:00Z", utc.toLocalTime()},
+        {"2025-07-01T12:30:00+02:00", utc.toLocalTime()},
+        {"2025-07-01T07:00-0330", utc.toLocalTime()},
+        {"2025-07-01 10:30", QDateTime(QDate(2025, 7, 1), QTime(10, 30))},
+        {"20250701T103000,5", QDateTime(QDate(2025, 7, 1), QTime(10, 30, 0, 500))},
+        {"2025-07-01", QDateTime(QDate(2025, 7, 1), QTime(0, 0))},
+    };
+    for (const Case &c : cases) {
+        const std::optional<OrderStat> stat = OrderStat::fromJson(Json{{"t", c.time}, {"dl", "2025-07-03"}});
+        ASSERT_TRUE(stat) << c.time;
+        EXPECT_EQ(stat->time, c.expected) << c.time;
+        EXPECT_EQ(stat->time.timeSpec(), Qt::LocalTime) << c.time;
+        EXPECT_EQ(stat->delivery, QDate(2025, 7, 3));
+    }
+}
+
+TEST(OrderStat, SourceLabelFollowsTheIdsPrefixAndEnding)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"12345", "Email"},
+        {"2:77", "Email"},
+        {"m:abc.pdf", "Email"},
+        {"scan:20250309-1405.voice", "Φωνή"},
+        {"scan:20250309-1405.msg", "Viber / μήνυμα"},
+        {"scan:20250309-1405.pdf", "Σαρωμένο PDF"},
+        {"scan:20250309-1405.jpg", "Φωτογραφία"},
+        {"scan:20250309-1405.repeat", "Φωτογραφία"},
+        {"scan:tradeloom_0f8fad5b-d9cb-469f-a165-70867728950e.repeat", "Φωτογραφία"},
+    };
+    for (const auto &[id, label] : cases)
+        EXPECT_EQ(app::orderSource(QString::fromUtf8(id)), QString::fromUtf8(label)) << id;
+}
+
+TEST(OrderStat, RepresentativeIsNamedByTheFirstOrderLineOfTheBody)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Παραγγελία από Μαρία Κ.\nΠελάτης: Κάβα", "Μαρία Κ."},
+        {"Καλημέρα\r\n  \tΠαραγγελία από  Γιώργος  \r\nΠαραγγελία από Άλλος", "Γιώργος"},
+        {"Παραγγελία από\nΠαραγγελία από Ελένη", "Ελένη"},
+        {"Η Παραγγελία από Νίκο", ""},
+        {"Παραγγελία από: Νίκος", ""},
+        {"παραγγελία από Νίκος", ""},
+        {"", ""},
+    };
+    for (const auto &[body, rep] : cases)
+        EXPECT_EQ(app::repFromBody(QString::fromUtf8(body)), QString::fromUtf8(rep)) << body;
+}

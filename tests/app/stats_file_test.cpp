@@ -1,0 +1,235 @@
+#include "app/app_state.h"
+#include "app/stats_file.h"
+
+#include "storage_fixture.h"
+#include "tests/support/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+
+using app::OrderStat;
+using app::StatsFile;
+using platform::Json;
+using testsupport::runTask;
+
+namespace {
+
+engine::Row orderLine()
+{
+    engine::Row line;
+    line.code = QStringLiteral("D1001");
+    line.name = QStringLiteral("Νερό 0,5");
+    line.qty = QStringLiteral("2");
+    line.unit = QStringLiteral("ΚΙΒ");
+    line.how = QStringLiteral("κωδικός");
+    line.score = 100;
+    return line;
+}
+
+OrderStat stat(const QString &id, const QString &via = QStringLiteral("export"))
+{
+    return OrderStat::of(id, QDateTime(QDate(2025, 3, 9), QTime(9, 0)), QStringLiteral("Κάβα"), {}, {},
+                         app::orderSource(id), via, {orderLine()}, std::nullopt);
+}
+
+QStringList ids(const QList<OrderStat> &records)
+{
+    QStringList result;
+    for (const OrderStat &record : records)
+        result.append(record.id);
+    return result;
+}
+
+struct StatsFileTest : StorageTest {
+    QString path() const { return StatsFile::path(supportDir()); }
+
+    void put(const QByteArray &bytes) const
+    {
+        QDir().mkpath(supportDir());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray stored() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    Json storedJson() const { return Json::parse(stored().toStdString()); }
+    QStringList asideFiles() const
+    {
+        return QDir(supportDir()).entryList({QStringLiteral("stats.json.unreadable-*")}, QDir::Files);
+    }
+
+    QList<OrderStat> load() { return runTask(file.load(supportDir())); }
+    bool record(OrderStat record) { return runTask(file.record(supportDir(), std::move(record))); }
+
+    StatsFile file;
+};
+
+}  // namespace
+
+TEST_F(StatsFileTest, NoFileReadsAsNoRecordsAndTheFirstRecordingMakesOne)
+{
+    EXPECT_TRUE(load().isEmpty());
+    ASSERT_TRUE(record(stat(u"1"_qs)));
+    ASSERT_TRUE(storedJson().is_array());
+    EXPECT_EQ(storedJson().size(), 1u);
+    EXPECT_EQ(load(), QList<OrderStat>{stat(u"1"_qs)});
+}
+
+TEST_F(StatsFileTest, PassingAnOrderOnAgainLeavesOnlyTheLaterRecordAtTheEnd)
+{
+    ASSERT_TRUE(record(stat(u"1"_qs)));
+    ASSERT_TRUE(record(stat(u"2"_qs)));
+    ASSERT_TRUE(record(stat(u"1"_qs, u"sent"_qs)));
+    const QList<OrderStat> records = load();
+    EXPECT_EQ(ids(records), (QStringList{u"2"_qs, u"1"_qs}));
+    EXPECT_EQ(records.last().via, u"sent"_qs);
+}
+
+TEST_F(StatsFileTest, TheRecordBeyondTheCapDropsTheOldest)
+{
+    Json full = Json::array();
+    for (int k = 0; k < StatsFile::maxRecords; ++k)
+        full.push_back(stat(QString::number(k)).toJson());
+    put(QByteArray::fromStdString(full.dump()));
+    ASSERT_TRUE(record(stat(u"new"_qs)));
+    const QList<OrderStat> records = load();
+    ASSERT_EQ(records.size(), StatsFile::maxRecords);
+    EXPECT_EQ(records.first().id, u"1"_qs);
+    EXPECT_EQ(records.last().id, u"new"_qs);
+}
+
+TEST_F(StatsFileTest, ElementsThatAreNoRecordsAreSkippedWhenReadingAndKeptWhenRewriting)
+{
+    const QByteArray good = QByteArray::fromStdString(stat(u"ok"_qs).toJson().dump());
+    // A hand-made record that reads (microseconds, an integer-valued float, an
+    // extra key, a short item, spaces) comes back exactly as it was written.
+    const QByteArray odd = R"({ "t": "2025-01-02T03:04:05.678901", "id":"odd","n":1.0,"x":[1,2.50],"i":[["A","B",3]]})";
+    const QByteArray bad[] = {
+        R"({"id":"ok","t":"2025-03-09","n":"δύο"})",
+        R"({"id":"big","t":"2025-03-09","u":1e12})",
+        R"({"id":"untimed","n":1})",
+        R"([1,2,3])",
+        R"(null)",
+    };
+    put("[" + bad[0] + "," + good + ",\n" + bad[1] + ", " + odd + "," + bad[2] + "," + bad[3] + "," + bad[4] + "]");
+
+    EXPECT_EQ(ids(load()), (QStringList{u"ok"_qs, u"odd"_qs}));
+    // The bad "ok" is no record, so only the good one gives way to the new one.
+    ASSERT_TRUE(record(stat(u"ok"_qs, u"sent"_qs)));
+    const QByteArray added = QByteArray::fromStdString(stat(u"ok"_qs, u"sent"_qs).toJson().dump());
+    EXPECT_EQ(stored(),
+              "[" + bad[0] + "," + bad[1] + "," + odd + "," + bad[2] + "," + bad[3] + "," + bad[4] + "," + added + "]");
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
+TEST_F(StatsFileTest, AFileThatCannotBeReadIsMovedAsideWholeBeforeANewOneIsWritten)
+{
+    const QByteArray unreadable[] = {
+        "[{\"id\":\"1\",\"t\":\"2025-03-09\"}",               // cut off
+        "{\"id\":\"1\",\"t\":\"2025-03-09\"}",                // not a list
+        "[{\"id\":\"1\",\"t\":\"2025-03-09\",\"n\":1e400}]",  // a number beyond any double
+        "[\"\xff\xfe\"]",                                     // not UTF-8
+        "",
+    };
+    for (const QByteArray &bytes : unreadable) {
+        put(bytes);
+        EXPECT_TRUE(load().isEmpty()) << bytes.toStdString();
+        ASSERT_TRUE(record(stat(u"new"_qs)));
+        EXPECT_EQ(ids(load()), QStringList{u"new"_qs});
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1) << bytes.toStdString();
+        QFile kept(QDir(supportDir()).filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+        kept.remove();
+    }
+}
+
+TEST_F(StatsFileTest, RecordingsStartedTogetherAreAllKept)
+{
+    std::vector<QCoro::Task<bool>> recordings;
+    for (int k = 0; k < 20; ++k)
+        recordings.push_back(file.record(supportDir(), stat(QString::number(k))));
+    auto reading = file.load(supportDir());
+    for (auto &recording : recordings)
+        EXPECT_TRUE(runTask(std::move(recording)));
+    QStringList expected;
+    for (int k = 0; k < 20; ++k)
+        expected.append(QString::number(k));
+    EXPECT_EQ(ids(runTask(std::move(reading))), expected) << "a read sees the recordings started before it";
+}
+
+namespace {
+
+// The central state over the fixture's folders, started from the given settings.
+struct AppStateStatsTest : StatsFileTest {
+    std::unique_ptr<app::AppState> start(Json settings)
+    {
+        {
+            auto seeded = open();
+            runTask(seeded->writeJson(QStringLiteral("settings"), std::move(settings)));
+        }
+        auto state = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+        runTask(state->init());
+        return state;
+    }
+
+    static app::Order order(QString id, std::optional<engine::Customer> customer, QString body)
+    {
+        app::Order made;
+        made.header.id = std::move(id);
+        made.read.fromName = QStringLiteral("Γιάννης Π.");
+        made.read.content = std::move(body);
+        made.customer = std::move(customer);
+        made.rows = {orderLine()};
+        made.delivery = QDate(2025, 3, 10);
+        return made;
+    }
+};
+
+}  // namespace
+
+TEST_F(AppStateStatsTest, RecordsTheOrderWithItsRepresentativeCustomerAndSourceOnDiskWhenDone)
+{
+    const auto state = start({{"demo", false}, {"salesName", "Ελένη"}});
+    const QDateTime at(QDate(2025, 3, 9), QTime(18, 30, 1, 5));
+    runTask(state->_recordStat(order(u"scan:20250309.voice"_qs, engine::Customer{u"30.0123"_qs, u"Κάβα Νίκος"_qs},
+                                     u"Παραγγελία από Μαρία\nΚαλημέρα"_qs),
+                               u"pylon"_qs, at));
+    // Done means written: the file already holds the record.
+    const Json record = storedJson().at(0);
+    EXPECT_EQ(record["id"], "scan:20250309.voice");
+    EXPECT_EQ(record["t"], "2025-03-09T18:30:01.005");
+    EXPECT_EQ(record["c"], "Κάβα Νίκος");
+    EXPECT_EQ(record["cc"], "30.0123");
+    EXPECT_EQ(record["r"], "Μαρία");
+    EXPECT_EQ(record["s"], "Φωνή");
+    EXPECT_EQ(record["v"], "pylon");
+    EXPECT_EQ(record["n"], 1);
+    EXPECT_EQ(record["dl"], "2025-03-10");
+
+    // Without a named customer the sender's name; without a named salesperson the setting.
+    runTask(state->_recordStat(order(u"m:5"_qs, engine::Customer{u"30.0999"_qs, {}}, u"Γεια"_qs), u"sent"_qs, at));
+    runTask(state->_recordStat(order(u"6"_qs, std::nullopt, {}), u"email"_qs, at));
+    const QList<OrderStat> records = runTask(state->loadStats());
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[1].customer, u"Γιάννης Π."_qs);
+    EXPECT_EQ(records[1].customerCode, u"30.0999"_qs);
+    EXPECT_EQ(records[1].rep, u"Ελένη"_qs);
+    EXPECT_EQ(records[2].customer, u"Γιάννης Π."_qs);
+    EXPECT_EQ(records[2].customerCode, QString());
+    EXPECT_EQ(records[2].source, u"Email"_qs);
+}
+
+TEST_F(AppStateStatsTest, DemoModeNeitherRecordsNorReadsTheFile)
+{
+    put(QByteArray::fromStdString(Json::array({stat(u"1"_qs).toJson()}).dump()));
+    const QByteArray before = stored();
+    const auto state = start({{"demo", true}});
+    runTask(state->_recordStat(order(u"7"_qs, std::nullopt, {}), u"sent"_qs));
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(runTask(state->loadStats()).isEmpty());
+}

@@ -85,6 +85,7 @@ ssl_cert = <%2
 ssl_key = <%3
 disable_plaintext_auth = no
 auth_mechanisms = plain login
+auth_failure_delay = 0
 first_valid_uid = %4
 mail_max_userip_connections = 1000
 passdb {

@@ -11,15 +11,16 @@
 #include "platform/json.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 
 namespace app {
 
 AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *parent)
     : QObject(parent)
-    , storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
+    , m_storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
     // Known before start-up, so that the first frame already has the desktop's theme.
-    , isDesktop(platform::isDesktop())
+    , m_isDesktop(platform::isDesktop())
 {}
 
 void AppState::notify()
@@ -35,8 +36,8 @@ void AppState::notify()
 
 QString AppState::outDir() const
 {
-    if (!settings.outDir.isEmpty())
-        return settings.outDir;
+    if (!m_settings.outDir.isEmpty())
+        return m_settings.outDir;
     const auto documents = platform::documentsDir();
     return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
 }
@@ -46,40 +47,66 @@ QString AppState::_msg(const std::exception &error)
     return platform::userMessage(error);
 }
 
+// Every coroutine of the state checks after each await that the state is still
+// there: the screens may have closed the program meanwhile.
 QCoro::Task<> AppState::init()
 {
+    const QPointer<AppState> self(this);
     try {
-        co_await storage.init();
+        co_await m_storage.init();
+        if (!self)
+            co_return;
         co_await _loadLocal();
-        i18n::use(settings.language);
-        isDesktop = platform::isDesktop();
+        if (!self)
+            co_return;
+        m_isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
+        if (!self)
+            co_return;
     } catch (const std::exception &failure) {
-        error = _msg(failure);
+        if (!self)
+            co_return;
+        m_error = _msg(failure);
     }
     // The inbox refresh ends the loading condition once there is one; until
     // then start-up ends it here, also after a failure, so no screen waits forever.
-    loading = false;
+    m_loading = false;
     notify();
 }
 
 QCoro::Task<> AppState::_loadLocal()
 {
-    companySettings = companySettingsFrom(co_await storage.secret(QStringLiteral("company_settings")));
-    companySettingsJson = companySettingsText(companySettings);
-    settings = Settings::fromJson(withCompanySettings(storage.readJson(QStringLiteral("settings")), companySettings));
-    store = engine::Store(engine::learnedFromJson(storage.readJson(QStringLiteral("learned"))),
-                          engine::sendersFromJson(storage.readJson(QStringLiteral("senders"))), settings.sharedDomains);
-    sentIds = idsOf(QStringLiteral("sent"));
-    readIds = idsOf(QStringLiteral("read"));
-    logo = co_await storage.readLogo();
+    const QPointer<AppState> self(this);
+    const std::optional<QString> company = co_await m_storage.secret(QStringLiteral("company_settings"));
+    if (!self)
+        co_return;
+    m_companySettings = companySettingsFrom(company);
+    m_companySettingsJson = companySettingsText(m_companySettings);
+    m_settings =
+        Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
+    m_store = engine::Store(engine::learnedFromJson(m_storage.readJson(QStringLiteral("learned"))),
+                            engine::sendersFromJson(m_storage.readJson(QStringLiteral("senders"))));
+    applySettings();
+    m_sentIds = idsOf(QStringLiteral("sent"));
+    m_readIds = idsOf(QStringLiteral("read"));
+    std::optional<QByteArray> logo = co_await m_storage.readLogo();
+    if (!self)
+        co_return;
+    m_logo = std::move(logo);
+}
+
+void AppState::applySettings()
+{
+    m_store.setShared(demoMode() ? QStringList{demoCompanyDomain()} + m_settings.sharedDomains
+                                 : m_settings.sharedDomains);
+    i18n::use(m_settings.language);
 }
 
 // The documents hold the ids newest first; the sets keep them oldest first.
 OrderedIds AppState::idsOf(const QString &document) const
 {
     OrderedIds ids;
-    const platform::Json stored = storage.readJson(document);
+    const platform::Json stored = m_storage.readJson(document);
     const auto list = stored.find("ids");
     if (list == stored.end() || !list->is_array())
         return ids;
@@ -90,26 +117,39 @@ OrderedIds AppState::idsOf(const QString &document) const
 
 QCoro::Task<> AppState::establishInstallationCode()
 {
-    std::optional<QString> code = co_await storage.secret(QStringLiteral("device_code"));
+    const QPointer<AppState> self(this);
+    std::optional<QString> code = co_await m_storage.secret(QStringLiteral("device_code"));
+    if (!self)
+        co_return;
     if (!code || code->isEmpty()) {
-        const platform::Json device = storage.readJson(QStringLiteral("device"));
+        const platform::Json device = m_storage.readJson(QStringLiteral("device"));
         const auto stored = device.find("code");
         code = stored != device.end() && stored->is_string() ? platform::textForm(*stored) : QString();
     }
     if (code->isEmpty()) {
         code = newDeviceCode();
-        co_await storage.setSecret(QStringLiteral("device_code"), *code);
-        platform::Json device = {{"code", platform::toUtf8(*code)}};
-        co_await storage.writeJson(QStringLiteral("device"), std::move(device));
+        co_await m_storage.setSecret(QStringLiteral("device_code"), *code);
+        if (!self)
+            co_return;
+        // Read-only documents keep it for this run only, and start-up goes on.
+        if (!m_storage.readOnly()) {
+            platform::Json device = {{"code", platform::toUtf8(*code)}};
+            co_await m_storage.writeJson(QStringLiteral("device"), std::move(device));
+            if (!self)
+                co_return;
+        }
     }
-    installationCode = *code;
+    m_installationCode = *code;
 }
 
-QCoro::Task<> AppState::saveSettings(bool reconnect)
+QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
 {
-    i18n::use(settings.language);
-    store.setShared(demoMode() ? QStringList{demoCompanyDomain()} + settings.sharedDomains : settings.sharedDomains);
+    const QPointer<AppState> self(this);
+    m_settings = std::move(settings);
+    applySettings();
     co_await _writeSettings();
+    if (!self)
+        co_return;
     notify();
     // The mail sources are rebuilt here once the inbox can connect.
     (void)reconnect;
@@ -117,23 +157,27 @@ QCoro::Task<> AppState::saveSettings(bool reconnect)
 
 QCoro::Task<> AppState::_writeSettings()
 {
-    StoredSettings split = storedSettings(settings, companySettings);
-    companySettings = std::move(split.companySettings);
-    co_await storage.writeJson(QStringLiteral("settings"), std::move(split.document));
-    const QString text = companySettingsText(companySettings);
-    if (text == companySettingsJson)
+    const QPointer<AppState> self(this);
+    StoredSettings split = storedSettings(m_settings, m_companySettings);
+    m_companySettings = std::move(split.companySettings);
+    co_await m_storage.writeJson(QStringLiteral("settings"), std::move(split.document));
+    if (!self)
+        co_return;
+    const QString text = companySettingsText(m_companySettings);
+    if (text == m_companySettingsJson)
         co_return;
     const std::optional<QString> secret = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     // Remembered only once stored, so that a failed write is tried again at the next save.
-    const bool written = co_await storage.setSecret(QStringLiteral("company_settings"), secret);
-    if (written)
-        companySettingsJson = text;
+    const bool written = co_await m_storage.setSecret(QStringLiteral("company_settings"), secret);
+    if (self && written)
+        m_companySettingsJson = text;
 }
 
 QCoro::Task<> AppState::setLanguage(QString language)
 {
-    settings.language = i18n::normalise(language);
-    co_await saveSettings();
+    Settings changed = m_settings;
+    changed.language = i18n::normalise(language);
+    return saveSettings(std::move(changed));
 }
 
 }  // namespace app

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "app/account_session.h"
-#include "app/app_update.h"
-#include "app/order.h"
 #include "app/ordered_ids.h"
 #include "app/settings.h"
 #include "app/storage.h"
-#include "engine/catalog.h"
-#include "engine/customers.h"
 #include "engine/learned_store.h"
-#include "mail/mail_types.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QCoroTask>
 #include <memory>
@@ -22,9 +14,12 @@
 namespace app {
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
-// fields, call its operations and refresh on changed(). Everything runs on the
-// UI thread; background workers get snapshots (the immutable catalog, a copy of
-// the store) and return values.
+// fields through the accessors, change them only through its operations and
+// refresh on changed(). Everything runs on the UI thread; background workers get
+// snapshots (the immutable catalog, a copy of the store) and return values.
+//
+// Screens must go before the state they hold. An operation still under way when
+// the state is destroyed stops at its next step without touching it.
 class AppState : public QObject {
     Q_OBJECT
 
@@ -35,7 +30,6 @@ public:
     // The start-up sequence. A failure ends it at its step; the fields keep what
     // was loaded so far, the failure becomes the state's error, and loading ends.
     QCoro::Task<> init();
-    QCoro::Task<> _loadLocal();
 
     // Listeners hear of a change once per turn of the event loop, however many
     // changes were made in it.
@@ -43,7 +37,20 @@ public:
     // For screens that changed an order's rows in place.
     void touch() { notify(); }
 
-    bool demoMode() const { return settings.demo; }
+    const Storage &storage() const { return m_storage; }
+    const Settings &settings() const { return m_settings; }
+    const engine::Store &store() const { return m_store; }
+    const OrderedIds &sentIds() const { return m_sentIds; }
+    const OrderedIds &readIds() const { return m_readIds; }
+    const std::optional<QByteArray> &logo() const { return m_logo; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString> &error() const { return m_error; }
+    const QString &installationCode() const { return m_installationCode; }
+    bool isDesktop() const { return m_isDesktop; }
+    // The company settings' text as last stored in the secret store.
+    const QString &companySettingsJson() const { return m_companySettingsJson; }
+
+    bool demoMode() const { return m_settings.demo; }
     // The mail domain of the demo company, whose salesperson sends one of the
     // demo mails: shared while the demo runs, so it never names a customer.
     static QString demoCompanyDomain() { return QStringLiteral("poteia-demo.gr"); }
@@ -51,49 +58,37 @@ public:
     // documents folder (empty when the system has none).
     QString outDir() const;
 
-    // Stores and applies the settings; reconnect rebuilds the mail sources.
-    QCoro::Task<> saveSettings(bool reconnect = false);
-    QCoro::Task<> _writeSettings();
+    // Takes, applies and stores the settings; reconnect rebuilds the mail sources.
+    QCoro::Task<> saveSettings(Settings settings, bool reconnect = false);
     QCoro::Task<> setLanguage(QString language);
 
     // The error's text without a leading type prefix.
     static QString _msg(const std::exception &error);
 
-    Storage storage;
-    Settings settings;
-    std::shared_ptr<const engine::Catalog> catalog;
-    std::shared_ptr<const engine::Customers> customers;
-    engine::Store store;
-    QList<mail::MailHeader> mails;
-    QList<mail::MailHeader> scans;
-    OrderedIds sentIds;
-    OrderedIds readIds;
-    std::optional<QString> warning;
-    std::optional<Order> currentOrder;
-    std::optional<QString> sendError;
-    std::optional<QByteArray> logo;
-    bool loading = true;
-    std::optional<QString> error;
-    QString installationCode;
-    std::optional<AppUpdate> update;
-    QHash<QString, mail::MailRead> readCache;
-    bool isDesktop = false;
-    std::optional<QStringList> localModels;
-    bool localWarmed = false;
-    std::optional<QDateTime> lastRefresh;
-    int newCount = 0;
-    std::optional<QString> lastExport;
-    nlohmann::ordered_json companySettings = nlohmann::ordered_json::object();
-    QString companySettingsJson;
-    std::optional<AccountSession> session;
-
 signals:
     void changed();
 
 private:
+    QCoro::Task<> _loadLocal();
+    QCoro::Task<> _writeSettings();
+    // What the settings imply elsewhere: the store's shared domains and the
+    // display language.
+    void applySettings();
     QCoro::Task<> establishInstallationCode();
     OrderedIds idsOf(const QString &document) const;
 
+    Storage m_storage;
+    Settings m_settings;
+    engine::Store m_store;
+    OrderedIds m_sentIds;
+    OrderedIds m_readIds;
+    std::optional<QByteArray> m_logo;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QString m_installationCode;
+    bool m_isDesktop = false;
+    nlohmann::ordered_json m_companySettings = nlohmann::ordered_json::object();
+    QString m_companySettingsJson;
     bool m_notifyPending = false;
 };
 

@@ -7,6 +7,11 @@
 
 namespace app {
 
+QString DocumentStore::readOnlyMessage()
+{
+    return QStringLiteral("Τα δεδομένα ανοίχτηκαν μόνο για ανάγνωση· οι αλλαγές δεν μπορούν να αποθηκευτούν.");
+}
+
 DocumentStore::DocumentStore() = default;
 DocumentStore::~DocumentStore() = default;
 
@@ -18,12 +23,21 @@ QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
     if (!folder)
         co_return;
     const QString path = *folder + QStringLiteral("/documents.db");
-    QCoro::Task<SqliteDocuments::Rows> opening = m_worker.run([this, path] {
+    struct Opening {
+        SqliteDocuments::Rows rows;
+        bool writable = false;
+    };
+    QCoro::Task<Opening> opening = m_worker.run([this, path] {
         m_file = SqliteDocuments::open(path);
-        return m_file ? m_file->takeRows() : SqliteDocuments::Rows();
+        return m_file ? Opening{m_file->takeRows(), !m_file->readOnly()} : Opening();
     });
-    const SqliteDocuments::Rows rows = co_await std::move(opening);
-    for (const auto &[name, json] : rows) {
+    const std::weak_ptr<void> alive = m_alive;
+    const Opening opened = co_await std::move(opening);
+    // Destroyed meanwhile: the rows have nowhere to go.
+    if (alive.expired())
+        co_return;
+    m_readOnly = !opened.writable;
+    for (const auto &[name, json] : opened.rows) {
         // A write started while the file was opening is newer than the file's row.
         if (m_documents.contains(name))
             continue;
@@ -47,6 +61,8 @@ QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
     m_documents.insert(name, std::move(value));
     if (!m_persistent)
         co_return;
+    if (m_readOnly)
+        throw platform::AppError(readOnlyMessage());
     QCoro::Task<bool> storing = m_worker.run([this, name, json] { return m_file && m_file->put(name, json); });
     const bool stored = co_await std::move(storing);
     if (!stored)

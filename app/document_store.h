@@ -33,6 +33,12 @@ public:
     // Called once, before any write.
     QCoro::Task<> open(std::optional<QString> folder);
 
+    // The file could only be opened for reading, or not at all: the documents
+    // read are shown, but no change reaches the file.
+    bool readOnly() const { return m_readOnly; }
+    // What a write then raises, and what the screens say meanwhile.
+    static QString readOnlyMessage();
+
     // The document; an empty object when absent, not valid JSON or not an object.
     platform::Json read(const QString &name) const;
 
@@ -42,7 +48,9 @@ public:
 
 private:
     QHash<QString, platform::Json> m_documents;
+    std::shared_ptr<void> m_alive = std::make_shared<bool>();  // tells a resumed open() that the store is gone
     bool m_opened = false;
+    bool m_readOnly = false;
     bool m_persistent = false;                // a folder was given: every write must reach the file
     std::unique_ptr<SqliteDocuments> m_file;  // touched on the worker only
     SerialWorker m_worker;  // declared last: destroyed first, finishing the writes before the file closes

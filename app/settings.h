@@ -14,7 +14,7 @@ using CountMap = QMap<QString, qint64>;
 inline constexpr int defaultImapPort = 993;
 
 // The user's settings, stored as the document "settings" with the field names as
-// keys. Screens change the fields and then save through the central state.
+// keys. Screens change a copy and hand it to the central state to save.
 struct Settings {
     QString officeEmail;
     QString salesName;

@@ -2,7 +2,9 @@
 
 #include "platform/unreadable_file.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -22,11 +24,6 @@ Opened classify(int code)
         return Opened::ok;
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::unsound : Opened::failed;
-}
-
-Opened exec(sqlite3 *db, const char *sql)
-{
-    return classify(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
 QString columnText(sqlite3_stmt *statement, int column)
@@ -65,21 +62,33 @@ Opened check(sqlite3 *db)
     return sound ? Opened::ok : Opened::unsound;
 }
 
-sqlite3 *openFile(const QString &path, SqliteDocuments::Rows &rows, Opened &outcome)
+// A file or folder that refuses writes (permissions, a read-only disk) is not
+// damaged: its documents are still read.
+bool refusesWrites(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+sqlite3 *openWritable(const QString &path, SqliteDocuments::Rows &rows, Opened &outcome, bool &refused)
 {
     sqlite3 *db = nullptr;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    outcome = classify(code);
-    if (outcome == Opened::ok) {
+    int code = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // SQLite opens a file it may not write for reading only, without an error.
+    if (code == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
+        code = SQLITE_READONLY;
+    if (code == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
         for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                                 "CREATE TABLE IF NOT EXISTS docs(name TEXT PRIMARY KEY, json TEXT)"}) {
-            outcome = exec(db, sql);
-            if (outcome != Opened::ok)
+            code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            if (code != SQLITE_OK)
                 break;
         }
     }
+    refused = refusesWrites(code);
+    outcome = classify(code);
     if (outcome == Opened::ok)
         outcome = readRows(db, rows);
     if (outcome == Opened::ok)
@@ -90,13 +99,42 @@ sqlite3 *openFile(const QString &path, SqliteDocuments::Rows &rows, Opened &outc
     return nullptr;
 }
 
+// Read-only access; a folder that refuses the shared-memory file of the write-ahead
+// log is read as unchanging, which a file nobody can write is.
+sqlite3 *openForReading(const QString &path, SqliteDocuments::Rows &rows)
+{
+    const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    for (const char *mode : {"?mode=ro", "?immutable=1"}) {
+        sqlite3 *db = nullptr;
+        const int code = sqlite3_open_v2((uri.toUtf8() + mode).constData(), &db,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+        SqliteDocuments::Rows read;
+        if (code == SQLITE_OK && readRows(db, read) == Opened::ok && check(db) == Opened::ok) {
+            rows = std::move(read);
+            return db;
+        }
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteDocuments> SqliteDocuments::open(const QString &path)
 {
     Rows rows;
     Opened outcome = Opened::ok;
-    sqlite3 *db = openFile(path, rows, outcome);
+    bool refused = false;
+    sqlite3 *db = openWritable(path, rows, outcome, refused);
+    if (!db && refused && QFileInfo::exists(path)) {
+        qCWarning(documentsLog, "the documents database cannot be written; opening it for reading only");
+        rows.clear();
+        if (sqlite3 *reading = openForReading(path, rows)) {
+            std::unique_ptr<SqliteDocuments> documents(new SqliteDocuments(reading, true));
+            documents->m_rows = std::move(rows);
+            return documents;
+        }
+    }
     Rows salvaged;
     if (outcome == Opened::unsound) {
         qCWarning(documentsLog, "the documents database is damaged; moving it aside");
@@ -104,13 +142,13 @@ std::unique_ptr<SqliteDocuments> SqliteDocuments::open(const QString &path)
             return nullptr;
         salvaged = std::move(rows);
         rows.clear();
-        db = openFile(path, rows, outcome);
+        db = openWritable(path, rows, outcome, refused);
     }
     if (!db) {
         qCWarning(documentsLog, "the documents database cannot be opened (%d)", int(outcome));
         return nullptr;
     }
-    std::unique_ptr<SqliteDocuments> documents(new SqliteDocuments(db));
+    std::unique_ptr<SqliteDocuments> documents(new SqliteDocuments(db, false));
     documents->m_rows = std::move(rows);
     for (const auto &[name, json] : salvaged) {
         if (documents->put(name, json))
@@ -119,8 +157,10 @@ std::unique_ptr<SqliteDocuments> SqliteDocuments::open(const QString &path)
     return documents;
 }
 
-SqliteDocuments::SqliteDocuments(sqlite3 *db) : m_db(db)
+SqliteDocuments::SqliteDocuments(sqlite3 *db, bool readOnly) : m_db(db), m_readOnly(readOnly)
 {
+    if (m_readOnly)
+        return;
     sqlite3_prepare_v2(m_db,
                        "INSERT INTO docs(name, json) VALUES(?1, ?2) "
                        "ON CONFLICT(name) DO UPDATE SET json = excluded.json",
@@ -135,6 +175,8 @@ SqliteDocuments::~SqliteDocuments()
 
 bool SqliteDocuments::put(const QString &name, const QByteArray &json)
 {
+    if (m_readOnly)
+        return false;
     const QByteArray key = name.toUtf8();
     sqlite3_reset(m_put);
     sqlite3_bind_text(m_put, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);

@@ -22,7 +22,9 @@ public:
 
     // Opens the file, creating it when missing. A file that is not a sound
     // database is moved aside, never replaced, and what could still be read of it
-    // goes into the fresh one. None when no database can be opened there.
+    // goes into the fresh one. A sound file that cannot be written (permissions, a
+    // read-only disk) is opened for reading only. None when no database can be
+    // opened there.
     static std::unique_ptr<SqliteDocuments> open(const QString &path);
     ~SqliteDocuments();
     SqliteDocuments(const SqliteDocuments &) = delete;
@@ -31,13 +33,17 @@ public:
     // Every row as (name, JSON text), as found at opening; taken once.
     Rows takeRows() { return std::move(m_rows); }
 
+    // Opened for reading only: every put is refused.
+    bool readOnly() const { return m_readOnly; }
+
     // Stores one document, replacing the row of that name; false when the
     // database refused.
     bool put(const QString &name, const QByteArray &json);
 
 private:
-    explicit SqliteDocuments(sqlite3 *db);
+    SqliteDocuments(sqlite3 *db, bool readOnly);
     sqlite3 *m_db = nullptr;
+    bool m_readOnly = false;
     sqlite3_stmt *m_put = nullptr;
     Rows m_rows;
 };

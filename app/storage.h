@@ -35,6 +35,9 @@ public:
     // Finds the application-support folder and opens the documents in it.
     QCoro::Task<> init();
 
+    // The documents can be read but changes to them cannot be saved.
+    bool readOnly() const { return m_documents.readOnly(); }
+
     platform::Json readJson(const QString &name) const;
     QCoro::Task<> writeJson(QString name, platform::Json value);
 

@@ -1,6 +1,9 @@
 #include "mail/imap_source.h"
 
+#include "mail/charsets_p.h"
 #include "mail/imap_text_p.h"
+#include "mail/mime_header.h"
+#include "mail/mime_message.h"
 #include "mail/smtp_client.h"
 #include "mail/smtp_message.h"
 
@@ -41,6 +44,12 @@ quint32 uidOf(const QString &id)
     return *uid;
 }
 
+// An envelope's text: encoded words, or raw 8-bit bytes that some senders put in headers.
+QString headerText(const QByteArray &value)
+{
+    return decodeHeader(utf8OrGreek(value));
+}
+
 QDateTime toMinute(QDateTime when)
 {
     when = when.toLocalTime();
@@ -59,8 +68,7 @@ std::pair<QString, quint16> smtpFor(const QString &imapHost)
     return {imapHost, 465};
 }
 
-std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder,
-                                       MessageDecoding decoding)
+std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder)
 {
     ImapAccount account;
     account.imap.host = host;
@@ -73,12 +81,10 @@ std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user,
     account.user = std::move(user);
     account.password = std::move(password);
     account.folder = std::move(folder);
-    return std::make_unique<ImapSource>(std::move(account), std::move(decoding));
+    return std::make_unique<ImapSource>(std::move(account));
 }
 
-ImapSource::ImapSource(ImapAccount account, MessageDecoding decoding)
-    : m_account(std::move(account))
-    , m_decoding(std::move(decoding))
+ImapSource::ImapSource(ImapAccount account) : m_account(std::move(account))
 {}
 
 ImapSource::~ImapSource() = default;
@@ -171,9 +177,9 @@ QCoro::Task<QList<MailHeader>> ImapSource::listOn(ImapClient *client, int days)
         header.id = QString::number(message.uid);
         if (!message.from.isEmpty()) {
             header.fromEmail = message.from.first().email();
-            header.fromName = m_decoding.headerText(message.from.first().name);
+            header.fromName = headerText(message.from.first().name);
         }
-        header.subject = m_decoding.headerText(message.subject);
+        header.subject = headerText(message.subject);
         // An unreadable Date takes the arrival time, so the entry keeps its place at every refresh.
         const QDateTime sent = QDateTime::fromString(QString::fromLatin1(message.date).trimmed(), Qt::RFC2822Date);
         header.date = toMinute(sent.isValid() ? sent : message.internalDate.isValid() ? message.internalDate : now);
@@ -190,7 +196,7 @@ QCoro::Task<MailRead> ImapSource::read(QString id)
     const quint32 uid = uidOf(id);
     const QByteArray message =
         co_await run<QByteArray>([this, uid](ImapClient *client) { return readOn(client, uid); });
-    co_return m_decoding.parseMessage(message);
+    co_return co_await parseMessage(message);
 }
 
 QCoro::Task<QByteArray> ImapSource::readOn(ImapClient *client, quint32 uid)

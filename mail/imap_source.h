@@ -13,14 +13,6 @@
 
 namespace mail {
 
-// What reading needs of the MIME code, handed in by the caller.
-struct MessageDecoding {
-    // A whole message to its text, lines and notes.
-    std::function<MailRead(const QByteArray &message)> parseMessage;
-    // A header value as sent (encoded words, 8-bit bytes) to text.
-    std::function<QString(const QByteArray &value)> headerText;
-};
-
 struct ImapAccount {
     MailServer imap;
     MailServer smtp;
@@ -36,7 +28,7 @@ std::pair<QString, quint16> smtpFor(const QString &imapHost);
 // and kept; each operation runs whole, after the one before it.
 class ImapSource : public MailSource {
 public:
-    ImapSource(ImapAccount account, MessageDecoding decoding);
+    explicit ImapSource(ImapAccount account);
     ~ImapSource() override;
 
     QString label() const override;
@@ -59,14 +51,12 @@ private:
     QCoro::Task<QList<std::pair<QString, QString>>> foldersOn(ImapClient *client);
 
     ImapAccount m_account;
-    MessageDecoding m_decoding;
     std::unique_ptr<ImapClient> m_client;
     bool m_folderFound = false;
     ImapOperationQueue m_queue;
 };
 
 // A source of the account; nothing is contacted before the first operation.
-std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder,
-                                       MessageDecoding decoding);
+std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder);
 
 }  // namespace mail

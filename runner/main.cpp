@@ -1,11 +1,13 @@
 // The program: starts the toolkit, opens the main window with the application
 // from the folder "data" beside the program, and runs the message loop until the
-// window is closed.
+// window is closed. A second start hands its arguments to the copy that runs.
+#include "platform/single_copy.h"
 #include "runner/engine_project.h"
 #include "runner/main_window.h"
 #include "runner/toolkit_check.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <iostream>
 #include <string>
@@ -21,6 +23,14 @@ std::vector<std::string> CommandLineArguments(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i] ? argv[i] : "");
     return arguments;
+}
+
+QStringList Utf16Arguments(const std::vector<std::string> &arguments)
+{
+    QStringList converted;
+    for (const std::string &argument : arguments)
+        converted.append(QString::fromStdString(argument));
+    return converted;
 }
 
 }  // namespace
@@ -39,12 +49,34 @@ int main(int argc, char **argv)
     QApplication application(toolkitArgc, toolkitArgv);
     // The loop ends when the main window is destroyed, not when a dialog closes last.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The support folder, and with it the running copy's lock, is named after the program.
+    QCoreApplication::setApplicationName(QStringLiteral("Brevanto"));
+
+    const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+    platform::SingleCopy copy;
+    switch (copy.claim(Utf16Arguments(arguments))) {
+    case platform::SingleCopy::Claim::first:
+        break;
+    case platform::SingleCopy::Claim::handedOver:
+        return 0;
+    case platform::SingleCopy::Claim::busy: {
+        std::cerr << "Brevanto is already running and does not answer." << std::endl;
+        // The running copy owns the settings, so the language is not known: Greek.
+        QMessageBox notice(QMessageBox::Information, QStringLiteral("Brevanto"),
+                           QStringLiteral("Το Brevanto εκτελείται ήδη."), QMessageBox::Ok);
+        QObject::connect(&notice, &QMessageBox::finished, &application, &QCoreApplication::quit);
+        notice.show();
+        return application.exec();
+    }
+    }
 
     runner::EngineProject project = runner::projectForDataFolder();
-    project.entryArguments = CommandLineArguments(argc, argv);
+    project.entryArguments = arguments;
     runner::MainWindow window(std::move(project));
     if (!window.Create(QStringLiteral("Brevanto"), QPoint(60, 40), QSize(1440, 900)))
         return 1;
     window.SetQuitOnClose(true);
+    // The application takes no arguments; a later start brings the window forward.
+    QObject::connect(&copy, &platform::SingleCopy::handedOver, &application, [&window] { window.BringToFront(); });
     return application.exec();
 }

@@ -2,7 +2,7 @@
 
 #include "runner/engine_project.h"
 #include "runner/qt_window.h"
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "runner/qt_window.h"
 
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -91,6 +91,16 @@ void QtWindow::Show()
 {
     if (m_window)
         m_window->showNormal();
+}
+
+void QtWindow::BringToFront()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void QtWindow::SetContent(QWidget *child)

@@ -27,6 +27,8 @@ public:
     bool Create(const QString &title, QPoint origin, QSize size);
     void Destroy();
     void Show();
+    // Shown, restored when minimised, raised and active.
+    void BringToFront();
     void SetContent(QWidget *child);
     void SetQuitOnClose(bool quitOnClose);
     // In physical pixels.

@@ -1,14 +1,15 @@
 // The application's entry for the UI engine host: fills the main window's body.
-#include "runner/app_entry.h"
+#include "host_api/app_entry.h"
 
 #include "app/app_state.h"
-#include "platform/background.h"
 #include "ui/assets.h"
-#include "ui/root_screen.h"
+#include "ui/session.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <memory>
 
 int brevanto_app_main(const UiHostAppStart *start)
 {
@@ -17,12 +18,8 @@ int brevanto_app_main(const UiHostAppStart *start)
     ui::setAssetsFolder(QString::fromUtf8(start->assets_path));
 
     auto *body = static_cast<QWidget *>(start->body);
-    auto *state = new app::AppState({}, body);
-    // The screens show at once and follow the start-up as it goes.
-    platform::runInBackground(state->init());
-
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ui::Brevanto(*state, body));
+    layout->addWidget(new ui::Session(std::make_unique<app::AppState>(), body));
     return 0;
 }

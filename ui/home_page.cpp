@@ -4,19 +4,33 @@
 #include "app/translation.h"
 #include "ui/splash_screen.h"
 
+#include <QLabel>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace ui {
 
 HomePage::HomePage(app::AppState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_stack(new QStackedLayout(this))
+    , m_readOnlyNotice(new QLabel(this))
+    , m_stack(new QStackedLayout)
     , m_splashScreen(new SplashScreen(this))
     , m_body(new QWidget(this))
 {
+    m_readOnlyNotice->setObjectName(QStringLiteral("readOnlyNotice"));
+    m_readOnlyNotice->setProperty("tone", QStringLiteral("error"));
+    m_readOnlyNotice->setTextFormat(Qt::PlainText);
+    m_readOnlyNotice->setWordWrap(true);
+    m_readOnlyNotice->setContentsMargins(16, 8, 16, 8);
+    m_readOnlyNotice->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_readOnlyNotice);
+    layout->addLayout(m_stack, 1);
     m_stack->addWidget(m_splashScreen);
     m_stack->addWidget(m_body);
     connect(&m_state, &app::AppState::changed, this, &HomePage::refresh);
@@ -38,14 +52,18 @@ void HomePage::resizeEvent(QResizeEvent *event)
 
 HomeView HomePage::currentChoice() const
 {
-    return chooseHomeView(m_splash, m_state.isDesktop, width());
+    return chooseHomeView(m_splash, m_state.isDesktop(), width());
 }
 
 void HomePage::refresh()
 {
+    // Over every view, the splash included: the clerk learns before the first
+    // change that it will not be kept.
+    m_readOnlyNotice->setVisible(m_state.storage().readOnly());
+    m_readOnlyNotice->setText(app::i18n::tr(app::DocumentStore::readOnlyMessage()));
     m_view = currentChoice();
     if (m_view == HomeView::splash) {
-        m_splashScreen->setContent(m_state.logo, m_state.settings.companyName);
+        m_splashScreen->setContent(m_state.logo(), m_state.settings().companyName);
         m_stack->setCurrentWidget(m_splashScreen);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+class QLabel;
 class QStackedLayout;
 
 namespace app {
@@ -39,6 +40,7 @@ private:
     app::AppState &m_state;
     bool m_splash = true;
     HomeView m_view = HomeView::splash;
+    QLabel *m_readOnlyNotice;
     QStackedLayout *m_stack;
     SplashScreen *m_splashScreen;
     QWidget *m_body;

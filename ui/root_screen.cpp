@@ -27,8 +27,8 @@ Brevanto::Brevanto(app::AppState &state, QWidget *parent) : QWidget(parent), m_s
 
 void Brevanto::build()
 {
-    const QString language = app::i18n::use(m_state.settings.language);
-    useTheme(themeBrightness(m_state.settings.theme, m_state.isDesktop, systemBrightness()), m_state.isDesktop);
+    const QString language = app::i18n::use(m_state.settings().language);
+    useTheme(themeBrightness(m_state.settings().theme, m_state.isDesktop(), systemBrightness()), m_state.isDesktop());
     useToolkitLocale(language);
 }
 

@@ -117,7 +117,7 @@ QString cssColour(QRgb colour)
 
 // Shapes and spacing that a palette cannot carry. Screens opt into the roles
 // with dynamic properties: card="true", filled="true" (a filled button),
-// background="surface", tone="outline" (a label in the outline colour).
+// background="surface", tone="outline" or tone="error" (a label in that colour).
 QString styleSheetOf(Brightness brightness, bool dense)
 {
     const ColorScheme &colors = colorScheme(brightness);
@@ -168,6 +168,7 @@ QString styleSheetOf(Brightness brightness, bool dense)
         QStringLiteral("QProgressBar::chunk { border-radius: 2px; background-color: %1; }").arg(primary),
         QStringLiteral("*[background=\"surface\"] { background-color: %1; }").arg(cssColour(colors.surface)),
         QStringLiteral("QLabel[tone=\"outline\"] { color: %1; }").arg(cssColour(colors.outline)),
+        QStringLiteral("QLabel[tone=\"error\"] { color: %1; font-weight: 600; }").arg(cssColour(colors.error)),
     };
     return rules.join(u'\n');
 }

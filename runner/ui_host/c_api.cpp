@@ -1,5 +1,5 @@
 // The C interface over the engine classes: handles are the objects themselves.
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include "runner/ui_host/engine.h"
 #include "runner/ui_host/view_controller.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runner/app_entry.h"
-#include "runner/ui_host/host_api.h"
+#include "host_api/app_entry.h"
+#include "host_api/host_api.h"
 #include "runner/ui_host/view.h"
 
 #include <QByteArray>

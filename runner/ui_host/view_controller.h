@@ -2,7 +2,7 @@
 
 #include "runner/ui_host/engine.h"
 #include "runner/ui_host/view.h"
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include <QPointer>
 

@@ -1,9 +1,11 @@
 #include "app/app_state.h"
 
+#include "app/translation.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/secret_stores.h"
 
 #include <QRegularExpression>
@@ -57,19 +59,19 @@ protected:
 TEST_F(AppStateTest, FirstStartMakesAnInstallationCodeAndKeepsIt)
 {
     const auto first = start();
-    EXPECT_FALSE(first->loading);
-    EXPECT_FALSE(first->error);
+    EXPECT_FALSE(first->loading());
+    EXPECT_FALSE(first->error());
     EXPECT_TRUE(
-        QRegularExpression(u"^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"_qs).match(first->installationCode).hasMatch())
-        << first->installationCode.toStdString();
-    EXPECT_EQ(m_secrets.secrets.value(u"device_code"_qs), first->installationCode);
-    EXPECT_EQ(first->storage.readJson(u"device"_qs)["code"], first->installationCode.toStdString());
-    EXPECT_TRUE(first->settings.demo);
-    EXPECT_TRUE(first->isDesktop);
+        QRegularExpression(u"^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"_qs).match(first->installationCode()).hasMatch())
+        << first->installationCode().toStdString();
+    EXPECT_EQ(m_secrets.secrets.value(u"device_code"_qs), first->installationCode());
+    EXPECT_EQ(first->storage().readJson(u"device"_qs)["code"], first->installationCode().toStdString());
+    EXPECT_TRUE(first->settings().demo);
+    EXPECT_TRUE(first->isDesktop());
 
-    const QString code = first->installationCode;
+    const QString code = first->installationCode();
     const auto second = start();
-    EXPECT_EQ(second->installationCode, code);
+    EXPECT_EQ(second->installationCode(), code);
 }
 
 TEST_F(AppStateTest, LostSecretTakesTheStoredDeviceCode)
@@ -79,7 +81,7 @@ TEST_F(AppStateTest, LostSecretTakesTheStoredDeviceCode)
         co_await storage.writeJson(u"device"_qs, std::move(device));
     });
     const auto state = start();
-    EXPECT_EQ(state->installationCode, u"ABCD-EFGH"_qs);
+    EXPECT_EQ(state->installationCode(), u"ABCD-EFGH"_qs);
     EXPECT_FALSE(m_secrets.secrets.contains(u"device_code"_qs));
 }
 
@@ -91,14 +93,33 @@ TEST_F(AppStateTest, CompanySettingsOverlayTheUsersAndStayApartWhenSaved)
         co_await storage.writeJson(u"settings"_qs, std::move(settings));
     });
     const auto state = start();
-    EXPECT_EQ(state->settings.companyName, u"Ποτά Αιγαίου"_qs);
-    EXPECT_EQ(state->settings.salesName, u"Νίκος"_qs);
+    EXPECT_EQ(state->settings().companyName, u"Ποτά Αιγαίου"_qs);
+    EXPECT_EQ(state->settings().salesName, u"Νίκος"_qs);
 
-    state->settings.companyName = u"Ποτά Ιονίου"_qs;
-    runTask(state->saveSettings());
-    EXPECT_FALSE(state->storage.readJson(u"settings"_qs).contains("companyName"));
+    Settings changed = state->settings();
+    changed.companyName = u"Ποτά Ιονίου"_qs;
+    runTask(state->saveSettings(changed));
+    EXPECT_FALSE(state->storage().readJson(u"settings"_qs).contains("companyName"));
     EXPECT_EQ(m_secrets.secrets.value(u"company_settings"_qs), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
-    EXPECT_EQ(state->companySettingsJson, u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
+    EXPECT_EQ(state->companySettingsJson(), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
+}
+
+TEST_F(AppStateTest, ReadOnlyDocumentsStillStartWithTheirDataAndRefuseChanges)
+{
+    seed([](Storage &storage) -> QCoro::Task<> {
+        platform::Json settings = {{"companyName", "Ποτά Αιγαίου"}};
+        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+    });
+    const testsupport::ReadOnlyFolder locked(m_dir.path());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+
+    const auto state = start();
+    EXPECT_TRUE(state->storage().readOnly());
+    EXPECT_FALSE(state->error());
+    EXPECT_EQ(state->settings().companyName, u"Ποτά Αιγαίου"_qs);
+    EXPECT_EQ(state->installationCode(), m_secrets.secrets.value(u"device_code"_qs));
+    EXPECT_THROW(runTask(state->saveSettings(state->settings())), platform::AppError);
 }
 
 TEST_F(AppStateTest, IdListsSurviveARestartNewestKept)
@@ -111,10 +132,10 @@ TEST_F(AppStateTest, IdListsSurviveARestartNewestKept)
         co_await storage.writeJson(u"read"_qs, std::move(read));
     });
     const auto state = start();
-    ASSERT_EQ(state->readIds.size(), 3000);
-    EXPECT_EQ(state->readIds.oldestFirst().first(), u"id1"_qs);
-    EXPECT_EQ(state->readIds.oldestFirst().last(), u"id3000"_qs);
-    EXPECT_TRUE(state->sentIds.oldestFirst().isEmpty());
+    ASSERT_EQ(state->readIds().size(), 3000);
+    EXPECT_EQ(state->readIds().oldestFirst().first(), u"id1"_qs);
+    EXPECT_EQ(state->readIds().oldestFirst().last(), u"id3000"_qs);
+    EXPECT_TRUE(state->sentIds().oldestFirst().isEmpty());
 }
 
 TEST_F(AppStateTest, LearnedMemoryLoadsFromItsDocuments)
@@ -128,26 +149,56 @@ TEST_F(AppStateTest, LearnedMemoryLoadsFromItsDocuments)
         co_await storage.writeJson(u"settings"_qs, std::move(settings));
     });
     const auto state = start();
-    EXPECT_EQ(state->store.learnedCode({}, u"ΤΖΙΝ"_qs), u"7"_qs);
-    EXPECT_EQ(state->store.customerFor(u"a@b.gr"_qs)->name, u"Άλφα"_qs);
-    EXPECT_TRUE(state->store.isShared(u"x@shared.gr"_qs));
+    EXPECT_EQ(state->store().learnedCode({}, u"ΤΖΙΝ"_qs), u"7"_qs);
+    EXPECT_EQ(state->store().customerFor(u"a@b.gr"_qs)->name, u"Άλφα"_qs);
+    EXPECT_TRUE(state->store().isShared(u"x@shared.gr"_qs));
 }
 
 TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
 {
-    auto state = std::make_unique<AppState>(std::make_unique<testsupport::FailingSecretStore>());
-    runTask(state->init());
-    state->companySettings = {{"companyName", "Α"}};
-    runTask(state->saveSettings());
-    EXPECT_EQ(state->companySettingsJson, QString());
+    // Reads what the fixture holds; writes fail until allowed.
+    class RefusingSecrets final : public platform::SecretStore {
+    public:
+        RefusingSecrets(testsupport::MemorySecretStore &target, const bool &allowed)
+            : m_target(target)
+            , m_allowed(allowed)
+        {}
+        QCoro::Task<platform::SecretRead> read(QString name) override { return m_target.read(name); }
+        QCoro::Task<bool> write(QString name, QString value) override
+        {
+            if (m_allowed)
+                return m_target.write(name, value);
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        }
+        QCoro::Task<bool> remove(QString name) override { return m_target.remove(name); }
+
+    private:
+        testsupport::MemorySecretStore &m_target;
+        const bool &m_allowed;
+    };
+    m_secrets.secrets.insert(u"company_settings"_qs, u"{\"companyName\":\"Α\"}"_qs);
+    bool allowed = false;
+    AppState state(std::make_unique<RefusingSecrets>(m_secrets, allowed));
+    runTask(state.init());
+    Settings changed = state.settings();
+    changed.companyName = u"Β"_qs;
+    runTask(state.saveSettings(changed));
+    EXPECT_EQ(state.companySettingsJson(), u"{\"companyName\":\"Α\"}"_qs);
+
+    allowed = true;
+    runTask(state.saveSettings(changed));
+    EXPECT_EQ(m_secrets.secrets.value(u"company_settings"_qs), u"{\"companyName\":\"Β\"}"_qs);
+    EXPECT_EQ(state.companySettingsJson(), u"{\"companyName\":\"Β\"}"_qs);
 }
 
 TEST_F(AppStateTest, TheExportFolderIsTheSettingElseTheDefaultInDocuments)
 {
-    AppState state;
-    EXPECT_EQ(state.outDir(), m_dir.path() + u"/Παραγγελίες Excel"_qs);
-    state.settings.outDir = u"/srv/παραγγελίες"_qs;
-    EXPECT_EQ(state.outDir(), u"/srv/παραγγελίες"_qs);
+    const auto state = start();
+    EXPECT_EQ(state->outDir(), m_dir.path() + u"/Παραγγελίες Excel"_qs);
+    Settings changed = state->settings();
+    changed.outDir = u"/srv/παραγγελίες"_qs;
+    runTask(state->saveSettings(changed));
+    EXPECT_EQ(state->outDir(), u"/srv/παραγγελίες"_qs);
 }
 
 TEST_F(AppStateTest, NotificationsCoalescePerTurnOfTheEventLoop)
@@ -187,23 +238,46 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
     };
     AppState state(std::make_unique<BrokenSecrets>());
     runTask(state.init());
-    EXPECT_FALSE(state.loading);
-    EXPECT_EQ(state.error, u"Η αποθήκη κωδικών χάλασε."_qs);
-    EXPECT_TRUE(state.installationCode.isEmpty());
+    EXPECT_FALSE(state.loading());
+    EXPECT_EQ(state.error(), u"Η αποθήκη κωδικών χάλασε."_qs);
+    EXPECT_TRUE(state.installationCode().isEmpty());
 }
 
-TEST_F(AppStateTest, SavingGivesTheStoreItsSharedDomainsDemoCompanyFirst)
+// The demo company's domain is shared whenever the demo runs: from the start,
+// not only once the settings have been saved.
+TEST_F(AppStateTest, StartAndSaveGiveTheStoreTheSameSharedDomains)
+{
+    for (const bool demo : {true, false}) {
+        SCOPED_TRACE(demo ? "demo" : "own data");
+        const QStringList expected =
+            demo ? QStringList{AppState::demoCompanyDomain(), u"@Agora.gr"_qs} : QStringList{u"@Agora.gr"_qs};
+        seed([demo](Storage &storage) -> QCoro::Task<> {
+            platform::Json settings = {{"demo", demo}, {"sharedDomains", {"@Agora.gr"}}};
+            co_await storage.writeJson(u"settings"_qs, std::move(settings));
+        });
+        const auto state = start();
+        EXPECT_EQ(state->store().shared(), expected);
+        EXPECT_EQ(state->store().isShared(u"maria@poteia-demo.gr"_qs), demo);
+
+        runTask(state->saveSettings(state->settings()));
+        EXPECT_EQ(state->store().shared(), expected);
+    }
+}
+
+TEST_F(AppStateTest, SavedSettingsApplyTheirDomainsAndLanguageAtOnce)
 {
     const auto state = start();
-    state->settings.sharedDomains = {u"@Agora.gr"_qs};
-    runTask(state->saveSettings());
-    EXPECT_EQ(state->store.shared(), (QStringList{AppState::demoCompanyDomain(), u"@Agora.gr"_qs}));
-    state->settings.demo = false;
-    runTask(state->saveSettings());
-    EXPECT_EQ(state->store.shared(), QStringList{u"@Agora.gr"_qs});
+    Settings changed = state->settings();
+    changed.demo = false;
+    changed.sharedDomains = {u"@Agora.gr"_qs};
+    runTask(state->saveSettings(changed));
+    EXPECT_EQ(state->store().shared(), QStringList{u"@Agora.gr"_qs});
+
     runTask(state->setLanguage(u"EN"_qs));
-    EXPECT_EQ(state->settings.language, u"el"_qs);
+    EXPECT_EQ(state->settings().language, u"el"_qs);
     runTask(state->setLanguage(u"en"_qs));
-    EXPECT_EQ(state->storage.readJson(u"settings"_qs)["language"], "en");
+    EXPECT_EQ(i18n::language(), u"en"_qs);
+    EXPECT_EQ(state->storage().readJson(u"settings"_qs)["language"], "en");
+    EXPECT_EQ(state->storage().readJson(u"settings"_qs)["sharedDomains"][0], "@Agora.gr");
     runTask(state->setLanguage(u"el"_qs));
 }

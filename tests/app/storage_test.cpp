@@ -1,9 +1,12 @@
 #include "storage_fixture.h"
 
+#include "platform/error_message.h"
 #include "platform/errors.h"
+#include "tests/support/read_only_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -55,6 +58,7 @@ TEST_F(StorageTest, DocumentsSurviveARestartWithKeyOrderAndNumberKinds)
         EXPECT_EQ(storage->readJson(QStringLiteral("settings")), settings);
     }
     auto storage = open();
+    EXPECT_FALSE(storage->readOnly());
     EXPECT_EQ(platform::encodeJson(storage->readJson(QStringLiteral("settings"))), platform::encodeJson(settings));
     EXPECT_EQ(journalMode(supportDir() + QStringLiteral("/documents.db")), QStringLiteral("wal"));
 }
@@ -125,6 +129,45 @@ TEST_F(StorageTest, ADatabaseThatRefusesWritesRaisesAndKeepsTheValueInMemory)
     auto storage = open();
     EXPECT_THROW(runTask(storage->writeJson(QStringLiteral("sent"), Json{{"ids", Json::array()}})), platform::AppError);
     EXPECT_EQ(storage->readJson(QStringLiteral("sent")), Json({{"ids", Json::array()}}));
+}
+
+// Every document is still read from a database that may not be written; only
+// the changes are refused, with a message that says why.
+TEST_F(StorageTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesChanges)
+{
+    const Json settings = {{"companyName", "Κάβα Νίκος"}};
+    runTask(open()->writeJson(QStringLiteral("settings"), settings));
+    const testsupport::ReadOnlyFolder locked(supportDir());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+
+    auto storage = open();
+    EXPECT_TRUE(storage->readOnly());
+    EXPECT_EQ(storage->readJson(QStringLiteral("settings")), settings);
+    try {
+        runTask(storage->writeJson(QStringLiteral("settings"), Json{{"companyName", "Άλλη"}}));
+        ADD_FAILURE() << "the write was not refused";
+    } catch (const platform::AppError &refused) {
+        EXPECT_EQ(platform::userMessage(refused), app::DocumentStore::readOnlyMessage());
+    }
+}
+
+// A read-only disk, made by mounting the folder read-only in a mount namespace of
+// the reader's own (where the system allows one).
+TEST_F(StorageTest, ADatabaseOnAReadOnlyDiskIsReadAndRefusesChanges)
+{
+    runTask(open()->writeJson(QStringLiteral("settings"), Json{{"companyName", "Κάβα Νίκος"}}));
+    QProcess reader;
+    reader.start(QStringLiteral("unshare"),
+                 {QStringLiteral("--map-root-user"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                  QStringLiteral("-c"),
+                  QStringLiteral("mount --bind -o ro \"$1\" \"$1\" || exit 77; exec \"$2\" \"$1\""),
+                  QStringLiteral("sh"), supportDir(), QStringLiteral(DOCUMENTS_READER)});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        GTEST_SKIP() << "no read-only mount here: " << reader.readAllStandardError().toStdString();
+    const QByteArray report = reader.readAllStandardOutput();
+    EXPECT_EQ(report, "read-only=1\nsettings={\"companyName\":\"Κάβα Νίκος\"}\nwritten=0\n");
 }
 
 TEST_F(StorageTest, FilesLiveInTheSupportFolder)

@@ -14,19 +14,6 @@ using testsupport::runTask;
 
 namespace {
 
-// Stand-ins for the MIME code: the message's bytes as its content, header values as UTF-8.
-MessageDecoding plainDecoding()
-{
-    MessageDecoding decoding;
-    decoding.parseMessage = [](const QByteArray &message) {
-        MailRead read;
-        read.content = QString::fromUtf8(message);
-        return read;
-    };
-    decoding.headerText = [](const QByteArray &value) { return QString::fromUtf8(value); };
-    return decoding;
-}
-
 template <typename T>
 QString failureOf(QCoro::Task<T> task)
 {
@@ -46,12 +33,13 @@ protected:
         ASSERT_TRUE(server->isRunning());
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime arrived(now.date().addDays(-1), QTime(8, 15, 42));
-        uids = server->append(QStringLiteral("INBOX"),
-                              {{"From: \"Κάβα\" <a@kava.test>\r\nSubject: Παραγγελία\r\nDate: "
-                                    + now.addSecs(-7200).toString(Qt::RFC2822Date).toLatin1() + "\r\n\r\nbody\r\n",
-                                now},
-                               {"From: b@bar.test\r\nSubject: no date\r\nDate: someday\r\n\r\nbody\r\n", arrived},
-                               {"From: c@old.test\r\nSubject: old\r\n\r\nbody\r\n", now.addDays(-20)}});
+        uids = server->append(
+            QStringLiteral("INBOX"),
+            {{"From: =?ISO-8859-7?Q?=CA=DC=E2=E1?= <a@kava.test>\r\nSubject: \xD0\xE1\xF1\xE1\xE3\xE3\xE5\xEB\xDF\xE1\r\nDate: "
+                  + now.addSecs(-7200).toString(Qt::RFC2822Date).toLatin1() + "\r\n\r\nbody\r\n",
+              now},
+             {"From: b@bar.test\r\nSubject: no date\r\nDate: someday\r\n\r\nbody\r\n", arrived},
+             {"From: c@old.test\r\nSubject: old\r\n\r\nbody\r\n", now.addDays(-20)}});
         ASSERT_EQ(uids.size(), 3);
         ASSERT_TRUE(server->createFolder(QStringLiteral("Archive")));
         ASSERT_TRUE(server->createFolder(QStringLiteral("Drafts")));
@@ -80,7 +68,7 @@ protected:
 
 TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreadableDate)
 {
-    ImapSource source(account(), plainDecoding());
+    ImapSource source(account());
     EXPECT_EQ(source.label(), server->user() + QStringLiteral(" · INBOX"));
     const QList<MailHeader> headers = runTask(source.list(3));
     ASSERT_EQ(headers.size(), 2);
@@ -98,9 +86,12 @@ TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreada
 
 TEST_F(ImapSourceTest, ReadingLeavesTheMessageUnseenAndOnlyMarkOpenedSetsSeen)
 {
-    ImapSource source(account(), plainDecoding());
+    ImapSource source(account());
     const QString id = QString::number(uids.at(1));
-    EXPECT_TRUE(runTask(source.read(id)).content.contains(QStringLiteral("Subject: no date")));
+    const MailRead read = runTask(source.read(id));
+    EXPECT_EQ(read.subject, QStringLiteral("no date"));
+    EXPECT_EQ(read.fromEmail, QStringLiteral("b@bar.test"));
+    EXPECT_TRUE(read.content.contains(QStringLiteral("body")));
     EXPECT_FALSE(server->flags(QStringLiteral("INBOX"), uids.at(1)).contains(QStringLiteral("\\Seen")));
     runTask(source.markOpened(id));
     EXPECT_TRUE(server->flags(QStringLiteral("INBOX"), uids.at(1)).contains(QStringLiteral("\\Seen")));
@@ -110,7 +101,7 @@ TEST_F(ImapSourceTest, ReadingLeavesTheMessageUnseenAndOnlyMarkOpenedSetsSeen)
 
 TEST_F(ImapSourceTest, IdsThatAreNotDecimalUidsAreRefusedAndAVanishedMessageIsNamed)
 {
-    ImapSource source(account(), plainDecoding());
+    ImapSource source(account());
     for (const QString &bad : {QStringLiteral("1:*"), QStringLiteral("1 2"), QStringLiteral("1)\r\nA9 LOGOUT"),
                                QStringLiteral("٣"), QString()})
         EXPECT_EQ(failureOf(source.read(bad)), QStringLiteral("Το αναγνωριστικό του μηνύματος δεν είναι έγκυρο."));
@@ -120,20 +111,20 @@ TEST_F(ImapSourceTest, IdsThatAreNotDecimalUidsAreRefusedAndAVanishedMessageIsNa
 
 TEST_F(ImapSourceTest, AccountFaultsHaveTheirOwnMessages)
 {
-    ImapSource wrongPassword(account(QStringLiteral("wrong")), plainDecoding());
+    ImapSource wrongPassword(account(QStringLiteral("wrong")));
     EXPECT_TRUE(
         failureOf(wrongPassword.list(3)).startsWith(QStringLiteral("Ο διακομιστής δεν δέχτηκε το email/κωδικό.\n")));
-    ImapSource misnamed(account(server->password(), QStringLiteral("Inbox")), plainDecoding());
+    ImapSource misnamed(account(server->password(), QStringLiteral("Inbox")));
     EXPECT_EQ(failureOf(misnamed.list(3)), QStringLiteral("Δεν βρέθηκε ο φάκελος «Inbox»."));
     ImapAccount empty = account();
     empty.user.clear();
-    ImapSource incomplete(empty, plainDecoding());
+    ImapSource incomplete(empty);
     EXPECT_EQ(failureOf(incomplete.list(3)), QStringLiteral("Λείπουν τα στοιχεία email (διακομιστής, email)."));
 }
 
 TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
 {
-    ImapSource source(account(), plainDecoding());
+    ImapSource source(account());
     const auto folders = runTask(source.folders());
     QStringList ids;
     for (const auto &[id, label] : folders) {
@@ -145,7 +136,7 @@ TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
 
 TEST_F(ImapSourceTest, ADroppedConnectionIsRetriedOnceWithANewOne)
 {
-    ImapSource source(account(), plainDecoding());
+    ImapSource source(account());
     ASSERT_EQ(runTask(source.list(3)).size(), 2);
     ASSERT_TRUE(server->kick());
     EXPECT_EQ(runTask(source.list(3)).size(), 2);
@@ -161,7 +152,7 @@ TEST_F(ImapSourceTest, SendsTheOrderThroughTheAccountsSmtpServer)
     withSmtp.smtp.port = peer.port();
     withSmtp.smtp.security = smtpSecurityFor(587);
     withSmtp.smtp.extraAuthorities = certificates.authority();
-    ImapSource source(withSmtp, plainDecoding());
+    ImapSource source(withSmtp);
     runTask(source.sendOrder(QStringLiteral("office@wholesale.test"), QStringLiteral("Παραγγελία"),
                              QStringLiteral("Συνημμένη"), QStringLiteral("order.xlsx"), QByteArray("PK\x03\x04", 4)));
     const QJsonObject got = peer.message(1);

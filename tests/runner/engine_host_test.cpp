@@ -1,7 +1,7 @@
 // The UI engine host through its C interface, inside the test program.
 #include "running_engine.h"
 
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // A stand-in application whose start fails.
-#include "runner/app_entry.h"
+#include "host_api/app_entry.h"
 
 int brevanto_app_main(const UiHostAppStart *)
 {

@@ -2,12 +2,12 @@
 // by name from a running engine.
 #include "running_engine.h"
 
-#include "runner/services/file_dialogs.h"
-#include "runner/services/secure_storage.h"
-#include "runner/services/service_lookup.h"
-#include "runner/services/share_sheet.h"
-#include "runner/services/speech_recognition.h"
-#include "runner/services/url_launcher.h"
+#include "host_api/services/file_dialogs.h"
+#include "host_api/services/secure_storage.h"
+#include "host_api/services/service_lookup.h"
+#include "host_api/services/share_sheet.h"
+#include "host_api/services/speech_recognition.h"
+#include "host_api/services/url_launcher.h"
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"
 

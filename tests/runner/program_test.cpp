@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,23 @@ struct Outcome {
     }
 };
 
-// Runs the program from a working directory of its own.
+// A user of the test's own: the program's support folder, and with it its claim
+// to be the one running copy, lies under this folder.
+QProcessEnvironment userEnvironment(const QTemporaryDir &home,
+                                    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+{
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    return environment;
+}
+
+// Runs the program from a working directory of its own, as a user of its own
+// unless the environment names one.
 Outcome run(const ProgramFolder &folder, const QStringList &arguments,
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
     QTemporaryDir elsewhere;
+    if (!environment.contains(QStringLiteral("XDG_DATA_HOME")))
+        environment = userEnvironment(elsewhere, environment);
     const QString recordFile = elsewhere.filePath(QStringLiteral("record.txt"));
     environment.insert(QStringLiteral("BREVANTO_TEST_RECORD"), recordFile);
     QProcess process;
@@ -122,6 +135,36 @@ TEST(Program, FindsItsDataFolderBesideItselfWhereverItIsStartedFrom)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
     EXPECT_EQ(QString::fromUtf8(outcome.value("assets")),
               QDir(folder.path()).canonicalPath() + QStringLiteral("/data/app_assets"));
+}
+
+TEST(Program, ASecondStartHandsItsArgumentsToTheRunningCopyAndEnds)
+{
+    ProgramFolder folder(recordingApp());
+    QTemporaryDir home;
+    // Without a record file the stand-in application keeps its window open.
+    QProcessEnvironment environment = userEnvironment(home);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brevanto.copy.info=true"));
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(folder.program(), {});
+    const QString lock = home.filePath(QStringLiteral("data/Brevanto/running.lock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lock); }, 10000)) << "the first copy holds no lock";
+
+    const Outcome second = run(folder, {QStringLiteral("Παραγγελία 12")}, userEnvironment(home));
+    ASSERT_TRUE(second.endedNormally);
+    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_TRUE(second.value("argc").isEmpty()) << "the second copy started the application";
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first.waitForReadyRead(50);
+            return first.peek(1 << 16).contains("a later start handed over 1 arguments");
+        },
+        10000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10000));
 }
 
 struct Scale {

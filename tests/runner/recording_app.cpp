@@ -1,7 +1,7 @@
 // A stand-in application for the runner's tests. With BREVANTO_TEST_RECORD set it
 // writes what it received and what it saw of its window into that file, then closes
 // the window; with BREVANTO_TEST_REFUSE_CLOSE set as well it refuses the first close.
-#include "runner/app_entry.h"
+#include "host_api/app_entry.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -3,7 +3,7 @@
 // An engine of the UI host running a quiet stand-in application inside the test
 // program, for tests of the host and of the plug-ins' services.
 #include "runner/plugin_registrant.h"
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 class RunningEngine {
 public:

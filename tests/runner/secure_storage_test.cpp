@@ -4,8 +4,8 @@
 
 #include "tests/support/secret_service.h"
 
-#include "runner/services/secure_storage.h"
-#include "runner/services/service_lookup.h"
+#include "host_api/services/secure_storage.h"
+#include "host_api/services/service_lookup.h"
 #include "tests/support/coro.h"
 
 #include <gtest/gtest.h>

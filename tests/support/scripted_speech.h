@@ -2,7 +2,7 @@
 
 // A speech recogniser for tests that plays a script of partial and final results,
 // status words and errors, each step a delay after the one before.
-#include "runner/services/speech_recognition.h"
+#include "host_api/services/speech_recognition.h"
 
 #include <QList>
 #include <QObject>

@@ -2,9 +2,11 @@
 
 #include "app/app_state.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/secret_stores.h"
+#include "tests/support/read_only_folder.h"
+#include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/splash_screen.h"
+#include "ui/theme.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -17,7 +19,7 @@ using ui::HomeView;
 
 namespace {
 
-class HomePageTest : public testsupport::UiTest {
+class HomePageTest : public testsupport::StateScreenTest {
 protected:
     // Lets the page hear of the changes made to the state.
     void notify()
@@ -32,8 +34,6 @@ protected:
         const auto *found = page.findChild<QLabel *>(QLatin1String(label));
         return found ? found->text() : QString();
     }
-
-    app::AppState state{std::make_unique<testsupport::MemorySecretStore>()};
 };
 
 }  // namespace
@@ -46,8 +46,7 @@ TEST_F(HomePageTest, TheSplashFollowsTheStateAndTheLanguageWithoutBeingMadeAgain
     EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Brevanto"));
     EXPECT_EQ(text(page, "splashSubtitle"), QStringLiteral("Φόρτωση παραγγελιών…"));
 
-    state.settings.companyName = QStringLiteral("Κάβα Παράδειγμα");
-    state.logo = testsupport::pngOf({520, 80});
+    start({{"companyName", "Κάβα Παράδειγμα"}}, testsupport::pngOf({520, 80}));
     notify();
     EXPECT_EQ(page.findChild<ui::SplashScreen *>(), splash);
     EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Κάβα Παράδειγμα"));
@@ -62,7 +61,6 @@ TEST_F(HomePageTest, TheSplashFollowsTheStateAndTheLanguageWithoutBeingMadeAgain
 
 TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
 {
-    state.isDesktop = false;  // a phone or tablet
     QElapsedTimer clock;
     clock.start();
     ui::HomePage page(state);
@@ -74,17 +72,42 @@ TEST_F(HomePageTest, AfterTheSplashTheLayoutFollowsTheDeviceAndTheWidth)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.view() != HomeView::splash; }, 3000));
     EXPECT_GE(clock.elapsed(), ui::splashDuration.count());
-    EXPECT_EQ(page.view(), HomeView::phone);
+    EXPECT_EQ(page.view(), HomeView::desktop);
     EXPECT_FALSE(splash->isVisible());
 
+    // Start-up finds a phone or tablet.
+    qputenv("BREVANTO_MOBILE", "1");
+    start({});
+    qunsetenv("BREVANTO_MOBILE");
+    notify();
+    EXPECT_EQ(page.view(), HomeView::phone);
     page.resize(900, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(page.view(), HomeView::tablet);
     page.resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(page.view(), HomeView::phone);
+}
 
-    state.isDesktop = true;
+TEST_F(HomePageTest, ReadOnlyDataIsSaidAboveEveryView)
+{
+    ui::HomePage page(state);
+    const auto *notice = page.findChild<QLabel *>(QStringLiteral("readOnlyNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isHidden());
+
+    seed({{"companyName", "Κάβα Παράδειγμα"}});
+    const testsupport::ReadOnlyFolder locked(m_dir.path());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+    testsupport::runTask(state.init());
     notify();
-    EXPECT_EQ(page.view(), HomeView::desktop);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), app::DocumentStore::readOnlyMessage());
+    EXPECT_EQ(text(page, "splashTitle"), QStringLiteral("Κάβα Παράδειγμα"));
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+    EXPECT_FALSE(testsupport::saveScreenshot(page, QStringLiteral("home_read_only"), QSize(1000, 640)).isEmpty());
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(notice->text(), QStringLiteral("The data was opened read-only; changes cannot be saved."));
 }

@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/secret_stores.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/home_page.h"
 
@@ -11,26 +10,21 @@
 #include <QLocale>
 #include <QSignalSpy>
 
-#include <memory>
-
 namespace {
 
-class RootScreenTest : public testsupport::UiTest {
+class RootScreenTest : public testsupport::StateScreenTest {
 protected:
     void TearDown() override
     {
         QLocale::setDefault(QLocale::system());
-        UiTest::TearDown();
+        StateScreenTest::TearDown();
     }
-
-    app::AppState state{std::make_unique<testsupport::MemorySecretStore>()};
 };
 
 }  // namespace
 
 TEST_F(RootScreenTest, EveryNotificationAppliesTheLanguageThemeAndLocaleOfTheSettings)
 {
-    state.isDesktop = true;
     ui::Brevanto root(state);
     EXPECT_NE(root.findChild<ui::HomePage *>(), nullptr);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Brevanto"));
@@ -38,11 +32,9 @@ TEST_F(RootScreenTest, EveryNotificationAppliesTheLanguageThemeAndLocaleOfTheSet
     EXPECT_EQ(ui::brightnessOf(QApplication::palette()), ui::Brightness::light);
     EXPECT_EQ(QLocale().language(), QLocale::Greek);
 
-    state.settings.language = QStringLiteral("en");
-    state.settings.theme = QStringLiteral("dark");
     QSignalSpy heard(&state, &app::AppState::changed);
-    state.notify();
-    ASSERT_TRUE(heard.wait(1000));
+    start({{"language", "en"}, {"theme", "dark"}});
+    ASSERT_TRUE(!heard.isEmpty() || heard.wait(1000));
     EXPECT_EQ(app::i18n::language(), QStringLiteral("en"));
     EXPECT_EQ(ui::brightnessOf(QApplication::palette()), ui::Brightness::dark);
     EXPECT_EQ(QLocale().language(), QLocale::English);

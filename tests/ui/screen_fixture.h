@@ -1,15 +1,23 @@
 #pragma once
 
 // What every screen test starts from: the assets of the source tree and Greek.
+#include "app/app_state.h"
 #include "app/translation.h"
+#include "platform/folders.h"
+#include "tests/support/coro.h"
+#include "tests/support/secret_stores.h"
 #include "ui/assets.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -21,6 +29,39 @@ protected:
         app::i18n::use(u"el");
     }
     void TearDown() override { app::i18n::use(u"el"); }
+};
+
+// A screen test over a state whose folders are the test's own.
+class StateScreenTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        platform::overrideFolders(platform::Folders{m_dir.path(), m_dir.path(), m_dir.path()});
+    }
+    void TearDown() override
+    {
+        platform::overrideFolders(std::nullopt);
+        UiTest::TearDown();
+    }
+
+    // Stores the settings and the logo as an earlier run would have.
+    void seed(platform::Json settings, std::optional<QByteArray> logo = std::nullopt)
+    {
+        app::Storage earlier(std::make_unique<MemorySecretStore>());
+        runTask(earlier.init());
+        runTask(earlier.writeJson(QStringLiteral("settings"), std::move(settings)));
+        runTask(earlier.writeLogo(std::move(logo)));
+    }
+    // Starts the state over them.
+    void start(platform::Json settings, std::optional<QByteArray> logo = std::nullopt)
+    {
+        seed(std::move(settings), std::move(logo));
+        runTask(state.init());
+    }
+
+    QTemporaryDir m_dir;
+    app::AppState state{std::make_unique<MemorySecretStore>()};
 };
 
 // A picture of the size, as a stored logo would be.

@@ -1,7 +1,7 @@
 #include "runner/plugins/file_dialogs/file_dialogs_plugin.h"
 
-#include "runner/services/file_dialogs.h"
-#include "runner/services/service_lookup.h"
+#include "host_api/services/file_dialogs.h"
+#include "host_api/services/service_lookup.h"
 
 #include <QCoroSignal>
 #include <QFileDialog>

@@ -2,8 +2,8 @@
 #ifndef BREVANTO_FILE_DIALOGS_PLUGIN_H
 #define BREVANTO_FILE_DIALOGS_PLUGIN_H
 
-#include "runner/plugins/plugin_export.h"
-#include "runner/ui_host/host_api.h"
+#include "host_api/plugin_export.h"
+#include "host_api/host_api.h"
 
 #define FILE_DIALOGS_PLUGIN_NAME "FileDialogsPlugin"
 

@@ -1,8 +1,8 @@
 #include "runner/plugins/secure_storage/secure_storage_plugin.h"
 
 #include "platform/keychain_secret_store.h"
-#include "runner/services/secure_storage.h"
-#include "runner/services/service_lookup.h"
+#include "host_api/services/secure_storage.h"
+#include "host_api/services/service_lookup.h"
 
 #include <memory>
 

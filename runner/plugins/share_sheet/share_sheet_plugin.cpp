@@ -1,7 +1,7 @@
 #include "runner/plugins/share_sheet/share_sheet_plugin.h"
 
-#include "runner/services/service_lookup.h"
-#include "runner/services/share_sheet.h"
+#include "host_api/services/service_lookup.h"
+#include "host_api/services/share_sheet.h"
 
 namespace plugins {
 

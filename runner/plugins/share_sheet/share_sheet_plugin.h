@@ -2,8 +2,8 @@
 #ifndef BREVANTO_SHARE_SHEET_PLUGIN_H
 #define BREVANTO_SHARE_SHEET_PLUGIN_H
 
-#include "runner/plugins/plugin_export.h"
-#include "runner/ui_host/host_api.h"
+#include "host_api/plugin_export.h"
+#include "host_api/host_api.h"
 
 #define SHARE_SHEET_PLUGIN_NAME "ShareSheetPlugin"
 

@@ -1,7 +1,7 @@
 #include "runner/plugins/speech_recognition/speech_recognition_plugin.h"
 
-#include "runner/services/service_lookup.h"
-#include "runner/services/speech_recognition.h"
+#include "host_api/services/service_lookup.h"
+#include "host_api/services/speech_recognition.h"
 
 namespace plugins {
 

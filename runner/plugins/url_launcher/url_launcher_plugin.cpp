@@ -1,7 +1,7 @@
 #include "runner/plugins/url_launcher/url_launcher_plugin.h"
 
-#include "runner/services/service_lookup.h"
-#include "runner/services/url_launcher.h"
+#include "host_api/services/service_lookup.h"
+#include "host_api/services/url_launcher.h"
 
 #include <QCoroProcess>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 #ifndef BREVANTO_APP_ENTRY_H
 #define BREVANTO_APP_ENTRY_H
 
-#include "runner/ui_host/host_api.h"
+#include "host_api/host_api.h"
 
 #if defined(_WIN32)
 #define APP_ENTRY_EXPORT __declspec(dllexport)

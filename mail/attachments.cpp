@@ -1,0 +1,118 @@
+#include "mail/attachments.h"
+
+#include "mail/csv_table.h"
+#include "mail/pdf_text.h"
+
+#include "platform/error_message.h"
+
+#include <exception>
+
+namespace mail {
+
+namespace {
+
+constexpr qsizetype smallestPhotoRead = 30001;
+
+const QStringList imageExtensions = {
+    QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".png"), QStringLiteral(".tif"),
+    QStringLiteral(".tiff"), QStringLiteral(".bmp"),  QStringLiteral(".gif"),
+};
+const QStringList tableExtensions = {
+    QStringLiteral(".xlsx"),
+    QStringLiteral(".xlsm"),
+    QStringLiteral(".xls"),
+    QStringLiteral(".csv"),
+};
+// Invitations, cards, signatures and the like carry no order.
+const QStringList passedOver = {
+    QStringLiteral(".ics"),  QStringLiteral(".vcf"), QStringLiteral(".txt"), QStringLiteral(".htm"),
+    QStringLiteral(".html"), QStringLiteral(".eml"), QStringLiteral(".p7s"), QStringLiteral(".asc"),
+};
+
+}  // namespace
+
+AiReadingHook &aiReadingHook()
+{
+    static AiReadingHook hook;
+    return hook;
+}
+
+QString fileExtension(const QString &name)
+{
+    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const QStringView last = QStringView(name).sliced(slash + 1);
+    if (!last.contains(u'.') || last.startsWith(u'.'))
+        return {};
+    return name.sliced(name.lastIndexOf(u'.')).toLower();
+}
+
+Attachments::Attachments() : m_hook(aiReadingHook())
+{}
+
+QCoro::Task<> Attachments::add(QString name, QByteArray bytes)
+{
+    ++m_added;
+    if (name.isEmpty())
+        name = QStringLiteral("att%1").arg(m_added);
+    const QString extension = fileExtension(name);
+    if (imageExtensions.contains(extension)) {
+        if (bytes.size() >= smallestPhotoRead) {
+            QCoro::Task<> reading = readByAi(name, bytes);
+            co_await std::move(reading);
+        }
+    } else if (tableExtensions.contains(extension) || extension == u".pdf") {
+        QCoro::Task<> reading = readDocument(name, bytes, extension);
+        co_await std::move(reading);
+    } else if (!passedOver.contains(extension)) {
+        m_notes.append(name + QStringLiteral(": τύπος αρχείου που δεν διαβάζεται"));
+    }
+}
+
+QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString extension)
+{
+    std::exception_ptr failure;
+    bool scanned = false;
+    try {
+        if (extension == u".pdf") {
+            QCoro::Task<QStringList> reading = pdfLines(bytes, 3.0, 3.0);
+            const QStringList found = co_await std::move(reading);
+            m_lines += found;
+            scanned = found.isEmpty();
+        } else {
+            m_lines += tableLines(bytes, extension);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        m_notes.append(name + QStringLiteral(": σφάλμα ανάγνωσης (") + platform::userMessage(failure) + u')');
+    } else if (scanned) {
+        QCoro::Task<> reading = readByAi(name, bytes);
+        co_await std::move(reading);
+    }
+}
+
+QCoro::Task<> Attachments::readByAi(QString name, QByteArray bytes)
+{
+    if (!m_hook) {
+        m_notes.append(
+            name
+            + QStringLiteral(
+                ": εικόνα ή σαρωμένο έγγραφο, δεν διαβάστηκε (ενεργοποιήστε την «Ανάγνωση χειρόγραφων» στις Ρυθμίσεις)"));
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<AiReading> reading = m_hook(bytes, name);
+        const AiReading read = co_await std::move(reading);
+        m_lines += read.lines;
+        m_notes.append(
+            name + QStringLiteral(": διαβάστηκε με AI (%1 γραμμές). Ελέγξτε τις ποσότητες.").arg(read.lines.size()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        m_notes.append(name + QStringLiteral(": δεν διαβάστηκε (") + platform::userMessage(failure) + u')');
+}
+
+}  // namespace mail

@@ -1,0 +1,280 @@
+#include "mail/mime_parts_p.h"
+
+#include "mail/charsets_p.h"
+#include "mail/html_text.h"
+#include "mail/mime_header.h"
+#include "mail/mime_header_p.h"
+
+#include "engine/white_space.h"
+
+#include <gmime/gmime.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace mail {
+
+namespace {
+
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, Unref>;
+
+struct Freed {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+
+QString fromRaw(const char *raw)
+{
+    return raw ? utf8OrGreek(QByteArray(raw)) : QString();
+}
+
+// The raw value of the first header of that name, unfolded.
+std::optional<QString> rawHeader(GMimeObject *object, const char *name)
+{
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    if (!header)
+        return std::nullopt;
+    return unfoldHeader(fromRaw(g_mime_header_get_raw_value(header)));
+}
+
+QString mediaType(GMimeObject *object)
+{
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    if (!type)
+        return QStringLiteral("text/plain");
+    const std::unique_ptr<char, Freed> text(g_mime_content_type_get_mime_type(type));
+    return QString::fromUtf8(text.get()).toLower();
+}
+
+QString mainType(const QString &type)
+{
+    return type.section(u'/', 0, 0);
+}
+
+QString subType(const QString &type)
+{
+    return type.section(u'/', -1);
+}
+
+QString typeParameter(GMimeObject *object, const char *name)
+{
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    return type ? fromRaw(g_mime_content_type_get_parameter(type, name)) : QString();
+}
+
+bool isAttachment(GMimeObject *object)
+{
+    GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object);
+    return disposition && g_mime_content_disposition_is_attachment(disposition);
+}
+
+QString contentId(GMimeObject *object)
+{
+    return rawHeader(object, "Content-Id").value_or(QString());
+}
+
+QList<GMimeObject *> children(GMimeObject *object)
+{
+    QList<GMimeObject *> parts;
+    if (!GMIME_IS_MULTIPART(object))
+        return parts;
+    GMimeMultipart *multipart = GMIME_MULTIPART(object);
+    for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
+        parts.append(g_mime_multipart_get_part(multipart, i));
+    return parts;
+}
+
+// The root of a multipart/related: the child its "start" names, else the first.
+GMimeObject *relatedRoot(GMimeObject *object, const QList<GMimeObject *> &parts)
+{
+    const QString start = typeParameter(object, "start");
+    if (!start.isEmpty()) {
+        for (GMimeObject *part : parts) {
+            if (contentId(part) == start)
+                return part;
+        }
+    }
+    return parts.first();
+}
+
+QByteArray streamBytes(GMimeStream *stream)
+{
+    const GByteArray *array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream));
+    return QByteArray(reinterpret_cast<const char *>(array->data), qsizetype(array->len));
+}
+
+// The body of a leaf part decoded for its transfer encoding; quoted-printable by
+// our own decoder, which keeps a stray "=" where others drop it.
+std::optional<QByteArray> bodyBytes(GMimeObject *object)
+{
+    if (!GMIME_IS_PART(object))
+        return std::nullopt;
+    GMimeDataWrapper *content = g_mime_part_get_content(GMIME_PART(object));
+    if (!content)
+        return std::nullopt;
+    const Owned<GMimeStream> out(g_mime_stream_mem_new());
+    const QString encoding = rawHeader(object, "Content-Transfer-Encoding").value_or(QString()).toLower();
+    if (encoding == u"quoted-printable") {
+        GMimeStream *raw = g_mime_data_wrapper_get_stream(content);
+        g_mime_stream_reset(raw);
+        g_mime_stream_write_to_stream(raw, out.get());
+        return decodeQuotedPrintable(streamBytes(out.get()));
+    }
+    g_mime_data_wrapper_write_to_stream(content, out.get());
+    return streamBytes(out.get());
+}
+
+struct PartText {
+    QString text;
+    QString note;
+};
+
+// A body that does not read in its declared character set (or claims UTF-8 and
+// is not) is read as UTF-8 or windows-1253 and the clerk is told.
+PartText partText(GMimeObject *object)
+{
+    QString charset = typeParameter(object, "charset").toLower();
+    if (charset.isEmpty())
+        charset = QStringLiteral("utf-8");
+    const QByteArray bytes = bodyBytes(object).value_or(QByteArray());
+    if (std::optional<QString> text = decodeStrictly(bytes, charset))
+        return {*std::move(text), {}};
+    const bool utf8 = decodeStrictly(bytes, QStringLiteral("utf-8")).has_value();
+    return {
+        utf8OrGreek(bytes),
+        QStringLiteral("Το κείμενο του μηνύματος δεν διαβάζεται ως «%1» και διαβάστηκε ως %2: ελέγξτε τους χαρακτήρες.")
+            .arg(charset.left(40), utf8 ? QStringLiteral("UTF-8") : QStringLiteral("windows-1253"))};
+}
+
+// Depth first, the first plain-text part wins; HTML serves when there is none.
+void findBody(GMimeObject *object, int depth, GMimeObject *&html, GMimeObject *&plain)
+{
+    if (plain || depth > maxMimeDepth || isAttachment(object))
+        return;
+    const QString type = mediaType(object);
+    if (mainType(type) == u"text") {
+        if (subType(type) == u"plain")
+            plain = object;
+        else if (subType(type) == u"html" && !html)
+            html = object;
+        return;
+    }
+    const QList<GMimeObject *> parts = children(object);
+    if (mainType(type) != u"multipart" || parts.isEmpty())
+        return;
+    if (subType(type) == u"related") {
+        findBody(relatedRoot(object, parts), depth + 1, html, plain);
+        return;
+    }
+    for (GMimeObject *part : parts)
+        findBody(part, depth + 1, html, plain);
+}
+
+bool isBodyType(const QString &type)
+{
+    return type == u"text/plain" || type == u"text/html" || type == u"multipart/related"
+           || type == u"multipart/alternative";
+}
+
+std::optional<QString> partName(GMimeObject *object)
+{
+    if (std::optional<QString> name = headerParam(rawHeader(object, "Content-Disposition"), QStringLiteral("filename")))
+        return name;
+    if (std::optional<QString> name = headerParam(rawHeader(object, "Content-Type"), QStringLiteral("name")))
+        return name;
+    if (GMIME_IS_PART(object)) {
+        if (const char *name = g_mime_part_get_filename(GMIME_PART(object)))
+            return QString::fromUtf8(name);
+    }
+    return std::nullopt;
+}
+
+void addAttachment(GMimeObject *object, QList<NamedFile> &files)
+{
+    const QString type = mediaType(object);
+    const QString name = partName(object).value_or(QString());
+    if (name.isEmpty() && type == u"message/rfc822")
+        return;
+    const bool container = type.startsWith(u"multipart/") || type == u"message/rfc822";
+    files.append({name, container ? QByteArray() : bodyBytes(object).value_or(QByteArray())});
+}
+
+// The attachments among a multipart's children. A nested multipart that is not
+// the body's (the content of a signed message, a forwarded mixed part) is looked
+// into by the same rules, so that the files inside it are found; its own text is
+// its body, not an attachment of an unreadable kind.
+void findAttachments(GMimeObject *object, int depth, QList<NamedFile> &files)
+{
+    const QString type = mediaType(object);
+    const QList<GMimeObject *> parts = children(object);
+    if (depth > maxMimeDepth || mainType(type) != u"multipart" || subType(type) == u"alternative" || parts.isEmpty())
+        return;
+    if (subType(type) == u"related") {
+        GMimeObject *root = relatedRoot(object, parts);
+        for (GMimeObject *part : parts) {
+            if (part != root)
+                addAttachment(part, files);
+        }
+        return;
+    }
+    std::set<QString> bodySubtypes;
+    for (GMimeObject *part : parts) {
+        const QString childType = mediaType(part);
+        const QString sub = subType(childType);
+        if (isBodyType(childType) && !isAttachment(part) && !bodySubtypes.contains(sub))
+            bodySubtypes.insert(sub);
+        else if (mainType(childType) == u"multipart" && !isAttachment(part))
+            findAttachments(part, depth + 1, files);
+        else
+            addAttachment(part, files);
+    }
+}
+
+GMimeMessage *parse(GMimeStream *stream)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { g_mime_init(); });
+    const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
+    return g_mime_parser_construct_message(parser.get(), nullptr);
+}
+
+}  // namespace
+
+MessageParts readMessageParts(const QByteArray &raw)
+{
+    MessageParts parts;
+    const Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size())));
+    const Owned<GMimeMessage> message(parse(stream.get()));
+    if (!message)
+        return parts;
+    GMimeObject *headers = GMIME_OBJECT(message.get());
+    if (const std::optional<QString> from = rawHeader(headers, "From")) {
+        const Mailbox sender = firstMailbox(*from);
+        parts.fromEmail = sender.address;
+        parts.fromName = sender.name;
+    }
+    if (const std::optional<QString> subject = rawHeader(headers, "Subject"))
+        parts.subject = decodeHeader(*subject);
+
+    GMimeObject *root = g_mime_message_get_mime_part(message.get());
+    if (!root)
+        return parts;
+    GMimeObject *html = nullptr;
+    GMimeObject *plain = nullptr;
+    findBody(root, 0, html, plain);
+    if (GMimeObject *body = plain ? plain : html) {
+        PartText text = partText(body);
+        parts.body = body == plain ? text.text : htmlToText(text.text);
+        if (!text.note.isEmpty())
+            parts.notes.append(text.note);
+    }
+    findAttachments(root, 0, parts.attachments);
+    return parts;
+}
+
+}  // namespace mail

@@ -1,0 +1,184 @@
+#include "mail/mime_message.h"
+#include "mail/mime_parts_p.h"
+
+#include "tests/mail/fixtures.h"
+#include "tests/support/coro.h"
+#include "tests/support/python_oracle.h"
+#include "tests/support/qt_printers.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray message(const QString &name)
+{
+    return testsupport::fixtureBytes(QStringLiteral("mail"), name);
+}
+
+mail::MailRead parsed(const QByteArray &raw)
+{
+    return testsupport::runTask(mail::parseMessage(raw));
+}
+
+QStringList namesOf(const mail::MessageParts &parts)
+{
+    QStringList names;
+    for (const mail::NamedFile &file : parts.attachments) {
+        if (!file.name.isEmpty())
+            names.append(file.name);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Python's email package decodes subject, sender name, sender address and file
+// names of every fixture independently of us.
+TEST(ParseMessage, HeadersAsPythonDecodesThem)
+{
+    const QString folder = qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/mail");
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    const QStringList expected = testsupport::runPython(
+        QStringLiteral(
+            "import sys, json, email, email.policy\n"
+            "for path in sys.stdin.read().split('\\n')[:-1]:\n"
+            "    m = email.message_from_bytes(open(path, 'rb').read(), policy=email.policy.default)\n"
+            "    sender = m['from'].addresses[0] if m['from'] else None\n"
+            "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
+            "        'name': sender.display_name if sender else '', 'address': sender.addr_spec if sender else '',\n"
+            "        'files': [p.get_filename() for p in m.walk() if p.get_filename()]}))\n"),
+        [&] {
+            QStringList paths;
+            for (const QString &file : files)
+                paths.append(folder + u'/' + file);
+            return paths;
+        }());
+    ASSERT_EQ(expected.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QJsonObject python = QJsonDocument::fromJson(expected[i].toUtf8()).object();
+        const mail::MessageParts parts = mail::readMessageParts(message(files[i]));
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_EQ(parts.subject, python[QStringLiteral("subject")].toString());
+        EXPECT_EQ(parts.fromName, python[QStringLiteral("name")].toString());
+        EXPECT_EQ(parts.fromEmail, python[QStringLiteral("address")].toString());
+        QStringList pythonFiles;
+        for (const QJsonValue &name : python[QStringLiteral("files")].toArray())
+            pythonFiles.append(name.toString());
+        EXPECT_EQ(namesOf(parts), pythonFiles);
+    }
+}
+
+TEST(ParseMessage, BodiesAndAttachmentsToLines)
+{
+    const struct {
+        const char16_t *file;
+        QStringList lines;
+        QStringList notes;
+    } cases[] = {
+        {u"qp_windows1253_alternative.eml",
+         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός πορτοκάλι"),
+          QStringLiteral("Ευχαριστώ")},
+         {}},
+        {u"iso8859_7_8bit.eml", {QStringLiteral("5 κιβ μπύρα Άλφα"), QStringLiteral("1 τεμ ούζο 700ml")}, {}},
+        {u"utf8_base64_split_subject.eml", {QStringLiteral("Γεια σας"), QStringLiteral("10 τεμ λεμονάδα")}, {}},
+        {u"greek_reply.eml",
+         {QStringLiteral("Καλησπέρα,"), QStringLiteral("Ακόμα 2 κιβ νερό"), QStringLiteral("και 1 κιβ σόδα"),
+          QStringLiteral("Ευχαριστώ")},
+         {}},
+        {u"rfc2231_names.eml",
+         {QStringLiteral("Στείλαμε τα αρχεία."), QStringLiteral("Κωδικός | Ποσότητα"), QStringLiteral("A1 | 4"),
+          QStringLiteral("B2 | 7"), QStringLiteral("C3 | 1")},
+         {}},
+        // The HTML root of the related part is the body; the small cid image is passed over.
+        {u"outlook_html_cid.eml",
+         {QStringLiteral("Καλημέρα,"), QStringLiteral("3 | κιβ νερό"), QStringLiteral("2 | τεμ χυμός & σόδα")},
+         {}},
+        // The PDF inside the signed part is found and read; the signature is passed over.
+        {u"signed_pdf.eml",
+         {QStringLiteral("Η παραγγελία στο συνημμένο."), QStringLiteral("Παραγγελία"), QStringLiteral("2 κιβ νερό"),
+          QStringLiteral("3 τεμ χυμός")},
+         {}},
+        {u"forwarded_mixed.eml", {QStringLiteral("Σας προωθώ την παραγγελία."), QStringLiteral("D4 | 6")}, {}},
+        {u"unknown_charset.eml",
+         {QStringLiteral("2 κιβ νερό")},
+         {QStringLiteral(
+             "Το κείμενο του μηνύματος δεν διαβάζεται ως «x-greek-old» και διαβάστηκε ως windows-1253: ελέγξτε "
+             "τους χαρακτήρες.")}},
+        {u"false_utf8.eml",
+         {QStringLiteral("2 κιβ νερό")},
+         {QStringLiteral(
+             "Το κείμενο του μηνύματος δεν διαβάζεται ως «utf-8» και διαβάστηκε ως windows-1253: ελέγξτε τους "
+             "χαρακτήρες.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.file).toStdString());
+        const mail::MailRead read = parsed(message(QString::fromUtf16(c.file)));
+        EXPECT_EQ(read.lines, c.lines);
+        EXPECT_EQ(read.notes, c.notes);
+    }
+}
+
+TEST(ParseMessage, BrokenBoundaryStillGivesTheBody)
+{
+    const mail::MailRead read = parsed(message(QStringLiteral("broken_boundary.eml")));
+    EXPECT_EQ(read.subject, QStringLiteral("broken"));
+    ASSERT_FALSE(read.lines.isEmpty());
+    EXPECT_EQ(read.lines.first(), QStringLiteral("4 κιβ νερό"));
+}
+
+TEST(ParseMessage, BodyChoiceAndPartRules)
+{
+    const auto raw = [](const char *headers, const char *body) {
+        return QByteArray("From: a@example.gr\r\nSubject: s\r\nMIME-Version: 1.0\r\n") + headers + "\r\n\r\n" + body;
+    };
+    // Only a PDF, not multipart: no body and no attachment.
+    mail::MailRead read = parsed(raw("Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64", "JVBERi0="));
+    EXPECT_TRUE(read.content.isEmpty());
+    EXPECT_TRUE(read.lines.isEmpty());
+    EXPECT_TRUE(read.notes.isEmpty());
+
+    // A related message whose "start" names its second child.
+    read = parsed(raw("Content-Type: multipart/related; boundary=b; start=\"<two@x>\"",
+                      "--b\r\nContent-Type: text/csv; name=first.csv\r\nContent-ID: <one@x>\r\n\r\nX1,2\r\n"
+                      "--b\r\nContent-Type: text/plain\r\nContent-ID: <two@x>\r\n\r\nbody line\r\n--b--\r\n"));
+    EXPECT_EQ(read.content, QStringLiteral("body line"));
+    EXPECT_EQ(read.lines, (QStringList{QStringLiteral("body line"), QStringLiteral("X1 | 2")}));
+
+    // Forwarded messages: without a name skipped, with one handed on without bytes.
+    read = parsed(raw("Content-Type: multipart/mixed; boundary=b",
+                      "--b\r\nContent-Type: text/plain\r\n\r\nhi\r\n"
+                      "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n"
+                      "--b\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=fwd.eml\r\n\r\n"
+                      "Subject: inner\r\n\r\ninner body\r\n--b--\r\n"));
+    EXPECT_EQ(read.lines, QStringList{QStringLiteral("hi")});
+    EXPECT_TRUE(read.notes.isEmpty());
+
+    // A UTF-8 body keeps its byte-order mark; quoted-printable by our decoder.
+    read = parsed(raw("Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable",
+                      "=EF=BB=BF=CE=B1 =3D 1=\r\n0 =4"));
+    EXPECT_EQ(read.content, QChar(0xFEFF) + QStringLiteral("α = 10 =4"));
+}
+
+// Nesting far deeper than any mail stops at the depth limit instead of
+// exhausting the stack.
+TEST(ParseMessage, DeepNestingIsBounded)
+{
+    QByteArray body;
+    QByteArray closing;
+    for (int depth = 0; depth < 5000; ++depth) {
+        body += "--b" + QByteArray::number(depth) + "\r\nContent-Type: multipart/mixed; boundary=b"
+                + QByteArray::number(depth + 1) + "\r\n\r\n";
+        closing.prepend("--b" + QByteArray::number(depth) + "--\r\n");
+    }
+    body += "--b5000\r\nContent-Type: text/plain\r\n\r\ndeep\r\n--b5000--\r\n" + closing;
+    const QByteArray raw =
+        "Subject: deep\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b0\r\n\r\n" + body;
+    const mail::MailRead read = parsed(raw);
+    EXPECT_EQ(read.subject, QStringLiteral("deep"));
+    EXPECT_TRUE(read.lines.isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "mail/imap_client.h"
+#include "mail/smtp_client.h"
 #include "platform/transport_errors.h"
 
 #include "tests/support/coro.h"
@@ -6,6 +7,7 @@
 #include "tests/support/test_certificates.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,38 @@ TEST_F(ScriptedImap, CredentialsGoAsEscapedQuotedStringsOrLiteralsAndLineBreaksA
         }
     }
     EXPECT_TRUE(sent.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedImap, AStalledSmtpServerAndAClosedPortFailWithGreekMessages)
+{
+    ScriptedLinePeer stalling(
+        "220 ready\r\n", [](const QByteArray &) { return LineAnswer{}; }, certificates);
+    try {
+        runTask(sendMail(endpoint(stalling.port()), QStringLiteral("u"), QStringLiteral("secret"),
+                         QStringLiteral("a@b.gr"), QStringLiteral("c@d.gr"), "Subject: x\r\n\r\nx\r\n"));
+        ADD_FAILURE();
+    } catch (const platform::TimeoutError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Ο διακομιστής email δεν απάντησε εγκαίρως."));
+    }
+    EXPECT_EQ(stalling.lines(), QList<QByteArray>{"EHLO brevanto.localdomain"});
+
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closed = probe.serverPort();
+    }
+    ImapClient client(endpoint(closed));
+    try {
+        runTask(client.connectAndLogin(QStringLiteral("u"), QStringLiteral("secret")));
+        ADD_FAILURE();
+    } catch (const platform::TransportError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Δεν ήταν δυνατή η σύνδεση με τον διακομιστή email."));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,358 @@
+#include "mail/imap_client.h"
+
+#include "mail/imap_response_p.h"
+#include "mail/imap_text_p.h"
+#include "mail/mail_socket_p.h"
+#include "platform/transport_errors.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+namespace mail {
+
+namespace {
+
+// Dovecot refuses a 66 KB set with BAD; a few kilobytes pass everywhere.
+constexpr qsizetype maxSetBytes = 4000;
+
+[[noreturn]] void throwRefused()
+{
+    throw ImapError(QStringLiteral("Ο διακομιστής email αρνήθηκε την εντολή."));
+}
+
+// "* 12 FETCH (...)": the item list, when the answer is a FETCH.
+std::optional<ImapValue> fetchItems(const ImapResponse &response)
+{
+    if (response.tag() != "*")
+        return std::nullopt;
+    ImapParser parser(response);
+    const auto number = parser.next();
+    const auto word = parser.next();
+    if (!number || !word || !word->isAtom("FETCH"))
+        return std::nullopt;
+    auto items = parser.next();
+    if (!items || !items->isList())
+        return std::nullopt;
+    return items;
+}
+
+// The value after the item name, such as the list after ENVELOPE.
+const ImapValue *item(const ImapValue &items, QByteArrayView name)
+{
+    for (qsizetype i = 0; i + 1 < items.items.size(); i += 2)
+        if (items.items.at(i).isAtom(name))
+            return &items.items.at(i + 1);
+    return nullptr;
+}
+
+std::optional<quint32> uidOf(const ImapValue &items)
+{
+    const ImapValue *uid = item(items, "UID");
+    return uid && uid->kind == ImapValue::Kind::Atom ? parseUid(uid->text) : std::nullopt;
+}
+
+// A body part is disposed as an attachment where its extension data holds
+// ("attachment" params); parameter lists never have a list or NIL in that place.
+bool namesAttachment(const ImapValue &part, int depth = 0)
+{
+    if (!part.isList() || depth > 32)
+        return false;
+    const auto &items = part.items;
+    if (items.size() == 2 && items.at(0).kind == ImapValue::Kind::String
+        && items.at(0).text.compare("attachment", Qt::CaseInsensitive) == 0
+        && (items.at(1).isList() || items.at(1).kind == ImapValue::Kind::Nil))
+        return true;
+    return std::any_of(items.begin(), items.end(),
+                       [depth](const ImapValue &inner) { return namesAttachment(inner, depth + 1); });
+}
+
+QList<ImapAddress> addresses(const ImapValue &list)
+{
+    QList<ImapAddress> out;
+    for (const ImapValue &address : list.items) {
+        // A group's start and end markers carry no host.
+        if (address.items.size() < 4 || address.items.at(3).kind == ImapValue::Kind::Nil)
+            continue;
+        out.append({address.items.at(0).bytes(), address.items.at(2).bytes(), address.items.at(3).bytes()});
+    }
+    return out;
+}
+
+std::optional<ImapHeaders> headersOf(const ImapValue &items)
+{
+    const auto uid = uidOf(items);
+    const ImapValue *envelope = item(items, "ENVELOPE");
+    const ImapValue *arrived = item(items, "INTERNALDATE");
+    const ImapValue *structure = item(items, "BODYSTRUCTURE");
+    if (!uid || !envelope || !envelope->isList() || envelope->items.size() < 3 || !arrived || !structure)
+        return std::nullopt;
+    ImapHeaders headers;
+    headers.uid = *uid;
+    headers.date = envelope->items.at(0).bytes();
+    headers.subject = envelope->items.at(1).bytes();
+    headers.from = addresses(envelope->items.at(2));
+    headers.internalDate = parseInternalDate(arrived->bytes());
+    headers.hasAttachments = namesAttachment(*structure);
+    return headers;
+}
+
+// The pieces of a command: every piece but the last ends in a literal's "{n}"
+// and waits for the server's go-ahead.
+class CommandBuilder {
+public:
+    explicit CommandBuilder(QByteArray start) : m_current(std::move(start)) {}
+
+    CommandBuilder &string(const QByteArray &bytes)
+    {
+        if (const auto quoted = quotedString(bytes)) {
+            m_current += ' ' + *quoted;
+            return *this;
+        }
+        m_pieces.append(m_current + " {" + QByteArray::number(bytes.size()) + '}');
+        m_current = bytes;
+        return *this;
+    }
+    CommandBuilder &word(const QByteArray &text)
+    {
+        m_current += ' ' + text;
+        return *this;
+    }
+    QList<QByteArray> pieces() const { return m_pieces + QList<QByteArray>{m_current}; }
+
+private:
+    QList<QByteArray> m_pieces;
+    QByteArray m_current;
+};
+
+}  // namespace
+
+MailSecurity imapSecurityFor(quint16 port)
+{
+    return port == 143 ? MailSecurity::StartTls : MailSecurity::Tls;
+}
+
+QString ImapAddress::email() const
+{
+    if (mailbox.isEmpty())
+        return {};
+    return QString::fromUtf8(host.isEmpty() ? mailbox : mailbox + '@' + host);
+}
+
+ImapClient::ImapClient(MailServer server) : m_server(std::move(server))
+{}
+
+ImapClient::~ImapClient() = default;
+
+bool ImapClient::isConnected() const
+{
+    return m_socket && m_socket->isOpen();
+}
+
+QCoro::Task<> ImapClient::connectAndLogin(QString user, QString password)
+{
+    refuseLineBreaks(user);
+    refuseLineBreaks(password);
+    m_socket = std::make_unique<MailSocket>(m_server);
+    co_await m_socket->open();
+    m_socket->startCommand();
+    const ImapResponse greeting = co_await readResponse();
+    ImapParser parser(greeting);
+    const auto status = parser.next();
+    if (greeting.tag() != "*" || !status || status->isAtom("BYE"))
+        throw platform::TransportError(QStringLiteral("Ο διακομιστής email δεν δέχεται συνδέσεις αυτή τη στιγμή."));
+    if (m_server.security == MailSecurity::StartTls) {
+        try {
+            co_await command(QByteArrayLiteral("STARTTLS"));
+        } catch (const ImapError &) {
+            throw platform::TransportError(
+                QStringLiteral("Ο διακομιστής email δεν προσφέρει ασφαλή σύνδεση (STARTTLS)."));
+        }
+        // Text sent before the upgrade could pose as answers after it.
+        if (m_socket->hasUnread())
+            throw platform::TransportError(QStringLiteral("Η ασφαλής σύνδεση με τον διακομιστή email απέτυχε."));
+        co_await m_socket->startTls();
+    }
+    const QList<QByteArray> login =
+        CommandBuilder(QByteArrayLiteral("LOGIN")).string(user.toUtf8()).string(password.toUtf8()).pieces();
+    auto loggingIn = command(login);
+    co_await std::move(loggingIn);
+}
+
+QCoro::Task<QList<ImapFolder>> ImapClient::listFolders()
+{
+    const QList<ImapResponse> answers = co_await command(QByteArrayLiteral("LIST \"\" \"*\""));
+    QList<ImapFolder> folders;
+    for (const ImapResponse &answer : answers) {
+        if (answer.tag() != "*")
+            continue;
+        ImapParser parser(answer);
+        const auto word = parser.next();
+        const auto flags = parser.next();
+        const auto delimiter = parser.next();
+        const auto name = parser.next();
+        if (!word || !word->isAtom("LIST") || !flags || !flags->isList() || !delimiter || !name)
+            continue;
+        const bool noSelect = std::any_of(flags->items.begin(), flags->items.end(), [](const ImapValue &flag) {
+            return flag.isAtom("\\Noselect") || flag.isAtom("\\NonExistent");
+        });
+        folders.append({decodeFolderName(name->bytes()), !noSelect});
+    }
+    co_return folders;
+}
+
+QCoro::Task<> ImapClient::examine(QString folder)
+{
+    const QList<QByteArray> examining =
+        CommandBuilder(QByteArrayLiteral("EXAMINE")).string(encodeFolderName(folder)).pieces();
+    co_await command(examining);
+}
+
+QCoro::Task<> ImapClient::select(QString folder)
+{
+    const QList<QByteArray> selecting =
+        CommandBuilder(QByteArrayLiteral("SELECT")).string(encodeFolderName(folder)).pieces();
+    co_await command(selecting);
+}
+
+QCoro::Task<QList<quint32>> ImapClient::searchSince(QDate day)
+{
+    const QByteArray search = "UID SEARCH SINCE " + imapDate(day);
+    const QList<ImapResponse> answers = co_await command(search);
+    QList<quint32> uids;
+    for (const ImapResponse &answer : answers) {
+        if (answer.tag() != "*")
+            continue;
+        ImapParser parser(answer);
+        const auto word = parser.next();
+        if (!word || !word->isAtom("SEARCH"))
+            continue;
+        while (const auto number = parser.next())
+            if (const auto uid = parseUid(number->bytes()))
+                uids.append(*uid);
+    }
+    co_return uids;
+}
+
+QCoro::Task<QList<ImapHeaders>> ImapClient::fetchHeaders(QList<quint32> uids)
+{
+    const QSet<quint32> asked(uids.begin(), uids.end());
+    QSet<quint32> taken;
+    QList<ImapHeaders> fetched;
+    for (const QByteArray &set : uidSets(uids, maxSetBytes)) {
+        const QByteArray fetch = "UID FETCH " + set + " (UID INTERNALDATE ENVELOPE BODYSTRUCTURE)";
+        const QList<ImapResponse> answers = co_await command(fetch);
+        for (const ImapResponse &answer : answers) {
+            const auto items = fetchItems(answer);
+            const auto headers = items ? headersOf(*items) : std::nullopt;
+            if (!headers || !asked.contains(headers->uid) || taken.contains(headers->uid))
+                continue;
+            taken.insert(headers->uid);
+            fetched.append(*headers);
+        }
+    }
+    co_return fetched;
+}
+
+QCoro::Task<std::optional<QByteArray>> ImapClient::fetchMessage(quint32 uid)
+{
+    const QByteArray fetch = "UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[])";
+    const QList<ImapResponse> answers = co_await command(fetch);
+    for (const ImapResponse &answer : answers) {
+        const auto items = fetchItems(answer);
+        if (!items || uidOf(*items) != uid)
+            continue;
+        if (const ImapValue *body = item(*items, "BODY[]"); body && body->kind == ImapValue::Kind::String)
+            co_return body->text;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ImapClient::markSeen(quint32 uid)
+{
+    const QByteArray store = "UID STORE " + QByteArray::number(uid) + " +FLAGS (\\Seen)";
+    co_await command(store);
+}
+
+QCoro::Task<> ImapClient::logout()
+{
+    if (!isConnected())
+        co_return;
+    try {
+        co_await command(QByteArrayLiteral("LOGOUT"));
+    } catch (const platform::AppError &) {}
+    m_socket.reset();
+}
+
+QCoro::Task<QList<ImapResponse>> ImapClient::command(QByteArray line)
+{
+    const QList<QByteArray> pieces{line};
+    co_return co_await command(pieces);
+}
+
+QCoro::Task<QList<ImapResponse>> ImapClient::command(QList<QByteArray> pieces)
+{
+    if (m_busy)
+        throw std::logic_error("two IMAP commands at once on one connection");
+    if (!m_socket)
+        throw platform::TransportError(QStringLiteral("Η σύνδεση με τον διακομιστή email διακόπηκε."));
+    m_busy = true;
+    struct Done {
+        bool &busy;
+        ~Done() { busy = false; }
+    } done{m_busy};
+
+    const QByteArray tag = 'A' + QByteArray::number(++m_tag);
+    m_socket->startCommand();
+    QList<ImapResponse> untagged;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        m_socket->write((i == 0 ? tag + ' ' : QByteArray()) + pieces.at(i) + "\r\n");
+        if (i + 1 == pieces.size())
+            break;
+        for (;;) {
+            ImapResponse answer = co_await readResponse();
+            if (answer.tag() == "+")
+                break;
+            if (answer.tag() == tag)
+                throwRefused();
+            untagged.append(std::move(answer));
+        }
+    }
+    for (;;) {
+        ImapResponse answer = co_await readResponse();
+        if (answer.tag() != tag) {
+            untagged.append(std::move(answer));
+            continue;
+        }
+        ImapParser parser(answer);
+        const auto status = parser.next();
+        if (!status || !status->isAtom("OK"))
+            throwRefused();
+        co_return untagged;
+    }
+}
+
+QCoro::Task<ImapResponse> ImapClient::readResponse()
+{
+    ImapResponse response;
+    response.line = co_await m_socket->readLine();
+    for (;;) {
+        // A line that ends in {n} (or {n+}) goes on after n bytes of literal.
+        const QByteArray &line = response.line;
+        if (!line.endsWith('}'))
+            co_return response;
+        const qsizetype open = line.lastIndexOf('{');
+        if (open < 0)
+            co_return response;
+        QByteArrayView count = QByteArrayView(line).sliced(open + 1, line.size() - open - 2);
+        if (count.endsWith('+'))
+            count.chop(1);
+        const std::optional<quint32> size = parseDecimal(count);
+        if (!size)
+            co_return response;
+        response.literals.append(co_await m_socket->readBytes(*size));
+        response.line += co_await m_socket->readLine();
+    }
+}
+
+}  // namespace mail

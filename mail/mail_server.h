@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <chrono>
+
+namespace mail {
+
+// How a connection to a mail server is secured. There is no plain mode: a
+// server that will not upgrade is refused before anything secret is sent.
+enum class MailSecurity {
+    Tls,       // TLS from the first byte
+    StartTls,  // a plain greeting, then upgraded before the login
+};
+
+// Where a mail server is and how long we wait for it.
+struct MailServer {
+    QString host;
+    quint16 port = 0;
+    MailSecurity security = MailSecurity::Tls;
+    // Trusted besides the system's authorities (the tests' own); checks are never turned off.
+    QList<QSslCertificate> extraAuthorities;
+    std::chrono::milliseconds connectLimit{std::chrono::seconds(20)};
+    // For each command, from sending it to the last byte of its answer.
+    std::chrono::milliseconds commandLimit{std::chrono::seconds(60)};
+};
+
+}  // namespace mail

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "mail/mail_server.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <coroutine>
+
+namespace mail {
+
+// Refuses (AppError) a user name or password with a line break, which could
+// end a command early and start another.
+void refuseLineBreaks(const QString &credential);
+
+// A line-oriented connection to a mail server, shared by the IMAP and SMTP
+// clients. Every wait ends at the deadline set by startCommand(); failures are
+// our own Greek TimeoutError or TransportError, never Qt's English text.
+class MailSocket : public QObject {
+public:
+    explicit MailSocket(MailServer server);
+    ~MailSocket() override;
+
+    // Connects, and for TLS waits until the server's certificate has been checked.
+    QCoro::Task<> open();
+    // Upgrades the open plain connection to TLS.
+    QCoro::Task<> startTls();
+
+    // Starts the time limit of the next command.
+    void startCommand();
+    void write(const QByteArray &bytes);
+    // The next line without its CRLF (a bare LF is taken too).
+    QCoro::Task<QByteArray> readLine();
+    // Exactly `count` bytes.
+    QCoro::Task<QByteArray> readBytes(qsizetype count);
+
+    // Bytes received but not read yet.
+    bool hasUnread() const;
+    bool isOpen() const;
+    void abort();
+
+private:
+    struct Activity {
+        MailSocket &socket;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { socket.m_waiting = waiting; }
+        void await_resume() const noexcept {}
+    };
+
+    // Waits for more received bytes.
+    QCoro::Task<> fill();
+    void consume(qsizetype count);
+    QCoro::Task<> waitForActivity();
+    // Resumes the waiter from the event loop, never inside a socket's signal:
+    // the resumed code may delete the socket.
+    void wake();
+    void throwIfBroken() const;
+
+    MailServer m_server;
+    QSslSocket m_socket;
+    QDeadlineTimer m_deadline;
+    QTimer m_timer;
+    std::coroutine_handle<> m_waiting;
+    // Received bytes; those before m_start are handed out already.
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    bool m_certificateRefused = false;
+};
+
+}  // namespace mail

@@ -1,0 +1,182 @@
+#include "mail/imap_source.h"
+#include "mail/smtp_client.h"
+
+#include "tests/support/coro.h"
+#include "tests/support/dovecot.h"
+#include "tests/support/smtp_peer.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace mail;
+using testsupport::runTask;
+
+namespace {
+
+template <typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const platform::AppError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+class ImapSourceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new testsupport::DovecotServer;
+        ASSERT_TRUE(server->isRunning());
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime arrived(now.date().addDays(-1), QTime(8, 15, 42));
+        uids = server->append(
+            QStringLiteral("INBOX"),
+            {{"From: =?ISO-8859-7?Q?=CA=DC=E2=E1?= <a@kava.test>\r\nSubject: \xD0\xE1\xF1\xE1\xE3\xE3\xE5\xEB\xDF\xE1\r\nDate: "
+                  + now.addSecs(-7200).toString(Qt::RFC2822Date).toLatin1() + "\r\n\r\nbody\r\n",
+              now},
+             {"From: b@bar.test\r\nSubject: no date\r\nDate: someday\r\n\r\nbody\r\n", arrived},
+             {"From: c@old.test\r\nSubject: old\r\n\r\nbody\r\n", now.addDays(-20)}});
+        ASSERT_EQ(uids.size(), 3);
+        ASSERT_TRUE(server->createFolder(QStringLiteral("Archive")));
+        ASSERT_TRUE(server->createFolder(QStringLiteral("Drafts")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    static ImapAccount account(QString password = server->password(), QString folder = QStringLiteral("INBOX"))
+    {
+        ImapAccount account;
+        account.imap.host = QStringLiteral("127.0.0.1");
+        account.imap.port = server->tlsPort();
+        account.imap.extraAuthorities = server->authority();
+        account.user = server->user();
+        account.password = password;
+        account.folder = folder;
+        return account;
+    }
+
+    static inline testsupport::DovecotServer *server = nullptr;
+    static inline QList<quint32> uids;
+};
+
+TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreadableDate)
+{
+    ImapSource source(account());
+    EXPECT_EQ(source.label(), server->user() + QStringLiteral(" · INBOX"));
+    const QList<MailHeader> headers = runTask(source.list(3));
+    ASSERT_EQ(headers.size(), 2);
+    EXPECT_EQ(headers.at(0).id, QString::number(uids.at(0)));
+    EXPECT_EQ(headers.at(0).fromName, QStringLiteral("Κάβα"));
+    EXPECT_EQ(headers.at(0).subject, QStringLiteral("Παραγγελία"));
+    const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-7200);
+    EXPECT_LE(std::abs(headers.at(0).date.secsTo(twoHoursAgo)), 120);
+    EXPECT_EQ(headers.at(0).date.time().second(), 0);
+    EXPECT_EQ(headers.at(1).id, QString::number(uids.at(1)));
+    EXPECT_EQ(headers.at(1).date, QDateTime(QDate::currentDate().addDays(-1), QTime(8, 15)));
+    EXPECT_EQ(runTask(source.list(30)).size(), 3);
+    runTask(source.close());
+}
+
+TEST_F(ImapSourceTest, ReadingLeavesTheMessageUnseenAndOnlyMarkOpenedSetsSeen)
+{
+    ImapSource source(account());
+    const QString id = QString::number(uids.at(1));
+    const MailRead read = runTask(source.read(id));
+    EXPECT_EQ(read.subject, QStringLiteral("no date"));
+    EXPECT_EQ(read.fromEmail, QStringLiteral("b@bar.test"));
+    EXPECT_TRUE(read.content.contains(QStringLiteral("body")));
+    EXPECT_FALSE(server->flags(QStringLiteral("INBOX"), uids.at(1)).contains(QStringLiteral("\\Seen")));
+    runTask(source.markOpened(id));
+    EXPECT_TRUE(server->flags(QStringLiteral("INBOX"), uids.at(1)).contains(QStringLiteral("\\Seen")));
+    // The folder is open read-write now; a listing opens it read-only again and still works.
+    EXPECT_EQ(runTask(source.list(3)).size(), 2);
+}
+
+TEST_F(ImapSourceTest, IdsThatAreNotDecimalUidsAreRefusedAndAVanishedMessageIsNamed)
+{
+    ImapSource source(account());
+    for (const QString &bad : {QStringLiteral("1:*"), QStringLiteral("1 2"), QStringLiteral("1)\r\nA9 LOGOUT"),
+                               QStringLiteral("٣"), QString()})
+        EXPECT_EQ(failureOf(source.read(bad)), QStringLiteral("Το αναγνωριστικό του μηνύματος δεν είναι έγκυρο."));
+    EXPECT_EQ(failureOf(source.read(QStringLiteral("999999"))),
+              QStringLiteral("Το μήνυμα δεν υπάρχει πια στον φάκελο."));
+}
+
+TEST_F(ImapSourceTest, AccountFaultsHaveTheirOwnMessages)
+{
+    ImapSource wrongPassword(account(QStringLiteral("wrong")));
+    EXPECT_TRUE(
+        failureOf(wrongPassword.list(3)).startsWith(QStringLiteral("Ο διακομιστής δεν δέχτηκε το email/κωδικό.\n")));
+    ImapSource misnamed(account(server->password(), QStringLiteral("Inbox")));
+    EXPECT_EQ(failureOf(misnamed.list(3)), QStringLiteral("Δεν βρέθηκε ο φάκελος «Inbox»."));
+    ImapAccount empty = account();
+    empty.user.clear();
+    ImapSource incomplete(empty);
+    EXPECT_EQ(failureOf(incomplete.list(3)), QStringLiteral("Λείπουν τα στοιχεία email (διακομιστής, email)."));
+}
+
+TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
+{
+    ImapSource source(account());
+    const auto folders = runTask(source.folders());
+    QStringList ids;
+    for (const auto &[id, label] : folders) {
+        EXPECT_EQ(id, label);
+        ids.append(id);
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts")}));
+}
+
+TEST_F(ImapSourceTest, ADroppedConnectionIsRetriedOnceWithANewOne)
+{
+    ImapSource source(account());
+    ASSERT_EQ(runTask(source.list(3)).size(), 2);
+    ASSERT_TRUE(server->kick());
+    EXPECT_EQ(runTask(source.list(3)).size(), 2);
+}
+
+TEST_F(ImapSourceTest, SendsTheOrderThroughTheAccountsSmtpServer)
+{
+    testsupport::TestCertificates certificates;
+    testsupport::SmtpPeer peer(testsupport::SmtpPeer::Mode::StartTls, certificates, server->user(), server->password());
+    ASSERT_TRUE(peer.isRunning());
+    ImapAccount withSmtp = account();
+    withSmtp.smtp.host = QStringLiteral("127.0.0.1");
+    withSmtp.smtp.port = peer.port();
+    withSmtp.smtp.security = smtpSecurityFor(587);
+    withSmtp.smtp.extraAuthorities = certificates.authority();
+    ImapSource source(withSmtp);
+    runTask(source.sendOrder(QStringLiteral("office@wholesale.test"), QStringLiteral("Παραγγελία"),
+                             QStringLiteral("Συνημμένη"), QStringLiteral("order.xlsx"), QByteArray("PK\x03\x04", 4)));
+    const QJsonObject got = peer.message(1);
+    EXPECT_EQ(got.value(QStringLiteral("from")).toString(), server->user());
+    EXPECT_EQ(got.value(QStringLiteral("to")).toString(), QStringLiteral("office@wholesale.test"));
+    EXPECT_EQ(got.value(QStringLiteral("attachments"))
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value(QStringLiteral("filename"))
+                  .toString(),
+              QStringLiteral("order.xlsx"));
+}
+
+TEST(SmtpFor, KnownProvidersAndTheTwoGeneralRules)
+{
+    EXPECT_EQ(smtpFor(QStringLiteral("imap.gmail.com")), std::pair(QStringLiteral("smtp.gmail.com"), quint16(465)));
+    EXPECT_EQ(smtpFor(QStringLiteral("imap.mail.me.com")), std::pair(QStringLiteral("smtp.mail.me.com"), quint16(587)));
+    EXPECT_EQ(smtpFor(QStringLiteral("imap.example.gr")), std::pair(QStringLiteral("smtp.example.gr"), quint16(465)));
+    EXPECT_EQ(smtpFor(QStringLiteral("IMAP.GMAIL.COM")), std::pair(QStringLiteral("IMAP.GMAIL.COM"), quint16(465)));
+    EXPECT_EQ(smtpFor(QStringLiteral("mail.example.gr")), std::pair(QStringLiteral("mail.example.gr"), quint16(465)));
+    EXPECT_EQ(smtpSecurityFor(587), MailSecurity::StartTls);
+    EXPECT_EQ(imapSecurityFor(143), MailSecurity::StartTls);
+    EXPECT_EQ(imapSecurityFor(993), MailSecurity::Tls);
+}
+
+}  // namespace

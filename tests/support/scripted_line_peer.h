@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+
+#include <functional>
+#include <memory>
+
+namespace testsupport {
+
+class TestCertificates;
+
+// What the peer does after one line from the client.
+struct LineAnswer {
+    enum class Then { Listen, Drop };
+    QByteArray send;  // sent as given (CRLFs included)
+    Then then = Then::Listen;
+};
+
+// A scripted line-based TCP server on 127.0.0.1 and a free port, for what real
+// mail servers will not do on demand: stall, drop mid-answer, answer NO or BAD.
+// It sends the greeting to each connection, then hands every received line
+// (without CRLF) to the script, which answers; an empty answer is a stall.
+// Given certificates, it speaks TLS from the first byte.
+class ScriptedLinePeer {
+public:
+    using Script = std::function<LineAnswer(const QByteArray &line)>;
+
+    ScriptedLinePeer(QByteArray greeting, Script script, const TestCertificates *tls = nullptr);
+
+    quint16 port() const { return m_server->serverPort(); }
+    const QList<QByteArray> &lines() const { return m_lines; }
+
+private:
+    std::unique_ptr<QTcpServer> m_server;
+    QByteArray m_greeting;
+    Script m_script;
+    QList<QByteArray> m_lines;
+};
+
+}  // namespace testsupport

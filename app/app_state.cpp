@@ -1,11 +1,10 @@
 #include "app/app_state.h"
 
-#include "app/company_settings.h"
-#include "app/device_code.h"
+#include "app/company_settings_p.h"
+#include "app/device_code_p.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
 #include "platform/device_kind.h"
-#include "platform/error_message.h"
 #include "platform/folders.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/json.h"
@@ -41,11 +40,6 @@ QString AppState::outDir() const
     return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
 }
 
-QString AppState::_msg(const std::exception &error)
-{
-    return platform::userMessage(error);
-}
-
 QCoro::Task<> AppState::init()
 {
     try {
@@ -54,8 +48,8 @@ QCoro::Task<> AppState::init()
         i18n::use(settings.language);
         isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
-    } catch (const std::exception &failure) {
-        error = _msg(failure);
+    } catch (...) {
+        error = std::current_exception();
     }
     // The inbox refresh ends the loading condition once there is one; until
     // then start-up ends it here, also after a failure, so no screen waits forever.

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QObject>
 #include <QCoroTask>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -56,9 +57,6 @@ public:
     QCoro::Task<> _writeSettings();
     QCoro::Task<> setLanguage(QString language);
 
-    // The error's text without a leading type prefix.
-    static QString _msg(const std::exception &error);
-
     Storage storage;
     Settings settings;
     std::shared_ptr<const engine::Catalog> catalog;
@@ -73,7 +71,7 @@ public:
     std::optional<QString> sendError;
     std::optional<QByteArray> logo;
     bool loading = true;
-    std::optional<QString> error;
+    std::exception_ptr error;  // what ended the start-up; shownMessage() gives its text
     QString installationCode;
     std::optional<AppUpdate> update;
     QHash<QString, mail::MailRead> readCache;

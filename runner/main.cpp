@@ -1,9 +1,9 @@
 // The program: starts the toolkit, opens the main window with the application
 // from the folder "data" beside the program, and runs the message loop until the
 // window is closed.
-#include "runner/engine_project.h"
-#include "runner/main_window.h"
-#include "runner/toolkit_check.h"
+#include "runner/engine_project_p.h"
+#include "runner/main_window_p.h"
+#include "runner/toolkit_check_p.h"
 
 #include <QApplication>
 

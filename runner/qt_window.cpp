@@ -1,4 +1,4 @@
-#include "runner/qt_window.h"
+#include "runner/qt_window_p.h"
 
 #include "runner/ui_host/host_api.h"
 

@@ -5,6 +5,7 @@
 #include "tests/support/secret_stores.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/home_page.h"
+#include "ui/theme_p.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runner/engine_project.h"
-#include "runner/qt_window.h"
+#include "runner/engine_project_p.h"
+#include "runner/qt_window_p.h"
 #include "runner/ui_host/host_api.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runner/ui_host/engine.h"
-#include "runner/ui_host/view.h"
+#include "runner/ui_host/engine_p.h"
+#include "runner/ui_host/view_p.h"
 #include "runner/ui_host/host_api.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "runner/app_entry.h"
 #include "runner/ui_host/host_api.h"
-#include "runner/ui_host/view.h"
+#include "runner/ui_host/view_p.h"
 
 #include <QByteArray>
 #include <QLibrary>

@@ -1,11 +1,10 @@
 #include "app/app_state.h"
 
-#include "app/company_settings.h"
-#include "app/device_code.h"
+#include "app/company_settings_p.h"
+#include "app/device_code_p.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
 #include "platform/device_kind.h"
-#include "platform/error_message.h"
 #include "platform/folders.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/json.h"
@@ -42,11 +41,6 @@ QString AppState::outDir() const
     return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
 }
 
-QString AppState::_msg(const std::exception &error)
-{
-    return platform::userMessage(error);
-}
-
 // Every coroutine of the state checks after each await that the state is still
 // there: the screens may have closed the program meanwhile.
 QCoro::Task<> AppState::init()
@@ -63,10 +57,10 @@ QCoro::Task<> AppState::init()
         co_await establishInstallationCode();
         if (!self)
             co_return;
-    } catch (const std::exception &failure) {
+    } catch (...) {
         if (!self)
             co_return;
-        m_error = _msg(failure);
+        m_error = std::current_exception();
     }
     // The inbox refresh ends the loading condition once there is one; until
     // then start-up ends it here, also after a failure, so no screen waits forever.

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QCoroTask>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,7 @@ public:
     const OrderedIds &readIds() const { return m_readIds; }
     const std::optional<QByteArray> &logo() const { return m_logo; }
     bool loading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
+    const std::exception_ptr &error() const { return m_error; }
     const QString &installationCode() const { return m_installationCode; }
     bool isDesktop() const { return m_isDesktop; }
     // The company settings' text as last stored in the secret store.
@@ -71,9 +72,6 @@ public:
     // fails. Completes once the record is on disk.
     QCoro::Task<> _recordStat(Order order, QString via, QDateTime time = platform::systemClock().now());
 
-    // The error's text without a leading type prefix.
-    static QString _msg(const std::exception &error);
-
 signals:
     void changed();
 
@@ -93,7 +91,8 @@ private:
     OrderedIds m_readIds;
     std::optional<QByteArray> m_logo;
     bool m_loading = true;
-    std::optional<QString> m_error;
+    // What ended the start-up; shownMessage() gives its text.
+    std::exception_ptr m_error;
     QString m_installationCode;
     bool m_isDesktop = false;
     nlohmann::ordered_json m_companySettings = nlohmann::ordered_json::object();

@@ -1,4 +1,4 @@
-#include "app/company_settings.h"
+#include "app/company_settings_p.h"
 
 namespace app {
 

@@ -1,16 +1,27 @@
 #include "app/error_text.h"
 
 #include "app/translation.h"
-#include "engine/format_error.h"
-#include "platform/error_message.h"
+#include "base/user_error.h"
 
 namespace app {
 
+namespace {
+
+QString translated(const base::UserError &error)
+{
+    return i18n::fillPlaceholders(i18n::tr(error.templateText()), error.values());
+}
+
+}  // namespace
+
 QString shownMessage(const std::exception &error)
 {
-    if (const auto *format = dynamic_cast<const engine::FormatError *>(&error))
-        return i18n::fillPlaceholders(i18n::tr(format->templateText()), format->values());
-    return i18n::tr(platform::userMessage(error));
+    return translated(base::userErrorOf(error));
+}
+
+QString shownMessage(std::exception_ptr error)
+{
+    return translated(base::userErrorOf(std::move(error)));
 }
 
 }  // namespace app

@@ -21,7 +21,7 @@ SerialWorker &fileWorker()
 
 [[noreturn]] void fail(const QString &messageTemplate, const QString &path)
 {
-    throw platform::AppError(messageTemplate.arg(QDir::toNativeSeparators(path)));
+    throw platform::AppError(messageTemplate, {QDir::toNativeSeparators(path)});
 }
 
 std::optional<QByteArray> readNow(const QString &path)
@@ -30,10 +30,10 @@ std::optional<QByteArray> readNow(const QString &path)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου %1."), path);
+        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου {0}."), path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου %1."), path);
+        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου {0}."), path);
     return bytes;
 }
 
@@ -41,11 +41,11 @@ void writeNow(const QString &path, const std::optional<QByteArray> &bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        fail(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του φακέλου %1."), folder);
+        fail(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του φακέλου {0}."), folder);
     if (bytes) {
         platform::writeFileAtomically(path, *bytes);
     } else if (QFileInfo(path).isFile() && !QFile::remove(path)) {
-        fail(QStringLiteral("Δεν ήταν δυνατή η διαγραφή του αρχείου %1."), path);
+        fail(QStringLiteral("Δεν ήταν δυνατή η διαγραφή του αρχείου {0}."), path);
     }
 }
 
@@ -55,7 +55,7 @@ QList<FileEntry> listNow(const QString &folder)
     if (!info.isDir())
         return {};
     if (!info.isReadable())
-        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του φακέλου %1."), folder);
+        fail(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του φακέλου {0}."), folder);
     QList<FileEntry> entries;
     QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     while (files.hasNext()) {

@@ -15,43 +15,43 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct _Whole {
+struct WholeField {
     int Settings::*member;
     qint64 min;
     qint64 max = std::numeric_limits<int>::max();
 };
 
-struct _Language {
+struct LanguageField {
     QString Settings::*member;
 };
 
-using _Member = std::variant<QString Settings::*, bool Settings::*, _Whole, _Language, QStringList Settings::*,
-                             TextMap Settings::*, CountMap Settings::*>;
+using FieldMember = std::variant<QString Settings::*, bool Settings::*, WholeField, LanguageField,
+                                 QStringList Settings::*, TextMap Settings::*, CountMap Settings::*>;
 
-struct _Field {
+struct Field {
     const char *key;
-    _Member member;
+    FieldMember member;
 };
 
-constexpr qint64 _minPort = 1;
-constexpr qint64 _maxPort = 65535;
+constexpr qint64 minPort = 1;
+constexpr qint64 maxPort = 65535;
 
 // The stored order of the keys.
-const _Field _fields[] = {
+const Field storedFields[] = {
     {"officeEmail", &Settings::officeEmail},
     {"salesName", &Settings::salesName},
     {"demo", &Settings::demo},
     {"mailKind", &Settings::mailKind},
     {"imapProvider", &Settings::imapProvider},
     {"imapHost", &Settings::imapHost},
-    {"imapPort", _Whole{&Settings::imapPort, _minPort, _maxPort}},
+    {"imapPort", WholeField{&Settings::imapPort, minPort, maxPort}},
     {"imapUser", &Settings::imapUser},
     {"imapFolder", &Settings::imapFolder},
     {"msAccount", &Settings::msAccount},
     {"msFolderId", &Settings::msFolderId},
     {"msFolderName", &Settings::msFolderName},
     {"outlookFolder", &Settings::outlookFolder},
-    {"days", _Whole{&Settings::days, 1}},
+    {"days", WholeField{&Settings::days, 1}},
     {"sharedDomains", &Settings::sharedDomains},
     {"fileNames", &Settings::fileNames},
     {"fileCounts", &Settings::fileCounts},
@@ -71,7 +71,7 @@ const _Field _fields[] = {
     {"filePaths", &Settings::filePaths},
     {"emailPane", &Settings::emailPane},
     {"theme", &Settings::theme},
-    {"language", _Language{&Settings::language}},
+    {"language", LanguageField{&Settings::language}},
     {"sidePinned", &Settings::sidePinned},
     {"localThink", &Settings::localThink},
     {"onlyOrders", &Settings::onlyOrders},
@@ -81,19 +81,19 @@ const _Field _fields[] = {
     {"logoWatermark", &Settings::logoWatermark},
     {"mail2Provider", &Settings::mail2Provider},
     {"mail2Host", &Settings::mail2Host},
-    {"mail2Port", _Whole{&Settings::mail2Port, _minPort, _maxPort}},
+    {"mail2Port", WholeField{&Settings::mail2Port, minPort, maxPort}},
     {"mail2User", &Settings::mail2User},
     {"mail2Folder", &Settings::mail2Folder},
 };
-static_assert(std::size(_fields) == 46);
+static_assert(std::size(storedFields) == 46);
 
 template <class... Visitors>
-struct _Overloaded : Visitors... {
+struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
 
 // A JSON integer as a 64-bit value; none for fractions and for integers beyond it.
-std::optional<qint64> _integer(const Json &value)
+std::optional<qint64> integerOf(const Json &value)
 {
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
@@ -108,9 +108,9 @@ std::optional<qint64> _integer(const Json &value)
 
 // A count or a time of "fileCounts": fractions are cut towards zero; what is not
 // a number or is too large for a whole number is left out.
-std::optional<qint64> _count(const Json &value)
+std::optional<qint64> countOf(const Json &value)
 {
-    std::optional<qint64> count = _integer(value);
+    std::optional<qint64> count = integerOf(value);
     if (!count && value.is_number_float()) {
         const double whole = std::trunc(value.get<double>());
         if (engine::isWholeNumber(whole))
@@ -119,9 +119,9 @@ std::optional<qint64> _count(const Json &value)
     return count;
 }
 
-void _read(Settings &settings, const _Field &field, const Json &value)
+void readField(Settings &settings, const Field &field, const Json &value)
 {
-    std::visit(_Overloaded{
+    std::visit(Overloaded{
                    [&](QString Settings::*member) {
                        if (value.is_string())
                            settings.*member = platform::textForm(value);
@@ -130,12 +130,12 @@ void _read(Settings &settings, const _Field &field, const Json &value)
                        if (value.is_boolean())
                            settings.*member = value.get<bool>();
                    },
-                   [&](const _Whole &whole) {
-                       const auto number = _integer(value);
+                   [&](const WholeField &whole) {
+                       const auto number = integerOf(value);
                        if (number && *number >= whole.min && *number <= whole.max)
                            settings.*whole.member = int(*number);
                    },
-                   [&](const _Language &language) {
+                   [&](const LanguageField &language) {
                        if (value.is_string() && value.get_ref<const std::string &>() == "en")
                            settings.*language.member = QStringLiteral("en");
                    },
@@ -155,7 +155,7 @@ void _read(Settings &settings, const _Field &field, const Json &value)
                        if (!value.is_object())
                            return;
                        for (const auto &[key, element] : value.items()) {
-                           if (const auto count = _count(element))
+                           if (const auto count = countOf(element))
                                (settings.*member).insert(QString::fromStdString(key), *count);
                        }
                    },
@@ -163,14 +163,14 @@ void _read(Settings &settings, const _Field &field, const Json &value)
                field.member);
 }
 
-Json _written(const Settings &settings, const _Field &field)
+Json writtenField(const Settings &settings, const Field &field)
 {
     return std::visit(
-        _Overloaded{
+        Overloaded{
             [&](QString Settings::*member) { return Json((settings.*member).toStdString()); },
             [&](bool Settings::*member) { return Json(settings.*member); },
-            [&](const _Whole &whole) { return Json(settings.*whole.member); },
-            [&](const _Language &language) { return Json((settings.*language.member).toStdString()); },
+            [&](const WholeField &whole) { return Json(settings.*whole.member); },
+            [&](const LanguageField &language) { return Json((settings.*language.member).toStdString()); },
             [&](QStringList Settings::*member) {
                 Json list = Json::array();
                 for (const QString &text : settings.*member)
@@ -200,10 +200,10 @@ Settings Settings::fromJson(const Json &json)
     Settings settings;
     if (!json.is_object())
         return settings;
-    for (const _Field &field : _fields) {
+    for (const Field &field : storedFields) {
         const auto value = json.find(field.key);
         if (value != json.end())
-            _read(settings, field, *value);
+            readField(settings, field, *value);
     }
     return settings;
 }
@@ -211,15 +211,15 @@ Settings Settings::fromJson(const Json &json)
 Json Settings::toJson() const
 {
     Json json = Json::object();
-    for (const _Field &field : _fields)
-        json[field.key] = _written(*this, field);
+    for (const Field &field : storedFields)
+        json[field.key] = writtenField(*this, field);
     return json;
 }
 
 int portFromText(QStringView text)
 {
     const auto number = engine::parseStrictNumber(engine::trimmed(text));
-    if (!number || !engine::isWholeNumber(*number) || *number < _minPort || *number > _maxPort)
+    if (!number || !engine::isWholeNumber(*number) || *number < minPort || *number > maxPort)
         return defaultImapPort;
     return int(*number);
 }

@@ -105,7 +105,7 @@ QCoro::Task<> Storage::writeScan(QString name, std::optional<QByteArray> bytes)
         co_return;
     const std::optional<QString> path = platform::pathInside(*folder, name);
     if (!path)
-        throw platform::AppError(QStringLiteral("Μη έγκυρο όνομα αρχείου: %1").arg(name));
+        throw platform::AppError(QStringLiteral("Μη έγκυρο όνομα αρχείου: {0}"), {name});
     co_await app::write(*path, std::move(bytes));
 }
 

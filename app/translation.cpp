@@ -13,18 +13,18 @@ namespace app::i18n {
 namespace {
 
 // Read from a worker thread as well (texts of background work), hence atomic.
-std::atomic<bool> _english{false};
+std::atomic<bool> englishShown{false};
 
-struct _Table {
+struct Table {
     std::vector<std::pair<QString, QString>> entries;  // in file order
     QHash<QString, QString> english;                   // Greek key to its first entry
 };
 
 // The table is compiled into the library; a malformed entry is skipped (the
 // tests guard the file), so a broken table shows Greek instead of failing.
-_Table _load()
+Table loadTable()
 {
-    _Table table;
+    Table table;
     QFile file(QStringLiteral(":/translations/en.json"));
     if (!file.open(QIODevice::ReadOnly))
         return table;
@@ -45,9 +45,9 @@ _Table _load()
     return table;
 }
 
-const _Table &_table()
+const Table &englishTable()
 {
-    static const _Table table = _load();
+    static const Table table = loadTable();
     return table;
 }
 
@@ -55,7 +55,7 @@ const _Table &_table()
 
 QString language()
 {
-    return _english ? QStringLiteral("en") : QStringLiteral("el");
+    return englishShown ? QStringLiteral("en") : QStringLiteral("el");
 }
 
 QString normalise(QStringView language)
@@ -67,7 +67,7 @@ QString use(QStringView language)
 {
     const QString value = normalise(language);
     const bool english = value == u"en";
-    if (_english.exchange(english) != english)
+    if (englishShown.exchange(english) != english)
         emit languageNotifier().changed(value);
     return value;
 }
@@ -80,18 +80,18 @@ LanguageNotifier &languageNotifier()
 
 QString tr(const QString &text)
 {
-    if (!_english)
+    if (!englishShown)
         return text;
-    const _Table &table = _table();
+    const Table &table = englishTable();
     const auto found = table.english.constFind(text);
     return found == table.english.cend() ? text : *found;
 }
 
 QString originalLabel(const QString &text)
 {
-    if (!_english)
+    if (!englishShown)
         return text;
-    for (const auto &[greek, english] : _table().entries) {
+    for (const auto &[greek, english] : englishTable().entries) {
         if (english == text)
             return greek;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include "engine/placeholders.h"
+#include "base/placeholders.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,7 +43,7 @@ QString tr(const QString &text);
 // while the language is "en"; the text unchanged otherwise.
 QString originalLabel(const QString &text);
 
-using engine::fillPlaceholders;
+using base::fillPlaceholders;
 
 namespace detail {
 inline QString valueText(const QString &value)

@@ -3,7 +3,7 @@
 #include "mail/csv_table.h"
 #include "mail/pdf_text.h"
 
-#include "platform/error_message.h"
+#include "base/user_error.h"
 
 #include <exception>
 
@@ -85,7 +85,7 @@ QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString 
         failure = std::current_exception();
     }
     if (failure) {
-        m_notes.append(name + QStringLiteral(": σφάλμα ανάγνωσης (") + platform::userMessage(failure) + u')');
+        m_notes.append(name + QStringLiteral(": σφάλμα ανάγνωσης (") + base::userErrorOf(failure).message() + u')');
     } else if (scanned) {
         QCoro::Task<> reading = readByAi(name, bytes);
         co_await std::move(reading);
@@ -112,7 +112,7 @@ QCoro::Task<> Attachments::readByAi(QString name, QByteArray bytes)
         failure = std::current_exception();
     }
     if (failure)
-        m_notes.append(name + QStringLiteral(": δεν διαβάστηκε (") + platform::userMessage(failure) + u')');
+        m_notes.append(name + QStringLiteral(": δεν διαβάστηκε (") + base::userErrorOf(failure).message() + u')');
 }
 
 }  // namespace mail

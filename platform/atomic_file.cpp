@@ -12,7 +12,7 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
         file.cancelWriting();
-        throw AppError(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου %1.").arg(QDir::toNativeSeparators(path)));
+        throw AppError(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου {0}."), {QDir::toNativeSeparators(path)});
     }
 }
 

@@ -1,24 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <exception>
+#include "base/user_error.h"
 
 namespace platform {
 
-// A failure of an operation the user started. The message is finished Greek
-// text, shown to the user as it is; QCoro carries it through co_await.
-class AppError : public std::exception {
+// A failure of an operation the user started; QCoro carries it through co_await.
+class AppError : public base::UserError {
 public:
-    explicit AppError(QString message);
-    const QString &message() const noexcept { return m_message; }
-    // The message in UTF-8.
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
+    using UserError::UserError;
 };
 
 // The Pylon ERP, its relay or their settings refused or failed.

@@ -2,9 +2,9 @@
 // from the folder "data" beside the program, and runs the message loop until the
 // window is closed. A second start hands its arguments to the copy that runs.
 #include "platform/single_copy.h"
-#include "runner/engine_project.h"
-#include "runner/main_window.h"
-#include "runner/toolkit_check.h"
+#include "runner/engine_project_p.h"
+#include "runner/main_window_p.h"
+#include "runner/toolkit_check_p.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "runner/main_window.h"
+#include "runner/main_window_p.h"
 
 #include "runner/plugin_registrant.h"
 

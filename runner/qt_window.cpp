@@ -1,4 +1,4 @@
-#include "runner/qt_window.h"
+#include "runner/qt_window_p.h"
 
 #include "host_api/host_api.h"
 

@@ -1,4 +1,4 @@
-#include "runner/toolkit_check.h"
+#include "runner/toolkit_check_p.h"
 
 #include <QByteArrayList>
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/translation.h"
+#include "ui/home_view_p.h"
 #include "ui/splash_screen.h"
 
 #include <QLabel>

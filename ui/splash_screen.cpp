@@ -2,6 +2,7 @@
 
 #include "app/translation.h"
 #include "ui/assets.h"
+#include "ui/splash_screen_p.h"
 
 #include <QFont>
 #include <QImage>

@@ -10,14 +10,6 @@ class QLabel;
 
 namespace ui {
 
-struct SplashTexts {
-    QString title;
-    QString subtitle;
-};
-
-// The splash's title and loading line, in the display language.
-SplashTexts splashTexts(const QString &companyName);
-
 // Shown while the program starts: the company's logo, else the product image;
 // the company's name, else the product's; a loading line; an endless progress bar.
 class SplashScreen final : public QWidget {

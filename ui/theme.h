@@ -46,9 +46,6 @@ void applyTheme(const AppTheme &theme);
 // otherwise the system's.
 Brightness themeBrightness(const QString &themeSetting, bool isDesktop, Brightness system);
 
-// A palette is dark when its window colour is.
-Brightness brightnessOf(const QPalette &palette);
-
 // The system's brightness, read from the palette the system gave the
 // application before the first theme replaced it.
 Brightness systemBrightness();

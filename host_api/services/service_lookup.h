@@ -1,19 +1,18 @@
 #pragma once
 
+#include "base/user_error.h"
 #include "host_api/host_api.h"
 
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 namespace services {
 
-// A platform service's failure, with a finished Greek message.
-class ServiceError : public std::runtime_error {
+// A platform service's failure.
+class ServiceError : public base::UserError {
 public:
-    explicit ServiceError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using UserError::UserError;
 };
 
 // Each service interface names itself with a static `serviceName`.

@@ -1,8 +1,8 @@
 // The C interface over the engine classes: handles are the objects themselves.
 #include "host_api/host_api.h"
 
-#include "runner/ui_host/engine.h"
-#include "runner/ui_host/view_controller.h"
+#include "runner/ui_host/engine_p.h"
+#include "runner/ui_host/view_controller_p.h"
 
 #include <QScreen>
 

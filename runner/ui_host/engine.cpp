@@ -1,4 +1,4 @@
-#include "runner/ui_host/engine.h"
+#include "runner/ui_host/engine_p.h"
 
 #include <QApplication>
 #include <QDir>

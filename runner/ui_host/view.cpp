@@ -1,4 +1,4 @@
-#include "runner/ui_host/view.h"
+#include "runner/ui_host/view_p.h"
 
 #include <QCoreApplication>
 #include <QEvent>

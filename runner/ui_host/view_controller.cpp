@@ -1,4 +1,4 @@
-#include "runner/ui_host/view_controller.h"
+#include "runner/ui_host/view_controller_p.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

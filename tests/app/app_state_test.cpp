@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/error_text.h"
 #include "app/translation.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -216,13 +217,6 @@ TEST_F(AppStateTest, NotificationsCoalescePerTurnOfTheEventLoop)
     EXPECT_EQ(heard, 2);
 }
 
-TEST(AppStateMessages, TypePrefixIsRemovedOnce)
-{
-    EXPECT_EQ(AppState::_msg(std::runtime_error("Exception: Δεν βρέθηκε το αρχείο /tmp/x.xlsx")),
-              u"Δεν βρέθηκε το αρχείο /tmp/x.xlsx"_qs);
-    EXPECT_EQ(AppState::_msg(std::runtime_error("Αποτυχία: Bad state: x")), u"Αποτυχία: Bad state: x"_qs);
-}
-
 TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
 {
     // A secret store that breaks its promise never to raise.
@@ -230,7 +224,7 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
     public:
         QCoro::Task<platform::SecretRead> read(QString) override
         {
-            throw platform::AppError(u"Η αποθήκη κωδικών χάλασε."_qs);
+            throw platform::AppError(u"Δεν ήταν δυνατή η ανάγνωση του αρχείου {0}."_qs, {u"κλειδιά"_qs});
             co_return {};
         }
         QCoro::Task<bool> write(QString, QString) override { co_return false; }
@@ -239,7 +233,11 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
     AppState state(std::make_unique<BrokenSecrets>());
     runTask(state.init());
     EXPECT_FALSE(state.loading());
-    EXPECT_EQ(state.error(), u"Η αποθήκη κωδικών χάλασε."_qs);
+    // Kept as the error, so that it is shown in the language of the moment.
+    EXPECT_EQ(shownMessage(state.error()), u"Δεν ήταν δυνατή η ανάγνωση του αρχείου κλειδιά."_qs);
+    i18n::use(u"en");
+    EXPECT_EQ(shownMessage(state.error()), u"The file κλειδιά could not be read."_qs);
+    i18n::use(u"el");
     EXPECT_TRUE(state.installationCode().isEmpty());
 }
 

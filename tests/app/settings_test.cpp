@@ -1,4 +1,4 @@
-#include "app/company_settings.h"
+#include "app/company_settings_p.h"
 #include "app/settings.h"
 
 #include <gtest/gtest.h>

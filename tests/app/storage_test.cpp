@@ -1,6 +1,6 @@
 #include "storage_fixture.h"
 
-#include "platform/error_message.h"
+#include "base/user_error.h"
 #include "platform/errors.h"
 #include "tests/support/read_only_folder.h"
 
@@ -148,7 +148,7 @@ TEST_F(StorageTest, ADatabaseInAReadOnlyFolderIsReadAndRefusesChanges)
         runTask(storage->writeJson(QStringLiteral("settings"), Json{{"companyName", "Άλλη"}}));
         ADD_FAILURE() << "the write was not refused";
     } catch (const platform::AppError &refused) {
-        EXPECT_EQ(platform::userMessage(refused), app::DocumentStore::readOnlyMessage());
+        EXPECT_EQ(base::userErrorOf(refused).message(), app::DocumentStore::readOnlyMessage());
     }
 }
 

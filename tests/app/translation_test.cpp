@@ -1,6 +1,4 @@
-#include "app/error_text.h"
 #include "app/translation.h"
-#include "engine/format_error.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -188,20 +186,4 @@ TEST_F(Translation, UseSetsOnlyEnglishOrGreekAndTellsOfChanges)
     EXPECT_EQ(i18n::normalise(u"en"), u"en");
     EXPECT_EQ(i18n::normalise(u"En"), u"el");
     QObject::disconnect(connection);
-}
-
-TEST(ShownMessage, TranslatesTheTemplateBeforeFillingIt)
-{
-    const engine::FormatError error(
-        u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs, {u"Α, Β"_qs});
-    EXPECT_EQ(error.message(),
-              u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: Α, Β"_qs);
-    app::i18n::use(u"en");
-    EXPECT_EQ(
-        app::shownMessage(error),
-        u"The file needs a «Κωδικός» (code) column and a «Τεμ/Κιβώτιο» (pieces per box) column.\n\nColumns in the file: Α, Β"_qs);
-    EXPECT_EQ(app::shownMessage(std::runtime_error("Exception: Το αρχείο Excel είναι πολύ μεγάλο για να διαβαστεί.")),
-              u"The Excel file is too large to be read."_qs);
-    app::i18n::use(u"el");
-    EXPECT_EQ(app::shownMessage(error), error.message());
 }

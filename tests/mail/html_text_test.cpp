@@ -89,7 +89,7 @@ TEST(HtmlEntities, AsPythonUnescapes)
     ASSERT_EQ(expected.size(), samples.size());
     for (qsizetype i = 0; i < samples.size(); ++i) {
         const QString ours = mail::unescapeHtml(samples[i]);
-        const QString theirs = QJsonDocument::fromJson(("[" + expected[i] + "]").toUtf8()).array().at(0).toString();
+        const QString theirs = QJsonDocument::fromJson((u'[' + expected[i] + u']').toUtf8()).array().at(0).toString();
         EXPECT_EQ(ours, theirs) << samples[i].toStdString();
     }
 }

@@ -272,7 +272,7 @@ TEST_P(ProgramWithoutDisplay, EndsWithOneAndSaysSoWithoutAnAbort)
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
     for (const QString &assignment : GetParam().set)
-        environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+        environment.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
     const Outcome outcome = run(folder, {}, environment);
 
     ASSERT_TRUE(outcome.endedNormally) << outcome.errors.toStdString();

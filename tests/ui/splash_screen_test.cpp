@@ -1,4 +1,5 @@
 #include "ui/splash_screen.h"
+#include "ui/splash_screen_p.h"
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"

@@ -1,4 +1,4 @@
-#include "ui/theme.h"
+#include "ui/theme_p.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runner/engine_project.h"
-#include "runner/qt_window.h"
 #include "host_api/host_api.h"
+#include "runner/engine_project_p.h"
+#include "runner/qt_window_p.h"
 
 #include <memory>
 

@@ -3,11 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace engine {
+namespace base {
 
 // The text with every "{n}" (ASCII digits) replaced by the n-th value; a
 // placeholder without a value stays as written. Messages are templates so that
 // they can be translated before they are filled.
 QString fillPlaceholders(const QString &text, const QStringList &values);
 
-}  // namespace engine
+}  // namespace base

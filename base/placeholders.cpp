@@ -1,6 +1,6 @@
-#include "engine/placeholders.h"
+#include "base/placeholders.h"
 
-namespace engine {
+namespace base {
 
 QString fillPlaceholders(const QString &text, const QStringList &values)
 {
@@ -33,4 +33,4 @@ QString fillPlaceholders(const QString &text, const QStringList &values)
     return result;
 }
 
-}  // namespace engine
+}  // namespace base

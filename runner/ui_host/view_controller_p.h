@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runner/ui_host/engine.h"
-#include "runner/ui_host/view.h"
 #include "host_api/host_api.h"
+#include "runner/ui_host/engine_p.h"
+#include "runner/ui_host/view_p.h"
 
 #include <QPointer>
 

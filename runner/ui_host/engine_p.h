@@ -2,7 +2,7 @@
 
 #include "host_api/app_entry.h"
 #include "host_api/host_api.h"
-#include "runner/ui_host/view.h"
+#include "runner/ui_host/view_p.h"
 
 #include <QByteArray>
 #include <QLibrary>

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/theme.h"
+
+namespace ui {
+
+// A palette is dark when its window colour is.
+Brightness brightnessOf(const QPalette &palette);
+
+}  // namespace ui

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/catalog_loading_p.h"
 #include "app/company_settings.h"
 #include "app/device_code.h"
 #include "app/translation.h"
@@ -20,7 +21,10 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     , storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
     // Known before start-up, so that the first frame already has the desktop's theme.
     , isDesktop(platform::isDesktop())
+    , m_catalogLoads(std::make_unique<CatalogLoads>())
 {}
+
+AppState::~AppState() = default;
 
 void AppState::notify()
 {
@@ -54,6 +58,8 @@ QCoro::Task<> AppState::init()
         i18n::use(settings.language);
         isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
+        co_await _reloadChangedFiles();
+        co_await loadCatalog();
     } catch (const std::exception &failure) {
         error = _msg(failure);
     }
@@ -108,11 +114,16 @@ QCoro::Task<> AppState::establishInstallationCode()
 QCoro::Task<> AppState::saveSettings(bool reconnect)
 {
     i18n::use(settings.language);
-    store.setShared(demoMode() ? QStringList{demoCompanyDomain()} + settings.sharedDomains : settings.sharedDomains);
+    applySharedDomains();
     co_await _writeSettings();
     notify();
     // The mail sources are rebuilt here once the inbox can connect.
     (void)reconnect;
+}
+
+void AppState::applySharedDomains()
+{
+    store.setShared(demoMode() ? QStringList{demoCompanyDomain()} + settings.sharedDomains : settings.sharedDomains);
 }
 
 QCoro::Task<> AppState::_writeSettings()

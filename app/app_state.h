@@ -2,6 +2,7 @@
 
 #include "app/account_session.h"
 #include "app/app_update.h"
+#include "app/erp_file.h"
 #include "app/order.h"
 #include "app/ordered_ids.h"
 #include "app/settings.h"
@@ -21,6 +22,8 @@
 
 namespace app {
 
+class CatalogLoads;
+
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields, call its operations and refresh on changed(). Everything runs on the
 // UI thread; background workers get snapshots (the immutable catalog, a copy of
@@ -31,6 +34,7 @@ class AppState : public QObject {
 public:
     // The system's secret store unless one is given (tests give their own).
     explicit AppState(std::unique_ptr<platform::SecretStore> secretStore = {}, QObject *parent = nullptr);
+    ~AppState() override;
 
     // The start-up sequence. A failure ends it at its step; the fields keep what
     // was loaded so far, the failure becomes the state's error, and loading ends.
@@ -55,6 +59,29 @@ public:
     QCoro::Task<> saveSettings(bool reconnect = false);
     QCoro::Task<> _writeSettings();
     QCoro::Task<> setLanguage(QString language);
+
+    // ERP export files. An import reads the workbook in a background worker and
+    // stores it only when it fits its kind (else FormatError, nothing changed),
+    // then reloads the catalog; the result is the count text for the settings.
+    QCoro::Task<QString> importFile(ErpFile kind, QString fileName, QByteArray bytes);
+    // The same from a path, which is remembered with the file's time.
+    QCoro::Task<QString> importFileAt(ErpFile kind, QString path);
+    QCoro::Task<> removeFile(ErpFile kind);
+    // Start-up: re-imports all remembered files when one of them changed on disk.
+    // Never fails; a kind that does not re-import keeps its stored file.
+    QCoro::Task<> _reloadChangedFiles();
+
+    // Builds catalog and customer list in a background worker and puts both in
+    // place together. The load started last wins; this returns once no load is
+    // running. Never fails: a failure becomes the state's error and the catalog
+    // in use stays.
+    QCoro::Task<> loadCatalog();
+    QCoro::Task<> _loadDemoCatalog();
+    // Returns once no catalog load is running (at once when none is).
+    QCoro::Task<> waitForCatalog();
+
+    // Prepares the logo in a background worker and stores it; none removes it.
+    QCoro::Task<> setLogo(std::optional<QByteArray> bytes);
 
     // The error's text without a leading type prefix.
     static QString _msg(const std::exception &error);
@@ -92,9 +119,16 @@ signals:
 
 private:
     QCoro::Task<> establishInstallationCode();
+    void applySharedDomains();
+    // Reads and checks the workbook, stores it and records it in the settings;
+    // the count text is the result.
+    QCoro::Task<QString> storeImport(ErpFile kind, QString fileName, QByteArray bytes);
+    // One catalog load from the stored files, or from the demo workbooks.
+    QCoro::Task<> buildAndSwapCatalog(bool demo);
     OrderedIds idsOf(const QString &document) const;
 
     bool m_notifyPending = false;
+    std::unique_ptr<CatalogLoads> m_catalogLoads;
 };
 
 }  // namespace app

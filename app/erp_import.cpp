@@ -1,0 +1,172 @@
+#include "app/app_state.h"
+#include "app/background_work.h"
+#include "app/erp_import_p.h"
+#include "app/files.h"
+#include "app/translation.h"
+#include "engine/catalog.h"
+#include "engine/customers.h"
+#include "engine/xlsx_reader.h"
+#include "platform/errors.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace app {
+
+ImportCount countImport(ErpFile kind, const QByteArray &bytes)
+{
+    const engine::Sheet sheet = engine::readXlsx(bytes);
+    switch (kind) {
+    case ErpFile::items: {
+        const auto catalog = engine::Catalog::fromSheet(sheet);
+        const auto &items = catalog->items();
+        return {items.size(), std::count_if(items.cbegin(), items.cend(),
+                                            [](const engine::Item &item) { return item.piecesPerBox().has_value(); })};
+    }
+    case ErpFile::boxes:
+        return {engine::loadPerBox(sheet).size()};
+    case ErpFile::customers:
+        return {engine::Customers::fromSheet(sheet)->list().size()};
+    }
+    Q_UNREACHABLE();
+}
+
+QString countText(ErpFile kind, const ImportCount &count)
+{
+    switch (kind) {
+    case ErpFile::items:
+        return i18n::trf(QStringLiteral("{0} είδη, {1} με τεμάχια ανά κιβώτιο"), count.records, count.withPerBox);
+    case ErpFile::boxes:
+        return i18n::trf(QStringLiteral("{0} είδη"), count.records);
+    case ErpFile::customers:
+        return i18n::trf(QStringLiteral("{0} πελάτες"), count.records);
+    }
+    Q_UNREACHABLE();
+}
+
+QString fileNameOfPath(QStringView path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1).toString();
+}
+
+std::optional<qint64> modified(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
+namespace {
+
+QString timeKey(ErpFile kind)
+{
+    return erpName(kind) + QStringLiteral("_time");
+}
+
+}  // namespace
+
+QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByteArray bytes)
+{
+    auto reading = inBackground([kind, bytes] { return countImport(kind, bytes); });
+    const ImportCount count = co_await std::move(reading);
+    co_await storage.writeFile(kind, bytes);
+    settings.fileNames.insert(erpName(kind), fileName);
+    settings.fileCounts.insert(erpName(kind), count.records);
+    if (kind == ErpFile::items) {
+        // New items need their pieces per box imported again.
+        settings.demo = false;
+        co_await storage.writeFile(ErpFile::boxes, std::nullopt);
+        settings.fileNames.remove(erpName(ErpFile::boxes));
+        settings.fileCounts.remove(erpName(ErpFile::boxes));
+    }
+    co_return countText(kind, count);
+}
+
+QCoro::Task<QString> AppState::importFile(ErpFile kind, QString fileName, QByteArray bytes)
+{
+    QString count = co_await storeImport(kind, std::move(fileName), std::move(bytes));
+    co_await saveSettings();
+    co_await loadCatalog();
+    co_return count;
+}
+
+QCoro::Task<QString> AppState::importFileAt(ErpFile kind, QString path)
+{
+    // Taken before reading: a change after this point is seen at the next start.
+    const std::optional<qint64> time = modified(path);
+    std::optional<QByteArray> bytes = co_await read(path);
+    if (!bytes)
+        throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο ") + path);
+    QString count = co_await importFile(kind, fileNameOfPath(path), std::move(*bytes));
+    settings.filePaths.insert(erpName(kind), path);
+    if (kind == ErpFile::items)
+        settings.filePaths.remove(erpName(ErpFile::boxes));
+    settings.fileCounts.insert(timeKey(kind), time.value_or(0));
+    co_await saveSettings();
+    co_return count;
+}
+
+QCoro::Task<> AppState::removeFile(ErpFile kind)
+{
+    settings.filePaths.remove(erpName(kind));
+    co_await storage.writeFile(kind, std::nullopt);
+    settings.fileNames.remove(erpName(kind));
+    settings.fileCounts.remove(erpName(kind));
+    co_await saveSettings();
+    co_await loadCatalog();
+}
+
+QCoro::Task<> AppState::_reloadChangedFiles()
+{
+    const bool changed = std::any_of(allErpFiles.cbegin(), allErpFiles.cend(), [this](ErpFile kind) {
+        const auto path = settings.filePaths.constFind(erpName(kind));
+        if (path == settings.filePaths.cend())
+            return false;
+        const std::optional<qint64> time = modified(*path);
+        const auto stored = settings.fileCounts.constFind(timeKey(kind));
+        return time && (stored == settings.fileCounts.cend() || *stored != *time);
+    });
+    if (!changed)
+        co_return;
+    try {
+        // The items re-import deletes the stored boxes file; it comes back when
+        // the boxes file is not re-imported from its path in its place.
+        const QString boxes = erpName(ErpFile::boxes);
+        const std::optional<QByteArray> keptBoxes = co_await storage.readFile(ErpFile::boxes);
+        const Settings before = settings;
+        QList<ErpFile> reimported;
+        for (ErpFile kind : allErpFiles) {
+            const auto path = settings.filePaths.constFind(erpName(kind));
+            if (path == settings.filePaths.cend())
+                continue;
+            try {
+                const std::optional<qint64> time = modified(*path);
+                std::optional<QByteArray> bytes = co_await read(*path);
+                if (!bytes)
+                    continue;
+                co_await storeImport(kind, fileNameOfPath(*path), std::move(*bytes));
+                settings.fileCounts.insert(timeKey(kind), time.value_or(0));
+                reimported.append(kind);
+            } catch (const std::exception &) {
+                // This kind keeps its stored file; the next one follows.
+            }
+        }
+        if (reimported.contains(ErpFile::items) && !reimported.contains(ErpFile::boxes) && keptBoxes
+            && settings.filePaths.contains(boxes)) {
+            co_await storage.writeFile(ErpFile::boxes, keptBoxes);
+            if (before.fileNames.contains(boxes))
+                settings.fileNames.insert(boxes, before.fileNames.value(boxes));
+            if (before.fileCounts.contains(boxes))
+                settings.fileCounts.insert(boxes, before.fileCounts.value(boxes));
+        }
+        applySharedDomains();
+        co_await _writeSettings();
+    } catch (const std::exception &) {
+        // Start-up goes on with what is stored.
+    }
+}
+
+}  // namespace app

@@ -129,6 +129,10 @@ private:
 
     bool m_notifyPending = false;
     std::unique_ptr<CatalogLoads> m_catalogLoads;
+    // The items workbook the last import read, with what it read, handed to the
+    // load that follows so that the workbook is not read twice.
+    QByteArray m_importedItemsBytes;
+    std::shared_ptr<const engine::Catalog> m_importedItems;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include <QCoroSignal>
 #include <QFile>
+#include <QThreadPool>
 
 namespace app {
 
@@ -24,8 +25,11 @@ std::optional<QByteArray> resource(const QString &name)
 
 CatalogFiles demoCatalogFiles()
 {
-    return {resource(erpFileName(ErpFile::items)), resource(erpFileName(ErpFile::boxes)),
-            resource(erpFileName(ErpFile::customers))};
+    CatalogFiles files;
+    files.items = resource(erpFileName(ErpFile::items));
+    files.boxes = resource(erpFileName(ErpFile::boxes));
+    files.customers = resource(erpFileName(ErpFile::customers));
+    return files;
 }
 
 BuiltCatalog buildCatalog(const CatalogFiles &files, const engine::PerBoxMap &userPerBox)
@@ -34,7 +38,8 @@ BuiltCatalog buildCatalog(const CatalogFiles &files, const engine::PerBoxMap &us
     if (!files.items)
         return built;
     built.hasItems = true;
-    built.base = engine::Catalog::fromSheet(engine::readXlsx(*files.items));
+    const bool read = files.itemsRead && files.itemsReadFrom == *files.items;
+    built.base = read ? files.itemsRead : engine::Catalog::fromSheet(engine::readXlsx(*files.items));
     if (files.boxes)
         built.base = built.base->applyPerBox(engine::loadPerBox(engine::readXlsx(*files.boxes)));
     built.catalog = userPerBox.isEmpty() ? built.base : built.base->applyPerBox(userPerBox);
@@ -90,6 +95,9 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
     try {
         CatalogFiles files;
         if (!demo) {
+            // Taken before the reads, which see the file of the import that read these items.
+            files.itemsReadFrom = std::exchange(m_importedItemsBytes, {});
+            files.itemsRead = std::exchange(m_importedItems, {});
             files.items = co_await storage.readFile(ErpFile::items);
             files.boxes = co_await storage.readFile(ErpFile::boxes);
             files.customers = co_await storage.readFile(ErpFile::customers);
@@ -116,12 +124,16 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
             error = failure;
         } else {
             // Catalog and customers change together, so no reader sees one without the other.
-            catalog = built->catalog;
+            std::swap(catalog, built->catalog);
             if (built->hasItems)
-                customers = built->customers;
+                std::swap(customers, built->customers);
         }
         notify();
     }
+    // What was replaced (or never used) is freed in a worker: a large catalog
+    // takes the UI thread tens of milliseconds to free.
+    if (built)
+        QThreadPool::globalInstance()->start([discarded = std::move(*built)]() mutable { discarded = {}; });
     m_catalogLoads->end();
     co_await waitForCatalog();
 }

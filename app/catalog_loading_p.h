@@ -18,6 +18,9 @@ struct CatalogFiles {
     std::optional<QByteArray> items;
     std::optional<QByteArray> boxes;
     std::optional<QByteArray> customers;
+    // The items as an import already read them from these bytes, if it did.
+    QByteArray itemsReadFrom;
+    std::shared_ptr<const engine::Catalog> itemsRead;
 };
 
 // The demo company's three workbooks from the program's resources.

@@ -19,10 +19,11 @@ ImportCount countImport(ErpFile kind, const QByteArray &bytes)
     const engine::Sheet sheet = engine::readXlsx(bytes);
     switch (kind) {
     case ErpFile::items: {
-        const auto catalog = engine::Catalog::fromSheet(sheet);
+        auto catalog = engine::Catalog::fromSheet(sheet);
         const auto &items = catalog->items();
-        return {items.size(), std::count_if(items.cbegin(), items.cend(),
-                                            [](const engine::Item &item) { return item.piecesPerBox().has_value(); })};
+        const auto withPerBox = std::count_if(items.cbegin(), items.cend(),
+                                              [](const engine::Item &item) { return item.piecesPerBox().has_value(); });
+        return {items.size(), withPerBox, std::move(catalog)};
     }
     case ErpFile::boxes:
         return {engine::loadPerBox(sheet).size()};
@@ -71,11 +72,13 @@ QString timeKey(ErpFile kind)
 QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByteArray bytes)
 {
     auto reading = inBackground([kind, bytes] { return countImport(kind, bytes); });
-    const ImportCount count = co_await std::move(reading);
+    ImportCount count = co_await std::move(reading);
     co_await storage.writeFile(kind, bytes);
     settings.fileNames.insert(erpName(kind), fileName);
     settings.fileCounts.insert(erpName(kind), count.records);
     if (kind == ErpFile::items) {
+        m_importedItemsBytes = bytes;
+        m_importedItems = std::move(count.items);
         // New items need their pieces per box imported again.
         settings.demo = false;
         co_await storage.writeFile(ErpFile::boxes, std::nullopt);

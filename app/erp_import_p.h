@@ -1,19 +1,22 @@
 #pragma once
 
 #include "app/erp_file.h"
+#include "engine/catalog.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 namespace app {
 
 // What an import read from a workbook of its kind.
 struct ImportCount {
-    qsizetype records = 0;     // items, item codes with a value, or customers
-    qsizetype withPerBox = 0;  // items only: those with pieces per box
+    qsizetype records = 0;                         // items, item codes with a value, or customers
+    qsizetype withPerBox = 0;                      // items only: those with pieces per box
+    std::shared_ptr<const engine::Catalog> items;  // items only: what was read
 };
 
 // Reads the workbook as its kind; throws the reader's FormatError when it does not fit.

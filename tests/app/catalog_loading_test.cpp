@@ -134,7 +134,9 @@ TEST_F(CatalogLoadingTest, WaitingForTheCatalogOutlastsARunningLoad)
 
 TEST(CatalogBuilding, WithoutItemsThereIsNoCatalogAndTheCustomersStay)
 {
-    const BuiltCatalog built = buildCatalog(CatalogFiles{std::nullopt, std::nullopt, someCustomers}, {});
+    CatalogFiles files;
+    files.customers = someCustomers;
+    const BuiltCatalog built = buildCatalog(files, {});
     EXPECT_FALSE(built.hasItems);
     EXPECT_FALSE(built.catalog);
     EXPECT_FALSE(built.customers);

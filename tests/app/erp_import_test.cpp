@@ -32,6 +32,17 @@ std::optional<double> perBox(const AppState &state, const QString &code)
     return item ? item->piecesPerBox() : std::nullopt;
 }
 
+// Every item as one text, for comparing two catalogs.
+QStringList itemTexts(const engine::Catalog &catalog)
+{
+    QStringList texts;
+    for (const engine::Item &item : catalog.items())
+        texts.append(QStringList{item.code(), item.name(), QString::number(item.piecesPerBox().value_or(-1)),
+                                 QString::number(item.active())}
+                         .join(u'|'));
+    return texts;
+}
+
 class ErpImportTest : public StartedStateTest {
 protected:
     // A file on disk with a modification time of its own.
@@ -90,6 +101,20 @@ TEST_F(ErpImportTest, ImportingItemsEndsTheDemoAndTheStoredFilesAreLoadedFromThe
     EXPECT_FALSE(restarted->settings.demo);
     EXPECT_EQ(restarted->catalog->items().size(), 3);
     EXPECT_EQ(restarted->customers->list().size(), 2);
+}
+
+// The load after an import takes the items the import read instead of reading them again.
+TEST_F(ErpImportTest, TheCatalogAnImportHandsOnIsTheOneReadAfresh)
+{
+    const auto state = start();
+    platform::Json own = {{"A2", 8}};
+    runTask(state->storage.writeJson(u"per_box"_qs, std::move(own)));
+    runTask(state->importFile(ErpFile::items, u"a.xlsx"_qs, items));
+    const QStringList handedOn = itemTexts(*state->catalog);
+    runTask(state->loadCatalog());
+    EXPECT_EQ(itemTexts(*state->catalog), handedOn);
+    EXPECT_EQ(handedOn,
+              (QStringList{u"A1|ΟΥΖΟ 700ML|12|1"_qs, u"A2|ΤΣΙΠΟΥΡΟ 200ML|8|1"_qs, u"A3|ΚΡΑΣΙ ΛΕΥΚΟ 750ML|-1|1"_qs}));
 }
 
 TEST_F(ErpImportTest, NewItemsDropTheBoxesFileWhileTheUsersOwnValuesWin)

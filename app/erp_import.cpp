@@ -23,12 +23,12 @@ ImportCount countImport(ErpFile kind, const QByteArray &bytes)
         const auto &items = catalog->items();
         const auto withPerBox = std::count_if(items.cbegin(), items.cend(),
                                               [](const engine::Item &item) { return item.piecesPerBox().has_value(); });
-        return {items.size(), withPerBox, std::move(catalog)};
+        return {.records = items.size(), .withPerBox = withPerBox, .items = std::move(catalog)};
     }
     case ErpFile::boxes:
-        return {engine::loadPerBox(sheet).size()};
+        return {.records = engine::loadPerBox(sheet).size()};
     case ErpFile::customers:
-        return {engine::Customers::fromSheet(sheet)->list().size()};
+        return {.records = engine::Customers::fromSheet(sheet)->list().size()};
     }
     Q_UNREACHABLE();
 }
@@ -139,18 +139,19 @@ QCoro::Task<> AppState::_reloadChangedFiles()
         // the boxes file is not re-imported from its path in its place.
         const QString boxes = erpName(ErpFile::boxes);
         const std::optional<QByteArray> keptBoxes = co_await storage.readFile(ErpFile::boxes);
-        const Settings before = settings;
+        const TextMap keptNames = settings.fileNames;
+        const CountMap keptCounts = settings.fileCounts;
         QList<ErpFile> reimported;
         for (ErpFile kind : allErpFiles) {
-            const auto path = settings.filePaths.constFind(erpName(kind));
-            if (path == settings.filePaths.cend())
+            if (!settings.filePaths.contains(erpName(kind)))
                 continue;
+            const QString path = settings.filePaths.value(erpName(kind));
             try {
-                const std::optional<qint64> time = modified(*path);
-                std::optional<QByteArray> bytes = co_await read(*path);
+                const std::optional<qint64> time = modified(path);
+                std::optional<QByteArray> bytes = co_await read(path);
                 if (!bytes)
                     continue;
-                co_await storeImport(kind, fileNameOfPath(*path), std::move(*bytes));
+                co_await storeImport(kind, fileNameOfPath(path), std::move(*bytes));
                 settings.fileCounts.insert(timeKey(kind), time.value_or(0));
                 reimported.append(kind);
             } catch (const std::exception &) {
@@ -160,10 +161,10 @@ QCoro::Task<> AppState::_reloadChangedFiles()
         if (reimported.contains(ErpFile::items) && !reimported.contains(ErpFile::boxes) && keptBoxes
             && settings.filePaths.contains(boxes)) {
             co_await storage.writeFile(ErpFile::boxes, keptBoxes);
-            if (before.fileNames.contains(boxes))
-                settings.fileNames.insert(boxes, before.fileNames.value(boxes));
-            if (before.fileCounts.contains(boxes))
-                settings.fileCounts.insert(boxes, before.fileCounts.value(boxes));
+            if (keptNames.contains(boxes))
+                settings.fileNames.insert(boxes, keptNames.value(boxes));
+            if (keptCounts.contains(boxes))
+                settings.fileCounts.insert(boxes, keptCounts.value(boxes));
         }
         applySharedDomains();
         co_await _writeSettings();

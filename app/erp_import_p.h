@@ -14,9 +14,9 @@ namespace app {
 
 // What an import read from a workbook of its kind.
 struct ImportCount {
-    qsizetype records = 0;                         // items, item codes with a value, or customers
-    qsizetype withPerBox = 0;                      // items only: those with pieces per box
-    std::shared_ptr<const engine::Catalog> items;  // items only: what was read
+    qsizetype records = 0;                                   // items, item codes with a value, or customers
+    qsizetype withPerBox = 0;                                // items only: those with pieces per box
+    std::shared_ptr<const engine::Catalog> items = nullptr;  // items only: what was read
 };
 
 // Reads the workbook as its kind; throws the reader's FormatError when it does not fit.

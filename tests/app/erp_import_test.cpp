@@ -237,10 +237,10 @@ TEST_F(ErpImportTest, AMissingBoxesFileKeepsTheStoredBoxesWhenTheItemsReimport)
 
 TEST(ErpImportTexts, CountTextsInBothLanguages)
 {
-    EXPECT_EQ(countText(ErpFile::boxes, {7}), u"7 είδη"_qs);
+    EXPECT_EQ(countText(ErpFile::boxes, {.records = 7}), u"7 είδη"_qs);
     i18n::use(u"en");
-    EXPECT_EQ(countText(ErpFile::items, {3, 1}), u"3 items, 1 with pieces per box"_qs);
-    EXPECT_EQ(countText(ErpFile::customers, {2}), u"2 customers"_qs);
+    EXPECT_EQ(countText(ErpFile::items, {.records = 3, .withPerBox = 1}), u"3 items, 1 with pieces per box"_qs);
+    EXPECT_EQ(countText(ErpFile::customers, {.records = 2}), u"2 customers"_qs);
     i18n::use(u"el");
     EXPECT_EQ(fileNameOfPath(u"C:\\ERP\\export/είδη.xlsx"), u"είδη.xlsx"_qs);
 }

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/catalog_loading_p.h"
 #include "app/company_settings.h"
 #include "app/device_code.h"
 #include "app/translation.h"
@@ -21,7 +22,10 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     , m_storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
     // Known before start-up, so that the first frame already has the desktop's theme.
     , m_isDesktop(platform::isDesktop())
+    , m_catalogLoads(std::make_unique<CatalogLoads>())
 {}
+
+AppState::~AppState() = default;
 
 void AppState::notify()
 {
@@ -61,6 +65,12 @@ QCoro::Task<> AppState::init()
             co_return;
         m_isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
+        if (!self)
+            co_return;
+        co_await _reloadChangedFiles();
+        if (!self)
+            co_return;
+        co_await loadCatalog();
         if (!self)
             co_return;
     } catch (const std::exception &failure) {

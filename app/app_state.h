@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/erp_file.h"
 #include "app/ordered_ids.h"
 #include "app/settings.h"
 #include "app/storage.h"
+#include "engine/catalog.h"
+#include "engine/customers.h"
 #include "engine/learned_store.h"
 
 #include <QByteArray>
@@ -12,6 +15,8 @@
 #include <optional>
 
 namespace app {
+
+class CatalogLoads;
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields through the accessors, change them only through its operations and
@@ -26,6 +31,7 @@ class AppState : public QObject {
 public:
     // The system's secret store unless one is given (tests give their own).
     explicit AppState(std::unique_ptr<platform::SecretStore> secretStore = {}, QObject *parent = nullptr);
+    ~AppState() override;
 
     // The start-up sequence. A failure ends it at its step; the fields keep what
     // was loaded so far, the failure becomes the state's error, and loading ends.
@@ -40,6 +46,8 @@ public:
     const Storage &storage() const { return m_storage; }
     const Settings &settings() const { return m_settings; }
     const engine::Store &store() const { return m_store; }
+    const std::shared_ptr<const engine::Catalog> &catalog() const { return m_catalog; }
+    const std::shared_ptr<const engine::Customers> &customers() const { return m_customers; }
     const OrderedIds &sentIds() const { return m_sentIds; }
     const OrderedIds &readIds() const { return m_readIds; }
     const std::optional<QByteArray> &logo() const { return m_logo; }
@@ -62,6 +70,29 @@ public:
     QCoro::Task<> saveSettings(Settings settings, bool reconnect = false);
     QCoro::Task<> setLanguage(QString language);
 
+    // ERP export files. An import reads the workbook in a background worker and
+    // stores it only when it fits its kind (else FormatError, nothing changed),
+    // then reloads the catalog; the result is the count text for the settings.
+    QCoro::Task<QString> importFile(ErpFile kind, QString fileName, QByteArray bytes);
+    // The same from a path, which is remembered with the file's time.
+    QCoro::Task<QString> importFileAt(ErpFile kind, QString path);
+    QCoro::Task<> removeFile(ErpFile kind);
+    // Start-up: re-imports all remembered files when one of them changed on disk.
+    // Never fails; a kind that does not re-import keeps its stored file.
+    QCoro::Task<> _reloadChangedFiles();
+
+    // Builds catalog and customer list in a background worker and puts both in
+    // place together. The load started last wins; this returns once no load is
+    // running. Never fails: a failure becomes the state's error and the catalog
+    // in use stays.
+    QCoro::Task<> loadCatalog();
+    QCoro::Task<> _loadDemoCatalog();
+    // Returns once no catalog load is running (at once when none is).
+    QCoro::Task<> waitForCatalog();
+
+    // Prepares the logo in a background worker and stores it; none removes it.
+    QCoro::Task<> setLogo(std::optional<QByteArray> bytes);
+
     // The error's text without a leading type prefix.
     static QString _msg(const std::exception &error);
 
@@ -75,11 +106,18 @@ private:
     // display language.
     void applySettings();
     QCoro::Task<> establishInstallationCode();
+    // Reads and checks the workbook, stores it and records it in the settings;
+    // the count text is the result.
+    QCoro::Task<QString> storeImport(ErpFile kind, QString fileName, QByteArray bytes);
+    // One catalog load from the stored files, or from the demo workbooks.
+    QCoro::Task<> buildAndSwapCatalog(bool demo);
     OrderedIds idsOf(const QString &document) const;
 
     Storage m_storage;
     Settings m_settings;
     engine::Store m_store;
+    std::shared_ptr<const engine::Catalog> m_catalog;
+    std::shared_ptr<const engine::Customers> m_customers;
     OrderedIds m_sentIds;
     OrderedIds m_readIds;
     std::optional<QByteArray> m_logo;
@@ -90,6 +128,11 @@ private:
     nlohmann::ordered_json m_companySettings = nlohmann::ordered_json::object();
     QString m_companySettingsJson;
     bool m_notifyPending = false;
+    std::unique_ptr<CatalogLoads> m_catalogLoads;
+    // The items workbook the last import read, with what it read, handed to the
+    // load that follows so that the workbook is not read twice.
+    QByteArray m_importedItemsBytes;
+    std::shared_ptr<const engine::Catalog> m_importedItems;
 };
 
 }  // namespace app

@@ -77,16 +77,12 @@ public:
     // The same from a path, which is remembered with the file's time.
     QCoro::Task<QString> importFileAt(ErpFile kind, QString path);
     QCoro::Task<> removeFile(ErpFile kind);
-    // Start-up: re-imports all remembered files when one of them changed on disk.
-    // Never fails; a kind that does not re-import keeps its stored file.
-    QCoro::Task<> _reloadChangedFiles();
 
     // Builds catalog and customer list in a background worker and puts both in
     // place together. The load started last wins; this returns once no load is
     // running. Never fails: a failure becomes the state's error and the catalog
     // in use stays.
     QCoro::Task<> loadCatalog();
-    QCoro::Task<> _loadDemoCatalog();
     // Returns once no catalog load is running (at once when none is).
     QCoro::Task<> waitForCatalog();
 
@@ -106,6 +102,10 @@ private:
     // display language.
     void applySettings();
     QCoro::Task<> establishInstallationCode();
+    // Start-up: re-imports all remembered files when one of them changed on disk.
+    // Never fails; a kind that does not re-import keeps its stored file.
+    QCoro::Task<> _reloadChangedFiles();
+    QCoro::Task<> _loadDemoCatalog();
     // Reads and checks the workbook, stores it and records it in the settings;
     // the count text is the result.
     QCoro::Task<QString> storeImport(ErpFile kind, QString fileName, QByteArray bytes);

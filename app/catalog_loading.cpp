@@ -7,6 +7,7 @@
 
 #include <QCoroSignal>
 #include <QFile>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace app {
@@ -87,6 +88,7 @@ QCoro::Task<> AppState::waitForCatalog()
 
 QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
 {
+    const QPointer<AppState> self(this);
     const quint64 load = m_catalogLoads->begin();
     const QString perBoxName = QStringLiteral("per_box");
     engine::PerBoxMap userPerBox = perBoxFromJson(m_storage.readJson(perBoxName));
@@ -99,13 +101,21 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
             files.itemsReadFrom = std::exchange(m_importedItemsBytes, {});
             files.itemsRead = std::exchange(m_importedItems, {});
             files.items = co_await m_storage.readFile(ErpFile::items);
+            if (!self)
+                co_return;
             files.boxes = co_await m_storage.readFile(ErpFile::boxes);
+            if (!self)
+                co_return;
             files.customers = co_await m_storage.readFile(ErpFile::customers);
+            if (!self)
+                co_return;
         }
         auto building = inBackground([demo, files = std::move(files), userPerBox] {
             return buildCatalog(demo ? demoCatalogFiles() : files, userPerBox);
         });
         built = co_await std::move(building);
+        if (!self)
+            co_return;
         // Pieces per box the user set while the build ran are laid over it again.
         for (engine::PerBoxMap now = perBoxFromJson(m_storage.readJson(perBoxName));
              built->hasItems && now != userPerBox && m_catalogLoads->isLatest(load);
@@ -113,10 +123,14 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
             userPerBox = now;
             auto applying = inBackground([base = built->base, now] { return base->applyPerBox(now); });
             built->catalog = co_await std::move(applying);
+            if (!self)
+                co_return;
         }
     } catch (const std::exception &caught) {
         failure = i18n::trf(QStringLiteral("Ο κατάλογος δεν διαβάστηκε: {0}"), shownMessage(caught));
     }
+    if (!self)
+        co_return;
     if (m_catalogLoads->isLatest(load)) {
         if (demo)
             applySettings();

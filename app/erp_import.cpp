@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -71,9 +72,14 @@ QString timeKey(ErpFile kind)
 
 QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByteArray bytes)
 {
+    const QPointer<AppState> self(this);
     auto reading = inBackground([kind, bytes] { return countImport(kind, bytes); });
     ImportCount count = co_await std::move(reading);
+    if (!self)
+        co_return {};
     co_await m_storage.writeFile(kind, bytes);
+    if (!self)
+        co_return {};
     m_settings.fileNames.insert(erpName(kind), fileName);
     m_settings.fileCounts.insert(erpName(kind), count.records);
     if (kind == ErpFile::items) {
@@ -82,6 +88,8 @@ QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByte
         // New items need their pieces per box imported again.
         m_settings.demo = false;
         co_await m_storage.writeFile(ErpFile::boxes, std::nullopt);
+        if (!self)
+            co_return {};
         m_settings.fileNames.remove(erpName(ErpFile::boxes));
         m_settings.fileCounts.remove(erpName(ErpFile::boxes));
     }
@@ -90,20 +98,30 @@ QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByte
 
 QCoro::Task<QString> AppState::importFile(ErpFile kind, QString fileName, QByteArray bytes)
 {
+    const QPointer<AppState> self(this);
     QString count = co_await storeImport(kind, std::move(fileName), std::move(bytes));
+    if (!self)
+        co_return {};
     co_await saveSettings(m_settings);
+    if (!self)
+        co_return {};
     co_await loadCatalog();
     co_return count;
 }
 
 QCoro::Task<QString> AppState::importFileAt(ErpFile kind, QString path)
 {
+    const QPointer<AppState> self(this);
     // Taken before reading: a change after this point is seen at the next start.
     const std::optional<qint64> time = modified(path);
     std::optional<QByteArray> bytes = co_await read(path);
+    if (!self)
+        co_return {};
     if (!bytes)
         throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο ") + path);
     QString count = co_await importFile(kind, fileNameOfPath(path), std::move(*bytes));
+    if (!self)
+        co_return {};
     m_settings.filePaths.insert(erpName(kind), path);
     if (kind == ErpFile::items)
         m_settings.filePaths.remove(erpName(ErpFile::boxes));
@@ -114,16 +132,22 @@ QCoro::Task<QString> AppState::importFileAt(ErpFile kind, QString path)
 
 QCoro::Task<> AppState::removeFile(ErpFile kind)
 {
+    const QPointer<AppState> self(this);
     m_settings.filePaths.remove(erpName(kind));
     co_await m_storage.writeFile(kind, std::nullopt);
+    if (!self)
+        co_return;
     m_settings.fileNames.remove(erpName(kind));
     m_settings.fileCounts.remove(erpName(kind));
     co_await saveSettings(m_settings);
+    if (!self)
+        co_return;
     co_await loadCatalog();
 }
 
 QCoro::Task<> AppState::_reloadChangedFiles()
 {
+    const QPointer<AppState> self(this);
     const bool changed = std::any_of(allErpFiles.cbegin(), allErpFiles.cend(), [this](ErpFile kind) {
         const auto path = m_settings.filePaths.constFind(erpName(kind));
         if (path == m_settings.filePaths.cend())
@@ -139,6 +163,8 @@ QCoro::Task<> AppState::_reloadChangedFiles()
         // the boxes file is not re-imported from its path in its place.
         const QString boxes = erpName(ErpFile::boxes);
         const std::optional<QByteArray> keptBoxes = co_await m_storage.readFile(ErpFile::boxes);
+        if (!self)
+            co_return;
         const TextMap keptNames = m_settings.fileNames;
         const CountMap keptCounts = m_settings.fileCounts;
         QList<ErpFile> reimported;
@@ -149,18 +175,26 @@ QCoro::Task<> AppState::_reloadChangedFiles()
             try {
                 const std::optional<qint64> time = modified(path);
                 std::optional<QByteArray> bytes = co_await read(path);
+                if (!self)
+                    co_return;
                 if (!bytes)
                     continue;
                 co_await storeImport(kind, fileNameOfPath(path), std::move(*bytes));
+                if (!self)
+                    co_return;
                 m_settings.fileCounts.insert(timeKey(kind), time.value_or(0));
                 reimported.append(kind);
             } catch (const std::exception &) {
                 // This kind keeps its stored file; the next one follows.
+                if (!self)
+                    co_return;
             }
         }
         if (reimported.contains(ErpFile::items) && !reimported.contains(ErpFile::boxes) && keptBoxes
             && m_settings.filePaths.contains(boxes)) {
             co_await m_storage.writeFile(ErpFile::boxes, keptBoxes);
+            if (!self)
+                co_return;
             if (keptNames.contains(boxes))
                 m_settings.fileNames.insert(boxes, keptNames.value(boxes));
             if (keptCounts.contains(boxes))

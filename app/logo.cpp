@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPointer>
 
 namespace app {
 
@@ -34,12 +35,17 @@ QByteArray prepareLogo(const QByteArray &bytes)
 
 QCoro::Task<> AppState::setLogo(std::optional<QByteArray> bytes)
 {
+    const QPointer<AppState> self(this);
     std::optional<QByteArray> prepared;
     if (bytes) {
         auto preparing = inBackground([bytes = std::move(*bytes)] { return prepareLogo(bytes); });
         prepared = co_await std::move(preparing);
+        if (!self)
+            co_return;
     }
     co_await m_storage.writeLogo(prepared);
+    if (!self)
+        co_return;
     m_logo = std::move(prepared);
     notify();
 }

@@ -82,7 +82,7 @@ void ImportItemsToCatalog(benchmark::State &state)
         uiMs += threadCpuMs() - before;
         if (watch)
             stallMs = std::max(stallMs, watch->longestMs());
-        if (!app.catalog || app.catalog->items().size() != itemCount)
+        if (!app.catalog() || app.catalog()->items().size() != itemCount)
             state.SkipWithError("the catalog did not load");
     }
     platform::overrideFolders(std::nullopt);

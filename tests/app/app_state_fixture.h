@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // States over a support folder of the test's own; a second start sees what the
@@ -27,6 +28,18 @@ protected:
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The running state's storage, for the documents and files that operations
+    // built elsewhere write into it while the state runs.
+    static app::Storage &storageOf(app::AppState &state) { return const_cast<app::Storage &>(state.storage()); }
+
+    // The state's settings with one change, saved as a screen saves them.
+    static void changeSettings(app::AppState &state, const std::function<void(app::Settings &)> &change)
+    {
+        app::Settings settings = state.settings();
+        change(settings);
+        testsupport::runTask(state.saveSettings(std::move(settings)));
+    }
 
     QTemporaryDir m_dir;
 };

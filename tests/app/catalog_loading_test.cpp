@@ -30,9 +30,9 @@ protected:
     std::unique_ptr<AppState> startWith(const QByteArray &items, const QByteArray &customers = someCustomers)
     {
         auto state = start();
-        state->settings.demo = false;
-        runTask(state->storage.writeFile(ErpFile::items, items));
-        runTask(state->storage.writeFile(ErpFile::customers, customers));
+        changeSettings(*state, [](Settings &settings) { settings.demo = false; });
+        runTask(storageOf(*state).writeFile(ErpFile::items, items));
+        runTask(storageOf(*state).writeFile(ErpFile::customers, customers));
         runTask(state->loadCatalog());
         return state;
     }
@@ -44,9 +44,9 @@ protected:
 TEST_F(CatalogLoadingTest, TheDemoCatalogHoldsWhatTheDemoMailsOrder)
 {
     const auto state = start();
-    ASSERT_TRUE(state->catalog && state->customers);
-    EXPECT_FALSE(state->error);
-    EXPECT_EQ(state->store.shared().value(0), AppState::demoCompanyDomain());
+    ASSERT_TRUE(state->catalog() && state->customers());
+    EXPECT_FALSE(state->error());
+    EXPECT_EQ(state->store().shared().value(0), AppState::demoCompanyDomain());
 
     const struct {
         QStringList lines;
@@ -66,35 +66,35 @@ TEST_F(CatalogLoadingTest, TheDemoCatalogHoldsWhatTheDemoMailsOrder)
     };
     for (const auto &mail : mails) {
         QStringList found;
-        for (const engine::Row &row : engine::analyze(mail.lines, std::nullopt, *state->catalog, state->store, {}))
+        for (const engine::Row &row : engine::analyze(mail.lines, std::nullopt, *state->catalog(), state->store(), {}))
             found.append(row.code);
         EXPECT_EQ(found, mail.codes);
     }
     for (const char16_t *code : {u"D1001", u"D1002", u"D1003", u"D1004", u"D2001", u"D2003", u"D3001", u"D3002",
                                  u"D4001", u"D4002", u"D4003", u"D5001", u"D6001", u"D6002"}) {
-        const engine::Item *item = state->catalog->byCode(QString::fromUtf16(code));
+        const engine::Item *item = state->catalog()->byCode(QString::fromUtf16(code));
         ASSERT_TRUE(item) << QString::fromUtf16(code).toStdString();
         EXPECT_TRUE(item->active() && item->piecesPerBox()) << QString::fromUtf16(code).toStdString();
     }
     QStringList senders;
-    for (const engine::Customer &customer : state->customers->list())
+    for (const engine::Customer &customer : state->customers()->list())
         senders.append(customer.code + u' ' + customer.name);
     EXPECT_EQ(senders, (QStringList{u"30.0123 Κάβα Παράδειγμα"_qs, u"30.0124 Bar Demo"_qs, u"30.0125 Cafe Demo"_qs,
                                     u"30.0126 Hotel Demo"_qs, u"30.0127 Κάβα Δεύτερη"_qs}));
-    EXPECT_EQ(state->customers->byEmail().size(), 5);
+    EXPECT_EQ(state->customers()->byEmail().size(), 5);
 }
 
 TEST_F(CatalogLoadingTest, AStoredFileThatCannotBeReadKeepsCatalogAndCustomersInUse)
 {
     const auto state = startWith(itemsOf(2));
-    const auto catalog = state->catalog;
-    const auto customers = state->customers;
-    runTask(state->storage.writeFile(ErpFile::items, itemsOf(3)));
-    runTask(state->storage.writeFile(ErpFile::customers, QByteArray("no workbook")));
+    const auto catalog = state->catalog();
+    const auto customers = state->customers();
+    runTask(storageOf(*state).writeFile(ErpFile::items, itemsOf(3)));
+    runTask(storageOf(*state).writeFile(ErpFile::customers, QByteArray("no workbook")));
     runTask(state->loadCatalog());
-    EXPECT_EQ(state->error, u"Ο κατάλογος δεν διαβάστηκε: Το αρχείο δεν είναι αρχείο Excel (.xlsx)."_qs);
-    EXPECT_EQ(state->catalog, catalog);
-    EXPECT_EQ(state->customers, customers);
+    EXPECT_EQ(state->error(), u"Ο κατάλογος δεν διαβάστηκε: Το αρχείο δεν είναι αρχείο Excel (.xlsx)."_qs);
+    EXPECT_EQ(state->catalog(), catalog);
+    EXPECT_EQ(state->customers(), customers);
 }
 
 // An older load that ends after a newer one must not put its catalog in place.
@@ -105,9 +105,9 @@ TEST_F(CatalogLoadingTest, TheLoadStartedLastWinsOverAnOlderSlowerOne)
     auto older = state->loadCatalog();
     auto imported = state->importFile(ErpFile::items, u"νέα.xlsx"_qs, itemsOf(2));
     runTask(std::move(older));
-    EXPECT_EQ(state->catalog->items().size(), 2);  // the older load waits for the newer one
+    EXPECT_EQ(state->catalog()->items().size(), 2);  // the older load waits for the newer one
     EXPECT_EQ(runTask(std::move(imported)), u"2 είδη, 2 με τεμάχια ανά κιβώτιο"_qs);
-    EXPECT_EQ(state->catalog->items().size(), 2);
+    EXPECT_EQ(state->catalog()->items().size(), 2);
 }
 
 TEST_F(CatalogLoadingTest, PiecesPerBoxSetDuringALoadAreNotUndone)
@@ -115,20 +115,20 @@ TEST_F(CatalogLoadingTest, PiecesPerBoxSetDuringALoadAreNotUndone)
     const auto state = startWith(itemsOf(2000));
     auto loading = state->loadCatalog();
     platform::Json own = {{"K7", 30}};
-    runTask(state->storage.writeJson(u"per_box"_qs, std::move(own)));
+    runTask(storageOf(*state).writeJson(u"per_box"_qs, std::move(own)));
     runTask(std::move(loading));
-    EXPECT_EQ(state->catalog->byCode(u"K7"_qs)->piecesPerBox(), 30);
-    EXPECT_EQ(state->catalog->byCode(u"K8"_qs)->piecesPerBox(), 12);
+    EXPECT_EQ(state->catalog()->byCode(u"K7"_qs)->piecesPerBox(), 30);
+    EXPECT_EQ(state->catalog()->byCode(u"K8"_qs)->piecesPerBox(), 12);
 }
 
 TEST_F(CatalogLoadingTest, WaitingForTheCatalogOutlastsARunningLoad)
 {
     const auto state = startWith(itemsOf(2));
     runTask(state->waitForCatalog());  // nothing running
-    runTask(state->storage.writeFile(ErpFile::items, itemsOf(5000)));
+    runTask(storageOf(*state).writeFile(ErpFile::items, itemsOf(5000)));
     auto loading = state->loadCatalog();
     runTask(state->waitForCatalog());
-    EXPECT_EQ(state->catalog->items().size(), 5000);
+    EXPECT_EQ(state->catalog()->items().size(), 5000);
     runTask(std::move(loading));
 }
 

@@ -92,14 +92,14 @@ TEST_F(LogoTest, TheLogoIsStoredAsPngKeptOnFailureAndRemovedForNone)
     QImage image(1000, 500, QImage::Format_RGB32);
     image.fill(Qt::red);
     runTask(state->setLogo(encoded(image, "JPG")));
-    ASSERT_TRUE(state->logo);
-    EXPECT_EQ(decoded(*state->logo).size(), QSize(800, 400));
-    EXPECT_EQ(start()->logo, state->logo);
+    ASSERT_TRUE(state->logo());
+    EXPECT_EQ(decoded(*state->logo()).size(), QSize(800, 400));
+    EXPECT_EQ(start()->logo(), state->logo());
 
     EXPECT_THROW(runTask(state->setLogo(QByteArray("broken"))), platform::AppError);
-    EXPECT_EQ(start()->logo, state->logo);
+    EXPECT_EQ(start()->logo(), state->logo());
 
     runTask(state->setLogo(std::nullopt));
-    EXPECT_FALSE(state->logo);
-    EXPECT_FALSE(start()->logo);
+    EXPECT_FALSE(state->logo());
+    EXPECT_FALSE(start()->logo());
 }

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/catalog_loading_p.h"
 #include "app/company_settings_p.h"
 #include "app/device_code_p.h"
 #include "app/translation.h"
@@ -20,7 +21,10 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     , m_storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
     // Known before start-up, so that the first frame already has the desktop's theme.
     , m_isDesktop(platform::isDesktop())
+    , m_catalogLoads(std::make_unique<CatalogLoads>())
 {}
+
+AppState::~AppState() = default;
 
 void AppState::notify()
 {
@@ -55,6 +59,12 @@ QCoro::Task<> AppState::init()
             co_return;
         m_isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
+        if (!self)
+            co_return;
+        co_await _reloadChangedFiles();
+        if (!self)
+            co_return;
+        co_await loadCatalog();
         if (!self)
             co_return;
     } catch (...) {

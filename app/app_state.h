@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/erp_file.h"
 #include "app/order.h"
 #include "app/ordered_ids.h"
 #include "app/settings.h"
 #include "app/stats_file.h"
 #include "app/storage.h"
+#include "engine/catalog.h"
+#include "engine/customers.h"
 #include "engine/learned_store.h"
 #include "platform/clock.h"
 
@@ -16,6 +19,8 @@
 #include <optional>
 
 namespace app {
+
+class CatalogLoads;
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields through the accessors, change them only through its operations and
@@ -30,6 +35,7 @@ class AppState : public QObject {
 public:
     // The system's secret store unless one is given (tests give their own).
     explicit AppState(std::unique_ptr<platform::SecretStore> secretStore = {}, QObject *parent = nullptr);
+    ~AppState() override;
 
     // The start-up sequence. A failure ends it at its step; the fields keep what
     // was loaded so far, the failure becomes the state's error, and loading ends.
@@ -44,6 +50,8 @@ public:
     const Storage &storage() const { return m_storage; }
     const Settings &settings() const { return m_settings; }
     const engine::Store &store() const { return m_store; }
+    const std::shared_ptr<const engine::Catalog> &catalog() const { return m_catalog; }
+    const std::shared_ptr<const engine::Customers> &customers() const { return m_customers; }
     const OrderedIds &sentIds() const { return m_sentIds; }
     const OrderedIds &readIds() const { return m_readIds; }
     const std::optional<QByteArray> &logo() const { return m_logo; }
@@ -72,6 +80,25 @@ public:
     // fails. Completes once the record is on disk.
     QCoro::Task<> _recordStat(Order order, QString via, QDateTime time = platform::systemClock().now());
 
+    // ERP export files. An import reads the workbook in a background worker and
+    // stores it only when it fits its kind (else FormatError, nothing changed),
+    // then reloads the catalog; the result is the count text for the settings.
+    QCoro::Task<QString> importFile(ErpFile kind, QString fileName, QByteArray bytes);
+    // The same from a path, which is remembered with the file's time.
+    QCoro::Task<QString> importFileAt(ErpFile kind, QString path);
+    QCoro::Task<> removeFile(ErpFile kind);
+
+    // Builds catalog and customer list in a background worker and puts both in
+    // place together. The load started last wins; this returns once no load is
+    // running. Never fails: a failure becomes the state's error and the catalog
+    // in use stays.
+    QCoro::Task<> loadCatalog();
+    // Returns once no catalog load is running (at once when none is).
+    QCoro::Task<> waitForCatalog();
+
+    // Prepares the logo in a background worker and stores it; none removes it.
+    QCoro::Task<> setLogo(std::optional<QByteArray> bytes);
+
 signals:
     void changed();
 
@@ -82,11 +109,22 @@ private:
     // display language.
     void applySettings();
     QCoro::Task<> establishInstallationCode();
+    // Start-up: re-imports all remembered files when one of them changed on disk.
+    // Never fails; a kind that does not re-import keeps its stored file.
+    QCoro::Task<> _reloadChangedFiles();
+    QCoro::Task<> _loadDemoCatalog();
+    // Reads and checks the workbook, stores it and records it in the settings;
+    // the count text is the result.
+    QCoro::Task<QString> storeImport(ErpFile kind, QString fileName, QByteArray bytes);
+    // One catalog load from the stored files, or from the demo workbooks.
+    QCoro::Task<> buildAndSwapCatalog(bool demo);
     OrderedIds idsOf(const QString &document) const;
 
     Storage m_storage;
     Settings m_settings;
     engine::Store m_store;
+    std::shared_ptr<const engine::Catalog> m_catalog;
+    std::shared_ptr<const engine::Customers> m_customers;
     OrderedIds m_sentIds;
     OrderedIds m_readIds;
     std::optional<QByteArray> m_logo;
@@ -99,6 +137,11 @@ private:
     QString m_companySettingsJson;
     bool m_notifyPending = false;
     StatsFile m_stats;
+    std::unique_ptr<CatalogLoads> m_catalogLoads;
+    // The items workbook the last import read, with what it read, handed to the
+    // load that follows so that the workbook is not read twice.
+    QByteArray m_importedItemsBytes;
+    std::shared_ptr<const engine::Catalog> m_importedItems;
 };
 
 }  // namespace app

@@ -9,10 +9,24 @@ namespace testsupport {
 
 namespace {
 
-const QString kSpreadsheetNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-const QString kRelationshipNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kPackageRelationshipNs = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
-const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+// Functions, not global texts: workbooks are also built while other files'
+// globals are initialised, before any global of this file may be.
+QString spreadsheetNs()
+{
+    return QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+}
+QString relationshipNs()
+{
+    return QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+}
+QString packageRelationshipNs()
+{
+    return QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+}
+QString xmlDeclaration()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+}
 
 [[noreturn]] void zipFailed(zip_error_t *error)
 {
@@ -21,7 +35,7 @@ const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\
 
 QByteArray document(const QString &root, const QString &ns, const QString &content, const QString &extra = {})
 {
-    return (kXmlDeclaration + u'<' + root + QStringLiteral(" xmlns=\"") + ns + u'"' + extra + u'>' + content
+    return (xmlDeclaration() + u'<' + root + QStringLiteral(" xmlns=\"") + ns + u'"' + extra + u'>' + content
             + QStringLiteral("</") + root + u'>')
         .toUtf8();
 }
@@ -146,7 +160,7 @@ XlsxBuilder &XlsxBuilder::sharedStrings(const QStringList &texts)
 
 XlsxBuilder &XlsxBuilder::sharedStringsXml(const QString &items)
 {
-    m_sharedStrings = document(QStringLiteral("sst"), kSpreadsheetNs, items);
+    m_sharedStrings = document(QStringLiteral("sst"), spreadsheetNs(), items);
     return *this;
 }
 
@@ -167,7 +181,7 @@ XlsxBuilder &XlsxBuilder::styles(const QList<int> &cellFormatIds, const QMap<int
     for (const int id : cellFormatIds)
         content += QStringLiteral("<xf numFmtId=\"%1\" xfId=\"0\" applyNumberFormat=\"1\"/>").arg(id);
     content += QStringLiteral("</cellXfs>");
-    m_styles = document(QStringLiteral("styleSheet"), kSpreadsheetNs, content);
+    m_styles = document(QStringLiteral("styleSheet"), spreadsheetNs(), content);
     return *this;
 }
 
@@ -214,9 +228,9 @@ QList<ZipMember> XlsxBuilder::members() const
         sheets += QStringLiteral("<sheet name=\"Sheet%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i + 1);
         relationships += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"%3\"/>")
                              .arg(i + 1)
-                             .arg(kRelationshipNs, file);
+                             .arg(relationshipNs(), file);
         members.append(
-            {QStringLiteral("xl/") + file, document(QStringLiteral("worksheet"), kSpreadsheetNs, m_sheets[i])});
+            {QStringLiteral("xl/") + file, document(QStringLiteral("worksheet"), spreadsheetNs(), m_sheets[i])});
     }
     const auto addPart = [&](const QString &file, const QByteArray &content, const QString &kind) {
         if (content.isEmpty())
@@ -226,7 +240,7 @@ QList<ZipMember> XlsxBuilder::members() const
                      .arg(file, kind);
         relationships += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/%3\" Target=\"%4\"/>")
                              .arg(m_sheets.size() + 1 + (kind == u"styles"))
-                             .arg(kRelationshipNs, kind, file);
+                             .arg(relationshipNs(), kind, file);
         members.append({QStringLiteral("xl/") + file, content});
     };
     addPart(QStringLiteral("sharedStrings.xml"), m_sharedStrings, QStringLiteral("sharedStrings"));
@@ -234,16 +248,16 @@ QList<ZipMember> XlsxBuilder::members() const
     const QString workbookPr =
         m_date1904 ? QStringLiteral("<workbookPr date1904=\"1\"/>") : QStringLiteral("<workbookPr/>");
     members.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"),
-                     document(QStringLiteral("Relationships"), kPackageRelationshipNs, relationships)});
+                     document(QStringLiteral("Relationships"), packageRelationshipNs(), relationships)});
     members.prepend({QStringLiteral("xl/workbook.xml"),
-                     document(QStringLiteral("workbook"), kSpreadsheetNs,
+                     document(QStringLiteral("workbook"), spreadsheetNs(),
                               workbookPr + QStringLiteral("<sheets>") + sheets + QStringLiteral("</sheets>"),
-                              QStringLiteral(" xmlns:r=\"") + kRelationshipNs + u'"')});
+                              QStringLiteral(" xmlns:r=\"") + relationshipNs() + u'"')});
     members.prepend(
         {QStringLiteral("_rels/.rels"),
-         document(QStringLiteral("Relationships"), kPackageRelationshipNs,
+         document(QStringLiteral("Relationships"), packageRelationshipNs(),
                   QStringLiteral("<Relationship Id=\"rId1\" Type=\"%1/officeDocument\" Target=\"xl/workbook.xml\"/>")
-                      .arg(kRelationshipNs))});
+                      .arg(relationshipNs()))});
     members.prepend({QStringLiteral("[Content_Types].xml"),
                      document(QStringLiteral("Types"),
                               QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"), types)});

@@ -1,0 +1,53 @@
+#include "app/logo.h"
+
+#include "app/app_state.h"
+#include "app/background_work.h"
+#include "platform/errors.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPointer>
+
+namespace app {
+
+QByteArray prepareLogo(const QByteArray &bytes)
+{
+    QBuffer input;
+    input.setData(bytes);
+    QImageReader reader(&input);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw platform::AppError(QStringLiteral("Η εικόνα δεν διαβάζεται."));
+    if (image.width() > logoBound || image.height() > logoBound) {
+        image = image.height() > image.width() ? image.scaledToHeight(logoBound, Qt::SmoothTransformation)
+                                               : image.scaledToWidth(logoBound, Qt::SmoothTransformation);
+    }
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    QImageWriter writer(&output, "png");
+    if (!writer.write(image))
+        throw platform::AppError(QStringLiteral("Η εικόνα δεν διαβάζεται."));
+    return output.data();
+}
+
+QCoro::Task<> AppState::setLogo(std::optional<QByteArray> bytes)
+{
+    const QPointer<AppState> self(this);
+    std::optional<QByteArray> prepared;
+    if (bytes) {
+        auto preparing = inBackground([bytes = std::move(*bytes)] { return prepareLogo(bytes); });
+        prepared = co_await std::move(preparing);
+        if (!self)
+            co_return;
+    }
+    co_await m_storage.writeLogo(prepared);
+    if (!self)
+        co_return;
+    m_logo = std::move(prepared);
+    notify();
+}
+
+}  // namespace app

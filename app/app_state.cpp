@@ -1,16 +1,16 @@
 #include "app/app_state.h"
 
 #include "app/company_settings.h"
+#include "app/desktop_programs.h"
 #include "app/device_code.h"
+#include "app/export_files.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
 #include "platform/device_kind.h"
 #include "platform/error_message.h"
-#include "platform/folders.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/json.h"
 
-#include <QDir>
 #include <QTimer>
 
 namespace app {
@@ -35,10 +35,28 @@ void AppState::notify()
 
 QString AppState::outDir() const
 {
-    if (!settings.outDir.isEmpty())
-        return settings.outDir;
-    const auto documents = platform::documentsDir();
-    return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
+    return settings.outDir.isEmpty() ? defaultExportDir() : settings.outDir;
+}
+
+QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    // The state has no mail source of its own yet: no account is connected.
+    const ReportFacts facts{now,
+                            installationCode,
+                            QStringLiteral("Χωρίς λογαριασμό email"),
+                            catalog ? catalog->items().size() : 0,
+                            error,
+                            warning,
+                            description};
+    QCoro::Task<ReportOutcome> making =
+        makeReport(reportText(facts), reportSettingsText(settings), description, installationCode, now);
+    co_return co_await std::move(making);
+}
+
+void AppState::openQuickAssist() const
+{
+    app::openQuickAssist();
 }
 
 QString AppState::_msg(const std::exception &error)

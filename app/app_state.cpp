@@ -1,16 +1,17 @@
 #include "app/app_state.h"
 
 #include "app/company_settings.h"
+#include "app/desktop_programs.h"
 #include "app/device_code.h"
+#include "app/export_files.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
 #include "platform/device_kind.h"
+#include "platform/clock.h"
 #include "platform/error_message.h"
-#include "platform/folders.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/json.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -36,10 +37,28 @@ void AppState::notify()
 
 QString AppState::outDir() const
 {
-    if (!m_settings.outDir.isEmpty())
-        return m_settings.outDir;
-    const auto documents = platform::documentsDir();
-    return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
+    return m_settings.outDir.isEmpty() ? defaultExportDir() : m_settings.outDir;
+}
+
+QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
+{
+    const QDateTime now = platform::systemClock().now();
+    // The state has no mail source of its own yet: no account is connected.
+    const ReportFacts facts{now,
+                            m_installationCode,
+                            QStringLiteral("Χωρίς λογαριασμό email"),
+                            m_catalog ? m_catalog->items().size() : 0,
+                            m_error,
+                            std::nullopt,
+                            description};
+    QCoro::Task<ReportOutcome> making =
+        makeReport(reportText(facts), reportSettingsText(m_settings), description, m_installationCode, now);
+    co_return co_await std::move(making);
+}
+
+void AppState::openQuickAssist() const
+{
+    app::openQuickAssist();
 }
 
 QString AppState::_msg(const std::exception &error)

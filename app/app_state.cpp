@@ -2,15 +2,17 @@
 
 #include "app/catalog_loading_p.h"
 #include "app/company_settings_p.h"
+#include "app/desktop_programs.h"
 #include "app/device_code_p.h"
+#include "app/error_text.h"
+#include "app/export_files.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
+#include "platform/clock.h"
 #include "platform/device_kind.h"
-#include "platform/folders.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/json.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -39,10 +41,28 @@ void AppState::notify()
 
 QString AppState::outDir() const
 {
-    if (!m_settings.outDir.isEmpty())
-        return m_settings.outDir;
-    const auto documents = platform::documentsDir();
-    return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
+    return m_settings.outDir.isEmpty() ? defaultExportDir() : m_settings.outDir;
+}
+
+QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
+{
+    const QDateTime now = platform::systemClock().now();
+    // The state has no mail source of its own yet: no account is connected.
+    const ReportFacts facts{now,
+                            m_installationCode,
+                            QStringLiteral("Χωρίς λογαριασμό email"),
+                            m_catalog ? m_catalog->items().size() : 0,
+                            m_error ? std::optional<QString>(shownMessage(m_error)) : std::nullopt,
+                            std::nullopt,
+                            description};
+    QCoro::Task<ReportOutcome> making =
+        makeReport(reportText(facts), reportSettingsText(m_settings), description, m_installationCode, now);
+    co_return co_await std::move(making);
+}
+
+void AppState::openQuickAssist() const
+{
+    app::openQuickAssist();
 }
 
 // Every coroutine of the state checks after each await that the state is still

@@ -3,6 +3,7 @@
 #include "app/erp_file.h"
 #include "app/order.h"
 #include "app/ordered_ids.h"
+#include "app/problem_report.h"
 #include "app/settings.h"
 #include "app/stats_file.h"
 #include "app/storage.h"
@@ -66,9 +67,12 @@ public:
     // The mail domain of the demo company, whose salesperson sends one of the
     // demo mails: shared while the demo runs, so it never names a customer.
     static QString demoCompanyDomain() { return QStringLiteral("poteia-demo.gr"); }
-    // The export folder of the settings, else "Παραγγελίες Excel" in the user's
-    // documents folder (empty when the system has none).
+    // The export folder of the settings, else defaultExportDir().
     QString outDir() const;
+
+    // The problem report with the state's facts and settings (makeReport).
+    QCoro::Task<ReportOutcome> reportProblem(QString description);
+    void openQuickAssist() const;
 
     // Takes, applies and stores the settings; reconnect rebuilds the mail sources.
     QCoro::Task<> saveSettings(Settings settings, bool reconnect = false);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -125,6 +126,22 @@ QCoro::Task<ProcessOutcome> runProcess(ChildProcess run)
     while (!running.ended())
         co_await running.wakeup().changed();
     co_return running.outcome();
+}
+
+void startDetached(const DetachedProcess &start)
+{
+    QProcess process;
+    process.setProgram(locate(start.program));
+    process.setArguments(start.arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : start.environment)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+        throw AppError(QStringLiteral("Το πρόγραμμα δεν μπόρεσε να ξεκινήσει."));
 }
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 #include "platform/transport_errors.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <utility>
 
 namespace platform {
 
@@ -40,5 +42,18 @@ struct ProcessOutcome {
 // missing (ProgramMissing), cannot start, runs too long (TimeoutError), floods
 // its output or crashes fails with our own Greek message.
 QCoro::Task<ProcessOutcome> runProcess(ChildProcess run);
+
+struct DetachedProcess {
+    // A name looked up on the search path, or a path.
+    QString program;
+    QStringList arguments;
+    // Set on top of the inherited environment.
+    QList<std::pair<QString, QString>> environment;
+};
+
+// Starts a program that lives on its own, beyond this one (a file opener, a
+// local server), with no input and its output discarded; nothing waits for it.
+// A missing program fails with ProgramMissing, one that cannot start with AppError.
+void startDetached(const DetachedProcess &start);
 
 }  // namespace platform

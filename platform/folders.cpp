@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -41,6 +42,14 @@ std::optional<QString> appSupportDir()
 std::optional<QString> documentsDir()
 {
     return standard(QStandardPaths::DocumentsLocation, &Folders::documents);
+}
+
+std::optional<QString> desktopDir()
+{
+    const auto folder = standard(QStandardPaths::DesktopLocation, &Folders::desktop);
+    if (!folder || !QFileInfo(*folder).isDir())
+        return std::nullopt;
+    return folder;
 }
 
 std::optional<QString> tempDir()

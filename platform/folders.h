@@ -13,6 +13,8 @@ namespace platform {
 // The application-support folder, created when missing; none when it cannot be.
 std::optional<QString> appSupportDir();
 std::optional<QString> documentsDir();
+// The user's Desktop; none also when the folder does not exist.
+std::optional<QString> desktopDir();
 std::optional<QString> tempDir();
 
 // Stand-ins for the system's folders, for tests; a field of none is a system
@@ -21,6 +23,7 @@ struct Folders {
     std::optional<QString> appSupport;
     std::optional<QString> documents;
     std::optional<QString> temp;
+    std::optional<QString> desktop = std::nullopt;
 };
 
 // Replaces the system's folders until called again with none.

@@ -1,6 +1,8 @@
 #include "tests/support/fake_programs.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 namespace testsupport {
 
@@ -25,6 +27,15 @@ QString FakePrograms::add(const QString &name, const QByteArray &script)
     return path;
 }
 
+void FakePrograms::addUnstartable(const QString &name)
+{
+    QFile file(m_folder.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write("\x7f\x01\x02 not a program");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+}
+
 void FakePrograms::addRecorder(const QString &name, int exitCode)
 {
     // Each argument ended by a NUL, so that none can run into the next.
@@ -41,6 +52,17 @@ QStringList FakePrograms::recordedArguments(const QString &name) const
     for (const QByteArray &argument : file.readAll().split('\0'))
         arguments << QString::fromUtf8(argument);
     arguments.removeLast();
+    return arguments;
+}
+
+QStringList FakePrograms::awaitRecordedArguments(const QString &name, int milliseconds) const
+{
+    QDeadlineTimer deadline(milliseconds);
+    QStringList arguments = recordedArguments(name);
+    while (arguments.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        arguments = recordedArguments(name);
+    }
     return arguments;
 }
 

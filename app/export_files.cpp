@@ -1,0 +1,65 @@
+#include "app/export_files.h"
+
+#include "app/background_work.h"
+#include "app/desktop_programs.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/free_file_name.h"
+#include "host_api/services/service_lookup.h"
+#include "host_api/services/share_sheet.h"
+#include "host_api/services/url_launcher.h"
+
+#include <QDir>
+
+namespace app {
+
+namespace {
+
+QCoro::Task<QString> writeFile(QString folder, QString name, QByteArray bytes)
+{
+    return inBackground([folder, name, bytes] { return platform::writeUnderFreeName(folder, name, bytes); });
+}
+
+}  // namespace
+
+QString defaultExportDir()
+{
+    const auto documents = platform::documentsDir();
+    return documents ? QDir(*documents).filePath(QStringLiteral("Παραγγελίες Excel")) : QString();
+}
+
+QCoro::Task<QString> saveExport(QString folder, QString name, QByteArray bytes)
+{
+    QCoro::Task<QString> writing = writeFile(folder, name, bytes);
+    const QString path = co_await std::move(writing);
+    openWithSystem(path);
+    co_return path;
+}
+
+QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services)
+{
+    QCoro::Task<QString> writing = writeFile(file.folder, file.name, file.bytes);
+    const QString path = co_await std::move(writing);
+    if (!file.shareOnly && services.mailComposer) {
+        services::MailDraft draft;
+        draft.to = file.to;
+        draft.subject = file.subject;
+        draft.body = file.body;
+        draft.attachments = {path};
+        QCoro::Task<bool> composing = services.mailComposer->composeMail(std::move(draft));
+        const bool composed = co_await std::move(composing);
+        if (composed)
+            co_return QStringLiteral("email");
+    }
+    if (!services.shareSheet)
+        throw platform::AppError(QStringLiteral("Η κοινοποίηση αρχείων δεν είναι διαθέσιμη σε αυτό το σύστημα."));
+    try {
+        QCoro::Task<> sharing = services.shareSheet->share({path}, file.body, file.subject);
+        co_await std::move(sharing);
+    } catch (const services::ServiceError &failure) {
+        throw platform::AppError(failure.message());
+    }
+    co_return QStringLiteral("share");
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+namespace services {
+class ShareSheet;
+class UrlLauncher;
+}  // namespace services
+
+// Files the user takes away: exports saved into a folder and files handed to
+// the mail program or the share sheet. Names are made safe and never replace a
+// file already there (platform::writeUnderFreeName).
+namespace app {
+
+// "Παραγγελίες Excel" in the user's documents folder; empty when the system has none.
+QString defaultExportDir();
+
+// Saves the file into the folder under a free name, opens it in its program and
+// returns its path. File-system failures raise AppError.
+QCoro::Task<QString> saveExport(QString folder, QString name, QByteArray bytes);
+
+// The host's services that a file is handed to; either may be missing.
+struct HandOnServices {
+    services::UrlLauncher *mailComposer = nullptr;
+    services::ShareSheet *shareSheet = nullptr;
+};
+
+struct HandOn {
+    QString folder;
+    QString name;
+    QByteArray bytes;
+    QString body;
+    bool shareOnly = false;
+    QString subject;
+    QString to;  // empty: no recipient
+};
+
+// Writes the file into the folder, then opens a new mail with it attached and
+// returns "email"; when sharing only or when no mail program opens, hands it to
+// the share sheet with the body and subject and returns "share". Failures of
+// the file system and of the share sheet raise AppError.
+QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services);
+
+}  // namespace app

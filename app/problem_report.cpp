@@ -1,0 +1,167 @@
+#include "app/problem_report.h"
+
+#include "app/background_work.h"
+#include "app/desktop_programs.h"
+#include "app/powershell_script.h"
+#include "app/program_info.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/free_file_name.h"
+#include "platform/system_kind.h"
+
+#include <QDir>
+#include <QList>
+#include <QSysInfo>
+
+#include <zip.h>
+
+#include <memory>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+constexpr char outlookScript[] = R"(param([string]$To, [string]$Subject, [string]$Body, [string]$File)
+$ErrorActionPreference = 'Stop'
+$outlook = New-Object -ComObject Outlook.Application
+$mail = $outlook.CreateItem(0)
+$mail.To = $To
+$mail.Subject = $Subject
+$mail.Body = $Body
+[void]$mail.Attachments.Add($File)
+$mail.Display()
+)";
+
+using ZipEntries = QList<std::pair<QString, QByteArray>>;
+
+[[noreturn]] void zipFailed()
+{
+    throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία της αναφοράς."));
+}
+
+// The archive in memory; entry names are marked as UTF-8.
+QByteArray zipOf(const ZipEntries &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    const std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> buffer(
+        zip_source_buffer_create(nullptr, 0, 0, &error), zip_source_free);
+    zip_error_fini(&error);
+    if (!buffer)
+        zipFailed();
+    zip_source_keep(buffer.get());  // stays ours after the archive is closed
+    zip_t *archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr);
+    if (!archive) {
+        zip_source_free(buffer.get());
+        zipFailed();
+    }
+    for (const auto &[name, bytes] : entries) {
+        zip_source_t *content = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!content || zip_file_add(archive, name.toUtf8().constData(), content, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(content);
+            zip_discard(archive);
+            zipFailed();
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        zipFailed();
+    }
+    zip_stat_t stat;
+    if (zip_source_stat(buffer.get(), &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+        || zip_source_open(buffer.get()) != 0)
+        zipFailed();
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), stat.size);
+    zip_source_close(buffer.get());
+    if (read != zip_int64_t(stat.size))
+        zipFailed();
+    return bytes;
+}
+
+QString reportFolder()
+{
+    if (const auto desktop = platform::desktopDir())
+        return *desktop;
+    if (const auto temp = platform::tempDir())
+        return *temp;
+    throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος για την αναφορά."));
+}
+
+QString systemName()
+{
+    return platform::onWindows() ? QStringLiteral("Windows") : QSysInfo::prettyProductName();
+}
+
+QCoro::Task<bool> outlookMailReady(QString zipPath, QString description, QString installationCode,
+                                   std::chrono::milliseconds timeLimit)
+{
+    PowerShellScript script;
+    script.fileName = QStringLiteral("brevanto_report.ps1");
+    script.text = outlookScript;
+    script.arguments = {QStringLiteral("-To"),
+                        supportEmail(),
+                        QStringLiteral("-Subject"),
+                        QStringLiteral("Brevanto: αναφορά προβλήματος (") + installationCode + u')',
+                        QStringLiteral("-Body"),
+                        (description.isEmpty() ? QString() : description + QStringLiteral("\n\n"))
+                            + QStringLiteral("(Η αναφορά είναι συνημμένη.)"),
+                        QStringLiteral("-File"),
+                        QDir::toNativeSeparators(zipPath)};
+    script.timeLimit = timeLimit;
+    try {
+        const auto folder = privateTempFolder();
+        QCoro::Task<platform::ProcessOutcome> running = runPowerShell(std::move(script), folder->path());
+        const platform::ProcessOutcome outcome = co_await std::move(running);
+        co_return outcome.exitCode == 0;
+    } catch (const platform::AppError &) {
+        co_return false;
+    }
+}
+
+}  // namespace
+
+QString reportText(const ReportFacts &facts)
+{
+    QStringList lines{
+        QStringLiteral("Brevanto %1 (%2)").arg(programVersion(), systemName()),
+        QStringLiteral("Ημερομηνία: ") + facts.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+        QStringLiteral("Κωδικός υπολογιστή: ") + facts.installationCode,
+        QStringLiteral("Email: ") + facts.mailLabel,
+        QStringLiteral("Κατάλογος: %1 είδη").arg(facts.catalogItems),
+    };
+    if (facts.error)
+        lines << QStringLiteral("Σφάλμα: ") + *facts.error;
+    if (facts.warning)
+        lines << QStringLiteral("Προειδοποίηση: ") + *facts.warning;
+    lines << QString() << QStringLiteral("Περιγραφή:")
+          << (facts.description.isEmpty() ? QStringLiteral("-") : facts.description);
+    return lines.join(u'\n');
+}
+
+QString reportSettingsText(const Settings &settings)
+{
+    return QString::fromStdString(settings.toJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+QCoro::Task<ReportOutcome> makeReport(QString info, QString settings, QString description, QString installationCode,
+                                      QDateTime at, std::chrono::milliseconds timeLimit)
+{
+    const QString folder = reportFolder();
+    const QString name =
+        QStringLiteral("Brevanto-αναφορά-") + at.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".zip");
+    const ZipEntries entries{{QStringLiteral("πληροφορίες.txt"), info.toUtf8()},
+                             {QStringLiteral("ρυθμίσεις.json"), settings.toUtf8()}};
+    QCoro::Task<QString> writing =
+        inBackground([folder, name, entries] { return platform::writeUnderFreeName(folder, name, zipOf(entries)); });
+    const QString zipPath = co_await std::move(writing);
+    QCoro::Task<bool> mailing = outlookMailReady(zipPath, description, installationCode, timeLimit);
+    const bool ready = co_await std::move(mailing);
+    if (ready)
+        co_return ReportOutcome{zipPath, QStringLiteral("outlook")};
+    showInFolder(zipPath);
+    co_return ReportOutcome{zipPath, QString()};
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "app/local_server.h"
+
+#include "platform/errors.h"
+#include "tests/support/coro.h"
+#include "tests/support/fake_programs.h"
+#include "tests/support/http_peer.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testsupport::runTask;
+
+namespace {
+
+app::LocalServer serverAt(const testsupport::HttpPeer &peer, int attempts)
+{
+    app::LocalServer server;
+    server.tagsUrl = peer.url(QStringLiteral("/api/tags"));
+    server.attempts = attempts;
+    server.pause = 10ms;
+    server.attemptLimit = 500ms;
+    return server;
+}
+
+TEST(StartOllama, StartsTheServerDetachedAndWaitsUntilItAnswers)
+{
+    testsupport::FakePrograms programs;
+    programs.addRecorder(QStringLiteral("record"));
+    programs.add(QStringLiteral("ollama"), "exec record \"$@\" \"$OLLAMA_VULKAN\" \"$OLLAMA_IGPU_ENABLE\"\n");
+    testsupport::HttpPeer peer;
+    peer.enqueue(testsupport::PeerAnswer::reply(503));
+    peer.enqueue(testsupport::PeerAnswer().drop());
+    peer.enqueue(testsupport::PeerAnswer::reply(200, R"({"models":[]})"));
+    EXPECT_TRUE(runTask(app::startOllama(serverAt(peer, 30))));
+    ASSERT_EQ(peer.requests().size(), 3);
+    EXPECT_EQ(peer.requests().back().method, "GET");
+    EXPECT_EQ(peer.requests().back().path, QStringLiteral("/api/tags"));
+    EXPECT_EQ(programs.awaitRecordedArguments(QStringLiteral("record")),
+              (QStringList{QStringLiteral("serve"), QStringLiteral("1"), QStringLiteral("1")}));
+}
+
+TEST(StartOllama, IsFalseWithoutAProgramOrAnAnswer)
+{
+    testsupport::FakePrograms programs;
+    testsupport::HttpPeer peer;
+    {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", programs.folder().toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(runTask(app::startOllama(serverAt(peer, 30))));
+        EXPECT_LT(clock.elapsed(), 200) << "no program: false at once";
+        EXPECT_TRUE(peer.requests().isEmpty());
+        qputenv("PATH", path);
+    }
+    programs.add(QStringLiteral("ollama"), "exit 0\n");
+    EXPECT_FALSE(runTask(app::startOllama(serverAt(peer, 3))));
+    EXPECT_EQ(peer.requests().size(), 3) << "every attempt asks once";
+}
+
+TEST(StartOllama, AFailureToStartRaisesButTheStarterReadsItAsNotStarted)
+{
+    testsupport::FakePrograms programs;
+    programs.addUnstartable(QStringLiteral("ollama"));
+    testsupport::HttpPeer peer;
+    EXPECT_THROW(runTask(app::startOllama(serverAt(peer, 3))), platform::AppError);
+    const auto starter = app::ollamaStarter(serverAt(peer, 3));
+    EXPECT_FALSE(runTask(starter()));
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+}  // namespace

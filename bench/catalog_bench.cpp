@@ -111,9 +111,8 @@ double floorInThisProcess(const QByteArray &bytes)
     XML_Parser parser = XML_ParserCreate(nullptr);
     qint64 elements = 0;
     XML_SetUserData(parser, &elements);
-    XML_SetStartElementHandler(parser, [](void *count, const XML_Char *, const XML_Char **) {
-        ++*static_cast<qint64 *>(count);
-    });
+    XML_SetStartElementHandler(
+        parser, [](void *count, const XML_Char *, const XML_Char **) { ++*static_cast<qint64 *>(count); });
     char chunk[64 * 1024];
     for (zip_int64_t got; (got = zip_fread(member, chunk, sizeof chunk)) > 0;) {
         if (XML_Parse(parser, chunk, int(got), 0) == XML_STATUS_ERROR)

@@ -10,17 +10,19 @@
 
 namespace {
 
-const QStringList nameWords = {u"ΚΑΦΕ"_qs,  u"ΜΠΑΡ"_qs,   u"ΤΑΒΕΡΝΑ"_qs, u"ΠΛΑΤΕΙΑ"_qs,      u"ΘΑΛΑΣΣΑ"_qs,
-                               u"ΑΦΟΙ"_qs,  u"ΟΕ"_qs,     u"ΕΠΕ"_qs,     u"ΠΑΠΑΔΟΠΟΥΛΟΣ"_qs, u"ΓΕΩΡΓΙΟΥ"_qs,
-                               u"BEACH"_qs, u"LOUNGE"_qs, u"HOTEL"_qs,   u"RESTAURANT"_qs,   u"ΑΣΤΕΡΙ"_qs,
-                               u"ΚΥΜΑ"_qs,  u"ΟΑΣΗ"_qs,   u"ΝΗΣΙ"_qs,    u"ΑΜΠΕΛΙ"_qs,       u"ΛΙΜΑΝΙ"_qs};
+const QStringList nameWords = {
+    QStringLiteral("ΚΑΦΕ"),         QStringLiteral("ΜΠΑΡ"),       QStringLiteral("ΤΑΒΕΡΝΑ"), QStringLiteral("ΠΛΑΤΕΙΑ"),
+    QStringLiteral("ΘΑΛΑΣΣΑ"),      QStringLiteral("ΑΦΟΙ"),       QStringLiteral("ΟΕ"),      QStringLiteral("ΕΠΕ"),
+    QStringLiteral("ΠΑΠΑΔΟΠΟΥΛΟΣ"), QStringLiteral("ΓΕΩΡΓΙΟΥ"),   QStringLiteral("BEACH"),   QStringLiteral("LOUNGE"),
+    QStringLiteral("HOTEL"),        QStringLiteral("RESTAURANT"), QStringLiteral("ΑΣΤΕΡΙ"),  QStringLiteral("ΚΥΜΑ"),
+    QStringLiteral("ΟΑΣΗ"),         QStringLiteral("ΝΗΣΙ"),       QStringLiteral("ΑΜΠΕΛΙ"),  QStringLiteral("ΛΙΜΑΝΙ")};
 
 const std::shared_ptr<const engine::Customers> &customers()
 {
     static const auto built = [] {
         std::mt19937 random(4);
         engine::Sheet sheet;
-        sheet.columns = {u"Κωδικός"_qs, u"Επωνυμία"_qs};
+        sheet.columns = {QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")};
         for (int i = 0; i < 5000; ++i) {
             QStringList name;
             for (int n = 2 + int(random() % 3); n > 0; --n)
@@ -36,9 +38,13 @@ const std::shared_ptr<const engine::Customers> &customers()
 // as a forwarded mail thread's.
 QString mailText(qsizetype length)
 {
-    static const QStringList syllables = {u"κα"_qs,  u"λη"_qs,   u"με"_qs,   u"ρα"_qs,  u"πα"_qs, u"ρα"_qs,  u"γγε"_qs,
-                                          u"λι"_qs,  u"α"_qs,    u"το"_qs,   u"στο"_qs, u"βο"_qs, u"τκα"_qs, u"ro"_qs,
-                                          u"der"_qs, u"ship"_qs, u"ment"_qs, u"2"_qs,   u"0"_qs,  u"κι"_qs,  u"βω"_qs};
+    static const QStringList syllables = {QStringLiteral("κα"),   QStringLiteral("λη"),   QStringLiteral("με"),
+                                          QStringLiteral("ρα"),   QStringLiteral("πα"),   QStringLiteral("ρα"),
+                                          QStringLiteral("γγε"),  QStringLiteral("λι"),   QStringLiteral("α"),
+                                          QStringLiteral("το"),   QStringLiteral("στο"),  QStringLiteral("βο"),
+                                          QStringLiteral("τκα"),  QStringLiteral("ro"),   QStringLiteral("der"),
+                                          QStringLiteral("ship"), QStringLiteral("ment"), QStringLiteral("2"),
+                                          QStringLiteral("0"),    QStringLiteral("κι"),   QStringLiteral("βω")};
     std::mt19937 random(5);
     QString text;
     while (text.size() < length) {
@@ -52,7 +58,7 @@ QString mailText(qsizetype length)
 void FindCustomer(benchmark::State &state)
 {
     const QString text = mailText(state.range(0));
-    const engine::MailSender mail{u"orders@example.gr"_qs, u"Γιώργος"_qs, text};
+    const engine::MailSender mail{QStringLiteral("orders@example.gr"), QStringLiteral("Γιώργος"), text};
     const engine::Store store;
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::findCustomer(mail, text, customers().get(), store));

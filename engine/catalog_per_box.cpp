@@ -34,15 +34,18 @@ std::optional<double> perBoxFromName(QStringView name)
 
 PerBoxMap loadPerBox(const Sheet &sheet)
 {
-    static const ColumnRule codeRule{
-        {u"Κωδικός"_qs, u"Κωδικός Είδους"_qs}, {u"ΚΩΔΙΚ"_qs, u"ΚΩΔ "_qs, u"CODE"_qs}, {u"ΒΟΗΘ"_qs, u"ΕΡΓΟΣΤ"_qs}};
-    static const ColumnRule piecesRule{
-        {u"Τεμ/Κιβώτιο"_qs}, {u"ΚΙΒΩΤ"_qs, u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"PER BOX"_qs, u"PER CASE"_qs}};
+    static const ColumnRule codeRule{{QStringLiteral("Κωδικός"), QStringLiteral("Κωδικός Είδους")},
+                                     {QStringLiteral("ΚΩΔΙΚ"), QStringLiteral("ΚΩΔ "), QStringLiteral("CODE")},
+                                     {QStringLiteral("ΒΟΗΘ"), QStringLiteral("ΕΡΓΟΣΤ")}};
+    static const ColumnRule piecesRule{{QStringLiteral("Τεμ/Κιβώτιο")},
+                                       {QStringLiteral("ΚΙΒΩΤ"), QStringLiteral("ΣΧΕΣΗ"), QStringLiteral("ΣΥΝΤΕΛ"),
+                                        QStringLiteral("ΤΕΜ ΚΙΒ"), QStringLiteral("PER BOX"),
+                                        QStringLiteral("PER CASE")}};
     const auto codeColumn = pickCol(sheet.columns, codeRule);
     const auto piecesColumn = pickCol(sheet.columns, piecesRule);
     if (!codeColumn || !piecesColumn)
         throw FormatError(
-            u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"_qs,
+            QStringLiteral("Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: {0}"),
             {listedHeaders(sheet.columns)});
     PerBoxMap perBox;
     const qsizetype codeAt = sheet.at(codeColumn);

@@ -17,29 +17,37 @@ struct ItemColumns {
 
 ItemColumns itemColumns(const QStringList &headers)
 {
-    static const ColumnRule code{{u"Κωδικός"_qs, u"Κωδικός Είδους"_qs, u"Κωδ. Είδους"_qs, u"Κωδ Είδους"_qs, u"Code"_qs,
-                                  u"Item Code"_qs, u"SKU"_qs},
-                                 {u"ΚΩΔΙΚ"_qs, u"ΚΩΔ "_qs, u"CODE"_qs},
-                                 {u"ΒΟΗΘ"_qs, u"ΕΡΓΟΣΤ"_qs, u"ΠΡΟΜΗΘ"_qs, u"BARCODE"_qs, u"ΠΕΛΑΤ"_qs}};
-    static const ColumnRule name{{u"Όνομα"_qs, u"Περιγραφή"_qs, u"Περιγραφή Είδους"_qs, u"Όνομα Είδους"_qs,
-                                  u"Description"_qs, u"Name"_qs, u"Item"_qs},
-                                 {u"ΠΕΡΙΓΡ"_qs, u"ΟΝΟΜΑ"_qs, u"DESCR"_qs},
-                                 {u"ΠΡΟΜΗΘ"_qs, u"ΟΙΚΟΓ"_qs, u"ΚΑΤΗΓ"_qs, u"ΑΠΟΘΗΚ"_qs}};
-    static const ColumnRule aux{{u"Βοηθητικός Κωδικός"_qs}, {u"ΒΟΗΘ"_qs}};
-    static const ColumnRule factory{{u"Κωδικός Εργοστασίου"_qs}, {u"ΕΡΓΟΣΤ"_qs}};
-    static const ColumnRule barcode{{u"Barcode"_qs, u"EAN"_qs}, {u"BARCODE"_qs, u"EAN"_qs}};
-    static const ColumnRule supplier{{u"Όνομα - Προμηθευτής"_qs}, {u"ΠΡΟΜΗΘ"_qs, u"SUPPLIER"_qs}};
-    static const ColumnRule active{{u"Ενεργό"_qs}, {u"ΕΝΕΡΓ"_qs, u"ACTIVE"_qs}, {u"ΑΝΕΝΕΡΓ"_qs}};
-    static const ColumnRule perBox{
-        {u"Τεμ/Κιβώτιο"_qs, u"Τεμάχια ανά κιβώτιο"_qs},
-        {u"ΣΧΕΣΗ"_qs, u"ΣΥΝΤΕΛ"_qs, u"ΤΕΜ ΚΙΒ"_qs, u"ΤΕΜΑΧΙΑ ΑΝΑ"_qs, u"PER BOX"_qs, u"PER CASE"_qs}};
+    static const ColumnRule code{{QStringLiteral("Κωδικός"), QStringLiteral("Κωδικός Είδους"),
+                                  QStringLiteral("Κωδ. Είδους"), QStringLiteral("Κωδ Είδους"), QStringLiteral("Code"),
+                                  QStringLiteral("Item Code"), QStringLiteral("SKU")},
+                                 {QStringLiteral("ΚΩΔΙΚ"), QStringLiteral("ΚΩΔ "), QStringLiteral("CODE")},
+                                 {QStringLiteral("ΒΟΗΘ"), QStringLiteral("ΕΡΓΟΣΤ"), QStringLiteral("ΠΡΟΜΗΘ"),
+                                  QStringLiteral("BARCODE"), QStringLiteral("ΠΕΛΑΤ")}};
+    static const ColumnRule name{
+        {QStringLiteral("Όνομα"), QStringLiteral("Περιγραφή"), QStringLiteral("Περιγραφή Είδους"),
+         QStringLiteral("Όνομα Είδους"), QStringLiteral("Description"), QStringLiteral("Name"), QStringLiteral("Item")},
+        {QStringLiteral("ΠΕΡΙΓΡ"), QStringLiteral("ΟΝΟΜΑ"), QStringLiteral("DESCR")},
+        {QStringLiteral("ΠΡΟΜΗΘ"), QStringLiteral("ΟΙΚΟΓ"), QStringLiteral("ΚΑΤΗΓ"), QStringLiteral("ΑΠΟΘΗΚ")}};
+    static const ColumnRule aux{{QStringLiteral("Βοηθητικός Κωδικός")}, {QStringLiteral("ΒΟΗΘ")}};
+    static const ColumnRule factory{{QStringLiteral("Κωδικός Εργοστασίου")}, {QStringLiteral("ΕΡΓΟΣΤ")}};
+    static const ColumnRule barcode{{QStringLiteral("Barcode"), QStringLiteral("EAN")},
+                                    {QStringLiteral("BARCODE"), QStringLiteral("EAN")}};
+    static const ColumnRule supplier{{QStringLiteral("Όνομα - Προμηθευτής")},
+                                     {QStringLiteral("ΠΡΟΜΗΘ"), QStringLiteral("SUPPLIER")}};
+    static const ColumnRule active{
+        {QStringLiteral("Ενεργό")}, {QStringLiteral("ΕΝΕΡΓ"), QStringLiteral("ACTIVE")}, {QStringLiteral("ΑΝΕΝΕΡΓ")}};
+    static const ColumnRule perBox{{QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("Τεμάχια ανά κιβώτιο")},
+                                   {QStringLiteral("ΣΧΕΣΗ"), QStringLiteral("ΣΥΝΤΕΛ"), QStringLiteral("ΤΕΜ ΚΙΒ"),
+                                    QStringLiteral("ΤΕΜΑΧΙΑ ΑΝΑ"), QStringLiteral("PER BOX"),
+                                    QStringLiteral("PER CASE")}};
     return {pickCol(headers, code),    pickCol(headers, name),     pickCol(headers, aux),    pickCol(headers, factory),
             pickCol(headers, barcode), pickCol(headers, supplier), pickCol(headers, active), pickCol(headers, perBox)};
 }
 
 bool meansInactive(QStringView cell)
 {
-    static const QStringList no = {u"ΟΧΙ"_qs, u"NO"_qs, u"FALSE"_qs, u"0"_qs};
+    static const QStringList no = {QStringLiteral("ΟΧΙ"), QStringLiteral("NO"), QStringLiteral("FALSE"),
+                                   QStringLiteral("0")};
     return no.contains(norm(cell));
 }
 
@@ -58,9 +66,9 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
 {
     const ItemColumns columns = itemColumns(sheet.columns);
     if (!columns.code || !columns.name)
-        throw FormatError(u"Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
-                          u"Χρειάζεται στήλη «Κωδικός» και στήλη «Όνομα» ή «Περιγραφή».\n\n"
-                          u"Στήλες του αρχείου: {0}"_qs,
+        throw FormatError(QStringLiteral("Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
+                                         "Χρειάζεται στήλη «Κωδικός» και στήλη «Όνομα» ή «Περιγραφή».\n\n"
+                                         "Στήλες του αρχείου: {0}"),
                           {listedHeaders(sheet.columns)});
     const double threshold = columns.perBox ? perBoxThreshold(*columns.perBox) : 0;
     QList<Item> items;

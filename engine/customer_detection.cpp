@@ -22,7 +22,7 @@ constexpr qsizetype shortestFuzzyText = 4;
 // A 9-digit VAT number that is not part of a longer number.
 const QRegularExpression &_afm()
 {
-    static const QRegularExpression expression = re(uR"((?<!\d)(\d{9})(?!\d))"_qs);
+    static const QRegularExpression expression = re(QStringLiteral(R"((?<!\d)(\d{9})(?!\d))"));
     return expression;
 }
 
@@ -32,14 +32,14 @@ const QRegularExpression &_afm()
 const QRegularExpression &_bvCustomer()
 {
     static const QRegularExpression expression =
-        compileDirect(uR"((?:^|(?<=[\n\r\x{2028}\x{2029}]))Κωδικός πελάτη \| (.+))"_qs);
+        compileDirect(QStringLiteral(R"((?:^|(?<=[\n\r\x{2028}\x{2029}]))Κωδικός πελάτη \| (.+))"));
     return expression;
 }
 
 const QRegularExpression &_bvName()
 {
     static const QRegularExpression expression =
-        compileDirect(uR"((?:^|(?<=[\n\r\x{2028}\x{2029}]))Πελάτης \| (.+))"_qs);
+        compileDirect(QStringLiteral(R"((?:^|(?<=[\n\r\x{2028}\x{2029}]))Πελάτης \| (.+))"));
     return expression;
 }
 
@@ -50,8 +50,8 @@ const QRegularExpression &_bvName()
 // number further on.
 const QRegularExpression &_orderRe()
 {
-    static const QRegularExpression expression = re(
-        uR"((?:P\s?O|ORDER|ORDINE|COMMANDE|PEDIDO|BESTELLUNG|ΠΑΡΑΓΓΕΛΙΑ[Σ]?)\s*+(?:NO|NR|N|NUM(?:BER|ERO)?|#|ΑΡ|ΑΡΙΘΜΟΣ)?\.?\s*+[:#]?\s*+(\d[A-Z0-9\-/]{2,}))"_qs);
+    static const QRegularExpression expression = re(QStringLiteral(
+        R"((?:P\s?O|ORDER|ORDINE|COMMANDE|PEDIDO|BESTELLUNG|ΠΑΡΑΓΓΕΛΙΑ[Σ]?)\s*+(?:NO|NR|N|NUM(?:BER|ERO)?|#|ΑΡ|ΑΡΙΘΜΟΣ)?\.?\s*+[:#]?\s*+(\d[A-Z0-9\-/]{2,}))"));
     return expression;
 }
 

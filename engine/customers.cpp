@@ -47,12 +47,13 @@ size_t qHash(const Customer &customer, size_t seed) noexcept
 
 std::shared_ptr<const Customers> Customers::fromSheet(const Sheet &sheet)
 {
-    const auto codeColumn = pickCol(sheet.columns, {{}, {u"ΚΩΔΙΚ"_qs}});
-    const auto nameColumn = pickCol(sheet.columns, {{}, {u"ΕΠΩΝΥΜ"_qs, u"ΟΝΟΜΑ"_qs, u"ΕΠΩΝΥΜΙΑ"_qs}});
-    const auto vatColumn = pickCol(sheet.columns, {{}, {u"ΑΦΜ"_qs, u"Α Φ Μ"_qs}});
-    const QStringList emailColumns = headersWithWords(sheet.columns, {{}, {u"MAIL"_qs}});
+    const auto codeColumn = pickCol(sheet.columns, {{}, {QStringLiteral("ΚΩΔΙΚ")}});
+    const auto nameColumn =
+        pickCol(sheet.columns, {{}, {QStringLiteral("ΕΠΩΝΥΜ"), QStringLiteral("ΟΝΟΜΑ"), QStringLiteral("ΕΠΩΝΥΜΙΑ")}});
+    const auto vatColumn = pickCol(sheet.columns, {{}, {QStringLiteral("ΑΦΜ"), QStringLiteral("Α Φ Μ")}});
+    const QStringList emailColumns = headersWithWords(sheet.columns, {{}, {QStringLiteral("MAIL")}});
     if (!codeColumn || !nameColumn)
-        throw FormatError(u"Το αρχείο πελατών χρειάζεται στήλες «Κωδικός» και «Επωνυμία/Όνομα»."_qs);
+        throw FormatError(QStringLiteral("Το αρχείο πελατών χρειάζεται στήλες «Κωδικός» και «Επωνυμία/Όνομα»."));
     std::shared_ptr<Customers> customers(new Customers);
     QStringList names;
     const qsizetype codeAt = sheet.at(codeColumn);

@@ -7,9 +7,11 @@ namespace engine {
 const QSet<QString> &publicMailDomains()
 {
     static const QSet<QString> domains{
-        u"gmail.com"_qs,   u"googlemail.com"_qs, u"yahoo.com"_qs,      u"yahoo.gr"_qs, u"ymail.com"_qs,
-        u"hotmail.com"_qs, u"hotmail.gr"_qs,     u"outlook.com"_qs,    u"live.com"_qs, u"msn.com"_qs,
-        u"icloud.com"_qs,  u"aol.com"_qs,        u"outlook.com.gr"_qs, u"gmx.com"_qs,  u"otenet.gr"_qs,
+        QStringLiteral("gmail.com"),      QStringLiteral("googlemail.com"), QStringLiteral("yahoo.com"),
+        QStringLiteral("yahoo.gr"),       QStringLiteral("ymail.com"),      QStringLiteral("hotmail.com"),
+        QStringLiteral("hotmail.gr"),     QStringLiteral("outlook.com"),    QStringLiteral("live.com"),
+        QStringLiteral("msn.com"),        QStringLiteral("icloud.com"),     QStringLiteral("aol.com"),
+        QStringLiteral("outlook.com.gr"), QStringLiteral("gmx.com"),        QStringLiteral("otenet.gr"),
     };
     return domains;
 }

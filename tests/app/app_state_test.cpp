@@ -62,11 +62,12 @@ TEST_F(AppStateTest, FirstStartMakesAnInstallationCodeAndKeepsIt)
     const auto first = start();
     EXPECT_FALSE(first->loading());
     EXPECT_FALSE(first->error());
-    EXPECT_TRUE(
-        QRegularExpression(u"^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"_qs).match(first->installationCode()).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-HJ-NP-Z2-9]{4}-[A-HJ-NP-Z2-9]{4}$"))
+                    .match(first->installationCode())
+                    .hasMatch())
         << first->installationCode().toStdString();
-    EXPECT_EQ(m_secrets.secrets.value(u"device_code"_qs), first->installationCode());
-    EXPECT_EQ(first->storage().readJson(u"device"_qs)["code"], first->installationCode().toStdString());
+    EXPECT_EQ(m_secrets.secrets.value(QStringLiteral("device_code")), first->installationCode());
+    EXPECT_EQ(first->storage().readJson(QStringLiteral("device"))["code"], first->installationCode().toStdString());
     EXPECT_TRUE(first->settings().demo);
     EXPECT_TRUE(first->isDesktop());
 
@@ -79,37 +80,38 @@ TEST_F(AppStateTest, LostSecretTakesTheStoredDeviceCode)
 {
     seed([](Storage &storage) -> QCoro::Task<> {
         platform::Json device = {{"code", "ABCD-EFGH"}};
-        co_await storage.writeJson(u"device"_qs, std::move(device));
+        co_await storage.writeJson(QStringLiteral("device"), std::move(device));
     });
     const auto state = start();
-    EXPECT_EQ(state->installationCode(), u"ABCD-EFGH"_qs);
-    EXPECT_FALSE(m_secrets.secrets.contains(u"device_code"_qs));
+    EXPECT_EQ(state->installationCode(), QStringLiteral("ABCD-EFGH"));
+    EXPECT_FALSE(m_secrets.secrets.contains(QStringLiteral("device_code")));
 }
 
 TEST_F(AppStateTest, CompanySettingsOverlayTheUsersAndStayApartWhenSaved)
 {
-    m_secrets.secrets.insert(u"company_settings"_qs, u"{\"companyName\":\"Ποτά Αιγαίου\"}"_qs);
+    m_secrets.secrets.insert(QStringLiteral("company_settings"), QStringLiteral("{\"companyName\":\"Ποτά Αιγαίου\"}"));
     seed([](Storage &storage) -> QCoro::Task<> {
         platform::Json settings = {{"companyName", "Δική μου"}, {"salesName", "Νίκος"}};
-        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+        co_await storage.writeJson(QStringLiteral("settings"), std::move(settings));
     });
     const auto state = start();
-    EXPECT_EQ(state->settings().companyName, u"Ποτά Αιγαίου"_qs);
-    EXPECT_EQ(state->settings().salesName, u"Νίκος"_qs);
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
+    EXPECT_EQ(state->settings().salesName, QStringLiteral("Νίκος"));
 
     Settings changed = state->settings();
-    changed.companyName = u"Ποτά Ιονίου"_qs;
+    changed.companyName = QStringLiteral("Ποτά Ιονίου");
     runTask(state->saveSettings(changed));
-    EXPECT_FALSE(state->storage().readJson(u"settings"_qs).contains("companyName"));
-    EXPECT_EQ(m_secrets.secrets.value(u"company_settings"_qs), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
-    EXPECT_EQ(state->companySettingsJson(), u"{\"companyName\":\"Ποτά Ιονίου\"}"_qs);
+    EXPECT_FALSE(state->storage().readJson(QStringLiteral("settings")).contains("companyName"));
+    EXPECT_EQ(m_secrets.secrets.value(QStringLiteral("company_settings")),
+              QStringLiteral("{\"companyName\":\"Ποτά Ιονίου\"}"));
+    EXPECT_EQ(state->companySettingsJson(), QStringLiteral("{\"companyName\":\"Ποτά Ιονίου\"}"));
 }
 
 TEST_F(AppStateTest, ReadOnlyDocumentsStillStartWithTheirDataAndRefuseChanges)
 {
     seed([](Storage &storage) -> QCoro::Task<> {
         platform::Json settings = {{"companyName", "Ποτά Αιγαίου"}};
-        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+        co_await storage.writeJson(QStringLiteral("settings"), std::move(settings));
     });
     const testsupport::ReadOnlyFolder locked(m_dir.path());
     if (!locked.holds())
@@ -118,8 +120,8 @@ TEST_F(AppStateTest, ReadOnlyDocumentsStillStartWithTheirDataAndRefuseChanges)
     const auto state = start();
     EXPECT_TRUE(state->storage().readOnly());
     EXPECT_FALSE(state->error());
-    EXPECT_EQ(state->settings().companyName, u"Ποτά Αιγαίου"_qs);
-    EXPECT_EQ(state->installationCode(), m_secrets.secrets.value(u"device_code"_qs));
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
+    EXPECT_EQ(state->installationCode(), m_secrets.secrets.value(QStringLiteral("device_code")));
     EXPECT_THROW(runTask(state->saveSettings(state->settings())), platform::AppError);
 }
 
@@ -130,12 +132,12 @@ TEST_F(AppStateTest, IdListsSurviveARestartNewestKept)
         ids.push_back("id" + std::to_string(i));
     seed([ids](Storage &storage) -> QCoro::Task<> {
         platform::Json read = {{"ids", ids}};
-        co_await storage.writeJson(u"read"_qs, std::move(read));
+        co_await storage.writeJson(QStringLiteral("read"), std::move(read));
     });
     const auto state = start();
     ASSERT_EQ(state->readIds().size(), 3000);
-    EXPECT_EQ(state->readIds().oldestFirst().first(), u"id1"_qs);
-    EXPECT_EQ(state->readIds().oldestFirst().last(), u"id3000"_qs);
+    EXPECT_EQ(state->readIds().oldestFirst().first(), QStringLiteral("id1"));
+    EXPECT_EQ(state->readIds().oldestFirst().last(), QStringLiteral("id3000"));
     EXPECT_TRUE(state->sentIds().oldestFirst().isEmpty());
 }
 
@@ -145,14 +147,14 @@ TEST_F(AppStateTest, LearnedMemoryLoadsFromItsDocuments)
         platform::Json learned = {{"*", {{"ΒΟΤΚΑ", "12"}, {"ΤΖΙΝ", 7}}}};
         platform::Json senders = {{"a@b.gr", {{"code", "C1"}, {"name", "Άλφα"}}}};
         platform::Json settings = {{"sharedDomains", {"@Shared.gr"}}};
-        co_await storage.writeJson(u"learned"_qs, std::move(learned));
-        co_await storage.writeJson(u"senders"_qs, std::move(senders));
-        co_await storage.writeJson(u"settings"_qs, std::move(settings));
+        co_await storage.writeJson(QStringLiteral("learned"), std::move(learned));
+        co_await storage.writeJson(QStringLiteral("senders"), std::move(senders));
+        co_await storage.writeJson(QStringLiteral("settings"), std::move(settings));
     });
     const auto state = start();
-    EXPECT_EQ(state->store().learnedCode({}, u"ΤΖΙΝ"_qs), u"7"_qs);
-    EXPECT_EQ(state->store().customerFor(u"a@b.gr"_qs)->name, u"Άλφα"_qs);
-    EXPECT_TRUE(state->store().isShared(u"x@shared.gr"_qs));
+    EXPECT_EQ(state->store().learnedCode({}, QStringLiteral("ΤΖΙΝ")), QStringLiteral("7"));
+    EXPECT_EQ(state->store().customerFor(QStringLiteral("a@b.gr"))->name, QStringLiteral("Άλφα"));
+    EXPECT_TRUE(state->store().isShared(QStringLiteral("x@shared.gr")));
 }
 
 TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
@@ -177,29 +179,29 @@ TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
         testsupport::MemorySecretStore &m_target;
         const bool &m_allowed;
     };
-    m_secrets.secrets.insert(u"company_settings"_qs, u"{\"companyName\":\"Α\"}"_qs);
+    m_secrets.secrets.insert(QStringLiteral("company_settings"), QStringLiteral("{\"companyName\":\"Α\"}"));
     bool allowed = false;
     AppState state(std::make_unique<RefusingSecrets>(m_secrets, allowed));
     runTask(state.init());
     Settings changed = state.settings();
-    changed.companyName = u"Β"_qs;
+    changed.companyName = QStringLiteral("Β");
     runTask(state.saveSettings(changed));
-    EXPECT_EQ(state.companySettingsJson(), u"{\"companyName\":\"Α\"}"_qs);
+    EXPECT_EQ(state.companySettingsJson(), QStringLiteral("{\"companyName\":\"Α\"}"));
 
     allowed = true;
     runTask(state.saveSettings(changed));
-    EXPECT_EQ(m_secrets.secrets.value(u"company_settings"_qs), u"{\"companyName\":\"Β\"}"_qs);
-    EXPECT_EQ(state.companySettingsJson(), u"{\"companyName\":\"Β\"}"_qs);
+    EXPECT_EQ(m_secrets.secrets.value(QStringLiteral("company_settings")), QStringLiteral("{\"companyName\":\"Β\"}"));
+    EXPECT_EQ(state.companySettingsJson(), QStringLiteral("{\"companyName\":\"Β\"}"));
 }
 
 TEST_F(AppStateTest, TheExportFolderIsTheSettingElseTheDefaultInDocuments)
 {
     const auto state = start();
-    EXPECT_EQ(state->outDir(), m_dir.path() + u"/Παραγγελίες Excel"_qs);
+    EXPECT_EQ(state->outDir(), m_dir.path() + QStringLiteral("/Παραγγελίες Excel"));
     Settings changed = state->settings();
-    changed.outDir = u"/srv/παραγγελίες"_qs;
+    changed.outDir = QStringLiteral("/srv/παραγγελίες");
     runTask(state->saveSettings(changed));
-    EXPECT_EQ(state->outDir(), u"/srv/παραγγελίες"_qs);
+    EXPECT_EQ(state->outDir(), QStringLiteral("/srv/παραγγελίες"));
 }
 
 TEST_F(AppStateTest, NotificationsCoalescePerTurnOfTheEventLoop)
@@ -224,7 +226,8 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
     public:
         QCoro::Task<platform::SecretRead> read(QString) override
         {
-            throw platform::AppError(u"Δεν ήταν δυνατή η ανάγνωση του αρχείου {0}."_qs, {u"κλειδιά"_qs});
+            throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου {0}."),
+                                     {QStringLiteral("κλειδιά")});
             co_return {};
         }
         QCoro::Task<bool> write(QString, QString) override { co_return false; }
@@ -234,9 +237,9 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
     runTask(state.init());
     EXPECT_FALSE(state.loading());
     // Kept as the error, so that it is shown in the language of the moment.
-    EXPECT_EQ(shownMessage(state.error()), u"Δεν ήταν δυνατή η ανάγνωση του αρχείου κλειδιά."_qs);
+    EXPECT_EQ(shownMessage(state.error()), QStringLiteral("Δεν ήταν δυνατή η ανάγνωση του αρχείου κλειδιά."));
     i18n::use(u"en");
-    EXPECT_EQ(shownMessage(state.error()), u"The file κλειδιά could not be read."_qs);
+    EXPECT_EQ(shownMessage(state.error()), QStringLiteral("The file κλειδιά could not be read."));
     i18n::use(u"el");
     EXPECT_TRUE(state.installationCode().isEmpty());
 }
@@ -247,15 +250,15 @@ TEST_F(AppStateTest, StartAndSaveGiveTheStoreTheSameSharedDomains)
 {
     for (const bool demo : {true, false}) {
         SCOPED_TRACE(demo ? "demo" : "own data");
-        const QStringList expected =
-            demo ? QStringList{AppState::demoCompanyDomain(), u"@Agora.gr"_qs} : QStringList{u"@Agora.gr"_qs};
+        const QStringList expected = demo ? QStringList{AppState::demoCompanyDomain(), QStringLiteral("@Agora.gr")}
+                                          : QStringList{QStringLiteral("@Agora.gr")};
         seed([demo](Storage &storage) -> QCoro::Task<> {
             platform::Json settings = {{"demo", demo}, {"sharedDomains", {"@Agora.gr"}}};
-            co_await storage.writeJson(u"settings"_qs, std::move(settings));
+            co_await storage.writeJson(QStringLiteral("settings"), std::move(settings));
         });
         const auto state = start();
         EXPECT_EQ(state->store().shared(), expected);
-        EXPECT_EQ(state->store().isShared(u"maria@poteia-demo.gr"_qs), demo);
+        EXPECT_EQ(state->store().isShared(QStringLiteral("maria@poteia-demo.gr")), demo);
 
         runTask(state->saveSettings(state->settings()));
         EXPECT_EQ(state->store().shared(), expected);
@@ -267,15 +270,15 @@ TEST_F(AppStateTest, SavedSettingsApplyTheirDomainsAndLanguageAtOnce)
     const auto state = start();
     Settings changed = state->settings();
     changed.demo = false;
-    changed.sharedDomains = {u"@Agora.gr"_qs};
+    changed.sharedDomains = {QStringLiteral("@Agora.gr")};
     runTask(state->saveSettings(changed));
-    EXPECT_EQ(state->store().shared(), QStringList{u"@Agora.gr"_qs});
+    EXPECT_EQ(state->store().shared(), QStringList{QStringLiteral("@Agora.gr")});
 
-    runTask(state->setLanguage(u"EN"_qs));
-    EXPECT_EQ(state->settings().language, u"el"_qs);
-    runTask(state->setLanguage(u"en"_qs));
-    EXPECT_EQ(i18n::language(), u"en"_qs);
-    EXPECT_EQ(state->storage().readJson(u"settings"_qs)["language"], "en");
-    EXPECT_EQ(state->storage().readJson(u"settings"_qs)["sharedDomains"][0], "@Agora.gr");
-    runTask(state->setLanguage(u"el"_qs));
+    runTask(state->setLanguage(QStringLiteral("EN")));
+    EXPECT_EQ(state->settings().language, QStringLiteral("el"));
+    runTask(state->setLanguage(QStringLiteral("en")));
+    EXPECT_EQ(i18n::language(), QStringLiteral("en"));
+    EXPECT_EQ(state->storage().readJson(QStringLiteral("settings"))["language"], "en");
+    EXPECT_EQ(state->storage().readJson(QStringLiteral("settings"))["sharedDomains"][0], "@Agora.gr");
+    runTask(state->setLanguage(QStringLiteral("el")));
 }

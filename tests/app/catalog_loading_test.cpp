@@ -17,13 +17,14 @@ namespace {
 
 QByteArray itemsOf(int count, int perBox = 12)
 {
-    QList<QStringList> rows{{u"Κωδικός"_qs, u"Περιγραφή"_qs, u"Τεμ/Κιβώτιο"_qs}};
+    QList<QStringList> rows{{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή"), QStringLiteral("Τεμ/Κιβώτιο")}};
     for (int i = 1; i <= count; ++i)
-        rows.append({u"K%1"_qs.arg(i), u"ΕΙΔΟΣ ΑΡΙΘΜΟΣ %1"_qs.arg(i), QString::number(perBox)});
+        rows.append({QStringLiteral("K%1").arg(i), QStringLiteral("ΕΙΔΟΣ ΑΡΙΘΜΟΣ %1").arg(i), QString::number(perBox)});
     return xlsxFromRows(rows);
 }
 
-const QByteArray someCustomers = xlsxFromRows({{u"Κωδικός"_qs, u"Επωνυμία"_qs}, {u"C1"_qs, u"Άλφα"_qs}});
+const QByteArray someCustomers = xlsxFromRows(
+    {{QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")}, {QStringLiteral("C1"), QStringLiteral("Άλφα")}});
 
 class CatalogLoadingTest : public StartedStateTest {
 protected:
@@ -53,17 +54,23 @@ TEST_F(CatalogLoadingTest, TheDemoCatalogHoldsWhatTheDemoMailsOrder)
         QStringList lines;
         QStringList codes;
     } mails[] = {
-        {{u"Καλημέρα σας,"_qs, u"Θα θέλαμε για αύριο:"_qs, u"2 κιβ σιρόπι βανίλια"_qs, u"9 τεμ πουρέ σύκο"_qs,
-          u"6 μπουκάλια λικέρ μανταρίνι"_qs, u"1 κιβ αναψυκτικό lime"_qs, u"2 πασιον"_qs, u"Ευχαριστούμε"_qs,
-          u"Κάβα Παράδειγμα"_qs},
-         {u"D1001"_qs, u"D2001"_qs, u"D3001"_qs, u"D4001"_qs, u"D2002"_qs}},
-        {{u"Καλησπέρα,"_qs, u"για την Παρασκευή:"_qs, u"3 κιβ σόδα"_qs, u"12 τεμ τονικ"_qs, u"1 κιβ καφές espresso"_qs,
-          u"Ευχαριστώ"_qs},
-         {u"D4003"_qs, u"D4002"_qs, u"D5001"_qs}},
-        {{u"Για το Cafe Demo:"_qs, u"2 κιβ καλαμάκια χάρτινα"_qs, u"4 χαρτοπετσέτες"_qs, u"6 φ σιρόπι καραμέλα"_qs},
-         {u"D6001"_qs, u"D6002"_qs, u"D1002"_qs}},
-        {{u"Dear team,"_qs, u"D1003 x 6"_qs, u"2 cases λικέρ καφέ"_qs, u"Best regards"_qs}, {u"D1003"_qs, u"D3002"_qs}},
-        {{u"1 κιβ πουρέ μάνγκο"_qs, u"5 τεμ σιρόπι φράουλα"_qs}, {u"D2003"_qs, u"D1004"_qs}},
+        {{QStringLiteral("Καλημέρα σας,"), QStringLiteral("Θα θέλαμε για αύριο:"),
+          QStringLiteral("2 κιβ σιρόπι βανίλια"), QStringLiteral("9 τεμ πουρέ σύκο"),
+          QStringLiteral("6 μπουκάλια λικέρ μανταρίνι"), QStringLiteral("1 κιβ αναψυκτικό lime"),
+          QStringLiteral("2 πασιον"), QStringLiteral("Ευχαριστούμε"), QStringLiteral("Κάβα Παράδειγμα")},
+         {QStringLiteral("D1001"), QStringLiteral("D2001"), QStringLiteral("D3001"), QStringLiteral("D4001"),
+          QStringLiteral("D2002")}},
+        {{QStringLiteral("Καλησπέρα,"), QStringLiteral("για την Παρασκευή:"), QStringLiteral("3 κιβ σόδα"),
+          QStringLiteral("12 τεμ τονικ"), QStringLiteral("1 κιβ καφές espresso"), QStringLiteral("Ευχαριστώ")},
+         {QStringLiteral("D4003"), QStringLiteral("D4002"), QStringLiteral("D5001")}},
+        {{QStringLiteral("Για το Cafe Demo:"), QStringLiteral("2 κιβ καλαμάκια χάρτινα"),
+          QStringLiteral("4 χαρτοπετσέτες"), QStringLiteral("6 φ σιρόπι καραμέλα")},
+         {QStringLiteral("D6001"), QStringLiteral("D6002"), QStringLiteral("D1002")}},
+        {{QStringLiteral("Dear team,"), QStringLiteral("D1003 x 6"), QStringLiteral("2 cases λικέρ καφέ"),
+          QStringLiteral("Best regards")},
+         {QStringLiteral("D1003"), QStringLiteral("D3002")}},
+        {{QStringLiteral("1 κιβ πουρέ μάνγκο"), QStringLiteral("5 τεμ σιρόπι φράουλα")},
+         {QStringLiteral("D2003"), QStringLiteral("D1004")}},
     };
     for (const auto &mail : mails) {
         QStringList found;
@@ -80,8 +87,9 @@ TEST_F(CatalogLoadingTest, TheDemoCatalogHoldsWhatTheDemoMailsOrder)
     QStringList senders;
     for (const engine::Customer &customer : state->customers()->list())
         senders.append(customer.code + u' ' + customer.name);
-    EXPECT_EQ(senders, (QStringList{u"30.0123 Κάβα Παράδειγμα"_qs, u"30.0124 Bar Demo"_qs, u"30.0125 Cafe Demo"_qs,
-                                    u"30.0126 Hotel Demo"_qs, u"30.0127 Κάβα Δεύτερη"_qs}));
+    EXPECT_EQ(senders, (QStringList{QStringLiteral("30.0123 Κάβα Παράδειγμα"), QStringLiteral("30.0124 Bar Demo"),
+                                    QStringLiteral("30.0125 Cafe Demo"), QStringLiteral("30.0126 Hotel Demo"),
+                                    QStringLiteral("30.0127 Κάβα Δεύτερη")}));
     EXPECT_EQ(state->customers()->byEmail().size(), 5);
 }
 
@@ -94,7 +102,7 @@ TEST_F(CatalogLoadingTest, AStoredFileThatCannotBeReadKeepsCatalogAndCustomersIn
     runTask(storageOf(*state).writeFile(ErpFile::customers, QByteArray("no workbook")));
     runTask(state->loadCatalog());
     EXPECT_EQ(app::shownMessage(state->error()),
-              u"Ο κατάλογος δεν διαβάστηκε: Το αρχείο δεν είναι αρχείο Excel (.xlsx)."_qs);
+              QStringLiteral("Ο κατάλογος δεν διαβάστηκε: Το αρχείο δεν είναι αρχείο Excel (.xlsx)."));
     EXPECT_EQ(state->catalog(), catalog);
     EXPECT_EQ(state->customers(), customers);
 }
@@ -105,10 +113,10 @@ TEST_F(CatalogLoadingTest, TheLoadStartedLastWinsOverAnOlderSlowerOne)
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThreadPool::globalInstance()->maxThreadCount()));
     const auto state = startWith(itemsOf(20000));
     auto older = state->loadCatalog();
-    auto imported = state->importFile(ErpFile::items, u"νέα.xlsx"_qs, itemsOf(2));
+    auto imported = state->importFile(ErpFile::items, QStringLiteral("νέα.xlsx"), itemsOf(2));
     runTask(std::move(older));
     EXPECT_EQ(state->catalog()->items().size(), 2);  // the older load waits for the newer one
-    EXPECT_EQ(runTask(std::move(imported)), u"2 είδη, 2 με τεμάχια ανά κιβώτιο"_qs);
+    EXPECT_EQ(runTask(std::move(imported)), QStringLiteral("2 είδη, 2 με τεμάχια ανά κιβώτιο"));
     EXPECT_EQ(state->catalog()->items().size(), 2);
 }
 
@@ -117,10 +125,10 @@ TEST_F(CatalogLoadingTest, PiecesPerBoxSetDuringALoadAreNotUndone)
     const auto state = startWith(itemsOf(2000));
     auto loading = state->loadCatalog();
     platform::Json own = {{"K7", 30}};
-    runTask(storageOf(*state).writeJson(u"per_box"_qs, std::move(own)));
+    runTask(storageOf(*state).writeJson(QStringLiteral("per_box"), std::move(own)));
     runTask(std::move(loading));
-    EXPECT_EQ(state->catalog()->byCode(u"K7"_qs)->piecesPerBox(), 30);
-    EXPECT_EQ(state->catalog()->byCode(u"K8"_qs)->piecesPerBox(), 12);
+    EXPECT_EQ(state->catalog()->byCode(QStringLiteral("K7"))->piecesPerBox(), 30);
+    EXPECT_EQ(state->catalog()->byCode(QStringLiteral("K8"))->piecesPerBox(), 12);
 }
 
 TEST_F(CatalogLoadingTest, WaitingForTheCatalogOutlastsARunningLoad)
@@ -147,6 +155,6 @@ TEST(CatalogBuilding, WithoutItemsThereIsNoCatalogAndTheCustomersStay)
 TEST(CatalogBuilding, OnlyNumbersOfThePerBoxDocumentCount)
 {
     const platform::Json document = {{"A", 6}, {"B", 2.5}, {"C", "12"}, {"D", nullptr}};
-    EXPECT_EQ(perBoxFromJson(document), (engine::PerBoxMap{{u"A"_qs, 6}, {u"B"_qs, 2.5}}));
+    EXPECT_EQ(perBoxFromJson(document), (engine::PerBoxMap{{QStringLiteral("A"), 6}, {QStringLiteral("B"), 2.5}}));
     EXPECT_TRUE(perBoxFromJson(platform::Json::array()).isEmpty());
 }

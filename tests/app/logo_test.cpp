@@ -79,7 +79,7 @@ TEST(PrepareLogo, WhatIsNoImageIsRefused)
             prepareLogo(bytes);
             ADD_FAILURE() << "decoded";
         } catch (const platform::AppError &error) {
-            EXPECT_EQ(error.message(), u"Η εικόνα δεν διαβάζεται."_qs);
+            EXPECT_EQ(error.message(), QStringLiteral("Η εικόνα δεν διαβάζεται."));
         }
     }
 }

@@ -38,13 +38,18 @@ Json parsed(const char *text)
 TEST(OrderStat, OfCountsRowsByHowTheyWereFoundAndTakesAnItemPerCodedRow)
 {
     const QList<engine::Row> rows{
-        row(u"A1"_qs, u"2"_qs, u"κωδικός"_qs, 100),   row(u"A2"_qs, u"1"_qs, u"περιγραφή"_qs, 90),
-        row(u"A3"_qs, u"1"_qs, u"περιγραφή"_qs, 89),  row(u"A4"_qs, u"1"_qs, u"χειροκίνητα"_qs, 40),
-        row(u"A5"_qs, u"1"_qs, u"διόρθωση"_qs, 100),  row({}, u"3"_qs, u"βοηθός"_qs, 0),
-        row(u"A7"_qs, u"1"_qs, u"επανάληψη"_qs, 100), row({}, u"5"_qs, {}, 0),
+        row(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("κωδικός"), 100),
+        row(QStringLiteral("A2"), QStringLiteral("1"), QStringLiteral("περιγραφή"), 90),
+        row(QStringLiteral("A3"), QStringLiteral("1"), QStringLiteral("περιγραφή"), 89),
+        row(QStringLiteral("A4"), QStringLiteral("1"), QStringLiteral("χειροκίνητα"), 40),
+        row(QStringLiteral("A5"), QStringLiteral("1"), QStringLiteral("διόρθωση"), 100),
+        row({}, QStringLiteral("3"), QStringLiteral("βοηθός"), 0),
+        row(QStringLiteral("A7"), QStringLiteral("1"), QStringLiteral("επανάληψη"), 100),
+        row({}, QStringLiteral("5"), {}, 0),
     };
-    const OrderStat stat = OrderStat::of(u"scan:a.jpg"_qs, someTime, u"Κάβα"_qs, u"30.01"_qs, u"Μαρία"_qs,
-                                         u"Φωτογραφία"_qs, u"export"_qs, rows, QDate(2025, 3, 11));
+    const OrderStat stat = OrderStat::of(QStringLiteral("scan:a.jpg"), someTime, QStringLiteral("Κάβα"),
+                                         QStringLiteral("30.01"), QStringLiteral("Μαρία"), QStringLiteral("Φωτογραφία"),
+                                         QStringLiteral("export"), rows, QDate(2025, 3, 11));
     EXPECT_EQ(stat.lines, 8);
     EXPECT_EQ(stat.autoLines, 2);
     EXPECT_EQ(stat.fixed, 4);
@@ -53,10 +58,12 @@ TEST(OrderStat, OfCountsRowsByHowTheyWereFoundAndTakesAnItemPerCodedRow)
     QStringList codes;
     for (const StatItem &item : stat.items)
         codes.append(item.code);
-    EXPECT_EQ(codes, (QStringList{u"A1"_qs, u"A2"_qs, u"A3"_qs, u"A4"_qs, u"A5"_qs, u"A7"_qs}));
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+                                  QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A7")}));
 
-    const OrderStat codeless = OrderStat::of(u"m:1"_qs, someTime, {}, {}, {}, u"Email"_qs, u"sent"_qs,
-                                             {row({}, u"1"_qs, {}, 0), row({}, u"2"_qs, {}, 0)}, std::nullopt);
+    const OrderStat codeless =
+        OrderStat::of(QStringLiteral("m:1"), someTime, {}, {}, {}, QStringLiteral("Email"), QStringLiteral("sent"),
+                      {row({}, QStringLiteral("1"), {}, 0), row({}, QStringLiteral("2"), {}, 0)}, std::nullopt);
     EXPECT_EQ(codeless.lines, 2);
     EXPECT_EQ(codeless.toJson()["i"], Json::array());
 }
@@ -74,8 +81,9 @@ TEST(OrderStat, ItemQuantityIsThePiecesElseTheWrittenNumberKeepingWholeAndFracti
         {"1e400", {}, "0"}, {"inf", {}, "0"},   {"12 τεμ", {}, "0"},   {"99999999999999999999", {}, "1e+20"},
     };
     for (const Case &c : cases) {
-        const OrderStat stat = OrderStat::of(u"x"_qs, someTime, {}, {}, {}, {}, {},
-                                             {row(u"C"_qs, QString::fromUtf8(c.written), {}, 100, c.pieces)}, {});
+        const OrderStat stat =
+            OrderStat::of(QStringLiteral("x"), someTime, {}, {}, {}, {}, {},
+                          {row(QStringLiteral("C"), QString::fromUtf8(c.written), {}, 100, c.pieces)}, {});
         ASSERT_EQ(stat.items.size(), 1);
         EXPECT_EQ(stat.items[0].qtyText, QString::fromUtf8(c.written));
         EXPECT_EQ(stat.toJson()["i"][0][2].dump(), c.json) << c.written;
@@ -84,9 +92,10 @@ TEST(OrderStat, ItemQuantityIsThePiecesElseTheWrittenNumberKeepingWholeAndFracti
 
 TEST(OrderStat, WritesTheKeysInOrderWithTheItemsQuantityThirdAndDeliveryOnlyWhenSet)
 {
-    const QList<engine::Row> rows{row(u"D1"_qs, u"2"_qs, u"κωδικός"_qs, 100)};
-    const OrderStat stat = OrderStat::of(u"17"_qs, someTime, u"Κάβα"_qs, u"30.01"_qs, u"Μαρία"_qs, u"Email"_qs,
-                                         u"sent"_qs, rows, QDate(2025, 3, 10));
+    const QList<engine::Row> rows{row(QStringLiteral("D1"), QStringLiteral("2"), QStringLiteral("κωδικός"), 100)};
+    const OrderStat stat = OrderStat::of(QStringLiteral("17"), someTime, QStringLiteral("Κάβα"),
+                                         QStringLiteral("30.01"), QStringLiteral("Μαρία"), QStringLiteral("Email"),
+                                         QStringLiteral("sent"), rows, QDate(2025, 3, 10));
     EXPECT_EQ(stat.toJson().dump(),
               R"({"id":"17","t":"2025-03-09T14:05:07.042","c":"Κάβα","cc":"30.01","r":"Μαρία","s":"Email",)"
               R"("v":"sent","n":1,"a":1,"f":0,"u":0,"i":[["D1","Είδος D1",2,"2","ΤΕΜ"]],"dl":"2025-03-10"})");
@@ -135,8 +144,8 @@ TEST(OrderStat, ReadsTextsCountsItemsAndDatesAsTheyComeInTheFile)
         R"({"t":"2025-03-09T14:05:07.123456","c":42,"r":null,"n":3.9,"a":-1.5,)"
         R"("i":[["A","Α",2.0,"2","ΚΙΒ"],["B","Β",1,"1"],["C",null,null],"x",["D","Δ"],[7,"Ε",3]],"dl":"ποτέ"})"));
     ASSERT_TRUE(stat);
-    EXPECT_EQ(stat->id, u"null"_qs);
-    EXPECT_EQ(stat->customer, u"42"_qs);
+    EXPECT_EQ(stat->id, QStringLiteral("null"));
+    EXPECT_EQ(stat->customer, QStringLiteral("42"));
     EXPECT_EQ(stat->rep, QString());
     EXPECT_EQ(stat->customerCode, QString());
     EXPECT_EQ(stat->time, QDateTime(QDate(2025, 3, 9), QTime(14, 5, 7, 123)));
@@ -145,10 +154,10 @@ TEST(OrderStat, ReadsTextsCountsItemsAndDatesAsTheyComeInTheFile)
     EXPECT_EQ(stat->fixed, 0);
     EXPECT_FALSE(stat->delivery);
     const QList<StatItem> expected{
-        {u"A"_qs, u"Α"_qs, u"2"_qs, u"ΚΙΒ"_qs, StatQuantity(2.0)},
-        {u"B"_qs, u"Β"_qs, {}, {}, StatQuantity(qint64(1))},
-        {u"C"_qs, u"null"_qs, {}, {}, StatQuantity(qint64(0))},
-        {u"7"_qs, u"Ε"_qs, {}, {}, StatQuantity(qint64(3))},
+        {QStringLiteral("A"), QStringLiteral("Α"), QStringLiteral("2"), QStringLiteral("ΚΙΒ"), StatQuantity(2.0)},
+        {QStringLiteral("B"), QStringLiteral("Β"), {}, {}, StatQuantity(qint64(1))},
+        {QStringLiteral("C"), QStringLiteral("null"), {}, {}, StatQuantity(qint64(0))},
+        {QStringLiteral("7"), QStringLiteral("Ε"), {}, {}, StatQuantity(qint64(3))},
     };
     EXPECT_EQ(stat->items, expected);
 }

@@ -72,20 +72,20 @@ struct StatsFileTest : StorageTest {
 TEST_F(StatsFileTest, NoFileReadsAsNoRecordsAndTheFirstRecordingMakesOne)
 {
     EXPECT_TRUE(load().isEmpty());
-    ASSERT_TRUE(record(stat(u"1"_qs)));
+    ASSERT_TRUE(record(stat(QStringLiteral("1"))));
     ASSERT_TRUE(storedJson().is_array());
     EXPECT_EQ(storedJson().size(), 1u);
-    EXPECT_EQ(load(), QList<OrderStat>{stat(u"1"_qs)});
+    EXPECT_EQ(load(), QList<OrderStat>{stat(QStringLiteral("1"))});
 }
 
 TEST_F(StatsFileTest, PassingAnOrderOnAgainLeavesOnlyTheLaterRecordAtTheEnd)
 {
-    ASSERT_TRUE(record(stat(u"1"_qs)));
-    ASSERT_TRUE(record(stat(u"2"_qs)));
-    ASSERT_TRUE(record(stat(u"1"_qs, u"sent"_qs)));
+    ASSERT_TRUE(record(stat(QStringLiteral("1"))));
+    ASSERT_TRUE(record(stat(QStringLiteral("2"))));
+    ASSERT_TRUE(record(stat(QStringLiteral("1"), QStringLiteral("sent"))));
     const QList<OrderStat> records = load();
-    EXPECT_EQ(ids(records), (QStringList{u"2"_qs, u"1"_qs}));
-    EXPECT_EQ(records.last().via, u"sent"_qs);
+    EXPECT_EQ(ids(records), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(records.last().via, QStringLiteral("sent"));
 }
 
 TEST_F(StatsFileTest, TheRecordBeyondTheCapDropsTheOldest)
@@ -94,16 +94,16 @@ TEST_F(StatsFileTest, TheRecordBeyondTheCapDropsTheOldest)
     for (int k = 0; k < StatsFile::maxRecords; ++k)
         full.push_back(stat(QString::number(k)).toJson());
     put(QByteArray::fromStdString(full.dump()));
-    ASSERT_TRUE(record(stat(u"new"_qs)));
+    ASSERT_TRUE(record(stat(QStringLiteral("new"))));
     const QList<OrderStat> records = load();
     ASSERT_EQ(records.size(), StatsFile::maxRecords);
-    EXPECT_EQ(records.first().id, u"1"_qs);
-    EXPECT_EQ(records.last().id, u"new"_qs);
+    EXPECT_EQ(records.first().id, QStringLiteral("1"));
+    EXPECT_EQ(records.last().id, QStringLiteral("new"));
 }
 
 TEST_F(StatsFileTest, ElementsThatAreNoRecordsAreSkippedWhenReadingAndKeptWhenRewriting)
 {
-    const QByteArray good = QByteArray::fromStdString(stat(u"ok"_qs).toJson().dump());
+    const QByteArray good = QByteArray::fromStdString(stat(QStringLiteral("ok")).toJson().dump());
     // A hand-made record that reads (microseconds, an integer-valued float, an
     // extra key, a short item, spaces) comes back exactly as it was written.
     const QByteArray odd = R"({ "t": "2025-01-02T03:04:05.678901", "id":"odd","n":1.0,"x":[1,2.50],"i":[["A","B",3]]})";
@@ -116,10 +116,11 @@ TEST_F(StatsFileTest, ElementsThatAreNoRecordsAreSkippedWhenReadingAndKeptWhenRe
     };
     put("[" + bad[0] + "," + good + ",\n" + bad[1] + ", " + odd + "," + bad[2] + "," + bad[3] + "," + bad[4] + "]");
 
-    EXPECT_EQ(ids(load()), (QStringList{u"ok"_qs, u"odd"_qs}));
+    EXPECT_EQ(ids(load()), (QStringList{QStringLiteral("ok"), QStringLiteral("odd")}));
     // The bad "ok" is no record, so only the good one gives way to the new one.
-    ASSERT_TRUE(record(stat(u"ok"_qs, u"sent"_qs)));
-    const QByteArray added = QByteArray::fromStdString(stat(u"ok"_qs, u"sent"_qs).toJson().dump());
+    ASSERT_TRUE(record(stat(QStringLiteral("ok"), QStringLiteral("sent"))));
+    const QByteArray added =
+        QByteArray::fromStdString(stat(QStringLiteral("ok"), QStringLiteral("sent")).toJson().dump());
     EXPECT_EQ(stored(),
               "[" + bad[0] + "," + bad[1] + "," + odd + "," + bad[2] + "," + bad[3] + "," + bad[4] + "," + added + "]");
     EXPECT_TRUE(asideFiles().isEmpty());
@@ -137,8 +138,8 @@ TEST_F(StatsFileTest, AFileThatCannotBeReadIsMovedAsideWholeBeforeANewOneIsWritt
     for (const QByteArray &bytes : unreadable) {
         put(bytes);
         EXPECT_TRUE(load().isEmpty()) << bytes.toStdString();
-        ASSERT_TRUE(record(stat(u"new"_qs)));
-        EXPECT_EQ(ids(load()), QStringList{u"new"_qs});
+        ASSERT_TRUE(record(stat(QStringLiteral("new"))));
+        EXPECT_EQ(ids(load()), QStringList{QStringLiteral("new")});
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1) << bytes.toStdString();
         QFile kept(QDir(supportDir()).filePath(aside.first()));
@@ -196,9 +197,10 @@ TEST_F(AppStateStatsTest, RecordsTheOrderWithItsRepresentativeCustomerAndSourceO
 {
     const auto state = start({{"demo", false}, {"salesName", "Ελένη"}});
     const QDateTime at(QDate(2025, 3, 9), QTime(18, 30, 1, 5));
-    runTask(state->_recordStat(order(u"scan:20250309.voice"_qs, engine::Customer{u"30.0123"_qs, u"Κάβα Νίκος"_qs},
-                                     u"Παραγγελία από Μαρία\nΚαλημέρα"_qs),
-                               u"pylon"_qs, at));
+    runTask(state->_recordStat(order(QStringLiteral("scan:20250309.voice"),
+                                     engine::Customer{QStringLiteral("30.0123"), QStringLiteral("Κάβα Νίκος")},
+                                     QStringLiteral("Παραγγελία από Μαρία\nΚαλημέρα")),
+                               QStringLiteral("pylon"), at));
     // Done means written: the file already holds the record.
     const Json record = storedJson().at(0);
     EXPECT_EQ(record["id"], "scan:20250309.voice");
@@ -212,24 +214,26 @@ TEST_F(AppStateStatsTest, RecordsTheOrderWithItsRepresentativeCustomerAndSourceO
     EXPECT_EQ(record["dl"], "2025-03-10");
 
     // Without a named customer the sender's name; without a named salesperson the setting.
-    runTask(state->_recordStat(order(u"m:5"_qs, engine::Customer{u"30.0999"_qs, {}}, u"Γεια"_qs), u"sent"_qs, at));
-    runTask(state->_recordStat(order(u"6"_qs, std::nullopt, {}), u"email"_qs, at));
+    runTask(state->_recordStat(
+        order(QStringLiteral("m:5"), engine::Customer{QStringLiteral("30.0999"), {}}, QStringLiteral("Γεια")),
+        QStringLiteral("sent"), at));
+    runTask(state->_recordStat(order(QStringLiteral("6"), std::nullopt, {}), QStringLiteral("email"), at));
     const QList<OrderStat> records = runTask(state->loadStats());
     ASSERT_EQ(records.size(), 3);
-    EXPECT_EQ(records[1].customer, u"Γιάννης Π."_qs);
-    EXPECT_EQ(records[1].customerCode, u"30.0999"_qs);
-    EXPECT_EQ(records[1].rep, u"Ελένη"_qs);
-    EXPECT_EQ(records[2].customer, u"Γιάννης Π."_qs);
+    EXPECT_EQ(records[1].customer, QStringLiteral("Γιάννης Π."));
+    EXPECT_EQ(records[1].customerCode, QStringLiteral("30.0999"));
+    EXPECT_EQ(records[1].rep, QStringLiteral("Ελένη"));
+    EXPECT_EQ(records[2].customer, QStringLiteral("Γιάννης Π."));
     EXPECT_EQ(records[2].customerCode, QString());
-    EXPECT_EQ(records[2].source, u"Email"_qs);
+    EXPECT_EQ(records[2].source, QStringLiteral("Email"));
 }
 
 TEST_F(AppStateStatsTest, DemoModeNeitherRecordsNorReadsTheFile)
 {
-    put(QByteArray::fromStdString(Json::array({stat(u"1"_qs).toJson()}).dump()));
+    put(QByteArray::fromStdString(Json::array({stat(QStringLiteral("1")).toJson()}).dump()));
     const QByteArray before = stored();
     const auto state = start({{"demo", true}});
-    runTask(state->_recordStat(order(u"7"_qs, std::nullopt, {}), u"sent"_qs));
+    runTask(state->_recordStat(order(QStringLiteral("7"), std::nullopt, {}), QStringLiteral("sent")));
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(runTask(state->loadStats()).isEmpty());
 }

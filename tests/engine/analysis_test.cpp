@@ -25,17 +25,17 @@ std::shared_ptr<const Catalog> catalogOf(const QList<std::pair<QString, QString>
 std::shared_ptr<const Catalog> drinks()
 {
     static const auto catalog = catalogOf({
-        {u"1"_qs, u"ΒΟΤΚΑ CLASSIC 700ML"_qs},
-        {u"2"_qs, u"ΒΟΤΚΑ CLASSIC 1L"_qs},
-        {u"3"_qs, u"ΠΟΤΗΡΙ CLASSIC"_qs},
-        {u"4"_qs, u"ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML"_qs},
-        {u"5"_qs, u"ΣΙΡΟΠΙ BARISTA ΒΑΝΙΛΙΑ 700ML"_qs},
-        {u"6"_qs, u"ΤΕΚΙΛΑ SILVER 700ML"_qs},
-        {u"7"_qs, u"ΠΟΥΡΕΣ ΜΑΝΓΚΟ 1KG"_qs},
-        {u"8"_qs, u"BANANA LIQUEUR 700ML"_qs},
-        {u"12345"_qs, u"ΒΟΤΚΑ ORIGINAL 700ML"_qs},
-        {u"1234"_qs, u"ΤΖΙΝ LONDON DRY"_qs},
-        {u"A-77"_qs, u"ΛΙΚΕΡ ΚΑΦΕ"_qs},
+        {QStringLiteral("1"), QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML")},
+        {QStringLiteral("2"), QStringLiteral("ΒΟΤΚΑ CLASSIC 1L")},
+        {QStringLiteral("3"), QStringLiteral("ΠΟΤΗΡΙ CLASSIC")},
+        {QStringLiteral("4"), QStringLiteral("ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML")},
+        {QStringLiteral("5"), QStringLiteral("ΣΙΡΟΠΙ BARISTA ΒΑΝΙΛΙΑ 700ML")},
+        {QStringLiteral("6"), QStringLiteral("ΤΕΚΙΛΑ SILVER 700ML")},
+        {QStringLiteral("7"), QStringLiteral("ΠΟΥΡΕΣ ΜΑΝΓΚΟ 1KG")},
+        {QStringLiteral("8"), QStringLiteral("BANANA LIQUEUR 700ML")},
+        {QStringLiteral("12345"), QStringLiteral("ΒΟΤΚΑ ORIGINAL 700ML")},
+        {QStringLiteral("1234"), QStringLiteral("ΤΖΙΝ LONDON DRY")},
+        {QStringLiteral("A-77"), QStringLiteral("ΛΙΚΕΡ ΚΑΦΕ")},
     });
     return catalog;
 }
@@ -84,132 +84,150 @@ void expectRow(const QStringList &lines, const std::optional<Expected> &expected
 TEST(Analysis, DescriptionExamples)
 {
     const std::pair<QString, Expected> cases[] = {
-        {u"3 βότκα classic 70cl"_qs, {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::description, u"3"_qs, u"ΤΕΜ"_qs}},
-        {u"classic 2"_qs, {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 89, how::description}},
-        {u"ποτήρι classic 10"_qs, {u"ΠΟΤΗΡΙ CLASSIC"_qs, 100, how::description}},
-        {u"2 κιβ φράουλα barista"_qs, {u"ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML"_qs, 100, how::description, u"2"_qs, u"ΚΙΒ"_qs}},
-        {u"μάνγκο πουρές 3"_qs, {u"ΠΟΥΡΕΣ ΜΑΝΓΚΟ 1KG"_qs, 100, how::description}},
-        {u"2 βότκα classic (για το μπαρ)"_qs, {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 81, how::description}},
+        {QStringLiteral("3 βότκα classic 70cl"),
+         {QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"), 100, how::description, QStringLiteral("3"), QStringLiteral("ΤΕΜ")}},
+        {QStringLiteral("classic 2"), {QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"), 89, how::description}},
+        {QStringLiteral("ποτήρι classic 10"), {QStringLiteral("ΠΟΤΗΡΙ CLASSIC"), 100, how::description}},
+        {QStringLiteral("2 κιβ φράουλα barista"),
+         {QStringLiteral("ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML"), 100, how::description, QStringLiteral("2"),
+          QStringLiteral("ΚΙΒ")}},
+        {QStringLiteral("μάνγκο πουρές 3"), {QStringLiteral("ΠΟΥΡΕΣ ΜΑΝΓΚΟ 1KG"), 100, how::description}},
+        {QStringLiteral("2 βότκα classic (για το μπαρ)"),
+         {QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"), 81, how::description}},
         // Found through transliteration: capped, and the line stays the source.
-        {u"μπανάνα λικέρ 2"_qs, {u"BANANA LIQUEUR 700ML"_qs, 89, how::description}},
+        {QStringLiteral("μπανάνα λικέρ 2"), {QStringLiteral("BANANA LIQUEUR 700ML"), 89, how::description}},
         // Half of a cut emoji does not hide the rest of the line.
-        {u"3 βότκα classic 70cl "_qs + QChar(0xD83C), {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::description, u"3"_qs}},
-        {QChar(0xDF7A) + u" 12345 3"_qs, {u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"3"_qs}},
+        {QStringLiteral("3 βότκα classic 70cl ") + QChar(0xD83C),
+         {QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"), 100, how::description, QStringLiteral("3")}},
+        {QChar(0xDF7A) + QStringLiteral(" 12345 3"),
+         {QStringLiteral("ΒΟΤΚΑ ORIGINAL 700ML"), 100, how::code, QStringLiteral("3")}},
         // Invisible characters do not split or hide words.
-        {u"2 τεκ\u200Bίλα silver"_qs, {u"ΤΕΚΙΛΑ SILVER 700ML"_qs, 100, how::description, u"2"_qs}},
-        {u"\u200F3 βότ\u00ADκα classic 70cl\uFEFF"_qs, {u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::description, u"3"_qs}},
-        {u"123\u200D45 3"_qs + QChar(0), {u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"3"_qs}},
+        {QStringLiteral("2 τεκ\u200Bίλα silver"),
+         {QStringLiteral("ΤΕΚΙΛΑ SILVER 700ML"), 100, how::description, QStringLiteral("2")}},
+        {QStringLiteral("\u200F3 βότ\u00ADκα classic 70cl\uFEFF"),
+         {QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"), 100, how::description, QStringLiteral("3")}},
+        {QStringLiteral("123\u200D45 3") + QChar(0),
+         {QStringLiteral("ΒΟΤΚΑ ORIGINAL 700ML"), 100, how::code, QStringLiteral("3")}},
     };
     for (const auto &[line, expected] : cases)
         expectRow({line}, expected);
-    EXPECT_EQ(analyze({u"μπανάνα λικέρ 2"_qs}, {}, *drinks(), Store(), {}).value(0).src, u"μπανάνα λικέρ 2"_qs);
+    EXPECT_EQ(analyze({QStringLiteral("μπανάνα λικέρ 2")}, {}, *drinks(), Store(), {}).value(0).src,
+              QStringLiteral("μπανάνα λικέρ 2"));
 }
 
 TEST(Analysis, LinesThatAreNotMatched)
 {
-    for (const QString &line : {u""_qs, u"   "_qs, u"βότκα classic"_qs /* no quantity */, u"12"_qs,
-                                u"Τηλ. 2101234567"_qs, u"ΣΥΝΟΛΟ 12 ΚΙΒΩΤΙΑ"_qs, u"Κωδικός | Περιγραφή | Ποσότητα"_qs,
-                                u"2 τεμ"_qs, u"2 βότκα silver"_qs /* each item shares one of two words */})
+    for (const QString &line :
+         {QStringLiteral(""), QStringLiteral("   "), QStringLiteral("βότκα classic") /* no quantity */,
+          QStringLiteral("12"), QStringLiteral("Τηλ. 2101234567"), QStringLiteral("ΣΥΝΟΛΟ 12 ΚΙΒΩΤΙΑ"),
+          QStringLiteral("Κωδικός | Περιγραφή | Ποσότητα"), QStringLiteral("2 τεμ"),
+          QStringLiteral("2 βότκα silver") /* each item shares one of two words */})
         expectRow({line}, std::nullopt);
     EXPECT_TRUE(analyze({}, {}, *drinks(), Store(), {}).isEmpty());
 }
 
 TEST(Analysis, HeadingContextPrefersItsItems)
 {
-    const auto syrups = catalogOf({{u"S1"_qs, u"ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML"_qs},
-                                   {u"S2"_qs, u"ΣΙΡΟΠΙ HOUSE ΦΡΑΟΥΛΑ 1L"_qs},
-                                   {u"P1"_qs, u"ΠΟΥΡΕΣ ΦΡΑΟΥΛΑ 1KG"_qs}});
-    const QList<Row> withHeading = analyze({u"Σιρόπια Barista"_qs, u"Φράουλα 2"_qs}, {}, *syrups, Store(), {});
+    const auto syrups = catalogOf({{QStringLiteral("S1"), QStringLiteral("ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML")},
+                                   {QStringLiteral("S2"), QStringLiteral("ΣΙΡΟΠΙ HOUSE ΦΡΑΟΥΛΑ 1L")},
+                                   {QStringLiteral("P1"), QStringLiteral("ΠΟΥΡΕΣ ΦΡΑΟΥΛΑ 1KG")}});
+    const QList<Row> withHeading =
+        analyze({QStringLiteral("Σιρόπια Barista"), QStringLiteral("Φράουλα 2")}, {}, *syrups, Store(), {});
     ASSERT_EQ(withHeading.size(), 1);
-    EXPECT_EQ(withHeading[0].code, u"S1"_qs);
+    EXPECT_EQ(withHeading[0].code, QStringLiteral("S1"));
     EXPECT_EQ(withHeading[0].score, 89);
-    const QList<Row> without = analyze({u"Φράουλα 2"_qs}, {}, *syrups, Store(), {});
+    const QList<Row> without = analyze({QStringLiteral("Φράουλα 2")}, {}, *syrups, Store(), {});
     ASSERT_EQ(without.size(), 1);
-    EXPECT_EQ(without[0].code, u"P1"_qs);
+    EXPECT_EQ(without[0].code, QStringLiteral("P1"));
     EXPECT_EQ(without[0].score, 89);
 }
 
 TEST(Analysis, ProductCodes)
 {
-    expectRow({u"2 ΚΙΒ 12345 ΒΟΤΚΑ"_qs}, Expected{u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"2"_qs, u"ΚΙΒ"_qs});
-    expectRow({u"12345 3"_qs}, Expected{u"ΒΟΤΚΑ ORIGINAL 700ML"_qs, 100, how::code, u"3"_qs, u"ΤΕΜ"_qs});
-    expectRow({u"a77 x 2"_qs}, Expected{u"ΛΙΚΕΡ ΚΑΦΕ"_qs, 100, how::code, u"2"_qs});
+    expectRow({QStringLiteral("2 ΚΙΒ 12345 ΒΟΤΚΑ")}, Expected{QStringLiteral("ΒΟΤΚΑ ORIGINAL 700ML"), 100, how::code,
+                                                              QStringLiteral("2"), QStringLiteral("ΚΙΒ")});
+    expectRow({QStringLiteral("12345 3")}, Expected{QStringLiteral("ΒΟΤΚΑ ORIGINAL 700ML"), 100, how::code,
+                                                    QStringLiteral("3"), QStringLiteral("ΤΕΜ")});
+    expectRow({QStringLiteral("a77 x 2")}, Expected{QStringLiteral("ΛΙΚΕΡ ΚΑΦΕ"), 100, how::code, QStringLiteral("2")});
     // An all-digit token that shares no word with its item, in a long line, is no code.
-    const QList<Row> rows = analyze({u"ΣΤΕΙΛΤΕ 1234 ΤΕΜ ΠΑΡΑΚΑΛΩ ΑΥΡΙΟ"_qs}, {}, *drinks(), Store(), {});
+    const QList<Row> rows = analyze({QStringLiteral("ΣΤΕΙΛΤΕ 1234 ΤΕΜ ΠΑΡΑΚΑΛΩ ΑΥΡΙΟ")}, {}, *drinks(), Store(), {});
     EXPECT_TRUE(rows.isEmpty() || rows[0].how != how::code);
     // The order number is never read as a product code.
-    expectRow({u"12345 3"_qs}, std::nullopt, Store(), u"12345"_qs);
+    expectRow({QStringLiteral("12345 3")}, std::nullopt, Store(), QStringLiteral("12345"));
 }
 
 TEST(Analysis, LearnedLinesComeFirst)
 {
     Store store;
-    store.learn(u"Καφέ Άλφα"_qs, norm(u"2 το γνωστό μας"_qs), u"1"_qs);
-    store.learn(u""_qs, norm(u"2 το γνωστό μας"_qs), u"6"_qs);
-    store.learn(u""_qs, norm(u"3 χαμένο"_qs), u"999"_qs);
-    expectRow({u"2 το γνωστό μας"_qs}, Expected{u"ΤΕΚΙΛΑ SILVER 700ML"_qs, 100, how::learned}, store);
-    expectRow({u"2 το γνωστό μας"_qs}, Expected{u"ΒΟΤΚΑ CLASSIC 700ML"_qs, 100, how::learned}, store, {},
-              u"Καφέ Άλφα"_qs);
+    store.learn(QStringLiteral("Καφέ Άλφα"), norm(QStringLiteral("2 το γνωστό μας")), QStringLiteral("1"));
+    store.learn(QStringLiteral(""), norm(QStringLiteral("2 το γνωστό μας")), QStringLiteral("6"));
+    store.learn(QStringLiteral(""), norm(QStringLiteral("3 χαμένο")), QStringLiteral("999"));
+    expectRow({QStringLiteral("2 το γνωστό μας")}, Expected{QStringLiteral("ΤΕΚΙΛΑ SILVER 700ML"), 100, how::learned},
+              store);
+    expectRow({QStringLiteral("2 το γνωστό μας")}, Expected{QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"), 100, how::learned},
+              store, {}, QStringLiteral("Καφέ Άλφα"));
     // A taught code that left the catalog is passed over.
-    expectRow({u"3 χαμένο"_qs}, std::nullopt, store);
+    expectRow({QStringLiteral("3 χαμένο")}, std::nullopt, store);
 }
 
 TEST(Analysis, RepeatsStockTablesAndQuantityColumns)
 {
-    const QList<Row> repeated =
-        analyze({u"3 βότκα classic 70cl"_qs, u"3 βότκα classic 0,7L"_qs, u"4 βότκα classic 70cl"_qs}, {}, *drinks(),
-                Store(), {});
+    const QList<Row> repeated = analyze({QStringLiteral("3 βότκα classic 70cl"), QStringLiteral("3 βότκα classic 0,7L"),
+                                         QStringLiteral("4 βότκα classic 70cl")},
+                                        {}, *drinks(), Store(), {});
     ASSERT_EQ(repeated.size(), 2);
-    EXPECT_EQ(repeated[1].qty, u"4"_qs);
+    EXPECT_EQ(repeated[1].qty, QStringLiteral("4"));
 
-    const QList<Row> stock = analyze(
-        {u"ΑΚΙΝΗΣΙΑ ΑΠΟΘΗΚΗΣ"_qs, u"12345 | ΒΟΤΚΑ ORIGINAL | 5"_qs, u"6\tΤΕΚΙΛΑ SILVER\t7"_qs, u"ποτήρι classic 10"_qs},
-        {}, *drinks(), Store(), {});
-    ASSERT_EQ(stock.size(), 1);
-    EXPECT_EQ(stock[0].code, u"3"_qs);
-
-    const QList<Row> table = analyze({u"Κωδικός | Περιγραφή | Ποσότητα"_qs, u"12345 | ΒΟΤΚΑ ORIGINAL | 4"_qs,
-                                      u"6 | ΤΕΚΙΛΑ SILVER | 0"_qs, u"1 | ΒΟΤΚΑ CLASSIC | "_qs},
+    const QList<Row> stock = analyze({QStringLiteral("ΑΚΙΝΗΣΙΑ ΑΠΟΘΗΚΗΣ"), QStringLiteral("12345 | ΒΟΤΚΑ ORIGINAL | 5"),
+                                      QStringLiteral("6\tΤΕΚΙΛΑ SILVER\t7"), QStringLiteral("ποτήρι classic 10")},
                                      {}, *drinks(), Store(), {});
+    ASSERT_EQ(stock.size(), 1);
+    EXPECT_EQ(stock[0].code, QStringLiteral("3"));
+
+    const QList<Row> table =
+        analyze({QStringLiteral("Κωδικός | Περιγραφή | Ποσότητα"), QStringLiteral("12345 | ΒΟΤΚΑ ORIGINAL | 4"),
+                 QStringLiteral("6 | ΤΕΚΙΛΑ SILVER | 0"), QStringLiteral("1 | ΒΟΤΚΑ CLASSIC | ")},
+                {}, *drinks(), Store(), {});
     ASSERT_EQ(table.size(), 1);
-    EXPECT_EQ(table[0].code, u"12345"_qs);
-    EXPECT_EQ(table[0].qty, u"4"_qs);
+    EXPECT_EQ(table[0].code, QStringLiteral("12345"));
+    EXPECT_EQ(table[0].qty, QStringLiteral("4"));
 }
 
 TEST(Analysis, RowsOfLine)
 {
     Row marked;
-    marked.src = u"2 κιβ βότκα"_qs;
+    marked.src = QStringLiteral("2 κιβ βότκα");
     Row shortRow;
-    shortRow.src = u"ΓΚ"_qs;
+    shortRow.src = QStringLiteral("ΓΚ");
     Row empty;
     const QList<Row> rows = {marked, shortRow, empty};
     // The mail line still carries the bullet that preparation removed.
-    EXPECT_EQ(rowsOfLine(u"- 2 κιβ βότκα"_qs, rows).size(), 1);
-    EXPECT_EQ(rowsOfLine(u"- 2 κιβ βό\u200Bτκα"_qs, rows).size(), 1);
-    EXPECT_EQ(rowsOfLine(u"  2 κιβ βότκα και 3 τζιν"_qs, rows).size(), 1);
-    EXPECT_TRUE(rowsOfLine(u"ΓΚΟΡΝΤΟΝΣ 2"_qs, rows).isEmpty());
-    ASSERT_EQ(rowsOfLine(u"ΓΚ"_qs, rows).size(), 1);
-    EXPECT_EQ(rowsOfLine(u"ΓΚ"_qs, rows)[0].src, u"ΓΚ"_qs);
+    EXPECT_EQ(rowsOfLine(QStringLiteral("- 2 κιβ βότκα"), rows).size(), 1);
+    EXPECT_EQ(rowsOfLine(QStringLiteral("- 2 κιβ βό\u200Bτκα"), rows).size(), 1);
+    EXPECT_EQ(rowsOfLine(QStringLiteral("  2 κιβ βότκα και 3 τζιν"), rows).size(), 1);
+    EXPECT_TRUE(rowsOfLine(QStringLiteral("ΓΚΟΡΝΤΟΝΣ 2"), rows).isEmpty());
+    ASSERT_EQ(rowsOfLine(QStringLiteral("ΓΚ"), rows).size(), 1);
+    EXPECT_EQ(rowsOfLine(QStringLiteral("ΓΚ"), rows)[0].src, QStringLiteral("ΓΚ"));
     // A line with half of a surrogate pair still finds the row made from it.
-    const QString broken = u"- 3 βότκα classic 70cl "_qs + QChar(0xD83C);
+    const QString broken = QStringLiteral("- 3 βότκα classic 70cl ") + QChar(0xD83C);
     EXPECT_EQ(rowsOfLine(broken, analyze({broken}, {}, *drinks(), Store(), {})).size(), 1);
 }
 
 TEST(FuzzyDescription, WordsAndRetries)
 {
-    EXPECT_TRUE(_sameWord(u"SYRUP"_qs, u"SYRUPS"_qs));
-    EXPECT_FALSE(_sameWord(u"GIN"_qs, u"GINGER"_qs));
-    EXPECT_TRUE(_sameWord(u"CHARTRUSE"_qs, u"CHARTREUSE"_qs));
-    EXPECT_EQ(_common({u"VODKA"_qs, u"GIN"_qs}, {u"VODKAS"_qs}), QStringList{u"VODKA"_qs});
-    EXPECT_EQ(_description(u"2 κιβ δύο βότκα x6"_qs), u"VODKA"_qs);
-    EXPECT_EQ(_translit(u"ΦΡΑΟΥΛΑ"_qs), u"FRAOULA"_qs);
-    EXPECT_EQ(_translit(u"ΜΠΑΝΑΝΑ"_qs), u"BANANA"_qs);
-    EXPECT_EQ(_translit(u"ΓΚΡΕΝΑΝΤΙΝ"_qs), u"GRENADIN"_qs);
-    EXPECT_EQ(greekToLatin(u"2 μπανάνα λικέρ"_qs), u"2 BANANA λικέρ"_qs);
-    const auto catalog = catalogOf({{u"C"_qs, u"CHARTREUSE GREEN 700ML"_qs}});
-    EXPECT_EQ(_vocabFix(u"2 chartruse"_qs, *catalog), u"2 CHARTREUSE"_qs);
-    EXPECT_FALSE(_vocabFix(u"2 green"_qs, *catalog));
+    EXPECT_TRUE(_sameWord(QStringLiteral("SYRUP"), QStringLiteral("SYRUPS")));
+    EXPECT_FALSE(_sameWord(QStringLiteral("GIN"), QStringLiteral("GINGER")));
+    EXPECT_TRUE(_sameWord(QStringLiteral("CHARTRUSE"), QStringLiteral("CHARTREUSE")));
+    EXPECT_EQ(_common({QStringLiteral("VODKA"), QStringLiteral("GIN")}, {QStringLiteral("VODKAS")}),
+              QStringList{QStringLiteral("VODKA")});
+    EXPECT_EQ(_description(QStringLiteral("2 κιβ δύο βότκα x6")), QStringLiteral("VODKA"));
+    EXPECT_EQ(_translit(QStringLiteral("ΦΡΑΟΥΛΑ")), QStringLiteral("FRAOULA"));
+    EXPECT_EQ(_translit(QStringLiteral("ΜΠΑΝΑΝΑ")), QStringLiteral("BANANA"));
+    EXPECT_EQ(_translit(QStringLiteral("ΓΚΡΕΝΑΝΤΙΝ")), QStringLiteral("GRENADIN"));
+    EXPECT_EQ(greekToLatin(QStringLiteral("2 μπανάνα λικέρ")), QStringLiteral("2 BANANA λικέρ"));
+    const auto catalog = catalogOf({{QStringLiteral("C"), QStringLiteral("CHARTREUSE GREEN 700ML")}});
+    EXPECT_EQ(_vocabFix(QStringLiteral("2 chartruse"), *catalog), QStringLiteral("2 CHARTREUSE"));
+    EXPECT_FALSE(_vocabFix(QStringLiteral("2 green"), *catalog));
 }
 
 // The worker reads the shared catalog and its own snapshot of the store while
@@ -217,22 +235,24 @@ TEST(FuzzyDescription, WordsAndRetries)
 TEST(Analysis, WorkerOnASnapshotIsUndisturbedByTheUiThread)
 {
     Store store;
-    store.learn(u"Καφέ Άλφα"_qs, norm(u"2 το γνωστό μας"_qs), u"6"_qs);
+    store.learn(QStringLiteral("Καφέ Άλφα"), norm(QStringLiteral("2 το γνωστό μας")), QStringLiteral("6"));
     const auto catalog = drinks();
-    const QStringList lines = {u"2 το γνωστό μας"_qs, u"3 βότκα classic 70cl"_qs, u"12345 3"_qs, u"μάνγκο πουρές 3"_qs};
-    const QList<Row> expected = analyze(lines, u"Καφέ Άλφα"_qs, *catalog, store, {});
+    const QStringList lines = {QStringLiteral("2 το γνωστό μας"), QStringLiteral("3 βότκα classic 70cl"),
+                               QStringLiteral("12345 3"), QStringLiteral("μάνγκο πουρές 3")};
+    const QList<Row> expected = analyze(lines, QStringLiteral("Καφέ Άλφα"), *catalog, store, {});
     std::atomic<bool> done = false;
     bool allEqual = true;
     std::thread worker([snapshot = store, catalog, lines, expected, &done, &allEqual] {
         for (int round = 0; round < 40; ++round) {
-            const QList<Row> rows = analyze(lines, u"Καφέ Άλφα"_qs, *catalog, snapshot, {});
+            const QList<Row> rows = analyze(lines, QStringLiteral("Καφέ Άλφα"), *catalog, snapshot, {});
             allEqual &= rows.size() == expected.size() && rows[0].code == expected[0].code;
         }
         done = true;
     });
     for (int i = 0; !done; ++i) {
-        store.learn(u"Καφέ Άλφα"_qs, norm(u"2 το γνωστό μας"_qs), QString::number(i % 2 ? 1 : 6));
-        catalog->search(u"βότκα"_qs, 10);
+        store.learn(QStringLiteral("Καφέ Άλφα"), norm(QStringLiteral("2 το γνωστό μας")),
+                    QString::number(i % 2 ? 1 : 6));
+        catalog->search(QStringLiteral("βότκα"), 10);
     }
     worker.join();
     EXPECT_TRUE(allEqual);

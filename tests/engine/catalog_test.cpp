@@ -30,7 +30,7 @@ QString refusal(const std::function<void()> &read)
     } catch (const FormatError &error) {
         return error.message();
     }
-    return u"(accepted)"_qs;
+    return QStringLiteral("(accepted)");
 }
 
 QStringList codesOf(const QList<Item> &items)
@@ -58,11 +58,11 @@ std::shared_ptr<const Catalog> catalogOfNames(const QList<std::pair<QString, QSt
     return Catalog::fromItems(items);
 }
 
-const QString itemsRefusal = u"Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
-                             u"Χρειάζεται στήλη «Κωδικός» και στήλη «Όνομα» ή «Περιγραφή».\n\n"
-                             u"Στήλες του αρχείου: "_qs;
+const QString itemsRefusal = QStringLiteral("Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
+                                            "Χρειάζεται στήλη «Κωδικός» και στήλη «Όνομα» ή «Περιγραφή».\n\n"
+                                            "Στήλες του αρχείου: ");
 const QString boxesRefusal =
-    u"Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: "_qs;
+    QStringLiteral("Το αρχείο χρειάζεται στήλη «Κωδικός» και στήλη «Τεμ/Κιβώτιο».\n\nΣτήλες του αρχείου: ");
 
 }  // namespace
 
@@ -73,20 +73,34 @@ TEST(CatalogFile, ColumnsAreFoundByExactNamesFirstThenByWords)
         QString code, name, aux;  // the header each field must come from ("" for none)
     };
     const Case cases[] = {
-        {{u"Κωδ. Είδους"_qs, u"Περιγραφή"_qs}, u"Κωδ. Είδους"_qs, u"Περιγραφή"_qs, {}},
-        {{u"Βοηθητικός Κωδικός"_qs, u"Κωδικός"_qs, u"Όνομα"_qs}, u"Κωδικός"_qs, u"Όνομα"_qs, u"Βοηθητικός Κωδικός"_qs},
-        // The order of the exact names decides, not the order of the columns.
-        {{u"SKU"_qs, u"Περιγραφή Είδους"_qs, u"Code"_qs}, u"Code"_qs, u"Περιγραφή Είδους"_qs, {}},
-        {{u" κωδικός"_qs, u"ΠΕΡΙΓΡΑΦΉ "_qs}, u" κωδικός"_qs, u"ΠΕΡΙΓΡΑΦΉ "_qs, {}},
-        // Excluded words pass over a header that holds a wanted word.
-        {{u"Κωδικός Πελάτη"_qs, u"Κωδ Προϊόντος"_qs, u"Οικογένεια Περιγραφή"_qs, u"Περιγραφή Προϊόντος"_qs},
-         u"Κωδ Προϊόντος"_qs,
-         u"Περιγραφή Προϊόντος"_qs,
+        {{QStringLiteral("Κωδ. Είδους"), QStringLiteral("Περιγραφή")},
+         QStringLiteral("Κωδ. Είδους"),
+         QStringLiteral("Περιγραφή"),
          {}},
-        {{u"Κωδικός Εργοστασίου"_qs, u"Item Code"_qs, u"Descr."_qs, u"Βοηθ. Κωδ."_qs},
-         u"Item Code"_qs,
-         u"Descr."_qs,
-         u"Βοηθ. Κωδ."_qs},
+        {{QStringLiteral("Βοηθητικός Κωδικός"), QStringLiteral("Κωδικός"), QStringLiteral("Όνομα")},
+         QStringLiteral("Κωδικός"),
+         QStringLiteral("Όνομα"),
+         QStringLiteral("Βοηθητικός Κωδικός")},
+        // The order of the exact names decides, not the order of the columns.
+        {{QStringLiteral("SKU"), QStringLiteral("Περιγραφή Είδους"), QStringLiteral("Code")},
+         QStringLiteral("Code"),
+         QStringLiteral("Περιγραφή Είδους"),
+         {}},
+        {{QStringLiteral(" κωδικός"), QStringLiteral("ΠΕΡΙΓΡΑΦΉ ")},
+         QStringLiteral(" κωδικός"),
+         QStringLiteral("ΠΕΡΙΓΡΑΦΉ "),
+         {}},
+        // Excluded words pass over a header that holds a wanted word.
+        {{QStringLiteral("Κωδικός Πελάτη"), QStringLiteral("Κωδ Προϊόντος"), QStringLiteral("Οικογένεια Περιγραφή"),
+          QStringLiteral("Περιγραφή Προϊόντος")},
+         QStringLiteral("Κωδ Προϊόντος"),
+         QStringLiteral("Περιγραφή Προϊόντος"),
+         {}},
+        {{QStringLiteral("Κωδικός Εργοστασίου"), QStringLiteral("Item Code"), QStringLiteral("Descr."),
+          QStringLiteral("Βοηθ. Κωδ.")},
+         QStringLiteral("Item Code"),
+         QStringLiteral("Descr."),
+         QStringLiteral("Βοηθ. Κωδ.")},
     };
     for (const Case &c : cases) {
         QStringList values;
@@ -106,27 +120,30 @@ TEST(CatalogFile, ColumnsAreFoundByExactNamesFirstThenByWords)
 TEST(CatalogFile, ReadsEveryFieldOfTheErpExport)
 {
     const auto catalog = catalogOf({
-        {u"Κωδικός"_qs, u"Περιγραφή"_qs, u"Βοηθητικός Κωδικός"_qs, u"Κωδικός Εργοστασίου"_qs, u"Barcode"_qs,
-         u"Όνομα - Προμηθευτής"_qs, u"Ενεργό"_qs, u"1η Μ.Μ."_qs, u"2η Μ.Μ."_qs, u"Σχέση"_qs},
-        {u" A-12 "_qs, u" Ούζο Πλωμάρι 6X0.7LT "_qs, u"AUX 1"_qs, u"F-77"_qs, u"5201234567890"_qs, u"Πλωμάρι ΑΕ"_qs,
-         u"Ναι"_qs, u"ΤΕΜ"_qs, u"ΚΙΒ"_qs, u"12"_qs},
-        {u""_qs, u"Χωρίς κωδικό"_qs},
-        {u"B"_qs, u""_qs, u""_qs, u""_qs, u""_qs, u""_qs, u"Όχι"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή"), QStringLiteral("Βοηθητικός Κωδικός"),
+         QStringLiteral("Κωδικός Εργοστασίου"), QStringLiteral("Barcode"), QStringLiteral("Όνομα - Προμηθευτής"),
+         QStringLiteral("Ενεργό"), QStringLiteral("1η Μ.Μ."), QStringLiteral("2η Μ.Μ."), QStringLiteral("Σχέση")},
+        {QStringLiteral(" A-12 "), QStringLiteral(" Ούζο Πλωμάρι 6X0.7LT "), QStringLiteral("AUX 1"),
+         QStringLiteral("F-77"), QStringLiteral("5201234567890"), QStringLiteral("Πλωμάρι ΑΕ"), QStringLiteral("Ναι"),
+         QStringLiteral("ΤΕΜ"), QStringLiteral("ΚΙΒ"), QStringLiteral("12")},
+        {QStringLiteral(""), QStringLiteral("Χωρίς κωδικό")},
+        {QStringLiteral("B"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral(""), QStringLiteral("Όχι")},
     });
     ASSERT_EQ(catalog->items().size(), 2);
     const Item &item = catalog->items()[0];
-    EXPECT_EQ(item.code(), u"A-12"_qs);
-    EXPECT_EQ(item.name(), u"Ούζο Πλωμάρι 6X0.7LT"_qs);
-    EXPECT_EQ(item.aux(), u"AUX 1"_qs);
-    EXPECT_EQ(item.factory(), u"F-77"_qs);
-    EXPECT_EQ(item.barcode(), u"5201234567890"_qs);
-    EXPECT_EQ(item.supplier(), u"Πλωμάρι ΑΕ"_qs);
+    EXPECT_EQ(item.code(), QStringLiteral("A-12"));
+    EXPECT_EQ(item.name(), QStringLiteral("Ούζο Πλωμάρι 6X0.7LT"));
+    EXPECT_EQ(item.aux(), QStringLiteral("AUX 1"));
+    EXPECT_EQ(item.factory(), QStringLiteral("F-77"));
+    EXPECT_EQ(item.barcode(), QStringLiteral("5201234567890"));
+    EXPECT_EQ(item.supplier(), QStringLiteral("Πλωμάρι ΑΕ"));
     EXPECT_TRUE(item.active());
     EXPECT_EQ(item.piecesPerBox(), 12);  // the ratio column wins over the name's 6
-    EXPECT_EQ(item.nname(), u"ΟΥΖΟ ΠΛΩΜΑΡΙ 6X0 7LT"_qs);
-    EXPECT_EQ(catalog->items()[1].code(), u"B"_qs);
+    EXPECT_EQ(item.nname(), QStringLiteral("ΟΥΖΟ ΠΛΩΜΑΡΙ 6X0 7LT"));
+    EXPECT_EQ(catalog->items()[1].code(), QStringLiteral("B"));
     EXPECT_FALSE(catalog->items()[1].active());
-    EXPECT_EQ(codesOf(catalog->active()), QStringList{u"A-12"_qs});
+    EXPECT_EQ(codesOf(catalog->active()), QStringList{QStringLiteral("A-12")});
 }
 
 TEST(CatalogFile, AFileWithoutCodeOrNameIsRefusedWithItsHeaders)
@@ -140,9 +157,10 @@ TEST(CatalogFile, AFileWithoutCodeOrNameIsRefusedWithItsHeaders)
         thirteen.append(QStringLiteral("Στήλη %1").arg(i));
     const Case cases[] = {
         // BARCODE holds CODE but is excluded from the code column.
-        {{u"Barcode"_qs, u"Περιγραφή"_qs}, u"Barcode, Περιγραφή"_qs},
+        {{QStringLiteral("Barcode"), QStringLiteral("Περιγραφή")}, QStringLiteral("Barcode, Περιγραφή")},
         // The supplier's column holds ΟΝΟΜΑ but also ΠΡΟΜΗΘ.
-        {{u"Κωδικός"_qs, u"Όνομα - Προμηθευτής"_qs}, u"Κωδικός, Όνομα - Προμηθευτής"_qs},
+        {{QStringLiteral("Κωδικός"), QStringLiteral("Όνομα - Προμηθευτής")},
+         QStringLiteral("Κωδικός, Όνομα - Προμηθευτής")},
         {thirteen, thirteen.mid(0, 12).join(u", ")},
         {{}, {}},
     };
@@ -161,23 +179,25 @@ TEST(CatalogFile, PiecesPerBoxComeFromTheColumnOrElseFromTheName)
         Number expected;
     };
     const Case cases[] = {
-        {u"Τεμ/Κιβώτιο"_qs, u"1"_qs, u"ΟΥΖΟ 6X0.7LT"_qs, 1},  // a column naming boxes may say 1
-        {u"Pieces per case"_qs, u"1"_qs, u"ΟΥΖΟ 6X0.7LT"_qs, 1},
-        {u"Συντελεστής"_qs, u"1"_qs, u"ΟΥΖΟ 6X0.7LT"_qs, 6},  // a ratio of 1 says nothing
-        {u"Συντελεστής"_qs, u"1"_qs, u"ΟΥΖΟ"_qs, std::nullopt},
-        {u"Συντελεστής"_qs, u"2"_qs, u"ΟΥΖΟ 6X0.7LT"_qs, 2},
-        {u"Τεμ/Κιβώτιο"_qs, u"6,5"_qs, u""_qs, 6.5},
-        {u"Τεμ/Κιβώτιο"_qs, u" 12 "_qs, u""_qs, 12},
-        {u"Τεμ/Κιβώτιο"_qs, u"0"_qs, u"ΚΙΒ 24 ΤΜΧ"_qs, 24},
-        {u"Τεμ/Κιβώτιο"_qs, u"-3"_qs, u""_qs, std::nullopt},
-        {u"Τεμ/Κιβώτιο"_qs, u"12 τεμ"_qs, u""_qs, std::nullopt},
-        {u"Τεμ/Κιβώτιο"_qs, u"inf"_qs, u"ΟΥΖΟ 6X0.7LT"_qs, 6},
-        {u"Τεμ/Κιβώτιο"_qs, u"nan"_qs, u"ΟΥΖΟ 6X0.7LT"_qs, 6},
-        {u"Τεμ/Κιβώτιο"_qs, u"1e400"_qs, u""_qs, std::nullopt},
-        {u""_qs, u""_qs, u"24 x 330ML"_qs, 24},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("1"), QStringLiteral("ΟΥΖΟ 6X0.7LT"),
+         1},  // a column naming boxes may say 1
+        {QStringLiteral("Pieces per case"), QStringLiteral("1"), QStringLiteral("ΟΥΖΟ 6X0.7LT"), 1},
+        {QStringLiteral("Συντελεστής"), QStringLiteral("1"), QStringLiteral("ΟΥΖΟ 6X0.7LT"),
+         6},  // a ratio of 1 says nothing
+        {QStringLiteral("Συντελεστής"), QStringLiteral("1"), QStringLiteral("ΟΥΖΟ"), std::nullopt},
+        {QStringLiteral("Συντελεστής"), QStringLiteral("2"), QStringLiteral("ΟΥΖΟ 6X0.7LT"), 2},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("6,5"), QStringLiteral(""), 6.5},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral(" 12 "), QStringLiteral(""), 12},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("0"), QStringLiteral("ΚΙΒ 24 ΤΜΧ"), 24},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("-3"), QStringLiteral(""), std::nullopt},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("12 τεμ"), QStringLiteral(""), std::nullopt},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("inf"), QStringLiteral("ΟΥΖΟ 6X0.7LT"), 6},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("nan"), QStringLiteral("ΟΥΖΟ 6X0.7LT"), 6},
+        {QStringLiteral("Τεμ/Κιβώτιο"), QStringLiteral("1e400"), QStringLiteral(""), std::nullopt},
+        {QStringLiteral(""), QStringLiteral(""), QStringLiteral("24 x 330ML"), 24},
     };
     for (const Case &c : cases) {
-        Rows rows = {{u"Κωδικός"_qs, u"Περιγραφή"_qs}, {u"A"_qs, c.name}};
+        Rows rows = {{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή")}, {QStringLiteral("A"), c.name}};
         if (!c.header.isEmpty())
             rows[0].append(c.header), rows[1].append(c.cell);
         const auto catalog = catalogOf(rows);
@@ -193,19 +213,19 @@ TEST(CatalogFile, PiecesPerBoxFromTheName)
         Number expected;
     };
     const Case cases[] = {
-        {u"ΟΥΖΟ 6X0.7LT"_qs, 6},
-        {u"ΚΙΒ 24 ΤΜΧ"_qs, 24},
-        {u"kib24tmx"_qs, 24},
-        {u"1X5LT"_qs, std::nullopt},
-        {u"ΚΙΒ1ΤΜΧ 6X1L"_qs, 6},
-        {u"16X1L"_qs, 16},
-        {u"126X1L"_qs, std::nullopt},
-        {u"12x1,5L"_qs, 12},
-        {u"σιρόπι 6χ700ml"_qs, 6},
-        {u"Χ6X1L"_qs, std::nullopt},
-        {u"ΚΙΒ 12 ΤΕΜ"_qs, std::nullopt},
-        {u"ΒΟΤΚΑ 0,7L"_qs, std::nullopt},
-        {u"6X70CLASSIC"_qs, std::nullopt},
+        {QStringLiteral("ΟΥΖΟ 6X0.7LT"), 6},
+        {QStringLiteral("ΚΙΒ 24 ΤΜΧ"), 24},
+        {QStringLiteral("kib24tmx"), 24},
+        {QStringLiteral("1X5LT"), std::nullopt},
+        {QStringLiteral("ΚΙΒ1ΤΜΧ 6X1L"), 6},
+        {QStringLiteral("16X1L"), 16},
+        {QStringLiteral("126X1L"), std::nullopt},
+        {QStringLiteral("12x1,5L"), 12},
+        {QStringLiteral("σιρόπι 6χ700ml"), 6},
+        {QStringLiteral("Χ6X1L"), std::nullopt},
+        {QStringLiteral("ΚΙΒ 12 ΤΕΜ"), std::nullopt},
+        {QStringLiteral("ΒΟΤΚΑ 0,7L"), std::nullopt},
+        {QStringLiteral("6X70CLASSIC"), std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(perBoxFromName(c.name), c.expected) << c.name.toStdString();
@@ -218,78 +238,93 @@ TEST(CatalogFile, ActiveCells)
         bool active;
     };
     const Case cases[] = {
-        {u"Όχι"_qs, false}, {u"no"_qs, false}, {u"False"_qs, false}, {u"0"_qs, false},      {u" όχι. "_qs, false},
-        {u"ΝΑΙ"_qs, true},  {u"1"_qs, true},   {u""_qs, true},       {u"Όχι πια"_qs, true},
+        {QStringLiteral("Όχι"), false}, {QStringLiteral("no"), false},     {QStringLiteral("False"), false},
+        {QStringLiteral("0"), false},   {QStringLiteral(" όχι. "), false}, {QStringLiteral("ΝΑΙ"), true},
+        {QStringLiteral("1"), true},    {QStringLiteral(""), true},        {QStringLiteral("Όχι πια"), true},
     };
     for (const Case &c : cases) {
-        const auto catalog = catalogOf({{u"Κωδικός"_qs, u"Όνομα"_qs, u"Ενεργό"_qs}, {u"A"_qs, u"X"_qs, c.cell}});
+        const auto catalog = catalogOf({{QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Ενεργό")},
+                                        {QStringLiteral("A"), QStringLiteral("X"), c.cell}});
         EXPECT_EQ(catalog->items()[0].active(), c.active) << c.cell.toStdString();
     }
     // "Ανενεργό" holds ΕΝΕΡΓ but is no active column: its cells change nothing.
-    const auto inverted = catalogOf({{u"Κωδικός"_qs, u"Όνομα"_qs, u"Ανενεργό"_qs}, {u"A"_qs, u"X"_qs, u"Όχι"_qs}});
+    const auto inverted = catalogOf({{QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Ανενεργό")},
+                                     {QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("Όχι")}});
     EXPECT_TRUE(inverted->items()[0].active());
 }
 
 TEST(CatalogIndexes, CodesByRowAndByKey)
 {
     const auto catalog = catalogOf({
-        {u"Κωδικός"_qs, u"Όνομα"_qs, u"Barcode"_qs, u"Ενεργό"_qs, u"Βοηθητικός Κωδικός"_qs},
-        {u"A-12"_qs, u"first"_qs, u""_qs, u""_qs, u"a 12"_qs},
-        {u"AB"_qs, u"letters"_qs},
-        {u"7"_qs, u"short"_qs},
-        {u"OLD"_qs, u"inactive"_qs, u"5201111111111"_qs, u"Όχι"_qs},
-        {u"NEW"_qs, u"active"_qs, u"5201111111111"_qs},
-        {u"D1"_qs, u"first of two"_qs},
-        {u"D1"_qs, u"second of two"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Barcode"), QStringLiteral("Ενεργό"),
+         QStringLiteral("Βοηθητικός Κωδικός")},
+        {QStringLiteral("A-12"), QStringLiteral("first"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("a 12")},
+        {QStringLiteral("AB"), QStringLiteral("letters")},
+        {QStringLiteral("7"), QStringLiteral("short")},
+        {QStringLiteral("OLD"), QStringLiteral("inactive"), QStringLiteral("5201111111111"), QStringLiteral("Όχι")},
+        {QStringLiteral("NEW"), QStringLiteral("active"), QStringLiteral("5201111111111")},
+        {QStringLiteral("D1"), QStringLiteral("first of two")},
+        {QStringLiteral("D1"), QStringLiteral("second of two")},
     });
     EXPECT_EQ(codesOf(catalog->items()),
-              (QStringList{u"A-12"_qs, u"AB"_qs, u"7"_qs, u"OLD"_qs, u"NEW"_qs, u"D1"_qs, u"D1"_qs}));
-    EXPECT_EQ(codesOf(catalog->active()), (QStringList{u"A-12"_qs, u"AB"_qs, u"7"_qs, u"NEW"_qs, u"D1"_qs, u"D1"_qs}));
-    ASSERT_NE(catalog->byCode(u"D1"_qs), nullptr);
-    EXPECT_EQ(catalog->byCode(u"D1"_qs)->name(), u"second of two"_qs);
-    EXPECT_EQ(catalog->byCode(u"a-12"_qs), nullptr);
+              (QStringList{QStringLiteral("A-12"), QStringLiteral("AB"), QStringLiteral("7"), QStringLiteral("OLD"),
+                           QStringLiteral("NEW"), QStringLiteral("D1"), QStringLiteral("D1")}));
+    EXPECT_EQ(codesOf(catalog->active()),
+              (QStringList{QStringLiteral("A-12"), QStringLiteral("AB"), QStringLiteral("7"), QStringLiteral("NEW"),
+                           QStringLiteral("D1"), QStringLiteral("D1")}));
+    ASSERT_NE(catalog->byCode(QStringLiteral("D1")), nullptr);
+    EXPECT_EQ(catalog->byCode(QStringLiteral("D1"))->name(), QStringLiteral("second of two"));
+    EXPECT_EQ(catalog->byCode(QStringLiteral("a-12")), nullptr);
 
-    EXPECT_EQ(Catalog::codeKey(u"a-12 b"_qs), u"A12B"_qs);
+    EXPECT_EQ(Catalog::codeKey(QStringLiteral("a-12 b")), QStringLiteral("A12B"));
     // The code and the aux code give the same key: the item is listed once.
-    EXPECT_EQ(codesOf(catalog->codeIndex(u"A12"_qs)), QStringList{u"A-12"_qs});
-    EXPECT_TRUE(catalog->codeIndex(u"AB"_qs).isEmpty());
-    EXPECT_TRUE(catalog->codeIndex(u"7"_qs).isEmpty());
-    EXPECT_EQ(codesOf(catalog->codeIndex(u"5201111111111"_qs)), (QStringList{u"NEW"_qs, u"OLD"_qs}));
+    EXPECT_EQ(codesOf(catalog->codeIndex(QStringLiteral("A12"))), QStringList{QStringLiteral("A-12")});
+    EXPECT_TRUE(catalog->codeIndex(QStringLiteral("AB")).isEmpty());
+    EXPECT_TRUE(catalog->codeIndex(QStringLiteral("7")).isEmpty());
+    EXPECT_EQ(codesOf(catalog->codeIndex(QStringLiteral("5201111111111"))),
+              (QStringList{QStringLiteral("NEW"), QStringLiteral("OLD")}));
     EXPECT_EQ(catalog->activeNames().texts().size(), catalog->active().size());
     EXPECT_EQ(catalog->activeNames().texts()[3], catalog->active()[3].cname());
 }
 
 TEST(CatalogIndexes, VocabularyHoldsLongCapitalWordsOfActiveItems)
 {
-    const auto catalog = catalogOfNames(
-        {{u"1"_qs, u"Ούζο Πλωμάρι 700ml"_qs}, {u"2"_qs, u"Λικέρ Παξιμάδι ΟΥΖ"_qs}, {u"3"_qs, u"Μαστίχα Χίου"_qs}},
-        {u"3"_qs});
-    EXPECT_EQ(catalog->vocab().words, (QSet<QString>{u"ΟΥΖΟ"_qs, u"ΠΛΩΜΑΡΙ"_qs, u"LIQUEUR"_qs, u"ΠΑΞΙΜΑΔΙ"_qs}));
-    EXPECT_EQ(catalog->vocab().byFirst.value(u'Π'), (QStringList{u"ΠΑΞΙΜΑΔΙ"_qs, u"ΠΛΩΜΑΡΙ"_qs}));
-    EXPECT_EQ(catalog->vocab().byFirst.value(u'L'), QStringList{u"LIQUEUR"_qs});
+    const auto catalog = catalogOfNames({{QStringLiteral("1"), QStringLiteral("Ούζο Πλωμάρι 700ml")},
+                                         {QStringLiteral("2"), QStringLiteral("Λικέρ Παξιμάδι ΟΥΖ")},
+                                         {QStringLiteral("3"), QStringLiteral("Μαστίχα Χίου")}},
+                                        {QStringLiteral("3")});
+    EXPECT_EQ(catalog->vocab().words, (QSet<QString>{QStringLiteral("ΟΥΖΟ"), QStringLiteral("ΠΛΩΜΑΡΙ"),
+                                                     QStringLiteral("LIQUEUR"), QStringLiteral("ΠΑΞΙΜΑΔΙ")}));
+    EXPECT_EQ(catalog->vocab().byFirst.value(u'Π'),
+              (QStringList{QStringLiteral("ΠΑΞΙΜΑΔΙ"), QStringLiteral("ΠΛΩΜΑΡΙ")}));
+    EXPECT_EQ(catalog->vocab().byFirst.value(u'L'), QStringList{QStringLiteral("LIQUEUR")});
     EXPECT_EQ(catalog->vocab().byFirst.size(), 3);
 }
 
 TEST(CatalogPerBox, TheBoxesFile)
 {
     const auto perBox = loadPerBox(readXlsx(testsupport::xlsxFromRows({
-        {u"Κωδ Είδους"_qs, u"Κιβώτιο (τεμ)"_qs},
-        {u"A"_qs, u"12"_qs},
-        {u"B"_qs, u"6,5"_qs},
-        {u"C"_qs, u"0"_qs},
-        {u"D"_qs, u"-3"_qs},
-        {u"E"_qs, u"abc"_qs},
-        {u""_qs, u"12"_qs},
-        {u" F "_qs, u"1"_qs},
-        {u"G"_qs, u"inf"_qs},
-        {u"H"_qs, u" 8 "_qs},
-        {u"A"_qs, u"24"_qs},
+        {QStringLiteral("Κωδ Είδους"), QStringLiteral("Κιβώτιο (τεμ)")},
+        {QStringLiteral("A"), QStringLiteral("12")},
+        {QStringLiteral("B"), QStringLiteral("6,5")},
+        {QStringLiteral("C"), QStringLiteral("0")},
+        {QStringLiteral("D"), QStringLiteral("-3")},
+        {QStringLiteral("E"), QStringLiteral("abc")},
+        {QStringLiteral(""), QStringLiteral("12")},
+        {QStringLiteral(" F "), QStringLiteral("1")},
+        {QStringLiteral("G"), QStringLiteral("inf")},
+        {QStringLiteral("H"), QStringLiteral(" 8 ")},
+        {QStringLiteral("A"), QStringLiteral("24")},
     })));
-    EXPECT_EQ(perBox, (PerBoxMap{{u"A"_qs, 24}, {u"B"_qs, 6.5}, {u"F"_qs, 1}, {u"H"_qs, 8}}));
+    EXPECT_EQ(perBox, (PerBoxMap{{QStringLiteral("A"), 24},
+                                 {QStringLiteral("B"), 6.5},
+                                 {QStringLiteral("F"), 1},
+                                 {QStringLiteral("H"), 8}}));
 
     const QStringList refused[] = {
-        {u"Κωδικός"_qs, u"Barcode"_qs},
-        {u"Βοηθητικός Κωδικός"_qs, u"Τεμ/Κιβώτιο"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Barcode")},
+        {QStringLiteral("Βοηθητικός Κωδικός"), QStringLiteral("Τεμ/Κιβώτιο")},
     };
     for (const QStringList &headers : refused) {
         const QByteArray bytes = testsupport::xlsxFromRows({headers});
@@ -300,58 +335,61 @@ TEST(CatalogPerBox, TheBoxesFile)
 TEST(CatalogPerBox, ApplyingGivesANewCatalogAndLeavesTheOldOne)
 {
     const auto catalog = catalogOf({
-        {u"Κωδικός"_qs, u"Όνομα"_qs},
-        {u"A"_qs, u"ΟΥΖΟ 6X0.7LT"_qs},
-        {u"B"_qs, u"ΟΥΖΟ"_qs},
-        {u"C"_qs, u"ΟΥΖΟ 12X1L"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα")},
+        {QStringLiteral("A"), QStringLiteral("ΟΥΖΟ 6X0.7LT")},
+        {QStringLiteral("B"), QStringLiteral("ΟΥΖΟ")},
+        {QStringLiteral("C"), QStringLiteral("ΟΥΖΟ 12X1L")},
     });
-    const auto changed =
-        catalog->applyPerBox({{u"A"_qs, 24}, {u"B"_qs, 0}, {u"C"_qs, notANumber}, {u"ZZ"_qs, 5}, {u"c"_qs, 3}});
-    EXPECT_EQ(changed->byCode(u"A"_qs)->piecesPerBox(), 24);
+    const auto changed = catalog->applyPerBox({{QStringLiteral("A"), 24},
+                                               {QStringLiteral("B"), 0},
+                                               {QStringLiteral("C"), notANumber},
+                                               {QStringLiteral("ZZ"), 5},
+                                               {QStringLiteral("c"), 3}});
+    EXPECT_EQ(changed->byCode(QStringLiteral("A"))->piecesPerBox(), 24);
     EXPECT_EQ(changed->items()[0].piecesPerBox(), 24);
     EXPECT_EQ(changed->active()[0].piecesPerBox(), 24);
-    EXPECT_EQ(changed->byCode(u"B"_qs)->piecesPerBox(), std::nullopt);
-    EXPECT_EQ(changed->byCode(u"C"_qs)->piecesPerBox(), 12);
-    EXPECT_EQ(changed->byCode(u"ZZ"_qs), nullptr);
-    EXPECT_EQ(catalog->byCode(u"A"_qs)->piecesPerBox(), 6);
+    EXPECT_EQ(changed->byCode(QStringLiteral("B"))->piecesPerBox(), std::nullopt);
+    EXPECT_EQ(changed->byCode(QStringLiteral("C"))->piecesPerBox(), 12);
+    EXPECT_EQ(changed->byCode(QStringLiteral("ZZ")), nullptr);
+    EXPECT_EQ(catalog->byCode(QStringLiteral("A"))->piecesPerBox(), 6);
 
     // The last value applied wins.
-    const auto again = changed->applyPerBox({{u"A"_qs, 2.5}, {u"B"_qs, infinity}});
-    EXPECT_EQ(again->byCode(u"A"_qs)->piecesPerBox(), 2.5);
-    EXPECT_EQ(again->byCode(u"B"_qs)->piecesPerBox(), std::nullopt);
-    EXPECT_EQ(again->byCode(u"A"_qs)->cname(), catalog->byCode(u"A"_qs)->cname());
+    const auto again = changed->applyPerBox({{QStringLiteral("A"), 2.5}, {QStringLiteral("B"), infinity}});
+    EXPECT_EQ(again->byCode(QStringLiteral("A"))->piecesPerBox(), 2.5);
+    EXPECT_EQ(again->byCode(QStringLiteral("B"))->piecesPerBox(), std::nullopt);
+    EXPECT_EQ(again->byCode(QStringLiteral("A"))->cname(), catalog->byCode(QStringLiteral("A"))->cname());
 
     for (const double invalid : {0.0, -1.0, infinity, notANumber})
-        EXPECT_EQ(Item({.code = u"X"_qs, .piecesPerBox = invalid}).piecesPerBox(), std::nullopt);
+        EXPECT_EQ(Item({.code = QStringLiteral("X"), .piecesPerBox = invalid}).piecesPerBox(), std::nullopt);
 }
 
 TEST(CatalogPerBox, BoxesAndPiecesOfALine)
 {
     const auto catalog = catalogOf({
-        {u"Κωδικός"_qs, u"Όνομα"_qs, u"Τεμ/Κιβώτιο"_qs},
-        {u"P12"_qs, u"ΟΥΖΟ"_qs, u"12"_qs},
-        {u"NONE"_qs, u"ΟΥΖΟ"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Τεμ/Κιβώτιο")},
+        {QStringLiteral("P12"), QStringLiteral("ΟΥΖΟ"), QStringLiteral("12")},
+        {QStringLiteral("NONE"), QStringLiteral("ΟΥΖΟ")},
     });
     struct Case {
         QString code, qty, unit;
         BoxesPieces expected;
     };
     const Case cases[] = {
-        {u"P12"_qs, u"2"_qs, u"ΚΙΒ"_qs, {2, 24}},
-        {u"P12"_qs, u"30"_qs, u"ΤΕΜ"_qs, {2.5, 30}},
-        {u"P12"_qs, u"7"_qs, u"ΤΕΜ"_qs, {0.58, 7}},
-        {u"P12"_qs, u"1,5"_qs, u"ΚΙΒ"_qs, {1.5, 18}},
-        {u"P12"_qs, u" 2 "_qs, u"ΚΙΒ"_qs, {2, 24}},
-        {u"P12"_qs, u"0,005"_qs, u"ΚΙΒ"_qs, {0.01, 0.06}},  // halves away from zero
-        {u"NONE"_qs, u"3"_qs, u"ΚΙΒ"_qs, {3, std::nullopt}},
-        {u"NONE"_qs, u"3"_qs, u"ΤΕΜ"_qs, {std::nullopt, 3}},
-        {u"UNKNOWN"_qs, u"2"_qs, u"ΚΙΒ"_qs, {2, std::nullopt}},
-        {u"P12"_qs, u"abc"_qs, u"ΚΙΒ"_qs, {}},
-        {u"P12"_qs, u"2"_qs, u"ΛΙΤ"_qs, {}},
-        {u"P12"_qs, u"inf"_qs, u"ΚΙΒ"_qs, {}},
+        {QStringLiteral("P12"), QStringLiteral("2"), QStringLiteral("ΚΙΒ"), {2, 24}},
+        {QStringLiteral("P12"), QStringLiteral("30"), QStringLiteral("ΤΕΜ"), {2.5, 30}},
+        {QStringLiteral("P12"), QStringLiteral("7"), QStringLiteral("ΤΕΜ"), {0.58, 7}},
+        {QStringLiteral("P12"), QStringLiteral("1,5"), QStringLiteral("ΚΙΒ"), {1.5, 18}},
+        {QStringLiteral("P12"), QStringLiteral(" 2 "), QStringLiteral("ΚΙΒ"), {2, 24}},
+        {QStringLiteral("P12"), QStringLiteral("0,005"), QStringLiteral("ΚΙΒ"), {0.01, 0.06}},  // halves away from zero
+        {QStringLiteral("NONE"), QStringLiteral("3"), QStringLiteral("ΚΙΒ"), {3, std::nullopt}},
+        {QStringLiteral("NONE"), QStringLiteral("3"), QStringLiteral("ΤΕΜ"), {std::nullopt, 3}},
+        {QStringLiteral("UNKNOWN"), QStringLiteral("2"), QStringLiteral("ΚΙΒ"), {2, std::nullopt}},
+        {QStringLiteral("P12"), QStringLiteral("abc"), QStringLiteral("ΚΙΒ"), {}},
+        {QStringLiteral("P12"), QStringLiteral("2"), QStringLiteral("ΛΙΤ"), {}},
+        {QStringLiteral("P12"), QStringLiteral("inf"), QStringLiteral("ΚΙΒ"), {}},
         // A quantity beyond what a double holds to the hundredth is none.
-        {u"P12"_qs, u"1e308"_qs, u"ΚΙΒ"_qs, {}},
-        {u"P12"_qs, u"1e13"_qs, u"ΚΙΒ"_qs, {1e13, std::nullopt}},
+        {QStringLiteral("P12"), QStringLiteral("1e308"), QStringLiteral("ΚΙΒ"), {}},
+        {QStringLiteral("P12"), QStringLiteral("1e13"), QStringLiteral("ΚΙΒ"), {1e13, std::nullopt}},
     };
     for (const Case &c : cases) {
         const BoxesPieces got = catalog->boxesPieces(c.code, c.qty, c.unit);
@@ -363,14 +401,19 @@ TEST(CatalogPerBox, BoxesAndPiecesOfALine)
 TEST(CatalogSearch, WordsInTheSearchTextThenFuzzyNames)
 {
     const auto catalog = catalogOf({
-        {u"Κωδικός"_qs, u"Όνομα"_qs, u"Βοηθητικός Κωδικός"_qs, u"Κωδικός Εργοστασίου"_qs, u"Barcode"_qs,
-         u"Όνομα - Προμηθευτής"_qs, u"Ενεργό"_qs},
-        {u"V1"_qs, u"Absolut Vodka Lemon 700ml"_qs, u""_qs, u""_qs, u"5200000000011"_qs, u"Pernod"_qs},
-        {u"V2"_qs, u"Absolut Βότκα Mango 700ml"_qs, u"AX-9"_qs, u""_qs, u""_qs, u"Pernod"_qs},
-        {u"V3"_qs, u"ABSOLUT VODKA MINT 1L"_qs, u""_qs, u"FAB 31"_qs, u""_qs, u"Pernod"_qs},
-        {u"S1"_qs, u"Smirnoff Vodka Lemon"_qs},
-        {u"G1"_qs, u"Gin Gordons"_qs},
-        {u"V0"_qs, u"Absolut Vodka Citron"_qs, u""_qs, u""_qs, u""_qs, u""_qs, u"Όχι"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Βοηθητικός Κωδικός"),
+         QStringLiteral("Κωδικός Εργοστασίου"), QStringLiteral("Barcode"), QStringLiteral("Όνομα - Προμηθευτής"),
+         QStringLiteral("Ενεργό")},
+        {QStringLiteral("V1"), QStringLiteral("Absolut Vodka Lemon 700ml"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("5200000000011"), QStringLiteral("Pernod")},
+        {QStringLiteral("V2"), QStringLiteral("Absolut Βότκα Mango 700ml"), QStringLiteral("AX-9"), QStringLiteral(""),
+         QStringLiteral(""), QStringLiteral("Pernod")},
+        {QStringLiteral("V3"), QStringLiteral("ABSOLUT VODKA MINT 1L"), QStringLiteral(""), QStringLiteral("FAB 31"),
+         QStringLiteral(""), QStringLiteral("Pernod")},
+        {QStringLiteral("S1"), QStringLiteral("Smirnoff Vodka Lemon")},
+        {QStringLiteral("G1"), QStringLiteral("Gin Gordons")},
+        {QStringLiteral("V0"), QStringLiteral("Absolut Vodka Citron"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral(""), QStringLiteral(""), QStringLiteral("Όχι")},
     });
     struct Case {
         QString query;
@@ -379,19 +422,30 @@ TEST(CatalogSearch, WordsInTheSearchTextThenFuzzyNames)
         QStringList codes;
     };
     const Case cases[] = {
-        {u""_qs, 2, true, {u"V1"_qs, u"V2"_qs}},
-        {u"  "_qs, 300, false, {u"V1"_qs, u"V2"_qs, u"V3"_qs, u"S1"_qs, u"G1"_qs, u"V0"_qs}},
+        {QStringLiteral(""), 2, true, {QStringLiteral("V1"), QStringLiteral("V2")}},
+        {QStringLiteral("  "),
+         300,
+         false,
+         {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3"), QStringLiteral("S1"), QStringLiteral("G1"),
+          QStringLiteral("V0")}},
         // Three hold every word; SMIRNOFF VODKA LEMON follows on its fuzzy score.
-        {u"absolut βότκα"_qs, 300, true, {u"V1"_qs, u"V2"_qs, u"V3"_qs, u"S1"_qs}},
-        {u"absolut βότκα"_qs, 300, false, {u"V1"_qs, u"V2"_qs, u"V3"_qs, u"V0"_qs, u"S1"_qs}},
-        {u"absolut βότκα"_qs, 2, true, {u"V1"_qs, u"V2"_qs}},
+        {QStringLiteral("absolut βότκα"),
+         300,
+         true,
+         {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3"), QStringLiteral("S1")}},
+        {QStringLiteral("absolut βότκα"),
+         300,
+         false,
+         {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3"), QStringLiteral("V0"),
+          QStringLiteral("S1")}},
+        {QStringLiteral("absolut βότκα"), 2, true, {QStringLiteral("V1"), QStringLiteral("V2")}},
         // Codes, the aux and factory codes and the barcode are searched; the supplier is not.
-        {u"ax-9"_qs, 300, true, {u"V2"_qs}},
-        {u"fab 31"_qs, 300, true, {u"V3"_qs}},
-        {u"00000000011"_qs, 300, true, {u"V1"_qs}},
-        {u"pernod"_qs, 300, true, {}},
+        {QStringLiteral("ax-9"), 300, true, {QStringLiteral("V2")}},
+        {QStringLiteral("fab 31"), 300, true, {QStringLiteral("V3")}},
+        {QStringLiteral("00000000011"), 300, true, {QStringLiteral("V1")}},
+        {QStringLiteral("pernod"), 300, true, {}},
         // CITRON and GIN GORDON score exactly 50 (they share I, R, O, N); the inactive citron is left out.
-        {u"citron"_qs, 300, true, {u"G1"_qs}},
+        {QStringLiteral("citron"), 300, true, {QStringLiteral("G1")}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(codesOf(catalog->search(c.query, c.limit, c.activeOnly)), c.codes) << c.query.toStdString();
@@ -406,29 +460,30 @@ TEST(CatalogSearch, FuzzyNamesFollowOnlyFewerThanFifteenHits)
             items.append({QString::number(i), QStringLiteral("MONIN SYRUP %1").arg(QChar(u'A' + i))});
             expected.append(QString::number(i));
         }
-        items.insert(3, {u"near"_qs, u"MONIN SYRU"_qs});
+        items.insert(3, {QStringLiteral("near"), QStringLiteral("MONIN SYRU")});
         if (holders < 15)
-            expected.append(u"near"_qs);
+            expected.append(QStringLiteral("near"));
         const auto catalog = catalogOfNames(items);
-        EXPECT_EQ(codesOf(catalog->search(u"monin syrup"_qs, 300)), expected) << holders;
+        EXPECT_EQ(codesOf(catalog->search(QStringLiteral("monin syrup"), 300)), expected) << holders;
     }
 }
 
 TEST(CatalogSearch, ActiveAlternative)
 {
-    const auto catalog = catalogOfNames({{u"V1"_qs, u"Absolut Vodka Lemon 700ml"_qs},
-                                         {u"V2"_qs, u"Absolut Vodka Mango 700ml"_qs},
-                                         {u"V0"_qs, u"Absolut Vodka Citron"_qs},
-                                         {u"T0"_qs, u"Τεκίλα Olmeca Gold"_qs}},
-                                        {u"V0"_qs, u"T0"_qs});
-    const Item *alternative = catalog->activeAlternative(u"V0"_qs);
+    const auto catalog = catalogOfNames({{QStringLiteral("V1"), QStringLiteral("Absolut Vodka Lemon 700ml")},
+                                         {QStringLiteral("V2"), QStringLiteral("Absolut Vodka Mango 700ml")},
+                                         {QStringLiteral("V0"), QStringLiteral("Absolut Vodka Citron")},
+                                         {QStringLiteral("T0"), QStringLiteral("Τεκίλα Olmeca Gold")}},
+                                        {QStringLiteral("V0"), QStringLiteral("T0")});
+    const Item *alternative = catalog->activeAlternative(QStringLiteral("V0"));
     ASSERT_NE(alternative, nullptr);
-    EXPECT_EQ(alternative->code(), u"V1"_qs);  // the first of equal scores
-    EXPECT_EQ(catalog->activeAlternative(u"T0"_qs), nullptr);
-    EXPECT_EQ(catalog->activeAlternative(u"V1"_qs), nullptr);
-    EXPECT_EQ(catalog->activeAlternative(u"XX"_qs), nullptr);
+    EXPECT_EQ(alternative->code(), QStringLiteral("V1"));  // the first of equal scores
+    EXPECT_EQ(catalog->activeAlternative(QStringLiteral("T0")), nullptr);
+    EXPECT_EQ(catalog->activeAlternative(QStringLiteral("V1")), nullptr);
+    EXPECT_EQ(catalog->activeAlternative(QStringLiteral("XX")), nullptr);
 
-    const auto noneActive = catalogOfNames({{u"V0"_qs, u"Absolut Vodka Citron"_qs}}, {u"V0"_qs});
-    EXPECT_EQ(noneActive->activeAlternative(u"V0"_qs), nullptr);
-    EXPECT_TRUE(noneActive->search(u"absolut"_qs, 10).isEmpty());
+    const auto noneActive =
+        catalogOfNames({{QStringLiteral("V0"), QStringLiteral("Absolut Vodka Citron")}}, {QStringLiteral("V0")});
+    EXPECT_EQ(noneActive->activeAlternative(QStringLiteral("V0")), nullptr);
+    EXPECT_TRUE(noneActive->search(QStringLiteral("absolut"), 10).isEmpty());
 }

@@ -25,27 +25,27 @@ using namespace engine;
 
 namespace {
 
-const Customer nikos{u"C1"_qs, u"Κάβα Νίκος"_qs};
-const Customer ilios{u"C2"_qs, u"Kafe Ilios ΟΕ"_qs};
-const Customer thalassa{u"C3"_qs, u"Μπαρ Θάλασσα"_qs};
+const Customer nikos{QStringLiteral("C1"), QStringLiteral("Κάβα Νίκος")};
+const Customer ilios{QStringLiteral("C2"), QStringLiteral("Kafe Ilios ΟΕ")};
+const Customer thalassa{QStringLiteral("C3"), QStringLiteral("Μπαρ Θάλασσα")};
 // Names whose norm forms score exactly 88 and 87.8 against the subjects below.
-const Customer at88{u"C4"_qs, u"ΑΒΓΔΕΖΗΘΙΚΛΜ"_qs};
-const Customer below88{u"C5"_qs, u"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥ"_qs};
-const QString subjectAt88 = u"ΑΒΓΔΕΖΗΘΙΚΛΞΟ"_qs;
-const QString subjectBelow88 = u"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΦΧΨ"_qs;
+const Customer at88{QStringLiteral("C4"), QStringLiteral("ΑΒΓΔΕΖΗΘΙΚΛΜ")};
+const Customer below88{QStringLiteral("C5"), QStringLiteral("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥ")};
+const QString subjectAt88 = QStringLiteral("ΑΒΓΔΕΖΗΘΙΚΛΞΟ");
+const QString subjectBelow88 = QStringLiteral("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΦΧΨ");
 
 class CustomerDetection : public ::testing::Test {
 protected:
     CustomerDetection()
         : customers(Customers::fromSheet(readXlsx(testsupport::xlsxFromRows({
-            {u"Κωδικός"_qs, u"Επωνυμία"_qs, u"ΑΦΜ"_qs, u"E-mail"_qs},
-            {nikos.code, nikos.name, u"123456789"_qs, u"nikos@kavanikos.gr"_qs},
-            {ilios.code, ilios.name, u"987654321"_qs, u"ilios@gmail.com; orders@shop.gr"_qs},
-            {thalassa.code, thalassa.name, u""_qs, u""_qs},
+            {QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία"), QStringLiteral("ΑΦΜ"), QStringLiteral("E-mail")},
+            {nikos.code, nikos.name, QStringLiteral("123456789"), QStringLiteral("nikos@kavanikos.gr")},
+            {ilios.code, ilios.name, QStringLiteral("987654321"), QStringLiteral("ilios@gmail.com; orders@shop.gr")},
+            {thalassa.code, thalassa.name, QStringLiteral(""), QStringLiteral("")},
             {at88.code, at88.name},
             {below88.code, below88.name},
         }))))
-        , store({}, {}, {u"shop.gr"_qs})
+        , store({}, {}, {QStringLiteral("shop.gr")})
     {}
 
     CustomerGuess find(const MailSender &mail, const QString &body = {}) const
@@ -61,60 +61,65 @@ protected:
 
 TEST_F(CustomerDetection, OwnWorkbookRowsNameTheCustomer)
 {
-    const QString listed = u"Παραγγελία\nΚωδικός πελάτη | C3 \nΠελάτης | Μπαρ Θάλασσα"_qs;
-    EXPECT_EQ(find({.email = u"new@unknown.gr"_qs}, listed), (CustomerGuess{thalassa, true}));
+    const QString listed = QStringLiteral("Παραγγελία\nΚωδικός πελάτη | C3 \nΠελάτης | Μπαρ Θάλασσα");
+    EXPECT_EQ(find({.email = QStringLiteral("new@unknown.gr")}, listed), (CustomerGuess{thalassa, true}));
 
-    const QString unlisted = u"Πελάτης |  Ταβέρνα Άγνωστη \rΚωδικός πελάτη | 1234"_qs;
-    const CustomerGuess expected{Customer{u"1234"_qs, u"Ταβέρνα Άγνωστη"_qs}, true};
+    const QString unlisted = QStringLiteral("Πελάτης |  Ταβέρνα Άγνωστη \rΚωδικός πελάτη | 1234");
+    const CustomerGuess expected{Customer{QStringLiteral("1234"), QStringLiteral("Ταβέρνα Άγνωστη")}, true};
     EXPECT_EQ(find({}, unlisted), expected);
     EXPECT_EQ(findCustomer({}, unlisted, nullptr, store), expected);
-    EXPECT_EQ(findCustomer({}, u"x\u2028Κωδικός πελάτη | 77"_qs, nullptr, store),
-              (CustomerGuess{Customer{u"77"_qs, {}}, true}));
+    EXPECT_EQ(findCustomer({}, QStringLiteral("x\u2028Κωδικός πελάτη | 77"), nullptr, store),
+              (CustomerGuess{Customer{QStringLiteral("77"), {}}, true}));
 
     // The rows count only at the start of a line and beat a learned sender.
     store.rememberCustomer(u"nikos@kavanikos.gr", nikos);
-    EXPECT_EQ(find({.email = u"nikos@kavanikos.gr"_qs}, u"Σημείωση: Κωδικός πελάτη | C3"_qs),
+    EXPECT_EQ(find({.email = QStringLiteral("nikos@kavanikos.gr")}, QStringLiteral("Σημείωση: Κωδικός πελάτη | C3")),
               (CustomerGuess{nikos, true}));
-    EXPECT_EQ(find({.email = u"nikos@kavanikos.gr"_qs}, listed), (CustomerGuess{thalassa, true}));
+    EXPECT_EQ(find({.email = QStringLiteral("nikos@kavanikos.gr")}, listed), (CustomerGuess{thalassa, true}));
 }
 
 TEST_F(CustomerDetection, LearnedSenderIsSureWithoutACustomerList)
 {
     store.rememberCustomer(u"boss@thalassa.gr", thalassa);
-    EXPECT_EQ(findCustomer({.email = u" Boss@Thalassa.GR"_qs}, {}, nullptr, store), (CustomerGuess{thalassa, true}));
-    EXPECT_EQ(findCustomer({.email = u"bar@thalassa.gr"_qs}, {}, nullptr, store), (CustomerGuess{thalassa, true}));
+    EXPECT_EQ(findCustomer({.email = QStringLiteral(" Boss@Thalassa.GR")}, {}, nullptr, store),
+              (CustomerGuess{thalassa, true}));
+    EXPECT_EQ(findCustomer({.email = QStringLiteral("bar@thalassa.gr")}, {}, nullptr, store),
+              (CustomerGuess{thalassa, true}));
     // The learned sender comes before the list's own address.
     store.rememberCustomer(u"nikos@kavanikos.gr", ilios);
-    EXPECT_EQ(find({.email = u"nikos@kavanikos.gr"_qs}), (CustomerGuess{ilios, true}));
+    EXPECT_EQ(find({.email = QStringLiteral("nikos@kavanikos.gr")}), (CustomerGuess{ilios, true}));
 }
 
 TEST_F(CustomerDetection, ListedAddressIsSure)
 {
-    EXPECT_EQ(find({.email = u"NIKOS@kavanikos.gr"_qs, .name = u"Κάποιος"_qs}), (CustomerGuess{nikos, true}));
-    EXPECT_EQ(find({.email = u"ilios@gmail.com"_qs}), (CustomerGuess{ilios, true}));
+    EXPECT_EQ(find({.email = QStringLiteral("NIKOS@kavanikos.gr"), .name = QStringLiteral("Κάποιος")}),
+              (CustomerGuess{nikos, true}));
+    EXPECT_EQ(find({.email = QStringLiteral("ilios@gmail.com")}), (CustomerGuess{ilios, true}));
 }
 
 TEST_F(CustomerDetection, VatNumberInSubjectOrBody)
 {
-    EXPECT_EQ(find({.subject = u"Παραγγελία ΑΦΜ 123456789"_qs}), (CustomerGuess{nikos, true}));
-    EXPECT_EQ(find({}, u"Στοιχεία\nΑ.Φ.Μ.: 111111111, 987654321"_qs), (CustomerGuess{ilios, true}));
-    EXPECT_EQ(find({.subject = u"Τιμολόγιο 1234567890"_qs}), CustomerGuess{});
-    EXPECT_EQ(find({.subject = u"x9876543210"_qs}), CustomerGuess{});
+    EXPECT_EQ(find({.subject = QStringLiteral("Παραγγελία ΑΦΜ 123456789")}), (CustomerGuess{nikos, true}));
+    EXPECT_EQ(find({}, QStringLiteral("Στοιχεία\nΑ.Φ.Μ.: 111111111, 987654321")), (CustomerGuess{ilios, true}));
+    EXPECT_EQ(find({.subject = QStringLiteral("Τιμολόγιο 1234567890")}), CustomerGuess{});
+    EXPECT_EQ(find({.subject = QStringLiteral("x9876543210")}), CustomerGuess{});
 
     // Only the first 20000 characters of the body are searched.
-    EXPECT_EQ(find({}, QString(19992, u'.') + u"123456789"_qs), CustomerGuess{});
-    EXPECT_EQ(find({}, QString(19991, u'.') + u"123456789"_qs), (CustomerGuess{nikos, true}));
+    EXPECT_EQ(find({}, QString(19992, u'.') + QStringLiteral("123456789")), CustomerGuess{});
+    EXPECT_EQ(find({}, QString(19991, u'.') + QStringLiteral("123456789")), (CustomerGuess{nikos, true}));
 }
 
 TEST_F(CustomerDetection, FuzzyNamesAreGuessesToConfirm)
 {
-    EXPECT_EQ(find({.email = u"info@kafe-ilios.gr"_qs}), (CustomerGuess{ilios, false}));
-    EXPECT_EQ(find({.email = u"someone@gmail.com"_qs, .name = u"Κάβα του Νίκου"_qs, .subject = u"Μπαρ Θάλασσα"_qs}),
+    EXPECT_EQ(find({.email = QStringLiteral("info@kafe-ilios.gr")}), (CustomerGuess{ilios, false}));
+    EXPECT_EQ(find({.email = QStringLiteral("someone@gmail.com"),
+                    .name = QStringLiteral("Κάβα του Νίκου"),
+                    .subject = QStringLiteral("Μπαρ Θάλασσα")}),
               (CustomerGuess{thalassa, false}));
     // The label of a public web-mail domain says nothing about the company.
-    EXPECT_EQ(find({.email = u"kava.nikos@gmail.com"_qs}), CustomerGuess{});
+    EXPECT_EQ(find({.email = QStringLiteral("kava.nikos@gmail.com")}), CustomerGuess{});
     // Three letters are too few to compare.
-    EXPECT_EQ(find({.subject = u"ΚΑΒ"_qs}), CustomerGuess{});
+    EXPECT_EQ(find({.subject = QStringLiteral("ΚΑΒ")}), CustomerGuess{});
 }
 
 TEST_F(CustomerDetection, FuzzyThresholdIs88)
@@ -129,24 +134,24 @@ TEST_F(CustomerDetection, FuzzyThresholdIs88)
 TEST_F(CustomerDetection, SharedDomainNeverIdentifiesTheSender)
 {
     // The list holds orders@shop.gr for Ilios and the display name is a customer's.
-    const MailSender fromShop{.email = u"orders@shop.gr"_qs, .name = u"Kafe Ilios"_qs};
+    const MailSender fromShop{.email = QStringLiteral("orders@shop.gr"), .name = QStringLiteral("Kafe Ilios")};
     EXPECT_EQ(find(fromShop), CustomerGuess{});
-    EXPECT_EQ(find({.email = u"kafe-ilios@shop.gr"_qs}), CustomerGuess{});
+    EXPECT_EQ(find({.email = QStringLiteral("kafe-ilios@shop.gr")}), CustomerGuess{});
     // Other evidence still counts.
-    EXPECT_EQ(find({.email = fromShop.email, .name = fromShop.name, .subject = u"ΑΦΜ 123456789"_qs}),
+    EXPECT_EQ(find({.email = fromShop.email, .name = fromShop.name, .subject = QStringLiteral("ΑΦΜ 123456789")}),
               (CustomerGuess{nikos, true}));
-    EXPECT_EQ(find({.email = fromShop.email, .name = fromShop.name, .subject = u"Μπαρ Θάλασσα"_qs}),
+    EXPECT_EQ(find({.email = fromShop.email, .name = fromShop.name, .subject = QStringLiteral("Μπαρ Θάλασσα")}),
               (CustomerGuess{thalassa, false}));
 }
 
 TEST_F(CustomerDetection, OtherwiseANewCustomerNamedAfterTheSender)
 {
-    EXPECT_EQ(find({.email = u"maria@gmail.com"_qs, .name = u" Μαρία Π. "_qs}),
-              (CustomerGuess{Customer{QString(), u"Μαρία Π."_qs}, false}));
-    EXPECT_EQ(findCustomer({.name = u"Μαρία"_qs}, {}, nullptr, store),
-              (CustomerGuess{Customer{QString(), u"Μαρία"_qs}, false}));
-    EXPECT_EQ(find({.email = u"maria@gmail.com"_qs, .name = u"  "_qs}), CustomerGuess{});
-    EXPECT_EQ(find({.email = u"maria@shop.gr"_qs, .name = u"Μαρία"_qs}), CustomerGuess{});
+    EXPECT_EQ(find({.email = QStringLiteral("maria@gmail.com"), .name = QStringLiteral(" Μαρία Π. ")}),
+              (CustomerGuess{Customer{QString(), QStringLiteral("Μαρία Π.")}, false}));
+    EXPECT_EQ(findCustomer({.name = QStringLiteral("Μαρία")}, {}, nullptr, store),
+              (CustomerGuess{Customer{QString(), QStringLiteral("Μαρία")}, false}));
+    EXPECT_EQ(find({.email = QStringLiteral("maria@gmail.com"), .name = QStringLiteral("  ")}), CustomerGuess{});
+    EXPECT_EQ(find({.email = QStringLiteral("maria@shop.gr"), .name = QStringLiteral("Μαρία")}), CustomerGuess{});
 }
 
 TEST(OrderNumber, WorkedExamples)
@@ -177,14 +182,16 @@ TEST(OrderNumber, WorkedExamples)
 
 TEST(OrderNumber, FirstTextThatHoldsOneWins)
 {
-    EXPECT_EQ(findOrderNo({u"Παραγγελία"_qs, u"Order 555\nPO 666"_qs}), u"555"_qs);
-    EXPECT_EQ(findOrderNo({u"PO 111"_qs, u"Order 555"_qs}), u"111"_qs);
+    EXPECT_EQ(findOrderNo({QStringLiteral("Παραγγελία"), QStringLiteral("Order 555\nPO 666")}), QStringLiteral("555"));
+    EXPECT_EQ(findOrderNo({QStringLiteral("PO 111"), QStringLiteral("Order 555")}), QStringLiteral("111"));
     EXPECT_EQ(findOrderNo({}), QString());
 }
 
 TEST(OrderNumber, LongBlankRunsDoNotHideTheNumber)
 {
     const QString blanks(5000, u' ');
-    EXPECT_EQ(findOrderNo({u"ORDER"_qs + blanks + u"X\nPO 4521"_qs}), u"4521"_qs);
-    EXPECT_EQ(findOrderNo({u"ORDER"_qs + blanks + u"NO."_qs + blanks + u":\n"_qs + blanks + u"4521"_qs}), u"4521"_qs);
+    EXPECT_EQ(findOrderNo({QStringLiteral("ORDER") + blanks + QStringLiteral("X\nPO 4521")}), QStringLiteral("4521"));
+    EXPECT_EQ(findOrderNo({QStringLiteral("ORDER") + blanks + QStringLiteral("NO.") + blanks + QStringLiteral(":\n")
+                           + blanks + QStringLiteral("4521")}),
+              QStringLiteral("4521"));
 }

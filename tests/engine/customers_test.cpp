@@ -30,55 +30,64 @@ QStringList codesOf(const QList<Customer> &customers)
 TEST(Customers, RowsAndIndexes)
 {
     const auto customers = customersOf({
-        {u"Κωδικός"_qs, u"Επωνυμία"_qs, u"Α.Φ.Μ."_qs, u"E-mail"_qs, u"Email 2"_qs},
-        {u" C1 "_qs, u" Καφέ Ήλιος "_qs, u"EL 123 456 789"_qs, u"Info@Ilios.GR; orders@ilios.gr"_qs,
-         u"boss@ilios.gr"_qs},
-        {u"C2"_qs, u"Μπαρ Θάλασσα"_qs, u"12345678"_qs, u"no address here"_qs},
-        {u"C3"_qs, u"Ταβέρνα"_qs, u"1234567890"_qs, u"a@x.gr,b@y.gr \t c@z.gr"_qs},
-        {u""_qs, u"Χωρίς κωδικό"_qs, u"111111111"_qs, u"nocode@x.gr"_qs},
-        {u"C5"_qs, u""_qs, u"222222222"_qs},
-        {u"C6"_qs, u"Δεύτερος Ήλιος"_qs, u"123-456-789"_qs, u"info@ilios.gr"_qs},
-        {u"C1"_qs, u"Καφέ Ήλιος (2)"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία"), QStringLiteral("Α.Φ.Μ."), QStringLiteral("E-mail"),
+         QStringLiteral("Email 2")},
+        {QStringLiteral(" C1 "), QStringLiteral(" Καφέ Ήλιος "), QStringLiteral("EL 123 456 789"),
+         QStringLiteral("Info@Ilios.GR; orders@ilios.gr"), QStringLiteral("boss@ilios.gr")},
+        {QStringLiteral("C2"), QStringLiteral("Μπαρ Θάλασσα"), QStringLiteral("12345678"),
+         QStringLiteral("no address here")},
+        {QStringLiteral("C3"), QStringLiteral("Ταβέρνα"), QStringLiteral("1234567890"),
+         QStringLiteral("a@x.gr,b@y.gr \t c@z.gr")},
+        {QStringLiteral(""), QStringLiteral("Χωρίς κωδικό"), QStringLiteral("111111111"),
+         QStringLiteral("nocode@x.gr")},
+        {QStringLiteral("C5"), QStringLiteral(""), QStringLiteral("222222222")},
+        {QStringLiteral("C6"), QStringLiteral("Δεύτερος Ήλιος"), QStringLiteral("123-456-789"),
+         QStringLiteral("info@ilios.gr")},
+        {QStringLiteral("C1"), QStringLiteral("Καφέ Ήλιος (2)")},
     });
-    EXPECT_EQ(codesOf(customers->list()), (QStringList{u"C1"_qs, u"C2"_qs, u"C3"_qs, u"C6"_qs, u"C1"_qs}));
-    EXPECT_EQ(customers->list()[0], (Customer{u"C1"_qs, u"Καφέ Ήλιος"_qs}));
-    EXPECT_EQ(customers->names().texts(), (QStringList{u"ΚΑΦΕ ΗΛΙΟΣ"_qs, u"ΜΠΑΡ ΘΑΛΑΣΣΑ"_qs, u"ΤΑΒΕΡΝΑ"_qs,
-                                                       u"ΔΕΥΤΕΡΟΣ ΗΛΙΟΣ"_qs, u"ΚΑΦΕ ΗΛΙΟΣ 2"_qs}));
+    EXPECT_EQ(codesOf(customers->list()), (QStringList{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3"),
+                                                       QStringLiteral("C6"), QStringLiteral("C1")}));
+    EXPECT_EQ(customers->list()[0], (Customer{QStringLiteral("C1"), QStringLiteral("Καφέ Ήλιος")}));
+    EXPECT_EQ(customers->names().texts(),
+              (QStringList{QStringLiteral("ΚΑΦΕ ΗΛΙΟΣ"), QStringLiteral("ΜΠΑΡ ΘΑΛΑΣΣΑ"), QStringLiteral("ΤΑΒΕΡΝΑ"),
+                           QStringLiteral("ΔΕΥΤΕΡΟΣ ΗΛΙΟΣ"), QStringLiteral("ΚΑΦΕ ΗΛΙΟΣ 2")}));
 
     QHash<QString, QString> emails;
     for (auto entry = customers->byEmail().begin(); entry != customers->byEmail().end(); ++entry)
         emails.insert(entry.key(), entry.value().code);
-    EXPECT_EQ(emails, (QHash<QString, QString>{{u"info@ilios.gr"_qs, u"C6"_qs},
-                                               {u"orders@ilios.gr"_qs, u"C1"_qs},
-                                               {u"boss@ilios.gr"_qs, u"C1"_qs},
-                                               {u"a@x.gr"_qs, u"C3"_qs},
-                                               {u"b@y.gr"_qs, u"C3"_qs},
-                                               {u"c@z.gr"_qs, u"C3"_qs}}));
+    EXPECT_EQ(emails, (QHash<QString, QString>{{QStringLiteral("info@ilios.gr"), QStringLiteral("C6")},
+                                               {QStringLiteral("orders@ilios.gr"), QStringLiteral("C1")},
+                                               {QStringLiteral("boss@ilios.gr"), QStringLiteral("C1")},
+                                               {QStringLiteral("a@x.gr"), QStringLiteral("C3")},
+                                               {QStringLiteral("b@y.gr"), QStringLiteral("C3")},
+                                               {QStringLiteral("c@z.gr"), QStringLiteral("C3")}}));
 
     // EL and spaces or dashes around nine digits; 8 and 10 digits are no VAT number.
-    EXPECT_EQ(customers->byAfm().keys(), QStringList{u"123456789"_qs});
-    EXPECT_EQ(customers->byAfm().value(u"123456789"_qs).code, u"C6"_qs);
-    EXPECT_EQ(customers->afmByCode(),
-              (QHash<QString, QString>{{u"C1"_qs, u"123456789"_qs}, {u"C6"_qs, u"123456789"_qs}}));
+    EXPECT_EQ(customers->byAfm().keys(), QStringList{QStringLiteral("123456789")});
+    EXPECT_EQ(customers->byAfm().value(QStringLiteral("123456789")).code, QStringLiteral("C6"));
+    EXPECT_EQ(customers->afmByCode(), (QHash<QString, QString>{{QStringLiteral("C1"), QStringLiteral("123456789")},
+                                                               {QStringLiteral("C6"), QStringLiteral("123456789")}}));
 }
 
 TEST(Customers, ColumnsAreTheFirstHeadersHoldingTheirWords)
 {
     const auto customers = customersOf({
-        {u"ΑΦΜ Πελάτη"_qs, u"Όνομα Υπευθύνου"_qs, u"Επωνυμία"_qs, u"Κωδικός Πελάτη"_qs, u"Κωδικός 2"_qs},
-        {u"999999999"_qs, u"Γιώργος"_qs, u"Καφέ Ήλιος"_qs, u"C1"_qs, u"X"_qs},
+        {QStringLiteral("ΑΦΜ Πελάτη"), QStringLiteral("Όνομα Υπευθύνου"), QStringLiteral("Επωνυμία"),
+         QStringLiteral("Κωδικός Πελάτη"), QStringLiteral("Κωδικός 2")},
+        {QStringLiteral("999999999"), QStringLiteral("Γιώργος"), QStringLiteral("Καφέ Ήλιος"), QStringLiteral("C1"),
+         QStringLiteral("X")},
     });
     ASSERT_EQ(customers->list().size(), 1);
-    EXPECT_EQ(customers->list()[0], (Customer{u"C1"_qs, u"Γιώργος"_qs}));
-    EXPECT_EQ(customers->afmByCode().value(u"C1"_qs), u"999999999"_qs);
+    EXPECT_EQ(customers->list()[0], (Customer{QStringLiteral("C1"), QStringLiteral("Γιώργος")}));
+    EXPECT_EQ(customers->afmByCode().value(QStringLiteral("C1")), QStringLiteral("999999999"));
     EXPECT_TRUE(customers->byEmail().isEmpty());
 }
 
 TEST(Customers, AFileWithoutCodeOrNameIsRefused)
 {
     const QStringList refused[] = {
-        {u"Κωδικός"_qs, u"ΑΦΜ"_qs, u"Email"_qs},
-        {u"Επωνυμία"_qs, u"Code"_qs},
+        {QStringLiteral("Κωδικός"), QStringLiteral("ΑΦΜ"), QStringLiteral("Email")},
+        {QStringLiteral("Επωνυμία"), QStringLiteral("Code")},
         {},
     };
     for (const QStringList &headers : refused) {
@@ -88,17 +97,19 @@ TEST(Customers, AFileWithoutCodeOrNameIsRefused)
             Customers::fromSheet(readXlsx(bytes));
             ADD_FAILURE() << "accepted";
         } catch (const FormatError &error) {
-            EXPECT_EQ(error.message(), u"Το αρχείο πελατών χρειάζεται στήλες «Κωδικός» και «Επωνυμία/Όνομα»."_qs);
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Το αρχείο πελατών χρειάζεται στήλες «Κωδικός» και «Επωνυμία/Όνομα»."));
         }
     }
 }
 
 TEST(Customers, CustomerValue)
 {
-    const Customer customer{u"C1"_qs, u"Καφέ «Ήλιος»"_qs};
+    const Customer customer{QStringLiteral("C1"), QStringLiteral("Καφέ «Ήλιος»")};
     EXPECT_EQ(customer.toJson().dump(), "{\"code\":\"C1\",\"name\":\"Καφέ «Ήλιος»\"}");
-    EXPECT_NE(customer, (Customer{u"C1"_qs, u"Καφέ"_qs}));
-    EXPECT_NE(customer, (Customer{u"C2"_qs, customer.name}));
-    const QSet<Customer> set{customer, Customer{u"C1"_qs, u"Καφέ «Ήλιος»"_qs}, Customer{u"C1"_qs, u"Καφέ"_qs}};
+    EXPECT_NE(customer, (Customer{QStringLiteral("C1"), QStringLiteral("Καφέ")}));
+    EXPECT_NE(customer, (Customer{QStringLiteral("C2"), customer.name}));
+    const QSet<Customer> set{customer, Customer{QStringLiteral("C1"), QStringLiteral("Καφέ «Ήλιος»")},
+                             Customer{QStringLiteral("C1"), QStringLiteral("Καφέ")}};
     EXPECT_EQ(set.size(), 2);
 }

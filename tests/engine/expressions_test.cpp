@@ -38,32 +38,32 @@ TEST(Expressions, DialectDifferencesFromPcreAreRewritten)
 
 TEST(Expressions, WordBoundariesAndClassesCountGreekLetters)
 {
-    EXPECT_TRUE(re(u"\\bΒΟΤΚΑ\\b"_qs).match(u"2 ΒΟΤΚΑ, 3"_qs).hasMatch());
-    EXPECT_FALSE(re(u"\\bΒΟΤΚΑ\\b"_qs).match(u"ΑΒΟΤΚΑ"_qs).hasMatch());
-    EXPECT_FALSE(re(u"\\bΒΟΤΚΑ\\b"_qs).match(u"ΒΟΤΚΑς"_qs).hasMatch());
-    EXPECT_TRUE(re(u"^[\\w]+$"_qs).match(u"βότκα_7"_qs).hasMatch());
-    EXPECT_FALSE(re(u"[^\\w ]"_qs).match(u"ΤΕΚΙΛΑ 7"_qs).hasMatch());
+    EXPECT_TRUE(re(QStringLiteral("\\bΒΟΤΚΑ\\b")).match(QStringLiteral("2 ΒΟΤΚΑ, 3")).hasMatch());
+    EXPECT_FALSE(re(QStringLiteral("\\bΒΟΤΚΑ\\b")).match(QStringLiteral("ΑΒΟΤΚΑ")).hasMatch());
+    EXPECT_FALSE(re(QStringLiteral("\\bΒΟΤΚΑ\\b")).match(QStringLiteral("ΒΟΤΚΑς")).hasMatch());
+    EXPECT_TRUE(re(QStringLiteral("^[\\w]+$")).match(QStringLiteral("βότκα_7")).hasMatch());
+    EXPECT_FALSE(re(QStringLiteral("[^\\w ]")).match(QStringLiteral("ΤΕΚΙΛΑ 7")).hasMatch());
 }
 
 TEST(Expressions, IgnoreCaseFoldsFinalSigma)
 {
-    const QRegularExpression word = re(u"ΣΙΡΟΠΙΑ ΦΡΑΟΥΛΑΣ"_qs, true);
-    EXPECT_TRUE(word.match(u"σιροπια φραουλας"_qs).hasMatch());
-    EXPECT_FALSE(re(u"ΦΡΑΟΥΛΑΣ"_qs).match(u"φραουλας"_qs).hasMatch());
+    const QRegularExpression word = re(QStringLiteral("ΣΙΡΟΠΙΑ ΦΡΑΟΥΛΑΣ"), true);
+    EXPECT_TRUE(word.match(QStringLiteral("σιροπια φραουλας")).hasMatch());
+    EXPECT_FALSE(re(QStringLiteral("ΦΡΑΟΥΛΑΣ")).match(QStringLiteral("φραουλας")).hasMatch());
 }
 
 TEST(Expressions, FullMatchNeedsTheWholeText)
 {
-    const QRegularExpression number = reFull(u"\\d{1,4}|X\\d*"_qs);
-    EXPECT_TRUE(number.match(u"12"_qs).hasMatch());
-    EXPECT_TRUE(number.match(u"X"_qs).hasMatch());
-    EXPECT_FALSE(number.match(u"12\n"_qs).hasMatch());
-    EXPECT_FALSE(number.match(u"12X"_qs).hasMatch());
-    EXPECT_FALSE(number.match(u"12 "_qs).hasMatch());
+    const QRegularExpression number = reFull(QStringLiteral("\\d{1,4}|X\\d*"));
+    EXPECT_TRUE(number.match(QStringLiteral("12")).hasMatch());
+    EXPECT_TRUE(number.match(QStringLiteral("X")).hasMatch());
+    EXPECT_FALSE(number.match(QStringLiteral("12\n")).hasMatch());
+    EXPECT_FALSE(number.match(QStringLiteral("12X")).hasMatch());
+    EXPECT_FALSE(number.match(QStringLiteral("12 ")).hasMatch());
 }
 
 TEST(Expressions, AstralCharactersAreOneCodePoint)
 {
-    EXPECT_TRUE(re(u"^A.{1}B$"_qs).match(u"A"_qs + astral + u"B"_qs).hasMatch());
-    EXPECT_FALSE(re(u"^A.{2}B$"_qs).match(u"A"_qs + astral + u"B"_qs).hasMatch());
+    EXPECT_TRUE(re(QStringLiteral("^A.{1}B$")).match(QStringLiteral("A") + astral + QStringLiteral("B")).hasMatch());
+    EXPECT_FALSE(re(QStringLiteral("^A.{2}B$")).match(QStringLiteral("A") + astral + QStringLiteral("B")).hasMatch());
 }

@@ -67,18 +67,20 @@ TEST(ExtractReference, LongQueriesAndRawTexts)
 {
     // Raw words (lower case, astral letters, lone surrogates) and queries past
     // 64 code points take the other paths of the subsequence.
-    const QStringList choices = {u"vodka Classic 🍺"_qs,
-                                 u"ΒΟΤΚΑ CLASSIC 700ML"_qs,
-                                 u""_qs,
-                                 QString(QChar(0xD800)),
-                                 u"A B C D E F G H I J K L M N O P Q R S T U V W X Y Z"_qs,
-                                 u"CLASSIC"_qs,
-                                 u"ΣΙΡΟΠΙ ΦΡΑΟΥΛΑ ΒΑΝΙΛΙΑ ΚΑΡΑΜΕΛΑ ΜΑΝΓΚΟ ΛΕΜΟΝΙ ΚΑΡΥΔΑ ΚΑΝΕΛΑ ΡΟΔΑΚΙΝΟ ΜΑΥΡΟ"_qs};
+    const QStringList choices = {
+        QStringLiteral("vodka Classic 🍺"),
+        QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML"),
+        QStringLiteral(""),
+        QString(QChar(0xD800)),
+        QStringLiteral("A B C D E F G H I J K L M N O P Q R S T U V W X Y Z"),
+        QStringLiteral("CLASSIC"),
+        QStringLiteral("ΣΙΡΟΠΙ ΦΡΑΟΥΛΑ ΒΑΝΙΛΙΑ ΚΑΡΑΜΕΛΑ ΜΑΝΓΚΟ ΛΕΜΟΝΙ ΚΑΡΥΔΑ ΚΑΝΕΛΑ ΡΟΔΑΚΙΝΟ ΜΑΥΡΟ")};
     const Choices prepared(choices);
     QStringList queries = choices;
-    queries += {u"CLASSIC ΒΟΤΚΑ ΦΡΑΟΥΛΑ ΒΑΝΙΛΙΑ ΚΑΡΑΜΕΛΑ ΜΑΝΓΚΟ ΛΕΜΟΝΙ ΚΑΡΥΔΑ ΚΑΝΕΛΑ ΡΟΔΑΚΙΝΟ ΜΑΥΡΟ ΠΟΥΡΕΣ"_qs,
-                u"A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 1 2 3 4 5 6 7 8 9 CLASSIC"_qs,
-                QString(200, u'Α') + u" CLASSIC"_qs, u"vodka 🍺"_qs};
+    queries +=
+        {QStringLiteral("CLASSIC ΒΟΤΚΑ ΦΡΑΟΥΛΑ ΒΑΝΙΛΙΑ ΚΑΡΑΜΕΛΑ ΜΑΝΓΚΟ ΛΕΜΟΝΙ ΚΑΡΥΔΑ ΚΑΝΕΛΑ ΡΟΔΑΚΙΝΟ ΜΑΥΡΟ ΠΟΥΡΕΣ"),
+         QStringLiteral("A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 1 2 3 4 5 6 7 8 9 CLASSIC"),
+         QString(200, u'Α') + QStringLiteral(" CLASSIC"), QStringLiteral("vodka 🍺")};
     for (const QString &query : queries) {
         for (const double cutoff : {0.0, 40.0}) {
             expectSameMatches(extract(query, prepared, 7, cutoff),

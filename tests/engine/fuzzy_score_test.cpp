@@ -31,9 +31,11 @@ public:
 
     QString phrase(bool withAstral)
     {
-        static const QStringList pool = {u"VODKA"_qs,  u"ΒΟΤΚΑ"_qs,   u"CLASSIC"_qs,    u"700ML"_qs, u"SYRUP"_qs,
-                                         u"ΣΙΡΟΠΙ"_qs, u"ΦΡΑΟΥΛΑ"_qs, u"STRAWBERRY"_qs, u"GIN"_qs,   u"RUM"_qs,
-                                         u"ΜΑΥΡΟ"_qs,  u"LEMON"_qs,   u"1000ML"_qs,     u"ΛΙΚΕΡ"_qs};
+        static const QStringList pool = {
+            QStringLiteral("VODKA"),  QStringLiteral("ΒΟΤΚΑ"),  QStringLiteral("CLASSIC"), QStringLiteral("700ML"),
+            QStringLiteral("SYRUP"),  QStringLiteral("ΣΙΡΟΠΙ"), QStringLiteral("ΦΡΑΟΥΛΑ"), QStringLiteral("STRAWBERRY"),
+            QStringLiteral("GIN"),    QStringLiteral("RUM"),    QStringLiteral("ΜΑΥΡΟ"),   QStringLiteral("LEMON"),
+            QStringLiteral("1000ML"), QStringLiteral("ΛΙΚΕΡ")};
         std::uniform_int_distribution<int> count(0, 5);
         std::uniform_int_distribution<qsizetype> pick(0, pool.size() - 1);
         std::bernoulli_distribution mutate(0.3);
@@ -84,22 +86,22 @@ TEST(FuzzyScore, LcsMethodsAgreeOnRandomTexts)
 
 TEST(FuzzyScore, RatioAndDistanceExamples)
 {
-    EXPECT_EQ(ratio(u""_qs, u""_qs), 100);
-    EXPECT_NEAR(ratio(u"ABC"_qs, u"ABD"_qs), 200.0 / 3, 1e-12);
-    EXPECT_EQ(indelDistance(u"ABC"_qs, u"ABD"_qs), 2);
-    EXPECT_EQ(ratio(u"ABC"_qs, u""_qs), 0);
+    EXPECT_EQ(ratio(QStringLiteral(""), QStringLiteral("")), 100);
+    EXPECT_NEAR(ratio(QStringLiteral("ABC"), QStringLiteral("ABD")), 200.0 / 3, 1e-12);
+    EXPECT_EQ(indelDistance(QStringLiteral("ABC"), QStringLiteral("ABD")), 2);
+    EXPECT_EQ(ratio(QStringLiteral("ABC"), QStringLiteral("")), 0);
     // An astral character is one code point, not two UTF-16 units.
-    EXPECT_EQ(indelDistance(u"A\U0001F37A"_qs, u"A"_qs), 1);
+    EXPECT_EQ(indelDistance(QStringLiteral("A\U0001F37A"), QStringLiteral("A")), 1);
 }
 
 TEST(FuzzyScore, TokenSetExamples)
 {
-    EXPECT_EQ(tokenSetRatio(u"VODKA CLASSIC"_qs, u"CLASSIC VODKA 700ML"_qs), 100);
-    EXPECT_EQ(tokenSetRatio(u""_qs, u"X"_qs), 0);
-    EXPECT_EQ(tokenSetRatio(u"X"_qs, u"\u00A0"_qs), 0);
-    EXPECT_EQ(tokenSetRatio(u"A B"_qs, u"B A"_qs), 100);
+    EXPECT_EQ(tokenSetRatio(QStringLiteral("VODKA CLASSIC"), QStringLiteral("CLASSIC VODKA 700ML")), 100);
+    EXPECT_EQ(tokenSetRatio(QStringLiteral(""), QStringLiteral("X")), 0);
+    EXPECT_EQ(tokenSetRatio(QStringLiteral("X"), QStringLiteral("\u00A0")), 0);
+    EXPECT_EQ(tokenSetRatio(QStringLiteral("A B"), QStringLiteral("B A")), 100);
     // Words are compared as they are: no case folding inside the scorer.
-    EXPECT_LT(tokenSetRatio(u"vodka"_qs, u"VODKA"_qs), 100);
+    EXPECT_LT(tokenSetRatio(QStringLiteral("vodka"), QStringLiteral("VODKA")), 100);
 }
 
 TEST(FuzzyScore, TokenSetMatchesTheJoinedTextsReference)
@@ -125,10 +127,10 @@ TEST(FuzzyScore, RatioEqualsPythonLevenshtein)
         ours.append(ratio(a, b));
     }
     const QStringList theirs =
-        testsupport::runPython(u"import sys, Levenshtein\n"
-                               "for line in sys.stdin.read().split('\\n')[:-1]:\n"
-                               "    a, b = line.split('\\t')\n"
-                               "    print(repr(Levenshtein.ratio(a, b) * 100 if a or b else 100.0))\n"_qs,
+        testsupport::runPython(QStringLiteral("import sys, Levenshtein\n"
+                                              "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+                                              "    a, b = line.split('\\t')\n"
+                                              "    print(repr(Levenshtein.ratio(a, b) * 100 if a or b else 100.0))\n"),
                                lines);
     ASSERT_EQ(theirs.size(), ours.size());
     for (qsizetype i = 0; i < ours.size(); ++i)
@@ -149,12 +151,13 @@ TEST(FuzzyScore, TokenSetEqualsThefuzzWhereComparable)
         lines.append(a + u'\t' + b);
         ours.append(score);
     }
-    const QStringList theirs = testsupport::runPython(u"import sys\n"
-                                                      "from thefuzz import fuzz\n"
-                                                      "for line in sys.stdin.read().split('\\n')[:-1]:\n"
-                                                      "    a, b = line.split('\\t')\n"
-                                                      "    print(fuzz.token_set_ratio(a, b, full_process=False))\n"_qs,
-                                                      lines);
+    const QStringList theirs =
+        testsupport::runPython(QStringLiteral("import sys\n"
+                                              "from thefuzz import fuzz\n"
+                                              "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+                                              "    a, b = line.split('\\t')\n"
+                                              "    print(fuzz.token_set_ratio(a, b, full_process=False))\n"),
+                               lines);
     ASSERT_EQ(theirs.size(), ours.size());
     for (qsizetype i = 0; i < ours.size(); ++i)
         EXPECT_EQ(pyRound(ours[i]), theirs[i].toLongLong()) << lines[i].toStdString() << " ours " << ours[i];
@@ -162,26 +165,28 @@ TEST(FuzzyScore, TokenSetEqualsThefuzzWhereComparable)
 
 TEST(FuzzyScore, ExtractOrdersByScoreThenIndex)
 {
-    const QStringList choices = {u"GIN"_qs, u"VODKA"_qs, u"VODKA CLASSIC"_qs, u"RUM"_qs, u"VODKA"_qs};
-    const QList<Match> hits = extract(u"VODKA"_qs, choices, 3, 60);
+    const QStringList choices = {QStringLiteral("GIN"), QStringLiteral("VODKA"), QStringLiteral("VODKA CLASSIC"),
+                                 QStringLiteral("RUM"), QStringLiteral("VODKA")};
+    const QList<Match> hits = extract(QStringLiteral("VODKA"), choices, 3, 60);
     ASSERT_EQ(hits.size(), 3);
     EXPECT_EQ(hits[0].index, 1);
     EXPECT_EQ(hits[1].index, 2);
     EXPECT_EQ(hits[2].index, 4);
-    EXPECT_EQ(hits[1].choice, u"VODKA CLASSIC"_qs);
-    EXPECT_TRUE(extract(u"VODKA"_qs, choices, 0).isEmpty());
-    EXPECT_EQ(extract(u"VODKA"_qs, choices, 30, 101).size(), 0);
-    EXPECT_EQ(extract(u"VODKA"_qs, choices, 30).size(), 5);
+    EXPECT_EQ(hits[1].choice, QStringLiteral("VODKA CLASSIC"));
+    EXPECT_TRUE(extract(QStringLiteral("VODKA"), choices, 0).isEmpty());
+    EXPECT_EQ(extract(QStringLiteral("VODKA"), choices, 30, 101).size(), 0);
+    EXPECT_EQ(extract(QStringLiteral("VODKA"), choices, 30).size(), 5);
 }
 
 TEST(FuzzyScore, ExtractOneKeepsTheFirstBest)
 {
-    EXPECT_FALSE(extractOne(u"VODKA"_qs, {}));
-    const auto best = extractOne(u"VODKA"_qs, {u"GIN"_qs, u"VODKA 1"_qs, u"VODKA 2"_qs});
+    EXPECT_FALSE(extractOne(QStringLiteral("VODKA"), {}));
+    const auto best = extractOne(QStringLiteral("VODKA"),
+                                 {QStringLiteral("GIN"), QStringLiteral("VODKA 1"), QStringLiteral("VODKA 2")});
     ASSERT_TRUE(best);
     EXPECT_EQ(best->index, 1);
     EXPECT_EQ(best->score, 100);
-    const auto none = extractOne(u"VODKA"_qs, {u""_qs});
+    const auto none = extractOne(QStringLiteral("VODKA"), {QStringLiteral("")});
     ASSERT_TRUE(none);
     EXPECT_EQ(none->score, 0);
 }

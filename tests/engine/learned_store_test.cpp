@@ -22,32 +22,35 @@ QStringList keysOf(const auto &map)
     return keys;
 }
 
-const Customer nikos{u"C1"_qs, u"Κάβα Νίκος"_qs};
-const Customer ilios{u"C2"_qs, u"Καφέ Ήλιος"_qs};
+const Customer nikos{QStringLiteral("C1"), QStringLiteral("Κάβα Νίκος")};
+const Customer ilios{QStringLiteral("C2"), QStringLiteral("Καφέ Ήλιος")};
 
 }  // namespace
 
 TEST(LearnedStore, LearnWritesEveryoneAndTheScope)
 {
     Store store;
-    store.learn(u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC"_qs, u"100"_qs);
-    store.learn(QString(), u"ΤΖΙΝ"_qs, u"200"_qs);
-    store.learn(u"Κάβα Νίκος"_qs, QString(), u"300"_qs);
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC"), QStringLiteral("100"));
+    store.learn(QString(), QStringLiteral("ΤΖΙΝ"), QStringLiteral("200"));
+    store.learn(QStringLiteral("Κάβα Νίκος"), QString(), QStringLiteral("300"));
 
-    EXPECT_EQ(keysOf(store.learned()), (QStringList{u"*"_qs, u"Κάβα Νίκος"_qs}));
-    EXPECT_EQ(keysOf(*store.learned().find(u"*"_qs)), (QStringList{u"ΒΟΤΚΑ CLASSIC"_qs, u"ΤΖΙΝ"_qs}));
-    EXPECT_EQ(keysOf(*store.learned().find(u"Κάβα Νίκος"_qs)), QStringList{u"ΒΟΤΚΑ CLASSIC"_qs});
+    EXPECT_EQ(keysOf(store.learned()), (QStringList{QStringLiteral("*"), QStringLiteral("Κάβα Νίκος")}));
+    EXPECT_EQ(keysOf(*store.learned().find(QStringLiteral("*"))),
+              (QStringList{QStringLiteral("ΒΟΤΚΑ CLASSIC"), QStringLiteral("ΤΖΙΝ")}));
+    EXPECT_EQ(keysOf(*store.learned().find(QStringLiteral("Κάβα Νίκος"))),
+              QStringList{QStringLiteral("ΒΟΤΚΑ CLASSIC")});
 
-    EXPECT_EQ(store.learnedCode(u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC"_qs), u"100"_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΒΟΤΚΑ CLASSIC"_qs), u"100"_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΤΖΙΝ"_qs), u"200"_qs);
-    EXPECT_EQ(store.learnedCode(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), std::nullopt);
-    EXPECT_EQ(store.learnedCode(u"Άγνωστος"_qs, u"ΤΖΙΝ"_qs), std::nullopt);
+    EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), QStringLiteral("100"));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΒΟΤΚΑ CLASSIC")), QStringLiteral("100"));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
+    EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), std::nullopt);
+    EXPECT_EQ(store.learnedCode(QStringLiteral("Άγνωστος"), QStringLiteral("ΤΖΙΝ")), std::nullopt);
 
     // Re-teaching overwrites in place.
-    store.learn(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs, u"201"_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΤΖΙΝ"_qs), u"201"_qs);
-    EXPECT_EQ(keysOf(*store.learned().find(u"*"_qs)), (QStringList{u"ΒΟΤΚΑ CLASSIC"_qs, u"ΤΖΙΝ"_qs}));
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ"), QStringLiteral("201"));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΤΖΙΝ")), QStringLiteral("201"));
+    EXPECT_EQ(keysOf(*store.learned().find(QStringLiteral("*"))),
+              (QStringList{QStringLiteral("ΒΟΤΚΑ CLASSIC"), QStringLiteral("ΤΖΙΝ")}));
 }
 
 TEST(LearnedStore, LearnKeyDropsQuantitiesUnitsAndStopWords)
@@ -72,68 +75,72 @@ TEST(LearnedStore, LearnKeyDropsQuantitiesUnitsAndStopWords)
 TEST(LearnedStore, LearnedByKeyFindsLooseLinesOfTheCustomerOnly)
 {
     Store store;
-    store.learn(u"Κάβα Νίκος"_qs, u"2 ΚΙΒ ΒΟΤΚΑ CLASSIC"_qs, u"100"_qs);
-    store.learn(QString(), u"ΤΖΙΝ 2"_qs, u"200"_qs);
-    store.learn(u"Κάβα Νίκος"_qs, u"ΓΚ 3"_qs, u"300"_qs);
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("2 ΚΙΒ ΒΟΤΚΑ CLASSIC"), QStringLiteral("100"));
+    store.learn(QString(), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("200"));
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΓΚ 3"), QStringLiteral("300"));
 
-    EXPECT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, learnKey(u"Βότκα Classic 5 τεμ")), u"100"_qs);
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), learnKey(u"Βότκα Classic 5 τεμ")),
+              QStringLiteral("100"));
     // The everyone scope is not searched by key, not even under its own name.
-    EXPECT_EQ(_learnedByKey(store, QString(), u"ΒΟΤΚΑ CLASSIC"_qs), std::nullopt);
-    EXPECT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), std::nullopt);
-    EXPECT_EQ(_learnedByKey(store, u"Καφέ Ήλιος"_qs, u"ΒΟΤΚΑ CLASSIC"_qs), std::nullopt);
+    EXPECT_EQ(_learnedByKey(store, QString(), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), std::nullopt);
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Καφέ Ήλιος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
     // An empty learn key is never looked up.
-    EXPECT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, learnKey(u"ΓΚ 3")), std::nullopt);
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), learnKey(u"ΓΚ 3")), std::nullopt);
 }
 
 TEST(LearnedStore, LinesOfOneKeyWithDifferentCodesAreAmbiguous)
 {
     Store store;
-    store.learn(u"Κάβα Νίκος"_qs, u"2 ΚΙΒ ΒΟΤΚΑ CLASSIC"_qs, u"100"_qs);
-    store.learn(u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC 6 ΤΕΜ"_qs, u"100"_qs);
-    EXPECT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC"_qs), u"100"_qs);
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("2 ΚΙΒ ΒΟΤΚΑ CLASSIC"), QStringLiteral("100"));
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC 6 ΤΕΜ"), QStringLiteral("100"));
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")),
+              QStringLiteral("100"));
 
-    store.learn(u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC 1 ΚΙΒ"_qs, u"101"_qs);
-    store.learn(u"Κάβα Νίκος"_qs, u"3 ΒΟΤΚΑ CLASSIC"_qs, u"100"_qs);
-    EXPECT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC"_qs), std::nullopt);
-    EXPECT_EQ(store.learnedCode(u"Κάβα Νίκος"_qs, u"2 ΚΙΒ ΒΟΤΚΑ CLASSIC"_qs), u"100"_qs);
-    EXPECT_EQ(store.learnedCode(u"Κάβα Νίκος"_qs, u"ΒΟΤΚΑ CLASSIC 1 ΚΙΒ"_qs), u"101"_qs);
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC 1 ΚΙΒ"), QStringLiteral("101"));
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("3 ΒΟΤΚΑ CLASSIC"), QStringLiteral("100"));
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
+    EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("2 ΚΙΒ ΒΟΤΚΑ CLASSIC")),
+              QStringLiteral("100"));
+    EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC 1 ΚΙΒ")),
+              QStringLiteral("101"));
 }
 
 TEST(LearnedStore, ReteachingALineIsSeenByTheKeyLookup)
 {
     // The number of entries stays the same: only a change count notices.
     Store store;
-    store.learn(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ 2"_qs, u"200"_qs);
-    ASSERT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), u"200"_qs);
-    store.learn(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ 2"_qs, u"201"_qs);
-    EXPECT_EQ(_learnedByKey(store, u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), u"201"_qs);
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("200"));
+    ASSERT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("201"));
+    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("201"));
 }
 
 TEST(LearnedStore, CopiesAreIndependentSnapshots)
 {
     Store original;
-    original.learn(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ 2"_qs, u"200"_qs);
-    ASSERT_EQ(_learnedByKey(original, u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), u"200"_qs);
+    original.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("200"));
+    ASSERT_EQ(_learnedByKey(original, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
 
     const Store snapshot = original;
-    original.learn(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ 2"_qs, u"201"_qs);
+    original.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("201"));
     original.rememberCustomer(u"a@nikos.gr", nikos);
 
-    EXPECT_EQ(_learnedByKey(snapshot, u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), u"200"_qs);
-    EXPECT_EQ(snapshot.learnedCode(u"Κάβα Νίκος"_qs, u"ΤΖΙΝ 2"_qs), u"200"_qs);
+    EXPECT_EQ(_learnedByKey(snapshot, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
+    EXPECT_EQ(snapshot.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2")), QStringLiteral("200"));
     EXPECT_TRUE(snapshot.senders().isEmpty());
-    EXPECT_EQ(_learnedByKey(original, u"Κάβα Νίκος"_qs, u"ΤΖΙΝ"_qs), u"201"_qs);
+    EXPECT_EQ(_learnedByKey(original, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("201"));
 }
 
 TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
 {
-    const auto product = [](int i) { return u"ΒΟΤΚΑ Q"_qs + QChar(u'A' + i / 26) + QChar(u'A' + i % 26); };
-    const QString scope = u"Κάβα Νίκος"_qs;
+    const auto product = [](int i) { return QStringLiteral("ΒΟΤΚΑ Q") + QChar(u'A' + i / 26) + QChar(u'A' + i % 26); };
+    const QString scope = QStringLiteral("Κάβα Νίκος");
     Store original;
     for (int i = 0; i < 200; ++i)
-        original.learn(scope, product(i) + u" 2 ΚΙΒ"_qs, QString::number(i));
+        original.learn(scope, product(i) + QStringLiteral(" 2 ΚΙΒ"), QString::number(i));
     // The copies start out sharing the keys the original has built.
-    ASSERT_EQ(_learnedByKey(original, scope, product(0)), u"0"_qs);
+    ASSERT_EQ(_learnedByKey(original, scope, product(0)), QStringLiteral("0"));
 
     std::atomic<bool> wrong = false;
     std::thread worker([snapshot = original, &scope, &product, &wrong] {
@@ -149,8 +156,8 @@ TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
     });
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < 200; ++i) {
-            original.learn(scope, product(i) + u" 2 ΚΙΒ"_qs, QString::number(i + round + 1));
-            original.learn(u"Άλλος %1"_qs.arg(round), product(i), u"x"_qs);
+            original.learn(scope, product(i) + QStringLiteral(" 2 ΚΙΒ"), QString::number(i + round + 1));
+            original.learn(QStringLiteral("Άλλος %1").arg(round), product(i), QStringLiteral("x"));
         }
         EXPECT_EQ(_learnedByKey(original, scope, product(7)), QString::number(7 + round + 1));
     }
@@ -160,8 +167,10 @@ TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
 
 TEST(LearnedStore, SharedDomainsAreNormalisedAndNeverEmpty)
 {
-    const Store store({}, {}, {u" @Shop.GR "_qs, u""_qs, u"   "_qs, u"@"_qs, u" @@ "_qs, u"relay.example"_qs});
-    EXPECT_EQ(store.sharedDomains(), (QSet<QString>{u"shop.gr"_qs, u"relay.example"_qs}));
+    const Store store({}, {},
+                      {QStringLiteral(" @Shop.GR "), QStringLiteral(""), QStringLiteral("   "), QStringLiteral("@"),
+                       QStringLiteral(" @@ "), QStringLiteral("relay.example")});
+    EXPECT_EQ(store.sharedDomains(), (QSet<QString>{QStringLiteral("shop.gr"), QStringLiteral("relay.example")}));
 
     const struct {
         const char16_t *address;
@@ -184,16 +193,17 @@ TEST(LearnedStore, SharedDomainsAreNormalisedAndNeverEmpty)
 
 TEST(LearnedStore, RememberCustomerByAddressAndCompanyDomain)
 {
-    Store store({}, {}, {u"shop.gr"_qs});
+    Store store({}, {}, {QStringLiteral("shop.gr")});
     store.rememberCustomer(u" Kostas@Gmail.com ", nikos);
     store.rememberCustomer(u"orders@ilios.gr", ilios);
     store.rememberCustomer(u"someone@shop.gr", nikos);
     store.rememberCustomer(u"  ", nikos);
-    store.rememberCustomer(u"x@nameless.gr", Customer{u"C9"_qs, QString()});
+    store.rememberCustomer(u"x@nameless.gr", Customer{QStringLiteral("C9"), QString()});
     store.rememberCustomer(u"user@", nikos);
 
     EXPECT_EQ(keysOf(store.senders()),
-              (QStringList{u"kostas@gmail.com"_qs, u"orders@ilios.gr"_qs, u"@ilios.gr"_qs, u"user@"_qs}));
+              (QStringList{QStringLiteral("kostas@gmail.com"), QStringLiteral("orders@ilios.gr"),
+                           QStringLiteral("@ilios.gr"), QStringLiteral("user@")}));
 
     EXPECT_EQ(store.customerFor(u"KOSTAS@gmail.com "), nikos);
     EXPECT_EQ(store.customerFor(u"maria@gmail.com"), std::nullopt);
@@ -208,7 +218,7 @@ TEST(LearnedStore, AnAddressOfANewlySharedDomainIsForgotten)
     Store store;
     store.rememberCustomer(u"orders@market.gr", nikos);
     ASSERT_EQ(store.customerFor(u"orders@market.gr"), nikos);
-    store.setShared({u"@Market.gr"_qs});
+    store.setShared({QStringLiteral("@Market.gr")});
     EXPECT_EQ(store.customerFor(u"orders@market.gr"), std::nullopt);
     EXPECT_EQ(store.customerFor(u"sales@market.gr"), std::nullopt);
 }
@@ -219,8 +229,8 @@ TEST(LearnedStore, SendersKeepTheirOrderAcrossChangesAndJson)
     store.rememberCustomer(u"z@zeta.gr", nikos);
     store.rememberCustomer(u"a@alpha.gr", ilios);
     store.rememberCustomer(u"z@zeta.gr", ilios);
-    EXPECT_EQ(keysOf(store.senders()),
-              (QStringList{u"z@zeta.gr"_qs, u"@zeta.gr"_qs, u"a@alpha.gr"_qs, u"@alpha.gr"_qs}));
+    EXPECT_EQ(keysOf(store.senders()), (QStringList{QStringLiteral("z@zeta.gr"), QStringLiteral("@zeta.gr"),
+                                                    QStringLiteral("a@alpha.gr"), QStringLiteral("@alpha.gr")}));
 
     const ordered_json document = sendersToJson(store.senders());
     EXPECT_EQ(document.dump(),
@@ -232,8 +242,8 @@ TEST(LearnedStore, SendersKeepTheirOrderAcrossChangesAndJson)
 TEST(LearnedStore, LearnedDocumentRoundTripsInOrder)
 {
     Store store;
-    store.learn(u"Κάβα Νίκος"_qs, u"ΟΥΖΟ"_qs, u"9"_qs);
-    store.learn(QString(), u"ΑΛΑΤΙ"_qs, u"1"_qs);
+    store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΟΥΖΟ"), QStringLiteral("9"));
+    store.learn(QString(), QStringLiteral("ΑΛΑΤΙ"), QStringLiteral("1"));
     const ordered_json document = learnedToJson(store.learned());
     EXPECT_EQ(document.dump(), R"({"*":{"ΟΥΖΟ":"9","ΑΛΑΤΙ":"1"},"Κάβα Νίκος":{"ΟΥΖΟ":"9"}})");
     EXPECT_EQ(learnedFromJson(document), store.learned());
@@ -243,19 +253,19 @@ TEST(LearnedStore, DocumentsWithOtherValuesLoadAsText)
 {
     const auto learned = learnedFromJson(ordered_json::parse(
         R"({"*":{"ΒΟΤΚΑ":993,"ΤΖΙΝ":993.0,"ΡΟΥΜΙ":true,"ΟΥΖΟ":null,"ΚΡΑΣΙ":"7"},"Κάβα":5,"Ήλιος":{}})"));
-    EXPECT_EQ(keysOf(learned), (QStringList{u"*"_qs, u"Ήλιος"_qs}));
+    EXPECT_EQ(keysOf(learned), (QStringList{QStringLiteral("*"), QStringLiteral("Ήλιος")}));
     const Store store(learned);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΒΟΤΚΑ"_qs), u"993"_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΤΖΙΝ"_qs), u"993.0"_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΡΟΥΜΙ"_qs), u"true"_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΟΥΖΟ"_qs), u""_qs);
-    EXPECT_EQ(store.learnedCode(QString(), u"ΚΡΑΣΙ"_qs), u"7"_qs);
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΒΟΤΚΑ")), QStringLiteral("993"));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΤΖΙΝ")), QStringLiteral("993.0"));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΡΟΥΜΙ")), QStringLiteral("true"));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΟΥΖΟ")), QStringLiteral(""));
+    EXPECT_EQ(store.learnedCode(QString(), QStringLiteral("ΚΡΑΣΙ")), QStringLiteral("7"));
 
     const auto senders = sendersFromJson(
         ordered_json::parse(R"({"b@x.gr":{"code":1234,"name":"Κάβα"},"bad":"C1","@x.gr":{"name":"Μόνο όνομα"}})"));
-    EXPECT_EQ(keysOf(senders), (QStringList{u"b@x.gr"_qs, u"@x.gr"_qs}));
-    EXPECT_EQ(*senders.find(u"b@x.gr"_qs), (Customer{u"1234"_qs, u"Κάβα"_qs}));
-    EXPECT_EQ(*senders.find(u"@x.gr"_qs), (Customer{QString(), u"Μόνο όνομα"_qs}));
+    EXPECT_EQ(keysOf(senders), (QStringList{QStringLiteral("b@x.gr"), QStringLiteral("@x.gr")}));
+    EXPECT_EQ(*senders.find(QStringLiteral("b@x.gr")), (Customer{QStringLiteral("1234"), QStringLiteral("Κάβα")}));
+    EXPECT_EQ(*senders.find(QStringLiteral("@x.gr")), (Customer{QString(), QStringLiteral("Μόνο όνομα")}));
 
     EXPECT_TRUE(learnedFromJson(ordered_json::array()).isEmpty());
     EXPECT_TRUE(sendersFromJson(ordered_json()).isEmpty());
@@ -264,7 +274,7 @@ TEST(LearnedStore, DocumentsWithOtherValuesLoadAsText)
 TEST(LearnedStore, PublicMailDomains)
 {
     EXPECT_EQ(publicMailDomains().size(), 15);
-    EXPECT_EQ(companyDomain(u"x@gmail.com"_qs), QString());
-    EXPECT_EQ(companyDomain(u"x@kava-nikos.gr"_qs), u"kava-nikos.gr"_qs);
-    EXPECT_EQ(companyDomain(u"kava-nikos.gr"_qs), QString());
+    EXPECT_EQ(companyDomain(QStringLiteral("x@gmail.com")), QString());
+    EXPECT_EQ(companyDomain(QStringLiteral("x@kava-nikos.gr")), QStringLiteral("kava-nikos.gr"));
+    EXPECT_EQ(companyDomain(QStringLiteral("kava-nikos.gr")), QString());
 }

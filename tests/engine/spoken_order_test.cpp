@@ -212,7 +212,7 @@ TEST(SpokenWords, TablesHoldKeysOnly)
 
 TEST(SpokenOrder, InvisibleCharactersChangeNothing)
 {
-    for (const QString &phrase : {u"δύο κιβώτια βότκα"_qs, u"πελάτης Καφέ Πλατεία"_qs}) {
+    for (const QString &phrase : {QStringLiteral("δύο κιβώτια βότκα"), QStringLiteral("πελάτης Καφέ Πλατεία")}) {
         for (const QChar invisible : {QChar(0x200F), QChar(0x200B), QChar(0xFEFF), QChar(0x00AD)}) {
             EXPECT_EQ(engine::parseSpoken(invisible + phrase), engine::parseSpoken(phrase)) << phrase.toStdString();
             EXPECT_EQ(engine::parseSpoken(QString(phrase).insert(1, invisible)), engine::parseSpoken(phrase))

@@ -34,7 +34,7 @@ TEST(TextKeys, PlainUpperRemovesAccentsAndFoldsSharpS)
 // the square of its length (seconds for a pasted page without line breaks).
 TEST(TextKeys, PlainUpperOfAVeryLongLineIsTheSameAndQuick)
 {
-    const QString phrase = u"Βότκα Σιρόπι Φράουλα πουρές ΐ café "_qs;
+    const QString phrase = QStringLiteral("Βότκα Σιρόπι Φράουλα πουρές ΐ café ");
     const QString line = phrase.repeated(20000);
     QElapsedTimer timer;
     timer.start();
@@ -60,11 +60,11 @@ TEST(TextKeys, WordsAndTrimmingUseTheWholeWhiteSpaceSet)
 {
     const QString text =
         QString::fromUtf16(u"\u001Ca\u00A0b\u2028c\u3000d\u0085e\u202Ff\u205Fg\u1680h\u200Ai\u000Bj\u001F");
-    EXPECT_EQ(words(text).join(u'|'), u"a|b|c|d|e|f|g|h|i|j"_qs);
-    EXPECT_EQ(trimmed(u"\u3000\u0085 ΒΟΤΚΑ \u2029\u001D"_qs), u"ΒΟΤΚΑ"_qs);
-    EXPECT_TRUE(words(u" \u00A0 "_qs).isEmpty());
+    EXPECT_EQ(words(text).join(u'|'), QStringLiteral("a|b|c|d|e|f|g|h|i|j"));
+    EXPECT_EQ(trimmed(QStringLiteral("\u3000\u0085 ΒΟΤΚΑ \u2029\u001D")), QStringLiteral("ΒΟΤΚΑ"));
+    EXPECT_TRUE(words(QStringLiteral(" \u00A0 ")).isEmpty());
     // U+200B (zero width space) and U+FEFF are not white space here.
-    EXPECT_EQ(words(u"a\u200Bb\uFEFFc"_qs).size(), 1);
+    EXPECT_EQ(words(QStringLiteral("a\u200Bb\uFEFFc")).size(), 1);
 }
 
 TEST(TextKeys, OneScriptWordFollowsTheDistinctiveLetters)
@@ -105,8 +105,8 @@ TEST(TextKeys, CanonicalForms)
 TEST(TextKeys, SynonymTableIsComplete)
 {
     EXPECT_EQ(synonyms().size(), 142);
-    EXPECT_EQ(synonyms().value(u"ΣΙΡΟΠΙΩΝ"_qs), u"SYRUP"_qs);
-    EXPECT_EQ(synonyms().value(u"PASSIONFRUIT"_qs), u"PASSION FRUIT"_qs);
+    EXPECT_EQ(synonyms().value(QStringLiteral("ΣΙΡΟΠΙΩΝ")), QStringLiteral("SYRUP"));
+    EXPECT_EQ(synonyms().value(QStringLiteral("PASSIONFRUIT")), QStringLiteral("PASSION FRUIT"));
 }
 
 TEST(TextKeys, StemOnlyLongLatinWords)
@@ -134,12 +134,12 @@ TEST(TextKeys, PyRoundGoesToTheEvenNeighbour)
 
 TEST(TextKeys, SmallPredicates)
 {
-    EXPECT_TRUE(isAsciiAlpha(u"Vodka"_qs));
-    EXPECT_FALSE(isAsciiAlpha(u""_qs));
-    EXPECT_FALSE(isAsciiAlpha(u"Vodka\n"_qs));
-    EXPECT_FALSE(isAsciiAlpha(u"ΒΟΤΚΑ"_qs));
-    EXPECT_EQ(_rlen(u"a\U0001F37Ab"_qs), 3);
-    EXPECT_EQ(s(lat(u"ΚΙΒΩΤΙΑ"_qs)), s(u"KIBΩTIA"_qs));
-    EXPECT_EQ(wellFormed(u"a\U0001F37Ab"_qs), u"a\U0001F37Ab"_qs);
-    EXPECT_EQ(wellFormed(QChar(0xDF7A) + u"a"_qs + QChar(0xD83C)), u"\uFFFDa\uFFFD"_qs);
+    EXPECT_TRUE(isAsciiAlpha(QStringLiteral("Vodka")));
+    EXPECT_FALSE(isAsciiAlpha(QStringLiteral("")));
+    EXPECT_FALSE(isAsciiAlpha(QStringLiteral("Vodka\n")));
+    EXPECT_FALSE(isAsciiAlpha(QStringLiteral("ΒΟΤΚΑ")));
+    EXPECT_EQ(_rlen(QStringLiteral("a\U0001F37Ab")), 3);
+    EXPECT_EQ(s(lat(QStringLiteral("ΚΙΒΩΤΙΑ"))), s(QStringLiteral("KIBΩTIA")));
+    EXPECT_EQ(wellFormed(QStringLiteral("a\U0001F37Ab")), QStringLiteral("a\U0001F37Ab"));
+    EXPECT_EQ(wellFormed(QChar(0xDF7A) + QStringLiteral("a") + QChar(0xD83C)), QStringLiteral("\uFFFDa\uFFFD"));
 }

@@ -268,8 +268,8 @@ TEST(XlsxReader, HeaderNamesAndRows)
                            QStringLiteral("Κωδικός.1.1"), QStringLiteral(" Όνομα "), QStringLiteral("Unnamed: 5"),
                            QStringLiteral("Unnamed: 6")}));
     ASSERT_EQ(sheet.rows.size(), 2);
-    EXPECT_EQ(sheet.rows[0], (QStringList{u"1"_qs, {}, {}, {}, u"2"_qs, {}, {}}));
-    EXPECT_EQ(sheet.rows[1], (QStringList{{}, u" "_qs, {}, {}, {}, {}, u"3"_qs}));
+    EXPECT_EQ(sheet.rows[0], (QStringList{QStringLiteral("1"), {}, {}, {}, QStringLiteral("2"), {}, {}}));
+    EXPECT_EQ(sheet.rows[1], (QStringList{{}, QStringLiteral(" "), {}, {}, {}, {}, QStringLiteral("3")}));
 }
 
 TEST(XlsxReader, RepeatedHeaderNamesTakeTheNextFreeSuffix)
@@ -309,16 +309,17 @@ TEST(XlsxReader, WhatExcelOpensReadsAsExcelShowsIt)
                            .sheetXml(QStringLiteral("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
                                                     "<c t=\"inlineStr\"><is><t>x_x0009_y</t></is></c>"
                                                     "<c t=\"str\"><v>_x00e9_</v></c></row>"))),
-              (QStringList{u"a\rb"_qs, u"_x0041_ _x41_"_qs, u"x\ty"_qs, u"é"_qs}));
+              (QStringList{QStringLiteral("a\rb"), QStringLiteral("_x0041_ _x41_"), QStringLiteral("x\ty"),
+                           QStringLiteral("é")}));
     // A shared-string cell with an empty value is an empty cell.
     EXPECT_EQ(firstRow(XlsxBuilder()
-                           .sharedStrings({u"only"_qs})
-                           .sheetXml(u"<row><c t=\"s\"><v/></c><c t=\"s\"><v>0</v></c></row>"_qs)),
-              (QStringList{QString(), u"only"_qs}));
+                           .sharedStrings({QStringLiteral("only")})
+                           .sheetXml(QStringLiteral("<row><c t=\"s\"><v/></c><c t=\"s\"><v>0</v></c></row>"))),
+              (QStringList{QString(), QStringLiteral("only")}));
     // Whole numbers past 64 bits keep their digits.
-    EXPECT_EQ(firstRow(XlsxBuilder().sheetXml(
-                  u"<row><c><v>123456789012345678901234</v></c><c><v>-0099999999999999999999</v></c></row>"_qs)),
-              (QStringList{u"123456789012345678901234"_qs, u"-99999999999999999999"_qs}));
+    EXPECT_EQ(firstRow(XlsxBuilder().sheetXml(QStringLiteral(
+                  "<row><c><v>123456789012345678901234</v></c><c><v>-0099999999999999999999</v></c></row>"))),
+              (QStringList{QStringLiteral("123456789012345678901234"), QStringLiteral("-99999999999999999999")}));
 }
 
 TEST(XlsxReader, PartNamesIgnoreCaseAndTakeBackslashes)
@@ -326,20 +327,21 @@ TEST(XlsxReader, PartNamesIgnoreCaseAndTakeBackslashes)
     const QByteArray sheet =
         QByteArrayLiteral("<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>");
     const QByteArray strings = QByteArrayLiteral("<sst><si><t>found</t></si></sst>");
-    const QByteArray book =
-        testsupport::zipArchive({{u"XL\\Worksheets\\Sheet1.xml"_qs, sheet}, {u"xl/SharedStrings.XML"_qs, strings}});
-    EXPECT_EQ(readXlsxGrids(book), (QList<Grid>{{{u"found"_qs}}}));
+    const QByteArray book = testsupport::zipArchive(
+        {{QStringLiteral("XL\\Worksheets\\Sheet1.xml"), sheet}, {QStringLiteral("xl/SharedStrings.XML"), strings}});
+    EXPECT_EQ(readXlsxGrids(book), (QList<Grid>{{{QStringLiteral("found")}}}));
 }
 
 TEST(XlsxReader, PartsInUtf16)
 {
-    const QString sheet =
-        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Ωραία"
-        "</t></is></c></row></sheetData></worksheet>"_qs;
+    const QString sheet = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Ωραία"
+        "</t></is></c></row></sheetData></worksheet>");
     for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
         QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
         const QByteArray bytes = encode(sheet);
-        EXPECT_EQ(onlyGrid(XlsxBuilder().part(u"xl/worksheets/sheet1.xml"_qs, bytes)), (Grid{{u"Ωραία"_qs}}));
+        EXPECT_EQ(onlyGrid(XlsxBuilder().part(QStringLiteral("xl/worksheets/sheet1.xml"), bytes)),
+                  (Grid{{QStringLiteral("Ωραία")}}));
     }
 }
 

@@ -6,20 +6,31 @@ namespace testsupport {
 
 namespace {
 
-const QStringList brands = {u"ABSOLUT"_qs,  u"SMIRNOFF"_qs, u"GIFFARD"_qs,  u"MONIN"_qs,  u"BACARDI"_qs, u"GORDONS"_qs,
-                            u"ΜΕΤΑΞΑ"_qs,   u"ΠΛΩΜΑΡΙ"_qs,  u"ΤΣΑΝΤΑΛΗ"_qs, u"OLMECA"_qs, u"JAMESON"_qs, u"BOLS"_qs,
-                            u"DA VINCI"_qs, u"ΚΑΡΕΛΙΑ"_qs,  u"FABBRI"_qs,   u"RIOBA"_qs,  u"BARISTA"_qs, u"ΟΥΖΟ 12"_qs};
-const QStringList kinds = {u"ΒΟΤΚΑ"_qs,  u"VODKA"_qs,  u"ΣΙΡΟΠΙ"_qs,   u"SYRUP"_qs,  u"ΛΙΚΕΡ"_qs,  u"LIQUEUR"_qs,
-                           u"ΤΕΚΙΛΑ"_qs, u"GIN"_qs,    u"ΡΟΥΜΙ"_qs,    u"WHISKY"_qs, u"ΠΟΥΡΕΣ"_qs, u"PUREE"_qs,
-                           u"ΚΡΑΣΙ"_qs,  u"ΜΠΙΤΕΡ"_qs, u"ΤΣΙΠΟΥΡΟ"_qs, u"ΟΥΖΟ"_qs};
-const QStringList flavours = {u"ΦΡΑΟΥΛΑ"_qs,       u"STRAWBERRY"_qs, u"ΒΑΝΙΛΙΑ"_qs,  u"VANILLA"_qs,   u"CARAMEL"_qs,
-                              u"ΚΑΡΑΜΕΛΑ"_qs,      u"MANGO"_qs,      u"ΜΑΝΓΚΟ"_qs,   u"LEMON"_qs,     u"ΛΕΜΟΝΙ"_qs,
-                              u"PASSION FRUIT"_qs, u"ΚΑΡΥΔΑ"_qs,     u"HAZELNUT"_qs, u"MINT"_qs,      u"CLASSIC"_qs,
-                              u"BLUE"_qs,          u"ΜΑΥΡΟ"_qs,      u"ΡΟΔΑΚΙΝΟ"_qs, u"PINEAPPLE"_qs, u"ELDERFLOWER"_qs,
-                              u"ΚΑΝΕΛΑ"_qs,        u"CHOCOLATE"_qs};
-const QStringList sizes = {u"0,7L"_qs,  u"70CL"_qs, u"1L"_qs,   u"1LT"_qs,  u"700ML"_qs,
-                           u"250ML"_qs, u"0,5L"_qs, u"35CL"_qs, u"1,5L"_qs, u"3L"_qs};
-const QStringList packs = {u""_qs, u""_qs, u"(ΚΙΒ 6 ΤΜΧ)"_qs, u"ΚΙΒ 12 ΤΕΜ"_qs, u"6X70CL"_qs};
+const QStringList brands = {QStringLiteral("ABSOLUT"),  QStringLiteral("SMIRNOFF"), QStringLiteral("GIFFARD"),
+                            QStringLiteral("MONIN"),    QStringLiteral("BACARDI"),  QStringLiteral("GORDONS"),
+                            QStringLiteral("ΜΕΤΑΞΑ"),   QStringLiteral("ΠΛΩΜΑΡΙ"),  QStringLiteral("ΤΣΑΝΤΑΛΗ"),
+                            QStringLiteral("OLMECA"),   QStringLiteral("JAMESON"),  QStringLiteral("BOLS"),
+                            QStringLiteral("DA VINCI"), QStringLiteral("ΚΑΡΕΛΙΑ"),  QStringLiteral("FABBRI"),
+                            QStringLiteral("RIOBA"),    QStringLiteral("BARISTA"),  QStringLiteral("ΟΥΖΟ 12")};
+const QStringList kinds = {
+    QStringLiteral("ΒΟΤΚΑ"), QStringLiteral("VODKA"),   QStringLiteral("ΣΙΡΟΠΙ"),   QStringLiteral("SYRUP"),
+    QStringLiteral("ΛΙΚΕΡ"), QStringLiteral("LIQUEUR"), QStringLiteral("ΤΕΚΙΛΑ"),   QStringLiteral("GIN"),
+    QStringLiteral("ΡΟΥΜΙ"), QStringLiteral("WHISKY"),  QStringLiteral("ΠΟΥΡΕΣ"),   QStringLiteral("PUREE"),
+    QStringLiteral("ΚΡΑΣΙ"), QStringLiteral("ΜΠΙΤΕΡ"),  QStringLiteral("ΤΣΙΠΟΥΡΟ"), QStringLiteral("ΟΥΖΟ")};
+const QStringList flavours = {QStringLiteral("ΦΡΑΟΥΛΑ"),   QStringLiteral("STRAWBERRY"),    QStringLiteral("ΒΑΝΙΛΙΑ"),
+                              QStringLiteral("VANILLA"),   QStringLiteral("CARAMEL"),       QStringLiteral("ΚΑΡΑΜΕΛΑ"),
+                              QStringLiteral("MANGO"),     QStringLiteral("ΜΑΝΓΚΟ"),        QStringLiteral("LEMON"),
+                              QStringLiteral("ΛΕΜΟΝΙ"),    QStringLiteral("PASSION FRUIT"), QStringLiteral("ΚΑΡΥΔΑ"),
+                              QStringLiteral("HAZELNUT"),  QStringLiteral("MINT"),          QStringLiteral("CLASSIC"),
+                              QStringLiteral("BLUE"),      QStringLiteral("ΜΑΥΡΟ"),         QStringLiteral("ΡΟΔΑΚΙΝΟ"),
+                              QStringLiteral("PINEAPPLE"), QStringLiteral("ELDERFLOWER"),   QStringLiteral("ΚΑΝΕΛΑ"),
+                              QStringLiteral("CHOCOLATE")};
+const QStringList sizes = {QStringLiteral("0,7L"), QStringLiteral("70CL"),  QStringLiteral("1L"),
+                           QStringLiteral("1LT"),  QStringLiteral("700ML"), QStringLiteral("250ML"),
+                           QStringLiteral("0,5L"), QStringLiteral("35CL"),  QStringLiteral("1,5L"),
+                           QStringLiteral("3L")};
+const QStringList packs = {QStringLiteral(""), QStringLiteral(""), QStringLiteral("(ΚΙΒ 6 ΤΜΧ)"),
+                           QStringLiteral("ΚΙΒ 12 ΤΕΜ"), QStringLiteral("6X70CL")};
 
 template <typename Random>
 const QString &pick(const QStringList &list, Random &random)
@@ -51,7 +62,9 @@ QList<GeneratedItem> generateCatalog(int count, unsigned seed)
 QStringList generateOrderLines(const QList<GeneratedItem> &items, int count, unsigned seed)
 {
     std::mt19937 random(seed);
-    const QStringList quantities = {u"2 κιβ"_qs, u"3 τεμ"_qs, u"x6"_qs, u"1"_qs, u"δύο κιβώτια"_qs, u"(4)"_qs, u"5"_qs};
+    const QStringList quantities = {QStringLiteral("2 κιβ"), QStringLiteral("3 τεμ"),       QStringLiteral("x6"),
+                                    QStringLiteral("1"),     QStringLiteral("δύο κιβώτια"), QStringLiteral("(4)"),
+                                    QStringLiteral("5")};
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const GeneratedItem &item = items[std::uniform_int_distribution<qsizetype>(0, items.size() - 1)(random)];
@@ -68,35 +81,36 @@ QStringList generateOrderLines(const QList<GeneratedItem> &items, int count, uns
 QStringList generateOrderMail(const QList<GeneratedItem> &items, unsigned seed)
 {
     std::mt19937 random(seed);
-    QStringList mail = {u"Καλημέρα σας,"_qs, u""_qs, u"θα θέλαμε για αύριο τα παρακάτω:"_qs, u""_qs,
-                        u"ΣΙΡΟΠΙΑ BARISTA:"_qs};
+    QStringList mail = {QStringLiteral("Καλημέρα σας,"), QStringLiteral(""),
+                        QStringLiteral("θα θέλαμε για αύριο τα παρακάτω:"), QStringLiteral(""),
+                        QStringLiteral("ΣΙΡΟΠΙΑ BARISTA:")};
     const QStringList described = generateOrderLines(items, 40, seed);
     for (int i = 0; i < 40; ++i) {
         if (i % 8 == 3) {
             const GeneratedItem &item = items[std::uniform_int_distribution<qsizetype>(0, items.size() - 1)(random)];
-            mail.append(item.code + u" x "_qs + QString::number(1 + random() % 6));
+            mail.append(item.code + QStringLiteral(" x ") + QString::number(1 + random() % 6));
         } else {
-            mail.append(u"- "_qs + described[i]);
+            mail.append(QStringLiteral("- ") + described[i]);
         }
         if (i == 20) {
-            mail.append(u"ΒΟΤΚΑ ΜΑΥΡΟ 0,7L"_qs);
-            mail.append(u"3 κιβ"_qs);
+            mail.append(QStringLiteral("ΒΟΤΚΑ ΜΑΥΡΟ 0,7L"));
+            mail.append(QStringLiteral("3 κιβ"));
         }
     }
-    mail += {u""_qs,
-             u"ΣΥΝΟΛΟ 48 ΚΙΒΩΤΙΑ"_qs,
-             u""_qs,
-             u"Παράδοση: Πατησίων 12, 11257 Αθήνα"_qs,
-             u"Τηλ. 2101234567"_qs,
-             u"ΑΦΜ 099999999"_qs,
-             u""_qs,
-             u"Ευχαριστώ πολύ,"_qs,
-             u"Γιώργος Παπαδόπουλος"_qs,
-             u"Καφέ Μπαρ Η Πλατεία"_qs,
-             u"www.plateia.gr"_qs,
-             u"Sent from my phone"_qs};
+    mail += {QStringLiteral(""),
+             QStringLiteral("ΣΥΝΟΛΟ 48 ΚΙΒΩΤΙΑ"),
+             QStringLiteral(""),
+             QStringLiteral("Παράδοση: Πατησίων 12, 11257 Αθήνα"),
+             QStringLiteral("Τηλ. 2101234567"),
+             QStringLiteral("ΑΦΜ 099999999"),
+             QStringLiteral(""),
+             QStringLiteral("Ευχαριστώ πολύ,"),
+             QStringLiteral("Γιώργος Παπαδόπουλος"),
+             QStringLiteral("Καφέ Μπαρ Η Πλατεία"),
+             QStringLiteral("www.plateia.gr"),
+             QStringLiteral("Sent from my phone")};
     while (mail.size() < 60)
-        mail.append(u""_qs);
+        mail.append(QStringLiteral(""));
     return mail;
 }
 

@@ -7,12 +7,14 @@
 #include "app/settings.h"
 #include "app/stats_file.h"
 #include "app/storage.h"
+#include "mail/mail_types.h"
 #include "engine/catalog.h"
 #include "engine/customers.h"
 #include "engine/learned_store.h"
 #include "platform/clock.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QCoroTask>
 #include <exception>
@@ -103,6 +105,13 @@ public:
     // Prepares the logo in a background worker and stores it; none removes it.
     QCoro::Task<> setLogo(std::optional<QByteArray> bytes);
 
+    // Local scans: the files of the folder "scans" as inbox entries ("scan:" ids).
+    const QList<mail::MailHeader> &scans() const { return m_scans; }
+    // Lists the folder again into scans().
+    QCoro::Task<> loadScans();
+    // The scan read by its kind; fails with a Greek message.
+    QCoro::Task<mail::MailRead> _readScan(QString id);
+
 signals:
     void changed();
 
@@ -146,6 +155,9 @@ private:
     // load that follows so that the workbook is not read twice.
     QByteArray m_importedItemsBytes;
     std::shared_ptr<const engine::Catalog> m_importedItems;
+    QList<mail::MailHeader> m_scans;
+    // Messages read during this connection, by entry id.
+    QHash<QString, mail::MailRead> m_readCache;
 };
 
 }  // namespace app

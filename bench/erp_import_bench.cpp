@@ -10,7 +10,6 @@
 #include "tests/support/secret_stores.h"
 #include "tests/support/xlsx_builder.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,12 +94,3 @@ void ImportItemsToCatalog(benchmark::State &state)
 BENCHMARK(ImportItemsToCatalog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

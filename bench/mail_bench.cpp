@@ -5,7 +5,6 @@
 
 #include "tests/support/xlsx_builder.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -154,13 +153,3 @@ void MessageWithAttachmentsToLines(benchmark::State &state)
 BENCHMARK(MessageWithAttachmentsToLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    // The PDF attachment is read on a worker and awaited on an event loop.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

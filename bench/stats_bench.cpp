@@ -10,7 +10,6 @@
 #include "tests/support/coro.h"
 #include "tests/support/secret_stores.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -203,12 +202,3 @@ void RecordStat(benchmark::State &state)
 BENCHMARK(RecordStat)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,42 +12,6 @@ namespace engine {
 
 namespace {
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x1C:
-    case 0x1D:
-    case 0x1E:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The text split at every line break, CR LF counting as one.
-QStringList splitLines(QStringView text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text[i]))
-            continue;
-        lines.append(text.sliced(start, i - start).toString());
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(text.sliced(start).toString());
-    return lines;
-}
-
 const QRegularExpression &startsWithDigit()
 {
     static const QRegularExpression expression = compileDirect(QStringLiteral("^\\d"));
@@ -99,7 +63,7 @@ QStringList prepareLines(const QStringList &lines)
 
 QStringList _splitCell(QStringView text)
 {
-    const QStringList lines = splitLines(text);
+    const QStringList lines = splitAtLineBreaks(text);
     if (lines.size() == 1)
         return {text.toString()};
     QStringList withUnit;

@@ -18,4 +18,8 @@ QString trimmed(QStringView text);
 // The text split at every run of white space, empty pieces dropped.
 QStringList words(QStringView text);
 
+// The text cut at every line break: CR LF as one, or any of LF, CR, VT, FF,
+// U+001C-U+001E, U+0085, U+2028, U+2029. Empty pieces stay, the last one too.
+QStringList splitAtLineBreaks(QStringView text);
+
 }  // namespace engine

@@ -7,25 +7,6 @@ namespace mail {
 
 namespace {
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x1C:
-    case 0x1D:
-    case 0x1E:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isReplyMarker(const QString &piece)
 {
     static const QRegularExpression marker = engine::re(
@@ -39,18 +20,9 @@ bool isReplyMarker(const QString &piece)
 
 QStringList splitLines(const QString &text)
 {
-    QStringList pieces;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text[i]))
-            continue;
-        pieces.append(text.sliced(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        pieces.append(text.sliced(start));
+    QStringList pieces = engine::splitAtLineBreaks(text);
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
     return pieces;
 }
 

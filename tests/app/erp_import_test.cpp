@@ -55,20 +55,39 @@ QStringList itemTexts(const engine::Catalog &catalog)
 }
 
 // Keeps every worker of the shared pool busy until released, so that what an
-// operation hands to a worker ends only after the test has gone on.
+// operation hands to a worker ends only after the test has gone on. It holds
+// them all before the test goes on, and it outlives every job it queued.
 class HeldWorkers {
 public:
     HeldWorkers() : m_count(QThreadPool::globalInstance()->maxThreadCount())
     {
-        for (int i = 0; i < m_count; ++i)
-            QThreadPool::globalInstance()->start([this] { m_released.acquire(); });
+        for (int i = 0; i < m_count; ++i) {
+            QThreadPool::globalInstance()->start([this] {
+                m_holding.release();
+                m_released.acquire();
+                m_finished.release();
+            });
+        }
+        m_holding.acquire(m_count);
     }
-    ~HeldWorkers() { release(); }
-    void release() { m_released.release(std::exchange(m_count, 0)); }
+    ~HeldWorkers()
+    {
+        release();
+        m_finished.acquire(m_count);
+    }
+    void release()
+    {
+        if (!m_releasedAll)
+            m_released.release(m_count);
+        m_releasedAll = true;
+    }
 
 private:
-    int m_count;
+    const int m_count;
+    bool m_releasedAll = false;
+    QSemaphore m_holding;
     QSemaphore m_released;
+    QSemaphore m_finished;
 };
 
 class ErpImportTest : public StartedStateTest {
@@ -285,9 +304,7 @@ TEST(ErpImportTexts, CountTextsInBothLanguages)
 
 // The screens may close the program while a worker reads: what it returns then
 // goes nowhere, and nothing more is stored.
-// Off until it is reworked: on a loaded machine the state's destruction can wait
-// for a pool thread that the held workers occupy, and the test never ends.
-TEST_F(ErpImportTest, DISABLED_AnOperationOfAStateThatIsGoneStopsAtItsNextStep)
+TEST_F(ErpImportTest, AnOperationOfAStateThatIsGoneStopsAtItsNextStep)
 {
     const std::function<QCoro::Task<>(AppState &)> operations[] = {
         [](AppState &state) -> QCoro::Task<> {

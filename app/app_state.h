@@ -105,6 +105,27 @@ public:
     // Prepares the logo in a background worker and stores it; none removes it.
     QCoro::Task<> setLogo(std::optional<QByteArray> bytes);
 
+    // Corrections on an open order and the knowledge they leave behind.
+    // The row's pieces, boxes and pieces per box from the catalog.
+    void fillTotals(engine::Row &row) const;
+    // Remembers the order's customer for its sender; true when it was
+    // remembered for a usable (not shared, not empty) address.
+    QCoro::Task<bool> confirmCustomer(Order order);
+    // Learns the row's source line as its item in the customer's scope.
+    QCoro::Task<> learn(Order order, engine::Row row);
+    // The norm keys of the lines marked as not an item, oldest first, read afresh.
+    QStringList notItems() const;
+    bool isNotItem(const QString &text) const;
+    QCoro::Task<> setNotItem(QString text, bool on);
+    // The line looks like an item that matched no row and is not marked otherwise.
+    bool looksMissing(const QString &text) const;
+    bool isInactive(const engine::Row &row) const;
+    // The customer's 9-digit tax number, or empty.
+    QString afmOf(const Order &order) const;
+    std::optional<double> perBoxOf(const QString &code) const;
+    // Stores the clerk's pieces per box of an item and applies it to the catalog.
+    QCoro::Task<> setPerBox(QString code, int pieces);
+
     // Local scans: the files of the folder "scans" as inbox entries ("scan:" ids).
     const QList<mail::MailHeader> &scans() const { return m_scans; }
     // Lists the folder again into scans().

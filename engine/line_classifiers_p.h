@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/item_lines.h"
 #include "engine/quantity.h"
 
 #include <QRegularExpression>
@@ -15,10 +16,6 @@ struct TableHeader {
     std::optional<qsizetype> unitColumn;
     friend bool operator==(const TableHeader &, const TableHeader &) = default;
 };
-
-// The line looks like an order item: it has letters and a quantity, and is no
-// bare quantity, total, contact, phone or address line.
-bool looksLikeItem(QStringView line);
 
 bool isAddress(QStringView line);
 

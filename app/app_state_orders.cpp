@@ -1,0 +1,129 @@
+#include "app/app_state.h"
+
+#include "app/background_work.h"
+#include "app/catalog_loading_p.h"
+#include "app/not_items.h"
+#include "engine/item_lines.h"
+#include "engine/learned_store_json.h"
+#include "engine/text_keys.h"
+
+#include <QPointer>
+
+namespace app {
+
+namespace {
+
+const QString notItemsDocument = QStringLiteral("not_items");
+
+}  // namespace
+
+void AppState::fillTotals(engine::Row &row) const
+{
+    if (!m_catalog)
+        return;
+    const engine::BoxesPieces totals = m_catalog->boxesPieces(row.code, row.qty, row.unit);
+    row.boxes = totals.boxes;
+    row.pieces = totals.pieces;
+    row.piecesPerBox = perBoxOf(row.code);
+}
+
+QCoro::Task<bool> AppState::confirmCustomer(Order order)
+{
+    if (!order.customer)
+        co_return false;
+    m_store.rememberCustomer(order.read.fromEmail, *order.customer);
+    const QPointer<AppState> self(this);
+    co_await m_storage.writeJson(QStringLiteral("senders"), engine::sendersToJson(m_store.senders()));
+    if (!self)
+        co_return false;
+    co_return !order.read.fromEmail.isEmpty() && !m_store.isShared(order.read.fromEmail);
+}
+
+QCoro::Task<> AppState::learn(Order order, engine::Row row)
+{
+    if (!row.src.isEmpty())
+        m_store.learn(order.customer ? order.customer->name : QString(), engine::norm(row.src), row.code);
+    const QPointer<AppState> self(this);
+    co_await m_storage.writeJson(QStringLiteral("learned"), engine::learnedToJson(m_store.learned()));
+    if (!self)
+        co_return;
+    notify();
+}
+
+QStringList AppState::notItems() const
+{
+    return NotItems::fromJson(m_storage.readJson(notItemsDocument)).keys();
+}
+
+bool AppState::isNotItem(const QString &text) const
+{
+    return NotItems::fromJson(m_storage.readJson(notItemsDocument)).contains(engine::norm(text));
+}
+
+QCoro::Task<> AppState::setNotItem(QString text, bool on)
+{
+    const QString key = engine::norm(text);
+    if (key.isEmpty())
+        co_return;
+    NotItems marked = NotItems::fromJson(m_storage.readJson(notItemsDocument));
+    marked.set(key, on);
+    const QPointer<AppState> self(this);
+    co_await m_storage.writeJson(notItemsDocument, marked.toJson());
+    if (!self)
+        co_return;
+    notify();
+}
+
+bool AppState::looksMissing(const QString &text) const
+{
+    return engine::looksLikeItem(text) && !isNotItem(text);
+}
+
+bool AppState::isInactive(const engine::Row &row) const
+{
+    if (!m_catalog || row.code.isEmpty())
+        return false;
+    const engine::Item *item = m_catalog->byCode(row.code);
+    return item && !item->active();
+}
+
+QString AppState::afmOf(const Order &order) const
+{
+    if (!order.customer || !m_customers)
+        return {};
+    return m_customers->afmByCode().value(order.customer->code);
+}
+
+std::optional<double> AppState::perBoxOf(const QString &code) const
+{
+    if (!m_catalog)
+        return std::nullopt;
+    const engine::Item *item = m_catalog->byCode(code);
+    return item ? item->piecesPerBox() : std::nullopt;
+}
+
+QCoro::Task<> AppState::setPerBox(QString code, int pieces)
+{
+    const QString name = QStringLiteral("per_box");
+    platform::Json perBox = m_storage.readJson(name);
+    if (!perBox.is_object())
+        perBox = platform::Json::object();
+    perBox[platform::toUtf8(code)] = pieces;
+    const QPointer<AppState> self(this);
+    co_await m_storage.writeJson(name, std::move(perBox));
+    if (!self)
+        co_return;
+    // A catalog load that starts meanwhile reads the stored value itself; one
+    // that swapped in while this applied is not replaced by the older catalog.
+    if (const std::shared_ptr<const engine::Catalog> base = m_catalog) {
+        auto applying = inBackground([base, code, pieces] { return base->applyPerBox({{code, double(pieces)}}); });
+        std::shared_ptr<const engine::Catalog> applied = co_await std::move(applying);
+        if (!self)
+            co_return;
+        if (m_catalog == base)
+            m_catalog = std::move(applied);
+    }
+    notify();
+}
+
+}  // namespace app

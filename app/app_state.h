@@ -5,8 +5,10 @@
 #include "app/ordered_ids.h"
 #include "app/problem_report.h"
 #include "app/settings.h"
+#include "app/shared_item.h"
 #include "app/stats_file.h"
 #include "app/storage.h"
+#include "mail/attachments.h"
 #include "mail/mail_types.h"
 #include "engine/catalog.h"
 #include "engine/customers.h"
@@ -18,6 +20,7 @@
 #include <QObject>
 #include <QCoroTask>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -126,12 +129,52 @@ public:
     // Stores the clerk's pieces per box of an item and applies it to the catalog.
     QCoro::Task<> setPerBox(QString code, int pieces);
 
-    // Local scans: the files of the folder "scans" as inbox entries ("scan:" ids).
+    // The clock of every rule that depends on the time; the system's unless a
+    // test sets its own, which must outlive the state.
+    const platform::Clock &clock() const { return *m_clock; }
+    void setClock(const platform::Clock &clock) { m_clock = &clock; }
+
+    // Local scans: the files of the folder "scans" as inbox entries ("scan:"
+    // and the file name). Every operation that takes an id refuses one that
+    // names no scan file of that folder (AppError).
+    static bool isScan(const QString &id);
+    static bool isRepeat(const QString &id);
     const QList<mail::MailHeader> &scans() const { return m_scans; }
-    // Lists the folder again into scans().
+    // Lists the folder again into scans(): the files newer than the setting
+    // days. A listing never replaces the result of one started after it.
     QCoro::Task<> loadScans();
-    // The scan read by its kind; fails with a Greek message.
+    // The scan read by its kind; fails with a Greek message. A photo or PDF is
+    // read by AI once (the transcriber), and from its text cache afterwards.
     QCoro::Task<mail::MailRead> _readScan(QString id);
+    // The object of a ".repeat" scan; empty when the file is gone, FormatError
+    // when it is no JSON object.
+    QCoro::Task<platform::Json> _repeatData(QString id);
+    // The file name stem of the current local time.
+    QString _stamp() const;
+    // The subject of a scan by its kind.
+    static QString _scanTitle(const QString &name);
+
+    // Each stores a new scan, never over another (a taken name gets " (2)" and
+    // so on before its ending), lists the scans again, notifies and returns the
+    // new id. A photo is stored as it is given.
+    QCoro::Task<QString> addScan(QByteArray bytes, bool pdf = false);
+    QCoro::Task<QString> addText(QString text);
+    QCoro::Task<QString> addVoice(QString title, QStringList lines);
+    // What a share handed over: texts and links as messages, PDFs as they are,
+    // images as shrunk photos; other kinds are skipped unread. The id of the
+    // first entry stored, none when nothing was. A failure ends it with the
+    // entries stored before it kept.
+    QCoro::Task<std::optional<QString>> addShared(QList<SharedItem> items);
+    // One page from the scanner as a shrunk photo; none when the user cancelled.
+    QCoro::Task<std::optional<QString>> scanFromScanner();
+    // Deletes the scan with its text cache and its read message, then lists
+    // the scans again and notifies.
+    QCoro::Task<> deleteScan(QString id);
+
+    // Reads a photo or PDF scan by AI: the bytes, whether they are a PDF. While
+    // it is empty, a photo or PDF without its text cache cannot be read.
+    using Transcriber = std::function<QCoro::Task<mail::AiReading>(QByteArray bytes, bool isPdf)>;
+    void setTranscriber(Transcriber transcriber) { m_transcriber = std::move(transcriber); }
 
 signals:
     void changed();
@@ -153,6 +196,8 @@ private:
     // One catalog load from the stored files, or from the demo workbooks.
     QCoro::Task<> buildAndSwapCatalog(bool demo);
     OrderedIds idsOf(const QString &document) const;
+    // Stores the bytes as a new scan under the name or a free one; the id.
+    QCoro::Task<QString> storeScan(QString name, QByteArray bytes);
 
     Storage m_storage;
     Settings m_settings;
@@ -176,7 +221,12 @@ private:
     // load that follows so that the workbook is not read twice.
     QByteArray m_importedItemsBytes;
     std::shared_ptr<const engine::Catalog> m_importedItems;
+    const platform::Clock *m_clock = &platform::systemClock();
     QList<mail::MailHeader> m_scans;
+    // Listings started and the one whose result scans() holds.
+    quint64 m_scanListingsStarted = 0;
+    quint64 m_scanListingShown = 0;
+    Transcriber m_transcriber;
     // Messages read during this connection, by entry id.
     QHash<QString, mail::MailRead> m_readCache;
 };

@@ -1,20 +1,238 @@
 #include "app/app_state.h"
 
+#include "app/background_work.h"
+#include "app/images.h"
+#include "app/scan_files_p.h"
+#include "app/scanner.h"
 #include "platform/errors.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <utility>
 
 namespace app {
 
+namespace {
+
+Q_LOGGING_CATEGORY(scansLog, "brevanto.scans")
+
+QString cacheNameOf(const QString &name)
+{
+    return name + scans::cacheSuffix();
+}
+
+}  // namespace
+
+bool AppState::isScan(const QString &id)
+{
+    return id.startsWith(scans::idPrefix());
+}
+
+bool AppState::isRepeat(const QString &id)
+{
+    return isScan(id) && id.endsWith(u".repeat");
+}
+
+QString AppState::_stamp() const
+{
+    return scans::stamp(m_clock->now(), m_clock->timeZone());
+}
+
+QString AppState::_scanTitle(const QString &name)
+{
+    return scans::title(name);
+}
+
 QCoro::Task<> AppState::loadScans()
 {
-    m_scans.clear();
-    co_return;
+    const QPointer<AppState> self(this);
+    const quint64 listing = ++m_scanListingsStarted;
+    const QDateTime cutOff = m_clock->now().addSecs(-qint64(m_settings.days) * 24 * 60 * 60);
+    const QTimeZone zone = m_clock->timeZone();
+    const QList<FileEntry> files = co_await m_storage.listScans();
+    if (!self)
+        co_return;
+    QList<mail::MailHeader> listed;
+    for (const FileEntry &file : files) {
+        if (file.modified <= cutOff || !scans::isScanName(file.name))
+            continue;
+        std::optional<QByteArray> repeat;
+        if (scans::kindOf(file.name) == scans::Kind::repeat) {
+            // An unreadable file still gets its entry, with the default title.
+            try {
+                QCoro::Task<std::optional<QByteArray>> reading = m_storage.readScan(file.name);
+                repeat = co_await std::move(reading);
+            } catch (const platform::AppError &) {}
+            if (!self)
+                co_return;
+        }
+        listed.append(scans::header(file, repeat, zone));
+    }
+    if (listing < m_scanListingShown)
+        co_return;
+    m_scanListingShown = listing;
+    m_scans = std::move(listed);
 }
 
 QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
 {
-    (void)id;
-    throw platform::AppError(QStringLiteral("Η σάρωση δεν βρέθηκε."));
-    co_return {};
+    const QPointer<AppState> self(this);
+    const QString name = scans::nameOf(id);
+    const std::optional<QByteArray> bytes = co_await m_storage.readScan(name);
+    if (!self)
+        co_return {};
+    if (!bytes)
+        throw platform::AppError(QStringLiteral("Η σάρωση δεν βρέθηκε."));
+    const scans::Kind kind = scans::kindOf(name);
+    switch (kind) {
+    case scans::Kind::message:
+        co_return scans::readMessage(*bytes);
+    case scans::Kind::voice:
+        co_return scans::readVoice(*bytes);
+    case scans::Kind::repeat:
+        co_return scans::readRepeat(*bytes);
+    case scans::Kind::pdf:
+    case scans::Kind::photo:
+        break;
+    }
+    const QString cacheName = cacheNameOf(name);
+    const std::optional<QByteArray> cached = co_await m_storage.readScan(cacheName);
+    if (!self)
+        co_return {};
+    if (cached)
+        co_return scans::readTranscribed(name, scans::cacheReading(*cached));
+    if (!m_settings.aiOcr)
+        throw platform::AppError(QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι ενεργή (Ρυθμίσεις → AI)."));
+    if (!m_transcriber)
+        throw platform::AppError(
+            QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι διαθέσιμη σε αυτή την έκδοση."));
+    // A copy: the slot may be set anew while this reading runs.
+    const Transcriber transcriber = m_transcriber;
+    QCoro::Task<mail::AiReading> transcribing = transcriber(*bytes, kind == scans::Kind::pdf);
+    const mail::AiReading reading = co_await std::move(transcribing);
+    if (!self)
+        co_return {};
+    // The reading stands without its cache; the next opening reads by AI again.
+    try {
+        QCoro::Task<> caching = m_storage.writeScan(cacheName, scans::cacheBytes(reading));
+        co_await std::move(caching);
+    } catch (const platform::AppError &error) {
+        qCWarning(scansLog, "a transcription was not kept: %s", error.what());
+    }
+    if (!self)
+        co_return {};
+    co_return scans::readTranscribed(name, reading);
+}
+
+QCoro::Task<platform::Json> AppState::_repeatData(QString id)
+{
+    const QPointer<AppState> self(this);
+    const QString name = scans::nameOf(id);
+    const std::optional<QByteArray> bytes = co_await m_storage.readScan(name);
+    if (!self || !bytes)
+        co_return platform::Json::object();
+    co_return scans::repeatObject(*bytes);
+}
+
+QCoro::Task<QString> AppState::storeScan(QString name, QByteArray bytes)
+{
+    const QPointer<AppState> self(this);
+    QCoro::Task<QString> storing = m_storage.createScan(std::move(name), std::move(bytes), scans::cacheSuffix());
+    const QString stored = co_await std::move(storing);
+    if (!self)
+        co_return {};
+    co_await loadScans();
+    if (!self)
+        co_return {};
+    notify();
+    co_return scans::idPrefix() + stored;
+}
+
+QCoro::Task<QString> AppState::addScan(QByteArray bytes, bool pdf)
+{
+    return storeScan(_stamp() + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".jpg")), std::move(bytes));
+}
+
+QCoro::Task<QString> AppState::addText(QString text)
+{
+    return storeScan(_stamp() + QStringLiteral(".msg"), text.toUtf8());
+}
+
+QCoro::Task<QString> AppState::addVoice(QString title, QStringList lines)
+{
+    return storeScan(_stamp() + QStringLiteral(".voice"), scans::voiceBytes(title, lines));
+}
+
+QCoro::Task<std::optional<QString>> AppState::addShared(QList<SharedItem> items)
+{
+    const QPointer<AppState> self(this);
+    std::optional<QString> first;
+    for (const SharedItem &item : items) {
+        const scans::SharedAs as = scans::sharedAs(item);
+        if (as == scans::SharedAs::skipped)
+            continue;
+        QString id;
+        if (as == scans::SharedAs::text) {
+            QCoro::Task<QString> adding = addText(item.value);
+            id = co_await std::move(adding);
+        } else {
+            const QString path = item.value;
+            auto reading = inBackground([path] { return scans::readSharedFile(path); });
+            QByteArray bytes = co_await std::move(reading);
+            if (!self)
+                co_return std::nullopt;
+            if (as == scans::SharedAs::photo) {
+                QCoro::Task<QByteArray> shrinking = shrinkToJpeg(std::move(bytes));
+                bytes = co_await std::move(shrinking);
+                if (!self)
+                    co_return std::nullopt;
+            }
+            QCoro::Task<QString> adding = addScan(std::move(bytes), as == scans::SharedAs::pdf);
+            id = co_await std::move(adding);
+        }
+        if (!self)
+            co_return std::nullopt;
+        if (!first)
+            first = id;
+    }
+    co_return first;
+}
+
+QCoro::Task<std::optional<QString>> AppState::scanFromScanner()
+{
+    const QPointer<AppState> self(this);
+    QCoro::Task<std::optional<QByteArray>> scanning = app::scanFromScanner();
+    std::optional<QByteArray> page = co_await std::move(scanning);
+    if (!self || !page)
+        co_return std::nullopt;
+    QCoro::Task<QByteArray> shrinking = shrinkToJpeg(std::move(*page));
+    QByteArray photo = co_await std::move(shrinking);
+    if (!self)
+        co_return std::nullopt;
+    QCoro::Task<QString> adding = addScan(std::move(photo));
+    co_return co_await std::move(adding);
+}
+
+QCoro::Task<> AppState::deleteScan(QString id)
+{
+    const QPointer<AppState> self(this);
+    const QString name = scans::nameOf(id);
+    // The cache first: stopped in between, a photo is left to be read afresh,
+    // never a cache without its photo.
+    QCoro::Task<> deletingCache = m_storage.writeScan(cacheNameOf(name), std::nullopt);
+    co_await std::move(deletingCache);
+    if (!self)
+        co_return;
+    QCoro::Task<> deleting = m_storage.writeScan(name, std::nullopt);
+    co_await std::move(deleting);
+    if (!self)
+        co_return;
+    m_readCache.remove(id);
+    co_await loadScans();
+    if (!self)
+        co_return;
+    notify();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/background_work.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/free_file_name.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,9 +25,10 @@ SerialWorker &fileWorker()
     throw platform::AppError(messageTemplate, {QDir::toNativeSeparators(path)});
 }
 
-std::optional<QByteArray> readNow(const QString &path)
+std::optional<QByteArray> readNow(const QString &path, bool linksFollowed)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile() || (!linksFollowed && info.isSymLink()))
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -70,12 +72,24 @@ QList<FileEntry> listNow(const QString &folder)
 
 QCoro::Task<std::optional<QByteArray>> read(QString path)
 {
-    return fileWorker().run([path] { return readNow(path); });
+    return fileWorker().run([path] { return readNow(path, true); });
+}
+
+QCoro::Task<std::optional<QByteArray>> readPlain(QString path)
+{
+    return fileWorker().run([path] { return readNow(path, false); });
 }
 
 QCoro::Task<> write(QString path, std::optional<QByteArray> bytes)
 {
     return fileWorker().run([path, bytes] { writeNow(path, bytes); });
+}
+
+QCoro::Task<QString> create(QString folder, QString name, QByteArray bytes, QString companionSuffix)
+{
+    return fileWorker().run([folder, name, bytes, companionSuffix] {
+        return QFileInfo(platform::writeUnderFreeName(folder, name, bytes, companionSuffix)).fileName();
+    });
 }
 
 QCoro::Task<QList<FileEntry>> list(QString folder)

@@ -21,10 +21,16 @@ struct FileEntry {
 
 // The file's bytes; none when there is no such file.
 QCoro::Task<std::optional<QByteArray>> read(QString path);
+// The same for a plain file only: a link reads as none, as the listing skips it.
+QCoro::Task<std::optional<QByteArray>> readPlain(QString path);
 
 // Creates the missing folders above the file, then replaces the file atomically
 // (flushed to disk before completing), or deletes it for bytes of none.
 QCoro::Task<> write(QString path, std::optional<QByteArray> bytes);
+
+// Creates a new file in the folder under the name, or under the next free one,
+// never replacing a file (platform::writeUnderFreeName); returns the name used.
+QCoro::Task<QString> create(QString folder, QString name, QByteArray bytes, QString companionSuffix = {});
 
 // The plain files directly inside the folder (no subfolders, no links), in the
 // order the file system lists them; empty when the folder does not exist.

@@ -2,11 +2,10 @@
 
 #include "app/app_state.h"
 #include "app/background_work.h"
+#include "app/images.h"
 #include "platform/errors.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
 
@@ -14,17 +13,7 @@ namespace app {
 
 QByteArray prepareLogo(const QByteArray &bytes)
 {
-    QBuffer input;
-    input.setData(bytes);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw platform::AppError(QStringLiteral("Η εικόνα δεν διαβάζεται."));
-    if (image.width() > logoBound || image.height() > logoBound) {
-        image = image.height() > image.width() ? image.scaledToHeight(logoBound, Qt::SmoothTransformation)
-                                               : image.scaledToWidth(logoBound, Qt::SmoothTransformation);
-    }
+    const QImage image = fittedInto(uprightImage(bytes), logoBound, Qt::SmoothTransformation);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "png");

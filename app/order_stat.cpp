@@ -68,35 +68,6 @@ QString timeText(const QDateTime &time)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-// ISO 8601: a date, optionally "T" or a space and a time to the minute, second
-// or fraction of a second, optionally "Z" or an offset (converted to local time).
-std::optional<QDateTime> parseTime(const QString &text)
-{
-    static const QRegularExpression iso =
-        engine::reFull(QStringLiteral("(\\d{4})-?(\\d\\d)-?(\\d\\d)"
-                                      "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
-                                      "(?:([zZ])|([+-])(\\d\\d)(?::?(\\d\\d))?)?)?"));
-    const QRegularExpressionMatch match = iso.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const auto number = [&match](int group) { return match.capturedView(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    const int millis = match.capturedView(7).left(3).toString().leftJustified(3, u'0').toInt();
-    const QTime time(number(4), number(5), number(6), millis);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    QDateTime moment(date, time);
-    if (match.hasCaptured(8)) {
-        moment = QDateTime(date, time, QTimeZone::utc()).toLocalTime();
-    } else if (match.hasCaptured(9)) {
-        const int offset = (number(10) * 3600 + number(11) * 60) * (match.capturedView(9) == u"-" ? -1 : 1);
-        moment = QDateTime(date, time, QTimeZone(offset)).toLocalTime();
-    }
-    if (!moment.isValid())
-        return std::nullopt;
-    return moment;
-}
-
 QString textOf(const Json &value)
 {
     return platform::textForm(value);
@@ -168,6 +139,33 @@ std::optional<QDate> deliveryAt(const Json &record)
 }
 
 }  // namespace
+
+std::optional<QDateTime> parseTime(const QString &text)
+{
+    static const QRegularExpression iso =
+        engine::reFull(QStringLiteral("(\\d{4})-?(\\d\\d)-?(\\d\\d)"
+                                      "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
+                                      "(?:([zZ])|([+-])(\\d\\d)(?::?(\\d\\d))?)?)?"));
+    const QRegularExpressionMatch match = iso.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto number = [&match](int group) { return match.capturedView(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    const int millis = match.capturedView(7).left(3).toString().leftJustified(3, u'0').toInt();
+    const QTime time(number(4), number(5), number(6), millis);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QDateTime moment(date, time);
+    if (match.hasCaptured(8)) {
+        moment = QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    } else if (match.hasCaptured(9)) {
+        const int offset = (number(10) * 3600 + number(11) * 60) * (match.capturedView(9) == u"-" ? -1 : 1);
+        moment = QDateTime(date, time, QTimeZone(offset)).toLocalTime();
+    }
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment;
+}
 
 OrderStat OrderStat::of(QString id, QDateTime time, QString customer, QString customerCode, QString rep, QString source,
                         QString via, const QList<engine::Row> &rows, std::optional<QDate> delivery)

@@ -65,6 +65,11 @@ QString statIdOf(const platform::Json &record);
 // "Φωνή", "Viber / μήνυμα", "Σαρωμένο PDF" or "Φωτογραφία" by their ending.
 QString orderSource(const QString &id);
 
+// The time of an ISO 8601 text: a date, optionally "T" or a space and a time to
+// the minute, second or fraction of a second, optionally "Z" or an offset
+// (converted to local time); none when the text is no such time.
+std::optional<QDateTime> parseTime(const QString &text);
+
 // The salesperson named by the line "Παραγγελία από <name>" that the program
 // writes at the top of every order mail; empty when no line names one.
 QString repFromBody(const QString &text);

@@ -95,7 +95,10 @@ std::optional<QString> Storage::scanDir() const
 
 QCoro::Task<std::optional<QByteArray>> Storage::readScan(QString name)
 {
-    return readAt(scanPath(name));
+    const std::optional<QString> path = scanPath(name);
+    if (!path)
+        co_return std::nullopt;
+    co_return co_await app::readPlain(*path);
 }
 
 QCoro::Task<> Storage::writeScan(QString name, std::optional<QByteArray> bytes)
@@ -107,6 +110,14 @@ QCoro::Task<> Storage::writeScan(QString name, std::optional<QByteArray> bytes)
     if (!path)
         throw platform::AppError(QStringLiteral("Μη έγκυρο όνομα αρχείου: {0}"), {name});
     co_await app::write(*path, std::move(bytes));
+}
+
+QCoro::Task<QString> Storage::createScan(QString name, QByteArray bytes, QString companionSuffix)
+{
+    const std::optional<QString> folder = scanDir();
+    if (!folder)
+        co_return name;
+    co_return co_await app::create(*folder, std::move(name), std::move(bytes), std::move(companionSuffix));
 }
 
 QCoro::Task<QList<FileEntry>> Storage::listScans()

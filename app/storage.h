@@ -60,10 +60,15 @@ public:
     QCoro::Task<std::optional<QByteArray>> readLogo();
     QCoro::Task<> writeLogo(std::optional<QByteArray> bytes);
 
-    // The folder "scans"; a scan is named by a plain file name inside it.
+    // The folder "scans"; a scan is named by a plain file name inside it, and
+    // a link there counts as no scan.
     std::optional<QString> scanDir() const;
     QCoro::Task<std::optional<QByteArray>> readScan(QString name);
     QCoro::Task<> writeScan(QString name, std::optional<QByteArray> bytes);
+    // Stores a new scan under the name, or under the next free one while the
+    // name, or the name + companionSuffix, is taken (app::create); returns the
+    // name used. Without a support folder it stores nothing and gives the name.
+    QCoro::Task<QString> createScan(QString name, QByteArray bytes, QString companionSuffix);
     QCoro::Task<QList<FileEntry>> listScans();
 
 private:

@@ -45,7 +45,7 @@ bool syncToDisk(QFile &file)
 
 }  // namespace
 
-QString writeUnderFreeName(const QString &folder, QStringView name, QByteArrayView bytes)
+QString writeUnderFreeName(const QString &folder, QStringView name, QByteArrayView bytes, QStringView companionSuffix)
 {
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του φακέλου %1."), folder);
@@ -54,6 +54,8 @@ QString writeUnderFreeName(const QString &folder, QStringView name, QByteArrayVi
         const auto path = pathInside(folder, n == 1 ? safe : numberedName(safe, n));
         if (!path)
             break;
+        if (!companionSuffix.isEmpty() && QFileInfo::exists(*path + companionSuffix.toString()))
+            continue;
         QFile file(*path);
         // Created only when nothing has that name, not even a link: the name is ours.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -76,6 +76,18 @@ TEST(FreeFileName, ALinkAtTheNameIsTakenAndNeverFollowed)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+TEST(FreeFileName, ANameWhoseCompanionIsLeftIsTaken)
+{
+    QTemporaryDir root;
+    QFile left(root.filePath(QStringLiteral("scan.jpg.txt")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    EXPECT_EQ(platform::writeUnderFreeName(root.path(), u"scan.jpg", "x", u".txt"),
+              root.filePath(QStringLiteral("scan (2).jpg")));
+    EXPECT_EQ(platform::writeUnderFreeName(root.path(), u"other.jpg", "x", u".txt"),
+              root.filePath(QStringLiteral("other.jpg")));
+}
+
 TEST(FreeFileName, WritersAtOnceEachGetANameOfTheirOwn)
 {
     QTemporaryDir root;

@@ -4,6 +4,8 @@
 #include "app/order_workbook.h"
 #include "app/workbook.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -235,6 +237,16 @@ WorkbookLayout wideTable()
 }
 
 }  // namespace
+
+std::pair<int, int> cellPosition(const QString &ref)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z]+)(\\d+)$"));
+    const QRegularExpressionMatch match = pattern.match(ref);
+    int column = 0;
+    for (const QChar letter : match.captured(1))
+        column = column * 26 + (letter.unicode() - u'A' + 1);
+    return {match.captured(2).toInt() - 1, column - 1};
+}
 
 QList<WorkbookLayout> workbookLayouts()
 {

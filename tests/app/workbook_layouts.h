@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace testsupport {
 
@@ -33,5 +34,8 @@ struct WorkbookLayout {
 };
 
 QList<WorkbookLayout> workbookLayouts();
+
+// Row and column, from 0, of a reference such as "AB12".
+std::pair<int, int> cellPosition(const QString &ref);
 
 }  // namespace testsupport

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -33,19 +32,9 @@ for path in sys.stdin.read().split('\n'):
             print(json.dumps(list(csv.reader(f)), ensure_ascii=False))
 )";
 
-std::pair<int, int> gridPosition(const QString &ref)
-{
-    static const QRegularExpression pattern(QStringLiteral("^([A-Z]+)(\\d+)$"));
-    const QRegularExpressionMatch match = pattern.match(ref);
-    int column = 0;
-    for (const QChar letter : match.captured(1))
-        column = column * 26 + (letter.unicode() - u'A' + 1);
-    return {match.captured(2).toInt() - 1, column - 1};
-}
-
 std::string csvCell(const Json &rows, const QString &ref)
 {
-    const auto [row, column] = gridPosition(ref);
+    const auto [row, column] = testsupport::cellPosition(ref);
     if (row >= int(rows.size()) || column >= int(rows[row].size()))
         return {};
     return rows[row][column].get<std::string>();

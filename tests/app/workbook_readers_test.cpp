@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,20 +123,9 @@ TEST(WorkbookReaders, OpenpyxlAndZipfileReadEveryLayoutAsLaidOut)
     }
 }
 
-// "AB12" → row 11, column 27 of the grid.
-std::pair<int, int> gridPosition(const QString &ref)
-{
-    static const QRegularExpression pattern(QStringLiteral("^([A-Z]+)(\\d+)$"));
-    const QRegularExpressionMatch match = pattern.match(ref);
-    int column = 0;
-    for (const QChar letter : match.captured(1))
-        column = column * 26 + (letter.unicode() - u'A' + 1);
-    return {match.captured(2).toInt() - 1, column - 1};
-}
-
 QString gridCell(const engine::Grid &grid, const QString &ref)
 {
-    const auto [row, column] = gridPosition(ref);
+    const auto [row, column] = testsupport::cellPosition(ref);
     return row < grid.size() && column < grid[row].size() ? grid[row][column] : QString();
 }
 

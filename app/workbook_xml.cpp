@@ -117,10 +117,13 @@ QByteArray worksheet(const SheetLayout &sheet)
     QString xml = QStringLiteral("<worksheet xmlns=\"%1\">").arg(mainNs);
     if (!sheet.widths.isEmpty()) {
         xml += QStringLiteral("<cols>");
-        for (int k = 1; k <= sheet.widths.size(); ++k)
-            xml += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
-                       .arg(k)
-                       .arg(numberText(engine::Number::of(sheet.widths[k - 1])));
+        for (int k = 1; k <= sheet.widths.size(); ++k) {
+            const double width = sheet.widths[k - 1];
+            if (std::isfinite(width))
+                xml += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
+                           .arg(k)
+                           .arg(numberText(engine::Number::of(width)));
+        }
         xml += QStringLiteral("</cols>");
     }
     xml += QStringLiteral("<sheetData>");

@@ -6,10 +6,11 @@ namespace app {
 
 namespace {
 
-// Wide enough for the header, never narrower than 14.
+// Wide enough for the header's characters, never narrower than 14.
 double widthFor(const QString &header)
 {
-    return header.size() < 12 ? 14 : double(header.size() + 4);
+    const qsizetype characters = header.toUcs4().size();
+    return characters < 12 ? 14 : double(characters + 4);
 }
 
 QList<SheetCell> cellsOf(const CellRow &values, CellFormat format)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString sheetXml(const QByteArray &workbook)
@@ -86,6 +88,15 @@ TEST(WorkbookXml, CellsCarryAStyleOnlyWhenFormattedAndEmptyCellsOnlyWhenStyled)
     EXPECT_FALSE(xml.contains(QStringLiteral("s=\"0\"")));
 }
 
+TEST(WorkbookXml, APlainTableTakesTheWidthsItIsGiven)
+{
+    const QString xml = sheetXml(
+        app::buildTableXlsx(QStringLiteral("x"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {16.5, std::nan("")}));
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<cols><col min=\"1\" max=\"1\" width=\"16.5\" customWidth=\"1\"/></cols>")))
+        << xml.toStdString();
+}
+
 TEST(WorkbookXml, OnlyTheStyleSheetSpansSeveralLines)
 {
     for (const auto &[name, content] : testsupport::zipMembers(app::buildTableXlsx(QStringLiteral("x"), {}, {})))
@@ -126,6 +137,7 @@ TEST(ErpColumns, TheDateIsTheOrdersLocalDateElseToday)
         {QStringLiteral("2025-03-05T23:30:00Z"), QStringLiteral("06/03/2025")},
         {QStringLiteral("2025-03-05T23:30:00.250+02:00"), QStringLiteral("05/03/2025")},
         {QStringLiteral("2025-03-05T23:30:00"), QStringLiteral("05/03/2025")},
+        {QStringLiteral("2025-03-05"), QStringLiteral("05/03/2025")},
         {QStringLiteral("χθες"), QStringLiteral("01/04/2025")},
         {QString(), QStringLiteral("01/04/2025")},
     };

@@ -115,17 +115,16 @@ void appendCell(QString &xml, const QString &reference, const SheetCell &cell)
 QByteArray worksheet(const SheetLayout &sheet)
 {
     QString xml = QStringLiteral("<worksheet xmlns=\"%1\">").arg(mainNs);
-    if (!sheet.widths.isEmpty()) {
-        xml += QStringLiteral("<cols>");
-        for (int k = 1; k <= sheet.widths.size(); ++k) {
-            const double width = sheet.widths[k - 1];
-            if (std::isfinite(width))
-                xml += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
+    QString columns;
+    for (int k = 1; k <= sheet.widths.size(); ++k) {
+        const double width = sheet.widths[k - 1];
+        if (std::isfinite(width))
+            columns += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
                            .arg(k)
                            .arg(numberText(engine::Number::of(width)));
-        }
-        xml += QStringLiteral("</cols>");
     }
+    if (!columns.isEmpty())
+        xml += QStringLiteral("<cols>") + columns + QStringLiteral("</cols>");
     xml += QStringLiteral("<sheetData>");
     for (const SheetRow &row : sheet.rows) {
         const QString number = QString::number(row.number);

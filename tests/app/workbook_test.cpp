@@ -95,6 +95,8 @@ TEST(WorkbookXml, APlainTableTakesTheWidthsItIsGiven)
     EXPECT_TRUE(
         xml.contains(QStringLiteral("<cols><col min=\"1\" max=\"1\" width=\"16.5\" customWidth=\"1\"/></cols>")))
         << xml.toStdString();
+    EXPECT_FALSE(sheetXml(app::buildTableXlsx(QStringLiteral("x"), {QStringLiteral("a")}, {}, {std::nan("")}))
+                     .contains(QStringLiteral("<cols")));
 }
 
 TEST(WorkbookXml, OnlyTheStyleSheetSpansSeveralLines)

@@ -27,29 +27,20 @@ bool setByHand(const QString &how)
     return hows.contains(how);
 }
 
-StatQuantity wholeOrFraction(double value)
+StatQuantity quantityOf(const engine::Number &number)
 {
-    if (engine::isWholeNumber(value))
-        return qint64(value);
-    return value;
+    if (number.fraction)
+        return number.value;
+    return qint64(number.value);
 }
 
-// The row's pieces, else its written quantity read as a whole number, else as a
-// decimal number, else 0.
+// The row's pieces, else its written quantity read as a number, else 0.
 StatQuantity quantityOf(const engine::Row &row)
 {
     if (row.pieces)
-        return wholeOrFraction(*row.pieces);
-    const QString written = engine::trimmed(QString(row.qty).replace(u',', u'.'));
-    const std::optional<double> value = engine::parseStrictNumber(written);
-    if (!value)
-        return qint64(0);
-    static const QRegularExpression wholeText = engine::reFull(QStringLiteral("[+-]?\\d+"));
-    bool fits = false;
-    const qint64 whole = written.toLongLong(&fits);
-    if (fits && wholeText.match(written).hasMatch())
-        return whole;
-    return *value;
+        return quantityOf(engine::Number::of(*row.pieces));
+    const std::optional<engine::Number> written = engine::parseDecimalNumber(engine::trimmed(row.qty));
+    return written ? quantityOf(*written) : qint64(0);
 }
 
 Json quantityJson(const StatQuantity &quantity)

@@ -4,6 +4,7 @@
 #include "app/desktop_programs.h"
 #include "app/powershell_script.h"
 #include "app/program_info.h"
+#include "app/zip_archive_p.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/free_file_name.h"
@@ -13,9 +14,6 @@
 #include <QList>
 #include <QSysInfo>
 
-#include <zip.h>
-
-#include <memory>
 #include <utility>
 
 namespace app {
@@ -33,51 +31,12 @@ $mail.Body = $Body
 $mail.Display()
 )";
 
-using ZipEntries = QList<std::pair<QString, QByteArray>>;
-
-[[noreturn]] void zipFailed()
-{
-    throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία της αναφοράς."));
-}
-
-// The archive in memory; entry names are marked as UTF-8.
 QByteArray zipOf(const ZipEntries &entries)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    const std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> buffer(
-        zip_source_buffer_create(nullptr, 0, 0, &error), zip_source_free);
-    zip_error_fini(&error);
-    if (!buffer)
-        zipFailed();
-    zip_source_keep(buffer.get());  // stays ours after the archive is closed
-    zip_t *archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr);
-    if (!archive) {
-        zip_source_free(buffer.get());
-        zipFailed();
-    }
-    for (const auto &[name, bytes] : entries) {
-        zip_source_t *content = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!content || zip_file_add(archive, name.toUtf8().constData(), content, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(content);
-            zip_discard(archive);
-            zipFailed();
-        }
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        zipFailed();
-    }
-    zip_stat_t stat;
-    if (zip_source_stat(buffer.get(), &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
-        || zip_source_open(buffer.get()) != 0)
-        zipFailed();
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), stat.size);
-    zip_source_close(buffer.get());
-    if (read != zip_int64_t(stat.size))
-        zipFailed();
-    return bytes;
+    std::optional<QByteArray> archive = zipArchive(entries);
+    if (!archive)
+        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία της αναφοράς."));
+    return *std::move(archive);
 }
 
 QString reportFolder()

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-std::optional<double> parseStrictNumber(QStringView text)
+std::optional<Number> parseNumber(QStringView text)
 {
     std::string ascii;
     ascii.reserve(size_t(text.size()));
@@ -24,7 +24,9 @@ std::optional<double> parseStrictNumber(QStringView text)
     if (at(i) == u'+' || at(i) == u'-')
         ascii.push_back(char(text[i++].unicode()));
     qsizetype digits = takeDigits();
+    bool fraction = false;
     if (at(i) == u'.') {
+        fraction = true;
         ascii.push_back('.');
         ++i;
         digits += takeDigits();
@@ -32,6 +34,7 @@ std::optional<double> parseStrictNumber(QStringView text)
     if (digits == 0)
         return std::nullopt;
     if (at(i) == u'e' || at(i) == u'E') {
+        fraction = true;
         ascii.push_back('e');
         ++i;
         if (at(i) == u'+' || at(i) == u'-')
@@ -48,12 +51,29 @@ std::optional<double> parseStrictNumber(QStringView text)
     const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
     if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
-    return value;
+    return Number{value, fraction || !isWholeNumber(value)};
+}
+
+std::optional<double> parseStrictNumber(QStringView text)
+{
+    const std::optional<Number> number = parseNumber(text);
+    return number ? std::optional(number->value) : std::nullopt;
+}
+
+std::optional<Number> parseDecimalNumber(QStringView text)
+{
+    return parseNumber(text.toString().replace(u',', u'.'));
 }
 
 std::optional<double> parseDecimal(QStringView text)
 {
-    return parseStrictNumber(text.toString().replace(u',', u'.'));
+    const std::optional<Number> number = parseDecimalNumber(text);
+    return number ? std::optional(number->value) : std::nullopt;
+}
+
+Number Number::of(double value)
+{
+    return {value, !isWholeNumber(value)};
 }
 
 bool isWholeNumber(double value)

@@ -25,3 +25,22 @@ TEST(StrictNumber, RefusesNonFiniteAndDecoratedTexts)
         EXPECT_FALSE(parseStrictNumber(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
     }
 }
+
+TEST(StrictNumber, TellsWholeNumbersFromFractions)
+{
+    const std::pair<const char16_t *, engine::Number> cases[] = {
+        {u"3", {3, false}},
+        {u"-12", {-12, false}},
+        {u"3.0", {3, true}},
+        {u"5.", {5, true}},
+        {u"1e3", {1000, true}},
+        {u"2,5", {2.5, true}},
+        {u"99999999999999999999", {1e20, true}},  // beyond a 64-bit integer
+    };
+    for (const auto &[text, number] : cases)
+        EXPECT_EQ(engine::parseDecimalNumber(QString::fromUtf16(text)), number)
+            << QString::fromUtf16(text).toStdString();
+    EXPECT_FALSE(engine::parseNumber(u"2,5"));
+    EXPECT_EQ(engine::Number::of(4), (engine::Number{4, false}));
+    EXPECT_EQ(engine::Number::of(0.25), (engine::Number{0.25, true}));
+}

@@ -17,7 +17,7 @@ struct ExpectedCell {
     QString ref;
     nlohmann::ordered_json value;
     bool bold = false;
-    QString fill;
+    QString fill = {};
     double size = 11;
 };
 
@@ -26,11 +26,11 @@ struct WorkbookLayout {
     QString name;
     QByteArray bytes;
     QString sheetName;
-    QList<ExpectedCell> cells;
-    QStringList absent;            // references that hold no cell at all
-    QMap<QString, double> widths;  // column letters to width
-    QMap<int, double> heights;     // row number to height
-    QStringList merged;
+    QList<ExpectedCell> cells = {};
+    QStringList absent = {};            // references that hold no cell at all
+    QMap<QString, double> widths = {};  // column letters to width
+    QMap<int, double> heights = {};     // row number to height
+    QStringList merged = {};
 };
 
 QList<WorkbookLayout> workbookLayouts();

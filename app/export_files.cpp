@@ -46,8 +46,12 @@ QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services)
         draft.subject = file.subject;
         draft.body = file.body;
         draft.attachments = {path};
-        QCoro::Task<bool> composing = services.mailComposer->composeMail(std::move(draft));
-        const bool composed = co_await std::move(composing);
+        bool composed = false;
+        // A mail program that fails leaves the share sheet to take the file.
+        try {
+            QCoro::Task<bool> composing = services.mailComposer->composeMail(std::move(draft));
+            composed = co_await std::move(composing);
+        } catch (const services::ServiceError &) {}
         if (composed)
             co_return QStringLiteral("email");
     }

@@ -73,19 +73,23 @@ TEST(ExportFolder, IsTheSettingElseTheDocumentsSubfolder)
     platform::overrideFolders(std::nullopt);
 }
 
+enum class Composer { opens, declines, fails };
+
 class ScriptedComposer final : public services::UrlLauncher {
 public:
-    explicit ScriptedComposer(bool opens) : m_opens(opens) {}
+    explicit ScriptedComposer(Composer answer) : m_answer(answer) {}
     bool openUrl(QUrl) override { return false; }
     QCoro::Task<bool> composeMail(services::MailDraft draft) override
     {
         drafts.append(draft);
-        co_return m_opens;
+        if (m_answer == Composer::fails)
+            throw services::ServiceError(QStringLiteral("Το πρόγραμμα email δεν άνοιξε."));
+        co_return m_answer == Composer::opens;
     }
     QList<services::MailDraft> drafts;
 
 private:
-    bool m_opens;
+    Composer m_answer;
 };
 
 class ScriptedShareSheet final : public services::ShareSheet {
@@ -111,22 +115,23 @@ private:
     bool m_available;
 };
 
-TEST(SendWithAttachment, MailsTheFileOrSharesItWhenAskedOrWhenNoMailProgramOpens)
+TEST(SendWithAttachment, MailsTheFileOrSharesItWhenAskedOrWhenTheMailProgramFails)
 {
     struct Case {
         bool shareOnly;
-        bool composerOpens;
+        Composer composer;
         QString way;
         int drafts;
     };
     const Case cases[] = {
-        {false, true, QStringLiteral("email"), 1},
-        {false, false, QStringLiteral("share"), 1},
-        {true, true, QStringLiteral("share"), 0},
+        {false, Composer::opens, QStringLiteral("email"), 1},
+        {false, Composer::declines, QStringLiteral("share"), 1},
+        {false, Composer::fails, QStringLiteral("share"), 1},
+        {true, Composer::opens, QStringLiteral("share"), 0},
     };
     for (const Case &c : cases) {
         QTemporaryDir root;
-        ScriptedComposer composer(c.composerOpens);
+        ScriptedComposer composer(c.composer);
         ScriptedShareSheet shareSheet(true);
         app::HandOn file{root.path(),
                          QStringLiteral("Παραγγελία.xlsx"),

@@ -134,6 +134,19 @@ TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
     EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts")}));
 }
 
+// Work queued behind the closing, and anything asked later, never opens a new connection.
+TEST_F(ImapSourceTest, AClosedSourceRefusesWork)
+{
+    ImapSource source(account());
+    auto listing = source.list(3);
+    auto closing = source.close();
+    auto reading = source.read(QString::number(uids.at(0)));
+    EXPECT_EQ(runTask(std::move(listing)).size(), 2);
+    runTask(std::move(closing));
+    EXPECT_EQ(failureOf(std::move(reading)), QStringLiteral("Ο λογαριασμός email αποσυνδέθηκε."));
+    EXPECT_EQ(failureOf(source.folders()), QStringLiteral("Ο λογαριασμός email αποσυνδέθηκε."));
+}
+
 TEST_F(ImapSourceTest, ADroppedConnectionIsRetriedOnceWithANewOne)
 {
     ImapSource source(account());

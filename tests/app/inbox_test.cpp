@@ -12,18 +12,11 @@
 
 using namespace std::chrono_literals;
 using testsupport::entry;
+using testsupport::idsOf;
 using testsupport::runTask;
 using testsupport::SourceScript;
 
 namespace {
-
-QStringList idsOf(const QList<mail::MailHeader> &headers)
-{
-    QStringList ids;
-    for (const mail::MailHeader &header : headers)
-        ids.append(header.id);
-    return ids;
-}
 
 QCoro::Task<std::unique_ptr<mail::MailSource>> made(std::unique_ptr<mail::MailSource> source)
 {
@@ -260,20 +253,15 @@ TEST_F(InboxTest, TheStoredOpenedIdsAreTheNewest3000)
             ids.push_back("id" + std::to_string(i));
         runTask(storageOf(*state).writeJson(QStringLiteral("read"), {{"ids", ids}}));
     }
-    {
+    // Each start opens one more; the oldest still stored is the one dropped.
+    for (const int opened : {3001, 3002}) {
         const auto state = start();
-        runTask(state->markOpened(QStringLiteral("id3001")));
+        runTask(state->markOpened(QStringLiteral("id%1").arg(opened)));
         const QStringList stored = storedReadIds(*state);
         ASSERT_EQ(stored.size(), 3000);
-        EXPECT_EQ(stored.first(), QStringLiteral("id3001"));
-        EXPECT_EQ(stored.last(), QStringLiteral("id2"));
+        EXPECT_EQ(stored.first(), QStringLiteral("id%1").arg(opened));
+        EXPECT_EQ(stored.last(), QStringLiteral("id%1").arg(opened - 2999));
     }
-    const auto state = start();
-    runTask(state->markOpened(QStringLiteral("id3002")));
-    const QStringList stored = storedReadIds(*state);
-    ASSERT_EQ(stored.size(), 3000);
-    EXPECT_EQ(stored.first(), QStringLiteral("id3002"));
-    EXPECT_EQ(stored.last(), QStringLiteral("id3"));
 }
 
 TEST_F(InboxTest, TheSettingsDecideTheSourceAndItsExtras)

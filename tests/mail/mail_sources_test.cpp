@@ -12,30 +12,13 @@
 
 using namespace mail;
 using testsupport::entry;
+using testsupport::failureOf;
+using testsupport::idsOf;
 using testsupport::runTask;
 using testsupport::ScriptedSource;
 using testsupport::SourceScript;
 
 namespace {
-
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const base::UserError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no failure)");
-}
-
-QStringList idsOf(const QList<MailHeader> &headers)
-{
-    QStringList ids;
-    for (const MailHeader &header : headers)
-        ids.append(header.id);
-    return ids;
-}
 
 SourceScript answering(QList<MailHeader> headers)
 {

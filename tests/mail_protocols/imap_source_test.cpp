@@ -10,20 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace mail;
+using testsupport::failureOf;
 using testsupport::runTask;
 
 namespace {
-
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const platform::AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 class ImapSourceTest : public testing::Test {
 protected:

@@ -95,4 +95,12 @@ inline mail::MailHeader entry(const QString &id, int minutesAgo = 0, const QStri
     return header;
 }
 
+inline QStringList idsOf(const QList<mail::MailHeader> &headers)
+{
+    QStringList ids;
+    for (const mail::MailHeader &header : headers)
+        ids.append(header.id);
+    return ids;
+}
+
 }  // namespace testsupport

@@ -6,7 +6,7 @@
 #include "app/device_code_p.h"
 #include "app/error_text.h"
 #include "app/export_files.h"
-#include "app/single_flight.h"
+#include "app/single_flight_p.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
 #include "mail/demo_source.h"

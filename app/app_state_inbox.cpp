@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/error_text.h"
-#include "app/single_flight.h"
+#include "app/single_flight_p.h"
 #include "app/translation.h"
 #include "engine/text_keys.h"
 #include "mail/demo_source.h"
@@ -34,6 +34,15 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> ready(std::unique_ptr<mail::MailS
 quint16 portOf(int port)
 {
     return static_cast<quint16>(std::clamp(port, 0, 65535));
+}
+
+// Closing says goodbye: a source that fails at it keeps nothing from going on.
+QCoro::Task<> closeQuietly(std::shared_ptr<mail::MailSource> source)
+{
+    try {
+        auto closing = source->close();
+        co_await std::move(closing);
+    } catch (...) {}
 }
 
 void sortNewestFirst(QList<mail::MailHeader> &entries)
@@ -85,23 +94,18 @@ QCoro::Task<> AppState::connect()
 {
     const QPointer<AppState> self(this);
     const quint64 connection = nextGeneration();
-    const std::shared_ptr<mail::MailSource> old = m_source;
-    try {
-        auto closing = old->close();
-        co_await std::move(closing);
-    } catch (...) {
-        // An account that cannot say goodbye does not keep the next one away.
-    }
+    auto closing = closeQuietly(m_source);
+    co_await std::move(closing);
     if (!self)
         co_return;
     auto building = buildSource();
-    std::unique_ptr<mail::MailSource> built = co_await std::move(building);
+    std::shared_ptr<mail::MailSource> built = co_await std::move(building);
     if (!self)
         co_return;
     if (connection != m_sourceGeneration) {
         // A later connect began meanwhile and puts its own source in place.
-        auto closing = built->close();
-        co_await std::move(closing);
+        auto dropping = closeQuietly(std::move(built));
+        co_await std::move(dropping);
         co_return;
     }
     m_source = std::move(built);
@@ -304,7 +308,7 @@ QCoro::Task<> AppState::setImap2Password(QString value)
 QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host, int port, QString user,
                                                                    QString password)
 {
-    const std::unique_ptr<mail::ImapSource> probe =
+    const std::shared_ptr<mail::ImapSource> probe =
         m_imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"));
     QList<std::pair<QString, QString>> folders;
     std::exception_ptr failure;
@@ -314,12 +318,8 @@ QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host,
     } catch (...) {
         failure = std::current_exception();
     }
-    try {
-        auto closing = probe->close();
-        co_await std::move(closing);
-    } catch (...) {
-        // The folders are known, or the failure that matters is the first one.
-    }
+    auto closing = closeQuietly(probe);
+    co_await std::move(closing);
     if (failure)
         std::rethrow_exception(failure);
     co_return folders;

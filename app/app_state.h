@@ -136,8 +136,9 @@ public:
     // lacked; 0 when that list was empty.
     int newCount() const { return m_newCount; }
 
-    // Closes the current source, builds the one the settings describe and
-    // refreshes. Never fails: a source that cannot work says so when listed.
+    // Builds the source the settings describe, puts it in the place of the
+    // current one, closes that and refreshes. Never fails: a source that cannot
+    // work says so when listed.
     QCoro::Task<> connect();
     // Lists the scans and the mails again. Never fails: a failure becomes
     // inboxError() or warning(), and loading ends in every case. A refresh asked
@@ -193,7 +194,7 @@ private:
     QCoro::Task<std::unique_ptr<mail::MailSource>> buildSource();
     QCoro::Task<std::unique_ptr<mail::MailSource>> makeImapSource();
     // Starts a new generation of the source: answers of work begun before it are dropped.
-    quint64 nextGeneration() { return ++m_sourceGeneration; }
+    void nextGeneration() { ++m_sourceGeneration; }
 
     Storage m_storage;
     Settings m_settings;
@@ -223,8 +224,8 @@ private:
     // Shared with the operations under way on it, so that a source replaced by
     // connect lives until they end; closed, it refuses anything new.
     std::shared_ptr<mail::MailSource> m_source;
-    // Counts connections and the steps of each: work on the source records the
-    // generation it began in and keeps its answer only while it is unchanged.
+    // Counts connections: work on the source records the generation it began
+    // in and keeps its answer only while it is unchanged.
     quint64 m_sourceGeneration = 0;
     QHash<QString, SourceMaker> m_sourceMakers;
     ImapOpener m_imapOpener;

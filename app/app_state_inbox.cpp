@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -90,31 +91,26 @@ std::optional<QString> AppState::warning() const
     return i18n::trf(QStringLiteral("Δεν διαβάστηκε: {0}"), parts.join(QStringLiteral("; ")));
 }
 
+// The new source takes the old one's place before the old one closes, so that
+// nothing asked meanwhile meets a closed source; the new one is first listed
+// once the old one has closed.
 QCoro::Task<> AppState::connect()
 {
     const QPointer<AppState> self(this);
-    const quint64 connection = nextGeneration();
-    auto closing = closeQuietly(m_source);
-    co_await std::move(closing);
-    if (!self)
-        co_return;
     auto building = buildSource();
     std::shared_ptr<mail::MailSource> built = co_await std::move(building);
     if (!self)
         co_return;
-    if (connection != m_sourceGeneration) {
-        // A later connect began meanwhile and puts its own source in place.
-        auto dropping = closeQuietly(std::move(built));
-        co_await std::move(dropping);
-        co_return;
-    }
-    m_source = std::move(built);
-    // Whatever was begun on the closed source while this one was built is dropped too.
+    std::shared_ptr<mail::MailSource> old = std::exchange(m_source, std::move(built));
     nextGeneration();
     m_readCache.clear();
     // The old account's entries would be read from the new one.
     m_mails.clear();
     notify();
+    auto closing = closeQuietly(std::move(old));
+    co_await std::move(closing);
+    if (!self)
+        co_return;
     auto refreshing = refresh();
     co_await std::move(refreshing);
 }

@@ -46,6 +46,16 @@ QCoro::Task<> closeQuietly(std::shared_ptr<mail::MailSource> source)
     } catch (...) {}
 }
 
+// Against an empty list before, nothing counts as new: not the first listing,
+// nor the one after an empty inbox.
+int newEntries(const QList<mail::MailHeader> &listed, const QSet<QString> &before)
+{
+    if (before.isEmpty())
+        return 0;
+    return int(std::count_if(listed.cbegin(), listed.cend(),
+                             [&before](const mail::MailHeader &header) { return !before.contains(header.id); }));
+}
+
 void sortNewestFirst(QList<mail::MailHeader> &entries)
 {
     std::stable_sort(entries.begin(), entries.end(),
@@ -198,12 +208,7 @@ QCoro::Task<> AppState::refreshOnce()
         if (!self)
             co_return;
         if (generation == m_sourceGeneration) {
-            m_newCount =
-                before.isEmpty()
-                    ? 0
-                    : int(std::count_if(listed.cbegin(), listed.cend(), [&before](const mail::MailHeader &header) {
-                          return !before.contains(header.id);
-                      }));
+            m_newCount = newEntries(listed, before);
             m_mails = std::move(listed);
             m_lastRefresh = platform::systemClock().now().toLocalTime();
             m_sourceErrors = source->errors();

@@ -167,6 +167,19 @@ TEST_F(InboxTest, AConnectionDuringARefreshDropsTheOldSourcesLateAnswers)
     EXPECT_EQ(scripts[0].mostListingAtOnce, 1);
 }
 
+TEST_F(InboxTest, WhileTheOldSourceClosesTheNewOneServes)
+{
+    scripts.resize(2);
+    scripts[0].closeDelay = 200ms;
+    const auto state = startScripted();
+    auto connecting = state->connect();
+    EXPECT_EQ(runTask(state->readMail(QStringLiteral("5"))).subject, QStringLiteral("scripted 1 5"));
+    EXPECT_EQ(scripts[1].lists, 0);  // listed only once the old one has closed
+    runTask(std::move(connecting));
+    EXPECT_EQ(scripts[1].lists, 1);
+    EXPECT_TRUE(scripts[0].reads.isEmpty());
+}
+
 TEST_F(InboxTest, AMessageIsReadOncePerConnection)
 {
     const auto state = startScripted();

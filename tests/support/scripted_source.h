@@ -23,6 +23,7 @@ struct SourceScript {
 
     QList<Answer> answers;  // the last one repeats
     std::chrono::milliseconds readDelay{0};
+    std::chrono::milliseconds closeDelay{0};
     bool marksFail = false;
 
     int lists = 0;
@@ -74,8 +75,9 @@ public:
     }
     QCoro::Task<> close() override
     {
+        markClosed();
         ++m_script.closes;
-        return MailSource::close();
+        co_await QCoro::sleepFor(m_script.closeDelay);
     }
 
 private:

@@ -6,8 +6,10 @@
 #include "app/device_code_p.h"
 #include "app/error_text.h"
 #include "app/export_files.h"
+#include "app/single_flight_p.h"
 #include "app/translation.h"
 #include "engine/learned_store_json.h"
+#include "mail/demo_source.h"
 #include "platform/clock.h"
 #include "platform/device_kind.h"
 #include "platform/keychain_secret_store.h"
@@ -24,7 +26,12 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     // Known before start-up, so that the first frame already has the desktop's theme.
     , m_isDesktop(platform::isDesktop())
     , m_catalogLoads(std::make_unique<CatalogLoads>())
-{}
+    , m_source(std::make_shared<mail::DemoSource>())
+    , m_imapOpener(mail::createImap)
+    , m_refreshes(std::make_unique<SingleFlight>([this] { return refreshOnce(); }))
+{
+    addBuiltInSourceMakers();
+}
 
 AppState::~AppState() = default;
 
@@ -47,10 +54,9 @@ QString AppState::outDir() const
 QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
 {
     const QDateTime now = platform::systemClock().now();
-    // The state has no mail source of its own yet: no account is connected.
     const ReportFacts facts{now,
                             m_installationCode,
-                            QStringLiteral("Χωρίς λογαριασμό email"),
+                            m_source->label(),
                             m_catalog ? m_catalog->items().size() : 0,
                             m_error ? std::optional<QString>(shownMessage(m_error)) : std::nullopt,
                             std::nullopt,
@@ -91,11 +97,14 @@ QCoro::Task<> AppState::init()
         if (!self)
             co_return;
         m_error = std::current_exception();
+        // The first refresh would end the loading condition; this start never
+        // reaches it, and no screen may wait for it forever.
+        m_loading = false;
+        notify();
+        co_return;
     }
-    // The inbox refresh ends the loading condition once there is one; until
-    // then start-up ends it here, also after a failure, so no screen waits forever.
-    m_loading = false;
-    notify();
+    auto connecting = connect();
+    co_await std::move(connecting);
 }
 
 QCoro::Task<> AppState::_loadLocal()
@@ -175,8 +184,10 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     if (!self)
         co_return;
     notify();
-    // The mail sources are rebuilt here once the inbox can connect.
-    (void)reconnect;
+    if (!reconnect)
+        co_return;
+    auto connecting = connect();
+    co_await std::move(connecting);
 }
 
 QCoro::Task<> AppState::_writeSettings()

@@ -9,6 +9,8 @@
 #include "app/stats_file.h"
 #include "app/storage.h"
 #include "mail/attachments.h"
+#include "mail/imap_source.h"
+#include "mail/mail_source.h"
 #include "mail/mail_types.h"
 #include "engine/catalog.h"
 #include "engine/customers.h"
@@ -16,6 +18,7 @@
 #include "platform/clock.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QCoroTask>
@@ -23,10 +26,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace app {
 
 class CatalogLoads;
+class SingleFlight;
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields through the accessors, change them only through its operations and
@@ -176,6 +181,54 @@ public:
     using Transcriber = std::function<QCoro::Task<mail::AiReading>(QByteArray bytes, bool isPdf)>;
     void setTranscriber(Transcriber transcriber) { m_transcriber = std::move(transcriber); }
 
+    // The inbox. The current mail source: the demo inbox until start-up connects.
+    const mail::MailSource &source() const { return *m_source; }
+    // The source's entries of the last days, as the last successful refresh of
+    // this connection found them.
+    const QList<mail::MailHeader> &mails() const { return m_mails; }
+    // Scans and mails together, newest first.
+    QList<mail::MailHeader> allMails() const;
+    // Why the last refresh could not list the mails, in the display language;
+    // none when it could. (error() is the failure of the start-up.)
+    std::optional<QString> inboxError() const;
+    // What the last refresh could not read although it listed the rest.
+    std::optional<QString> warning() const;
+    // When a refresh last listed the mails.
+    const std::optional<QDateTime> &lastRefresh() const { return m_lastRefresh; }
+    // The entries the last successful refresh found that the list before it
+    // lacked; 0 when that list was empty.
+    int newCount() const { return m_newCount; }
+
+    // Builds the source the settings describe, puts it in the place of the
+    // current one, closes that and refreshes. Never fails: a source that cannot
+    // work says so when listed.
+    QCoro::Task<> connect();
+    // Lists the scans and the mails again. Never fails: a failure becomes
+    // inboxError() or warning(), and loading ends in every case. A refresh asked
+    // for while one runs waits for one that starts after it.
+    QCoro::Task<> refresh();
+    // Remembers an opened entry and, with the setting markRead, marks it at its
+    // server once; a failure of that marking is dropped.
+    QCoro::Task<> markOpened(QString id);
+    // The message of an entry, read once per connection; the source's failure
+    // passes on.
+    QCoro::Task<mail::MailRead> readMail(QString id);
+    bool isOrder(const mail::MailHeader &header) const;
+    // Stored as given: an empty password reads like none.
+    QCoro::Task<> setImapPassword(QString value);
+    QCoro::Task<> setImap2Password(QString value);
+    // The folders of an IMAP account from the settings screen, as (id, label)
+    // pairs; the current source and the settings stay as they are.
+    QCoro::Task<QList<std::pair<QString, QString>>> testImap(QString host, int port, QString user, QString password);
+
+    // How connect builds the main source of a value of the setting mailKind. The
+    // kinds of account arrive one by one; a value the table lacks is Microsoft 365.
+    using SourceMaker = std::function<QCoro::Task<std::unique_ptr<mail::MailSource>>()>;
+    void setSourceMaker(const QString &kind, SourceMaker maker) { m_sourceMakers.insert(kind, std::move(maker)); }
+    // How every IMAP account is opened (host, port, user, password, folder).
+    using ImapOpener = std::function<std::unique_ptr<mail::ImapSource>(QString, quint16, QString, QString, QString)>;
+    void setImapOpener(ImapOpener opener) { m_imapOpener = std::move(opener); }
+
 signals:
     void changed();
 
@@ -198,6 +251,15 @@ private:
     OrderedIds idsOf(const QString &document) const;
     // Stores the bytes as a new scan under the name or a free one; the id.
     QCoro::Task<QString> storeScan(QString name, QByteArray bytes);
+    // The document of an id set: the newest 3,000, newest first.
+    static platform::Json idsDocument(const OrderedIds &ids);
+    void addBuiltInSourceMakers();
+    // One run of refresh().
+    QCoro::Task<> refreshOnce();
+    QCoro::Task<std::unique_ptr<mail::MailSource>> buildSource();
+    QCoro::Task<std::unique_ptr<mail::MailSource>> makeImapSource();
+    // Starts a new generation of the source: answers of work begun before it are dropped.
+    void nextGeneration() { ++m_sourceGeneration; }
 
     Storage m_storage;
     Settings m_settings;
@@ -229,6 +291,25 @@ private:
     Transcriber m_transcriber;
     // Messages read during this connection, by entry id.
     QHash<QString, mail::MailRead> m_readCache;
+    // Shared with the operations under way on it, so that a source replaced by
+    // connect lives until they end; closed, it refuses anything new.
+    std::shared_ptr<mail::MailSource> m_source;
+    // Counts connections: work on the source records the generation it began
+    // in and keeps its answer only while it is unchanged.
+    quint64 m_sourceGeneration = 0;
+    QHash<QString, SourceMaker> m_sourceMakers;
+    ImapOpener m_imapOpener;
+    std::unique_ptr<SingleFlight> m_refreshes;
+    QList<mail::MailHeader> m_mails;
+    // The failure of the last listing, with the label of the source that failed.
+    std::exception_ptr m_listFailure;
+    QString m_listFailureLabel;
+    // The partial failures of the last refresh: the source's own texts, and
+    // the scan listing's failure.
+    QStringList m_sourceErrors;
+    std::exception_ptr m_scanFailure;
+    std::optional<QDateTime> m_lastRefresh;
+    int m_newCount = 0;
 };
 
 }  // namespace app

@@ -50,12 +50,6 @@ QString headerText(const QByteArray &value)
     return decodeHeader(utf8OrGreek(value));
 }
 
-QDateTime toMinute(QDateTime when)
-{
-    when = when.toLocalTime();
-    return QDateTime(when.date(), QTime(when.time().hour(), when.time().minute()));
-}
-
 }  // namespace
 
 std::pair<QString, quint16> smtpFor(const QString &imapHost)
@@ -100,6 +94,7 @@ template <typename T>
 QCoro::Task<T> ImapSource::run(std::function<QCoro::Task<T>(ImapClient *)> operation)
 {
     const auto turn = co_await m_queue.turn();
+    refuseWhenClosed();
     for (int attempt = 1;; ++attempt) {
         try {
             auto connecting = connected();
@@ -263,6 +258,8 @@ QCoro::Task<> ImapSource::sendOrder(QString to, QString subject, QString body, Q
 
 QCoro::Task<> ImapSource::close()
 {
+    // At once, so that operations still waiting for their turn refuse as well.
+    markClosed();
     const auto turn = co_await m_queue.turn();
     if (m_client)
         co_await m_client->logout();

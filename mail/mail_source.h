@@ -38,8 +38,24 @@ public:
         throw UnsupportedOperation(QStringLiteral("Αυτός ο λογαριασμός δεν στέλνει απευθείας."));
         co_return;
     }
-    // Releases connections.
-    virtual QCoro::Task<> close() { co_return; }
+    // Releases connections. A closed source refuses work: its owner has moved
+    // on to another, and a late call must not reach the old account.
+    virtual QCoro::Task<> close()
+    {
+        markClosed();
+        co_return;
+    }
+
+protected:
+    void markClosed() { m_closed = true; }
+    void refuseWhenClosed() const
+    {
+        if (m_closed)
+            throw platform::AppError(QStringLiteral("Ο λογαριασμός email αποσυνδέθηκε."));
+    }
+
+private:
+    bool m_closed = false;
 };
 
 }  // namespace mail

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 namespace mail {
 
@@ -25,5 +26,8 @@ struct MailRead {
     QStringList lines;
     QStringList notes;
 };
+
+// The time of an entry as the inbox holds it: local time of the zone, cut to the minute.
+QDateTime toMinute(const QDateTime &when, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 }  // namespace mail

@@ -59,8 +59,9 @@ TEST(SendTexts, NameTheCustomerTheSalespersonAndTheRowsToCheck)
     for (const Case &c : cases) {
         const SendTexts texts = sendTexts(c.order, salesNamed(c.salesName));
         EXPECT_EQ(texts.subject, c.subject);
-        if (!c.body.isEmpty())
+        if (!c.body.isEmpty()) {
             EXPECT_EQ(texts.body, c.body);
+        }
         EXPECT_FALSE(texts.fileName.contains(u'\n'));
     }
     EXPECT_EQ(sendTexts(orderOf(std::nullopt, QString(), {}), {}).fileName,

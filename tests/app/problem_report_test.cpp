@@ -199,6 +199,7 @@ TEST_F(ProblemReport, TheStatesReportCarriesItsFactsAndSettingsButNoSecret)
     const QString info = entries.at(QStringLiteral("πληροφορίες.txt")).text;
     const QString settings = entries.at(QStringLiteral("ρυθμίσεις.json")).text;
     EXPECT_TRUE(info.contains(QStringLiteral("\nΚωδικός υπολογιστή: ") + state.installationCode() + u'\n'));
+    EXPECT_TRUE(info.contains(QStringLiteral("Email: Demo email\n")));
     EXPECT_TRUE(info.contains(QStringLiteral("\nΚατάλογος: %1 είδη\n\nΠεριγραφή:\nΚόλλησε.")
                                   .arg(state.catalog() ? state.catalog()->items().size() : 0)));
     EXPECT_EQ(*platform::parseJson(settings.toUtf8()), state.settings().toJson());

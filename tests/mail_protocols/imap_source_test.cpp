@@ -10,20 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace mail;
+using testsupport::failureOf;
 using testsupport::runTask;
 
 namespace {
-
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const platform::AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 class ImapSourceTest : public testing::Test {
 protected:
@@ -132,6 +122,19 @@ TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
         ids.append(id);
     }
     EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts")}));
+}
+
+// Work queued behind the closing, and anything asked later, never opens a new connection.
+TEST_F(ImapSourceTest, AClosedSourceRefusesWork)
+{
+    ImapSource source(account());
+    auto listing = source.list(3);
+    auto closing = source.close();
+    auto reading = source.read(QString::number(uids.at(0)));
+    EXPECT_EQ(runTask(std::move(listing)).size(), 2);
+    runTask(std::move(closing));
+    EXPECT_EQ(failureOf(std::move(reading)), QStringLiteral("Ο λογαριασμός email αποσυνδέθηκε."));
+    EXPECT_EQ(failureOf(source.folders()), QStringLiteral("Ο λογαριασμός email αποσυνδέθηκε."));
 }
 
 TEST_F(ImapSourceTest, ADroppedConnectionIsRetriedOnceWithANewOne)

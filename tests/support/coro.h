@@ -3,7 +3,10 @@
 // Runs a coroutine to its end on the event loop, for tests. Unlike QCoro::waitFor
 // it hands on what the coroutine throws and gives up after a time limit rather
 // than hanging the test.
+#include "base/user_error.h"
+
 #include <QCoroTask>
+#include <QString>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -62,6 +65,18 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
         std::rethrow_exception(outcome->failure);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
+}
+
+// The message of what the coroutine fails with, for tests of failures.
+template <typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const base::UserError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no failure)");
 }
 
 }  // namespace testsupport

@@ -1,0 +1,325 @@
+#include "app/app_state.h"
+
+#include "app/error_text.h"
+#include "app/single_flight_p.h"
+#include "app/translation.h"
+#include "engine/text_keys.h"
+#include "mail/demo_source.h"
+#include "mail/multi_source.h"
+#include "mail/no_mail_source.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// At most this many opened ids are stored.
+constexpr qsizetype storedIdsCap = 3000;
+
+QCoro::Task<std::unique_ptr<mail::MailSource>> ready(std::unique_ptr<mail::MailSource> source)
+{
+    co_return source;
+}
+
+quint16 portOf(int port)
+{
+    return static_cast<quint16>(std::clamp(port, 0, 65535));
+}
+
+// Closing says goodbye: a source that fails at it keeps nothing from going on.
+QCoro::Task<> closeQuietly(std::shared_ptr<mail::MailSource> source)
+{
+    try {
+        auto closing = source->close();
+        co_await std::move(closing);
+    } catch (...) {}
+}
+
+// Against an empty list before, nothing counts as new: not the first listing,
+// nor the one after an empty inbox.
+int newEntries(const QList<mail::MailHeader> &listed, const QSet<QString> &before)
+{
+    if (before.isEmpty())
+        return 0;
+    return int(std::count_if(listed.cbegin(), listed.cend(),
+                             [&before](const mail::MailHeader &header) { return !before.contains(header.id); }));
+}
+
+void sortNewestFirst(QList<mail::MailHeader> &entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const mail::MailHeader &a, const mail::MailHeader &b) { return a.date > b.date; });
+}
+
+}  // namespace
+
+void AppState::addBuiltInSourceMakers()
+{
+    m_sourceMakers.insert(QStringLiteral("none"), [] { return ready(std::make_unique<mail::NoMailSource>()); });
+    m_sourceMakers.insert(QStringLiteral("imap"), [this] { return makeImapSource(); });
+    // Until their sources exist these accounts say so when listed, rather than look empty.
+    m_sourceMakers.insert(QStringLiteral("outlook"),
+                          [] { return ready(std::make_unique<mail::UnavailableSource>(QStringLiteral("Outlook"))); });
+    m_sourceMakers.insert(QStringLiteral("microsoft"), [] {
+        return ready(std::make_unique<mail::UnavailableSource>(QStringLiteral("Microsoft 365")));
+    });
+}
+
+QList<mail::MailHeader> AppState::allMails() const
+{
+    QList<mail::MailHeader> all = m_scans + m_mails;
+    sortNewestFirst(all);
+    return all;
+}
+
+std::optional<QString> AppState::inboxError() const
+{
+    if (!m_listFailure)
+        return std::nullopt;
+    return i18n::trf(QStringLiteral("Δεν ήταν δυνατή η ανάγνωση των email ({0}).\n{1}"), i18n::tr(m_listFailureLabel),
+                     shownMessage(m_listFailure));
+}
+
+std::optional<QString> AppState::warning() const
+{
+    QStringList parts = m_sourceErrors;
+    if (m_scanFailure)
+        parts.append(i18n::trf(QStringLiteral("Σαρώσεις: {0}"), shownMessage(m_scanFailure)));
+    if (parts.isEmpty())
+        return std::nullopt;
+    return i18n::trf(QStringLiteral("Δεν διαβάστηκε: {0}"), parts.join(QStringLiteral("; ")));
+}
+
+// The new source takes the old one's place before the old one closes, so that
+// nothing asked meanwhile meets a closed source; the new one is first listed
+// once the old one has closed.
+QCoro::Task<> AppState::connect()
+{
+    const QPointer<AppState> self(this);
+    auto building = buildSource();
+    std::shared_ptr<mail::MailSource> built = co_await std::move(building);
+    if (!self)
+        co_return;
+    std::shared_ptr<mail::MailSource> old = std::exchange(m_source, std::move(built));
+    nextGeneration();
+    m_readCache.clear();
+    // The old account's entries would be read from the new one.
+    m_mails.clear();
+    notify();
+    auto closing = closeQuietly(std::move(old));
+    co_await std::move(closing);
+    if (!self)
+        co_return;
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
+{
+    const QPointer<AppState> self(this);
+    if (demoMode())
+        co_return std::make_unique<mail::DemoSource>(clock());
+    const QString kind =
+        m_sourceMakers.contains(m_settings.mailKind) ? m_settings.mailKind : QStringLiteral("microsoft");
+    auto making = m_sourceMakers.value(kind)();
+    std::unique_ptr<mail::MailSource> primary = co_await std::move(making);
+    if (!self)
+        co_return primary;
+    std::vector<mail::MultiSource::Extra> extras;
+    if (m_settings.mail2 && !m_settings.mail2User.isEmpty()) {
+        auto reading = m_storage.secret(QStringLiteral("imap2_password"));
+        const std::optional<QString> password = co_await std::move(reading);
+        if (!self)
+            co_return primary;
+        extras.emplace_back(QStringLiteral("2:"),
+                            m_imapOpener(m_settings.mail2Host, portOf(m_settings.mail2Port), m_settings.mail2User,
+                                         password.value_or(QString()), m_settings.mail2Folder));
+    }
+    if (!m_settings.relayUrl.isEmpty()) {
+        auto reading = m_storage.secret(QStringLiteral("relay_key"));
+        const std::optional<QString> key = co_await std::move(reading);
+        if (!self)
+            co_return primary;
+        // The relay's own source is not built yet: its entries report that instead of missing silently.
+        if (key && !key->isEmpty())
+            extras.emplace_back(QStringLiteral("m:"),
+                                std::make_unique<mail::UnavailableSource>(QStringLiteral("Viber / WhatsApp")));
+    }
+    if (extras.empty())
+        co_return primary;
+    co_return std::make_unique<mail::MultiSource>(std::move(primary), std::move(extras));
+}
+
+QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
+{
+    const QPointer<AppState> self(this);
+    auto reading = m_storage.secret(QStringLiteral("imap_password"));
+    const std::optional<QString> password = co_await std::move(reading);
+    if (!self)
+        co_return std::make_unique<mail::NoMailSource>();
+    co_return std::unique_ptr<mail::MailSource>(m_imapOpener(m_settings.imapHost, portOf(m_settings.imapPort),
+                                                             m_settings.imapUser, password.value_or(QString()),
+                                                             m_settings.imapFolder));
+}
+
+QCoro::Task<> AppState::refresh()
+{
+    auto running = m_refreshes->run();
+    co_await std::move(running);
+}
+
+QCoro::Task<> AppState::refreshOnce()
+{
+    const QPointer<AppState> self(this);
+    m_loading = true;
+    m_listFailure = {};
+    m_listFailureLabel.clear();
+    m_sourceErrors.clear();
+    m_scanFailure = {};
+    notify();
+    // A run belongs to the source it began with, however long the scans take.
+    const std::shared_ptr<mail::MailSource> source = m_source;
+    const quint64 generation = m_sourceGeneration;
+    try {
+        auto scanning = loadScans();
+        co_await std::move(scanning);
+    } catch (...) {
+        if (self)
+            m_scanFailure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    QSet<QString> before;
+    for (const mail::MailHeader &header : std::as_const(m_mails))
+        before.insert(header.id);
+    try {
+        auto listing = source->list(m_settings.days);
+        QList<mail::MailHeader> listed = co_await std::move(listing);
+        if (!self)
+            co_return;
+        if (generation == m_sourceGeneration) {
+            m_newCount = newEntries(listed, before);
+            m_mails = std::move(listed);
+            m_lastRefresh = clock().now().toLocalTime();
+            m_sourceErrors = source->errors();
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (generation == m_sourceGeneration) {
+            m_listFailure = std::current_exception();
+            m_listFailureLabel = source->label();
+        }
+    }
+    m_loading = false;
+    notify();
+}
+
+QCoro::Task<> AppState::markOpened(QString id)
+{
+    const QPointer<AppState> self(this);
+    if (m_readIds.contains(id))
+        co_return;
+    m_readIds.add(id);
+    const std::shared_ptr<mail::MailSource> source = m_source;
+    const quint64 generation = m_sourceGeneration;
+    try {
+        auto writing = m_storage.writeJson(QStringLiteral("read"), idsDocument(m_readIds));
+        co_await std::move(writing);
+    } catch (...) {
+        // Upkeep: the entry stays opened for this run.
+    }
+    if (!self)
+        co_return;
+    notify();
+    // An id of the previous account must not be marked on the next one.
+    if (!m_settings.markRead || isScan(id) || generation != m_sourceGeneration)
+        co_return;
+    try {
+        auto marking = source->markOpened(id);
+        co_await std::move(marking);
+    } catch (...) {
+        // The entry is opened here whether or not its server heard of it.
+    }
+}
+
+platform::Json AppState::idsDocument(const OrderedIds &ids)
+{
+    platform::Json list = platform::Json::array();
+    const QStringList &oldestFirst = ids.oldestFirst();
+    for (auto it = oldestFirst.crbegin(); it != oldestFirst.crend() && qsizetype(list.size()) < storedIdsCap; ++it)
+        list.push_back(platform::toUtf8(*it));
+    return {{"ids", std::move(list)}};
+}
+
+QCoro::Task<mail::MailRead> AppState::readMail(QString id)
+{
+    const QPointer<AppState> self(this);
+    if (const auto cached = m_readCache.constFind(id); cached != m_readCache.cend())
+        co_return *cached;
+    const std::shared_ptr<mail::MailSource> source = m_source;
+    const quint64 generation = m_sourceGeneration;
+    mail::MailRead read;
+    if (isScan(id)) {
+        auto reading = _readScan(id);
+        read = co_await std::move(reading);
+    } else {
+        auto reading = source->read(id);
+        read = co_await std::move(reading);
+    }
+    // A read of the previous connection does not fill this one's cache.
+    if (self && generation == m_sourceGeneration)
+        m_readCache.insert(id, read);
+    co_return read;
+}
+
+bool AppState::isOrder(const mail::MailHeader &header) const
+{
+    if (isScan(header.id) || header.id.startsWith(QStringLiteral("m:")))
+        return true;
+    const QString subject = engine::norm(header.subject);
+    for (const QString &word : {QStringLiteral("ΠΑΡΑΓΓΕΛ"), QStringLiteral("ORDER"), QStringLiteral("ΣΥΜΠΛΗΡΩΜ")})
+        if (subject.contains(word))
+            return true;
+    return m_store.isShared(header.fromEmail);
+}
+
+QCoro::Task<> AppState::setImapPassword(QString value)
+{
+    auto storing = m_storage.setSecret(QStringLiteral("imap_password"), std::move(value));
+    co_await std::move(storing);
+}
+
+QCoro::Task<> AppState::setImap2Password(QString value)
+{
+    auto storing = m_storage.setSecret(QStringLiteral("imap2_password"), std::move(value));
+    co_await std::move(storing);
+}
+
+QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host, int port, QString user,
+                                                                   QString password)
+{
+    const std::shared_ptr<mail::ImapSource> probe =
+        m_imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"));
+    QList<std::pair<QString, QString>> folders;
+    std::exception_ptr failure;
+    try {
+        auto listing = probe->folders();
+        folders = co_await std::move(listing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto closing = closeQuietly(probe);
+    co_await std::move(closing);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return folders;
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#pragma once
+
+// A mail source for tests: each list takes the next scripted answer, after its
+// delay, and everything asked of it is recorded in a script that the test owns,
+// so the record outlives the source.
+#include "mail/mail_source.h"
+
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+namespace testsupport {
+
+struct SourceScript {
+    struct Answer {
+        QList<mail::MailHeader> headers;
+        std::optional<QString> failure;  // fails with this message instead
+        std::chrono::milliseconds delay{0};
+    };
+
+    QList<Answer> answers;  // the last one repeats
+    std::chrono::milliseconds readDelay{0};
+    std::chrono::milliseconds closeDelay{0};
+    bool marksFail = false;
+
+    int lists = 0;
+    int listing = 0;
+    int mostListingAtOnce = 0;
+    QStringList reads;
+    QStringList marked;
+    int closes = 0;
+};
+
+class ScriptedSource final : public mail::MailSource {
+public:
+    ScriptedSource(QString label, SourceScript &script) : m_label(std::move(label)), m_script(script) {}
+
+    QString label() const override { return m_label; }
+    QCoro::Task<QList<mail::MailHeader>> list(int) override
+    {
+        refuseWhenClosed();
+        SourceScript &script = m_script;
+        const SourceScript::Answer answer =
+            script.answers.size() > 1 ? script.answers.takeFirst() : script.answers.value(0);
+        ++script.lists;
+        script.mostListingAtOnce = std::max(script.mostListingAtOnce, ++script.listing);
+        co_await QCoro::sleepFor(answer.delay);
+        --script.listing;
+        if (answer.failure)
+            throw platform::AppError(*answer.failure);
+        co_return answer.headers;
+    }
+    QCoro::Task<mail::MailRead> read(QString id) override
+    {
+        refuseWhenClosed();
+        SourceScript &script = m_script;
+        script.reads.append(id);
+        const QString label = m_label;
+        co_await QCoro::sleepFor(script.readDelay);
+        mail::MailRead read;
+        read.subject = label + QStringLiteral(" ") + id;
+        read.lines = {read.subject};
+        co_return read;
+    }
+    QCoro::Task<> markOpened(QString id) override
+    {
+        refuseWhenClosed();
+        m_script.marked.append(id);
+        if (m_script.marksFail)
+            throw platform::AppError(QStringLiteral("Ο διακομιστής δεν απαντά."));
+        co_return;
+    }
+    QCoro::Task<> close() override
+    {
+        markClosed();
+        ++m_script.closes;
+        co_await QCoro::sleepFor(m_script.closeDelay);
+    }
+
+private:
+    QString m_label;
+    SourceScript &m_script;
+};
+
+// An inbox entry of the given id, minutes before a fixed moment.
+inline mail::MailHeader entry(const QString &id, int minutesAgo = 0, const QString &subject = {},
+                              const QString &fromEmail = {})
+{
+    mail::MailHeader header;
+    header.id = id;
+    header.subject = subject;
+    header.fromEmail = fromEmail;
+    header.date = QDateTime(QDate(2026, 3, 2), QTime(12, 0)).addSecs(-60 * minutesAgo);
+    return header;
+}
+
+inline QStringList idsOf(const QList<mail::MailHeader> &headers)
+{
+    QStringList ids;
+    for (const mail::MailHeader &header : headers)
+        ids.append(header.id);
+    return ids;
+}
+
+}  // namespace testsupport

@@ -24,16 +24,16 @@ QList<OrderStat> newestFirst(const QList<OrderStat> &records, const QString &nam
     return orders;
 }
 
-QString rhythmOf(const QList<const OrderStat *> &window, const platform::Clock &clock)
+QString rhythmOf(const QList<const OrderStat *> &window, const LocalDays &days)
 {
     QSet<QDate> distinct;
     for (const OrderStat *record : window)
-        distinct.insert(localDay(record->time, clock));
+        distinct.insert(days.of(record->time));
     if (distinct.size() < 3)
         return {};
-    const QList<QDate> days = ascending(distinct);
-    const int gap = *medianGap(days);
-    return gap < 1 || gap > 60 ? QString() : usualText(days, gap);
+    const QList<QDate> ascendingDays = ascending(distinct);
+    const int gap = *medianGap(ascendingDays);
+    return gap < 1 || gap > 60 ? QString() : usualText(ascendingDays, gap);
 }
 
 // How a line's quantity is remembered: as written with its unit, else in pieces.
@@ -81,17 +81,18 @@ CustomerHistory customerHistory(const QList<OrderStat> &records, const QString &
 {
     CustomerHistory history;
     history.orders = newestFirst(records, name, code);
+    const LocalDays days(clock);
     const QDate windowStart = clock.today().addDays(-183);
     QList<const OrderStat *> window;
     qsizetype items = 0;
     for (const OrderStat &record : history.orders) {
-        if (localDay(record.time, clock) >= windowStart) {
+        if (days.of(record.time) >= windowStart) {
             window.append(&record);
             items += record.items.size();
         }
     }
     history.count = int(window.size());
-    history.rhythm = rhythmOf(window, clock);
+    history.rhythm = rhythmOf(window, days);
     history.avgItems = window.isEmpty() ? 0 : double(items) / double(window.size());
     history.usual = usualItems(window);
     if (window.size() >= 3) {

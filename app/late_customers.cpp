@@ -22,9 +22,10 @@ QList<LateCustomer> lateCustomers(const QList<OrderStat> &records, const platfor
 {
     const QDate today = clock.today();
     const QDate windowStart = today.addDays(-183);
+    const LocalDays localDays(clock);
     engine::InsertionOrderedMap<QString, Orders> customers;
     for (const OrderStat &record : records) {
-        const QDate day = localDay(record.time, clock);
+        const QDate day = localDays.of(record.time);
         if (day < windowStart)
             continue;
         const QString key = record.customerCode.isEmpty() ? QStringLiteral("n:") + customerNameKey(record.customer)

@@ -58,9 +58,10 @@ std::optional<OrderStat> lastOrderOf(const QList<OrderStat> &records, const QStr
 QList<OrderStat> ordersOn(const QList<OrderStat> &records, const QDate &day, bool byDelivery,
                           const platform::Clock &clock)
 {
+    const LocalDays days(clock);
     QList<OrderStat> found;
     for (const OrderStat &record : records) {
-        const bool onDay = byDelivery ? record.delivery == day : localDay(record.time, clock) == day;
+        const bool onDay = byDelivery ? record.delivery == day : days.of(record.time) == day;
         if (onDay)
             found.append(record);
     }

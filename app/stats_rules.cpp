@@ -13,10 +13,10 @@ QString customerNameKey(const QString &name)
     return engine::trimmed(name).toLower();
 }
 
-QDate localDay(const QDateTime &time, const platform::Clock &clock)
-{
-    return time.toTimeZone(clock.timeZone()).date();
-}
+LocalDays::LocalDays(const platform::Clock &clock)
+    : m_zone(clock.timeZone())
+    , m_zoneIsSystem(m_zone == QTimeZone::systemTimeZone())
+{}
 
 QString mostCounted(const engine::InsertionOrderedMap<QString, int> &counts)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -17,10 +18,27 @@ namespace app {
 // A customer's name as records are matched by it: trimmed, in lower case.
 QString customerNameKey(const QString &name);
 
-// The calendar day of a moment in the clock's time zone. Days are told by their
+// The calendar days of moments in the clock's time zone. Days are told by their
 // dates, never by dividing durations by 24 hours, so that a day across a change
 // of clocks still counts as one.
-QDate localDay(const QDateTime &time, const platform::Clock &clock);
+class LocalDays {
+public:
+    explicit LocalDays(const platform::Clock &clock);
+
+    // A moment in the system's local time already holds its day there, which
+    // spares the conversion (a call to the C library's mktime) for every record
+    // read from the file.
+    QDate of(const QDateTime &time) const
+    {
+        return m_zoneIsSystem && time.timeSpec() == Qt::LocalTime ? time.date() : converted(time);
+    }
+    // The same by converting every moment: the reference for of().
+    QDate converted(const QDateTime &time) const { return time.toTimeZone(m_zone).date(); }
+
+private:
+    QTimeZone m_zone;
+    bool m_zoneIsSystem;
+};
 
 // The text counted most often, the first met of equal counts; empty for none.
 QString mostCounted(const engine::InsertionOrderedMap<QString, int> &counts);

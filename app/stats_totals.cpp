@@ -15,6 +15,7 @@ double numberOf(const StatQuantity &quantity)
 
 Totals Totals::of(const QList<OrderStat> &records, const platform::Clock &clock)
 {
+    const LocalDays days(clock);
     Totals totals;
     for (const OrderStat &record : records) {
         ++totals.orders;
@@ -34,7 +35,7 @@ Totals Totals::of(const QList<OrderStat> &records, const platform::Clock &clock)
         }
         ++totals.byRep[record.rep.isEmpty() ? QStringLiteral("—") : record.rep];
         ++totals.bySource[record.source];
-        ++totals.byDay[localDay(record.time, clock)];
+        ++totals.byDay[days.of(record.time)];
     }
     return totals;
 }

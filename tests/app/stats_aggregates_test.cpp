@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -101,6 +103,32 @@ QList<OrderStat> everyGapDays(int count, int gap, QDate last)
 }
 
 }  // namespace
+
+TEST(LocalDays, TheDayOfASystemLocalTimeIsTheDayItConvertsToAcrossClockChanges)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Athens");
+    tzset();
+    ASSERT_EQ(QTimeZone::systemTimeZone().id(), QByteArray("Europe/Athens"));
+    const app::LocalDays days(platform::systemClock());
+    // Records read from the file hold system local time, the moments of the fast way.
+    const auto read = OrderStat::fromJson(platform::Json{{"id", "1"}, {"t", "2026-03-29T00:30:00.000"}});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->time.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(days.of(read->time), QDate(2026, 3, 29));
+    for (const QDate start : {QDate(2026, 3, 28), QDate(2026, 10, 24)}) {
+        for (int minutes = 0; minutes < 3 * 24 * 60; minutes += 10) {
+            const QDateTime local = QDateTime(start, QTime(0, 0)).addSecs(60 * minutes);
+            EXPECT_EQ(days.of(local), days.converted(local)) << local.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(days.of(local.toUTC()), local.date());
+        }
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}
 
 TEST(SameCustomer, CodesDecideWhenBothAreKnownElseTheTrimmedLowerCaseNames)
 {

@@ -2,6 +2,8 @@
 
 #include "app/demo_stats.h"
 #include "app/history_csv.h"
+#include "app/translation.h"
+#include "app/translation.h"
 #include "platform/errors.h"
 
 #include <utility>
@@ -59,10 +61,13 @@ QCoro::Task<QString> AppState::exportHistory(HandOnServices services)
     }
     if (!temporary)
         throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
-    HandOn file{*temporary, name,
-                csv,        QStringLiteral("Εξαγωγή καταχωρισμένου ιστορικού παραγγελιών."),
-                true,       QStringLiteral("Ιστορικό Brevanto"),
-                {}};
+    HandOn file;
+    file.folder = *temporary;
+    file.name = name;
+    file.bytes = csv;
+    file.body = i18n::tr(QStringLiteral("Εξαγωγή καταχωρισμένου ιστορικού παραγγελιών."));
+    file.shareOnly = true;
+    file.subject = i18n::tr(QStringLiteral("Ιστορικό Brevanto"));
     QCoro::Task<QString> sharing = sendWithAttachment(std::move(file), services);
     co_return co_await std::move(sharing);
 }

@@ -1,5 +1,6 @@
 #include "app/stats_rules_p.h"
 
+#include "app/translation.h"
 #include "engine/white_space.h"
 
 #include <QStringList>
@@ -53,20 +54,20 @@ QString usualText(const QList<QDate> &days, int gap)
         return day.dayOfWeek() == days.first().dayOfWeek();
     });
     if (oneWeekday && gap % 7 == 0) {
-        const QString weekday = weekdays[days.first().dayOfWeek() - 1];
+        const QString weekday = i18n::tr(weekdays[days.first().dayOfWeek() - 1]);
         if (gap == 7)
-            return QStringLiteral("κάθε ") + weekday;
-        return QStringLiteral("κάθε %1 εβδομάδες (%2)").arg(gap / 7).arg(weekday);
+            return i18n::trf(QStringLiteral("κάθε {0}"), weekday);
+        return i18n::trf(QStringLiteral("κάθε {0} εβδομάδες ({1})"), gap / 7, weekday);
     }
     if (gap == 7)
-        return QStringLiteral("κάθε εβδομάδα");
+        return i18n::tr(QStringLiteral("κάθε εβδομάδα"));
     if (gap > 0 && gap < 7) {
         // 7 / gap rounded half away from zero, in whole numbers.
         const int perWeek = (14 + gap) / (2 * gap);
         if (perWeek > 1)
-            return QStringLiteral("%1 φορές την εβδομάδα").arg(perWeek);
+            return i18n::trf(QStringLiteral("{0} φορές την εβδομάδα"), perWeek);
     }
-    return QStringLiteral("κάθε %1 ημέρες").arg(gap);
+    return i18n::trf(QStringLiteral("κάθε {0} ημέρες"), gap);
 }
 
 }  // namespace app

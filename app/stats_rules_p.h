@@ -50,8 +50,8 @@ QList<QDate> ascending(const QSet<QDate> &days);
 // the gaps, the upper middle for an even count. None with fewer than two days.
 std::optional<int> medianGap(const QList<QDate> &days);
 
-// The ordering rhythm in Greek ("κάθε Τρίτη", "κάθε 10 ημέρες", …) of the days
-// the gap was taken from.
+// The ordering rhythm ("κάθε Τρίτη", "κάθε 10 ημέρες", …) of the days the gap
+// was taken from, in the display language.
 QString usualText(const QList<QDate> &days, int gap);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/stats_queries.h"
 #include "app/stats_rules_p.h"
 #include "app/stats_totals.h"
+#include "app/translation.h"
 
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
@@ -253,6 +254,13 @@ TEST(UsualText, NamesTheWeekdayTimesAWeekOrTheDays)
     };
     for (const Case &c : cases)
         EXPECT_EQ(app::usualText(c.days, c.gap), text(c.text)) << c.gap;
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(app::usualText(tuesdays, 7), QStringLiteral("every Tuesday"));
+    EXPECT_EQ(app::usualText(tuesdays, 14), QStringLiteral("every 2 weeks (Tuesday)"));
+    EXPECT_EQ(app::usualText(mixed, 2), QStringLiteral("4 times a week"));
+    EXPECT_EQ(app::usualText(mixed, 10), QStringLiteral("every 10 days"));
+    app::i18n::use(u"el");
 }
 
 TEST(MedianGap, IsTheUpperMiddleGapInCalendarDays)

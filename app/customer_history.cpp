@@ -2,7 +2,6 @@
 
 #include "app/stats_queries.h"
 #include "app/stats_rules_p.h"
-#include "engine/learned_store_map.h"
 #include "engine/white_space.h"
 
 #include <QSet>
@@ -66,9 +65,8 @@ QList<UsualItem> usualItems(const QList<const OrderStat *> &window)
         }
     }
     QList<UsualItem> usual;
-    for (const auto &[code, usage] : byCode) {
+    for (const auto &[code, usage] : byCode)
         usual.append({code, usage.name, mostCounted(usage.quantities), usage.count});
-    }
     std::stable_sort(usual.begin(), usual.end(),
                      [](const UsualItem &a, const UsualItem &b) { return a.count > b.count; });
     return usual;

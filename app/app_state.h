@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/erp_file.h"
+#include "app/export_files.h"
 #include "app/order.h"
 #include "app/ordered_ids.h"
 #include "app/problem_report.h"
@@ -88,11 +89,18 @@ public:
     QCoro::Task<> saveSettings(Settings settings, bool reconnect = false);
     QCoro::Task<> setLanguage(QString language);
 
-    // The records of the orders passed on, oldest first; empty in demo mode. Never fails.
+    // The records of the orders passed on, oldest first; the demo records in demo
+    // mode. Never fails.
     QCoro::Task<QList<OrderStat>> loadStats();
     // Records an order that has left by the way via, at the time given; never
     // fails. Completes once the record is on disk.
     QCoro::Task<> _recordStat(Order order, QString via, QDateTime time = platform::systemClock().now());
+    // The demo records, counted back from the clock's today; none without a catalog.
+    QList<OrderStat> _demoStats(const platform::Clock &clock = platform::systemClock()) const;
+    // Every recorded order line as "Brevanto-history.csv": saved into the export
+    // folder on the desktop (the path is the result), else handed to the share
+    // sheet ("share"). A failed save or share raises its error.
+    QCoro::Task<QString> exportHistory(HandOnServices services);
 
     // ERP export files. An import reads the workbook in a background worker and
     // stores it only when it fits its kind (else FormatError, nothing changed),

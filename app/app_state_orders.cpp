@@ -3,6 +3,7 @@
 #include "app/background_work.h"
 #include "app/catalog_loading_p.h"
 #include "app/not_items.h"
+#include "app/row_totals.h"
 #include "engine/item_lines.h"
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
@@ -19,12 +20,8 @@ const QString notItemsDocument = QStringLiteral("not_items");
 
 void AppState::fillTotals(engine::Row &row) const
 {
-    if (!m_catalog)
-        return;
-    const engine::BoxesPieces totals = m_catalog->boxesPieces(row.code, row.qty, row.unit);
-    row.boxes = totals.boxes;
-    row.pieces = totals.pieces;
-    row.piecesPerBox = perBoxOf(row.code);
+    if (m_catalog)
+        app::fillTotals(*m_catalog, row);
 }
 
 QCoro::Task<bool> AppState::confirmCustomer(Order order)

@@ -1,13 +1,21 @@
 #include "app/app_state.h"
 
+#include "app/demo_stats.h"
+#include "app/history_csv.h"
+#include "app/translation.h"
+#include "app/translation.h"
+#include "platform/errors.h"
+
 #include <utility>
 
 namespace app {
 
 QCoro::Task<QList<OrderStat>> AppState::loadStats()
 {
+    if (demoMode())
+        co_return _demoStats();
     const std::optional<QString> folder = m_storage.supportDir();
-    if (demoMode() || !folder)
+    if (!folder)
         co_return QList<OrderStat>();
     co_return co_await m_stats.load(*folder);
 }
@@ -28,6 +36,40 @@ QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
                                    orderSource(id), std::move(via), order.rows, order.delivery);
     auto recording = m_stats.record(*folder, std::move(stat));
     co_await std::move(recording);
+}
+
+QList<OrderStat> AppState::_demoStats(const platform::Clock &clock) const
+{
+    if (!m_catalog)
+        return {};
+    return demoStats(*m_catalog, m_customers.get(), clock);
+}
+
+QCoro::Task<QString> AppState::exportHistory(HandOnServices services)
+{
+    // Everything the state knows is taken before the first wait.
+    const QString name = QStringLiteral("Brevanto-history.csv");
+    const bool desktop = m_isDesktop;
+    const QString exportFolder = outDir();
+    const std::optional<QString> temporary = m_storage.tempDir();
+    QCoro::Task<QList<OrderStat>> loading = loadStats();
+    const QList<OrderStat> records = co_await std::move(loading);
+    const QByteArray csv = historyCsv(records);
+    if (desktop) {
+        QCoro::Task<QString> saving = saveExport(exportFolder, name, csv);
+        co_return co_await std::move(saving);
+    }
+    if (!temporary)
+        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
+    HandOn file;
+    file.folder = *temporary;
+    file.name = name;
+    file.bytes = csv;
+    file.body = i18n::tr(QStringLiteral("Εξαγωγή καταχωρισμένου ιστορικού παραγγελιών."));
+    file.shareOnly = true;
+    file.subject = i18n::tr(QStringLiteral("Ιστορικό Brevanto"));
+    QCoro::Task<QString> sharing = sendWithAttachment(std::move(file), services);
+    co_return co_await std::move(sharing);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "engine/strict_number.h"
 #include "engine/white_space.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 #include <cmath>
@@ -51,12 +52,6 @@ Json quantityJson(const StatQuantity &quantity)
 std::string utf8(const QString &text)
 {
     return platform::toUtf8(text);
-}
-
-// Local time with milliseconds, as the records have always been written.
-QString timeText(const QDateTime &time)
-{
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
 QString textOf(const Json &value)
@@ -190,7 +185,7 @@ platform::Json OrderStat::toJson() const
     for (const StatItem &item : items)
         itemList.push_back(Json::array(
             {utf8(item.code), utf8(item.name), quantityJson(item.qty), utf8(item.qtyText), utf8(item.unit)}));
-    Json record{{"id", utf8(id)},      {"t", utf8(timeText(time))},
+    Json record{{"id", utf8(id)},      {"t", utf8(recordTimeText(time))},
                 {"c", utf8(customer)}, {"cc", utf8(customerCode)},
                 {"r", utf8(rep)},      {"s", utf8(source)},
                 {"v", utf8(via)},      {"n", lines},
@@ -223,6 +218,18 @@ std::optional<OrderStat> OrderStat::fromJson(const platform::Json &value)
     } catch (const Unreadable &) {
         return std::nullopt;
     }
+}
+
+QString recordTimeText(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString quantityText(const StatQuantity &quantity)
+{
+    if (const qint64 *whole = std::get_if<qint64>(&quantity))
+        return QString::number(*whole);
+    return QString::number(std::get<double>(quantity), 'f', QLocale::FloatingPointShortest);
 }
 
 QString statIdOf(const platform::Json &record)

@@ -57,6 +57,12 @@ struct OrderStat {
     bool operator==(const OrderStat &) const = default;
 };
 
+// A record's time as "t" holds it: local time to the millisecond, no zone.
+QString recordTimeText(const QDateTime &time);
+
+// A quantity in plain decimal notation; whole values without decimals.
+QString quantityText(const StatQuantity &quantity);
+
 // The id that OrderStat::fromJson reads from the value: the text of "id", the
 // text "null" when there is none.
 QString statIdOf(const platform::Json &record);

@@ -1,17 +1,24 @@
 // The statistics file at its cap of 20,000 records: reading it (every report
 // does) and recording one more order (rewrites it whole, synced to disk), through
-// the central state as the screens call them. Besides time, the peak of heap
+// the central state as the screens call them, and the reports over the records
+// read. Besides time, the peak of heap
 // memory in use during one call, above what was in use before it, counted by
 // wrapping the C library's allocator (Qt and the standard library both end there).
 #include "app/app_state.h"
+#include "app/customer_history.h"
+#include "app/late_customers.h"
+#include "app/stats_queries.h"
+#include "app/stats_totals.h"
 #include "tests/support/order_generator.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/secret_stores.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -140,11 +147,11 @@ struct Fixture {
         const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
         for (int k = 0; k < recordCount; ++k) {
             const app::Order &order = orders[k];
-            records.push_back(app::OrderStat::of(order.header.id, start.addSecs(k * 1500), order.customer->name,
-                                                 order.customer->code, app::repFromBody(order.read.content),
-                                                 app::orderSource(order.header.id), QStringLiteral("sent"), order.rows,
-                                                 order.delivery)
-                                  .toJson());
+            stats.append(app::OrderStat::of(order.header.id, start.addSecs(k * 1500), order.customer->name,
+                                            order.customer->code, app::repFromBody(order.read.content),
+                                            app::orderSource(order.header.id), QStringLiteral("sent"), order.rows,
+                                            order.delivery));
+            records.push_back(stats.last().toJson());
         }
         platform::writeFileAtomically(app::StatsFile::path(folder.path()), platform::encodeJson(records));
     }
@@ -152,6 +159,8 @@ struct Fixture {
     QTemporaryDir folder;
     std::unique_ptr<app::AppState> state;
     QList<app::Order> orders;
+    // The records of the file as first written (recordings change the file).
+    QList<app::OrderStat> stats;
 };
 
 Fixture &fixture()
@@ -200,5 +209,75 @@ void RecordStat(benchmark::State &state)
     state.counters["peak_heap_MB"] = peak;
 }
 BENCHMARK(RecordStat)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The reports run on the file's records in system local time, as read, a day
+// after the newest of them, when the six-month window holds half of the file.
+struct Reports {
+    Reports() : records(fixture().stats), clock(records.last().time.addDays(1), QTimeZone::systemTimeZone()) {}
+
+    QList<app::OrderStat> records;
+    testsupport::FixedClock clock;
+};
+
+Reports &reports()
+{
+    static Reports built;
+    return built;
+}
+
+void CustomerHistory(benchmark::State &state)
+{
+    Reports &r = reports();
+    const app::OrderStat &newest = r.records.last();
+    int orders = 0;
+    for (auto _ : state) {
+        const app::CustomerHistory history =
+            app::customerHistory(r.records, newest.customer, newest.customerCode, r.clock);
+        orders = int(history.orders.size());
+        benchmark::DoNotOptimize(history);
+    }
+    state.counters["customer_orders"] = orders;
+}
+BENCHMARK(CustomerHistory)->Unit(benchmark::kMillisecond);
+
+void LateCustomers(benchmark::State &state)
+{
+    Reports &r = reports();
+    int late = 0;
+    for (auto _ : state) {
+        const QList<app::LateCustomer> found = app::lateCustomers(r.records, r.clock);
+        late = int(found.size());
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["late"] = late;
+}
+BENCHMARK(LateCustomers)->Unit(benchmark::kMillisecond);
+
+// The warning before an order is passed on: the newest order again under a new id.
+void DuplicateOf(benchmark::State &state)
+{
+    Reports &r = reports();
+    const app::OrderStat &newest = r.records.last();
+    QStringList codes;
+    for (const app::StatItem &item : newest.items)
+        codes.append(item.code);
+    int shared = 0;
+    for (auto _ : state) {
+        const auto duplicate =
+            app::duplicateOf(r.records, codes, newest.customer, newest.customerCode, QStringLiteral("new"), r.clock);
+        shared = duplicate ? duplicate->shared : 0;
+        benchmark::DoNotOptimize(duplicate);
+    }
+    state.counters["shared"] = shared;
+}
+BENCHMARK(DuplicateOf)->Unit(benchmark::kMillisecond);
+
+void TotalsOf(benchmark::State &state)
+{
+    Reports &r = reports();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::Totals::of(r.records, r.clock));
+}
+BENCHMARK(TotalsOf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

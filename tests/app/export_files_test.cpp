@@ -9,6 +9,7 @@
 #include "host_api/services/url_launcher.h"
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"
+#include "tests/support/scripted_share_sheet.h"
 #include "tests/support/secret_stores.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <optional>
 
 using testsupport::runTask;
+using testsupport::ScriptedShareSheet;
 
 namespace {
 
@@ -90,29 +92,6 @@ public:
 
 private:
     Composer m_answer;
-};
-
-class ScriptedShareSheet final : public services::ShareSheet {
-public:
-    explicit ScriptedShareSheet(bool available) : m_available(available) {}
-    bool isAvailable() const override { return m_available; }
-    QCoro::Task<> share(QStringList files, QString text, QString subject) override
-    {
-        if (!m_available)
-            throw services::ServiceError(
-                QStringLiteral("Η κοινοποίηση αρχείων δεν είναι διαθέσιμη σε αυτό το σύστημα."));
-        shared.append({files, text, subject});
-        co_return;
-    }
-    struct Shared {
-        QStringList files;
-        QString text;
-        QString subject;
-    };
-    QList<Shared> shared;
-
-private:
-    bool m_available;
 };
 
 TEST(SendWithAttachment, MailsTheFileOrSharesItWhenAskedOrWhenTheMailProgramFails)

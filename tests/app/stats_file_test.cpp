@@ -235,5 +235,9 @@ TEST_F(AppStateStatsTest, DemoModeNeitherRecordsNorReadsTheFile)
     const auto state = start({{"demo", true}});
     runTask(state->_recordStat(order(QStringLiteral("7"), std::nullopt, {}), QStringLiteral("sent")));
     EXPECT_EQ(stored(), before);
-    EXPECT_TRUE(runTask(state->loadStats()).isEmpty());
+    // The demo's own records in place of the file's.
+    const QList<OrderStat> records = runTask(state->loadStats());
+    ASSERT_FALSE(records.isEmpty());
+    for (const OrderStat &record : records)
+        EXPECT_TRUE(record.id.startsWith(u"demo:"));
 }

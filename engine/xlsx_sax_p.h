@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+#include <optional>
+
+namespace engine {
+
+// What a streaming read of one XML part reports, in document order. Names and
+// texts are UTF-8 and valid only during the call.
+class XlsxSaxHandler {
+public:
+    // The local name of an element in a namespace of the workbook's parts (or
+    // in none), else the empty name; attributes as expat gives them: pairs of
+    // name and value, a prefixed name qualified by its namespace.
+    virtual void startElement(QByteArrayView name, const char **attributes) = 0;
+    virtual void endElement() = 0;
+    virtual void characters(QByteArrayView text) = 0;
+
+protected:
+    ~XlsxSaxHandler() = default;
+};
+
+// Reads a part in one pass, without turning it into UTF-16 first: the large
+// worksheets are read this way. The part is read as XlsxXml reads it (UTF-16 by
+// a byte-order mark or the first "<", invalid UTF-8 with its broken sequences
+// replaced). A part that is not well-formed XML throws the reader's FormatError.
+void readXlsxPart(const QByteArray &part, XlsxSaxHandler &handler);
+
+// The value of the attribute with this name as written; absent when missing.
+std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayView name);
+
+// UTF-8 appended to a text.
+void appendUtf8(QString &text, QByteArrayView utf8);
+
+}  // namespace engine

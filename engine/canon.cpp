@@ -114,6 +114,11 @@ QString replaceSizes(const QString &text)
 void appendSplitNumber(QStringList &out, const QString &word)
 {
     static const QRegularExpression numWord = compileDirect(QStringLiteral("^(\\d+)([A-ZΑ-Ω]{4,})$"));
+    // Only a word that starts with a digit and holds four letters more can be one.
+    if (word.size() < 5 || word.front() < u'0' || word.front() > u'9') {
+        out.append(word);
+        return;
+    }
     const auto m = numWord.match(word);
     if (m.hasMatch()) {
         out.append(m.captured(1));

@@ -65,6 +65,15 @@ QString upperDecomposed(QStringView text)
 
 QString plainUpper(QStringView value)
 {
+    // ASCII has no marks and decomposes to itself: only its letters change.
+    if (std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString upper = value.toString();
+        for (QChar &c : upper) {
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - (u'a' - u'A'));
+        }
+        return upper;
+    }
     const QString decomposed = upperDecomposed(value);
     QString result;
     result.reserve(decomposed.size());
@@ -129,8 +138,24 @@ QString _oneScriptWord(QStringView word)
 
 QString oneScript(QStringView value)
 {
+    QString key = norm(value);
+    // Most names write each word in one script already, and then their key is the result.
+    bool mixed = false;
+    bool latin = false;
+    bool greek = false;
+    for (const QChar c : std::as_const(key)) {
+        if (c == u' ') {
+            latin = greek = false;
+            continue;
+        }
+        latin |= isLatinCapital(c.unicode());
+        greek |= isGreekCapital(c.unicode());
+        mixed |= latin && greek;
+    }
+    if (!mixed)
+        return key;
     QStringList result;
-    for (const QString &word : words(norm(value)))
+    for (const QString &word : words(key))
         result.append(_oneScriptWord(word));
     return result.join(u' ');
 }

@@ -34,6 +34,11 @@ QString trimmed(QStringView text)
 QStringList words(QStringView text)
 {
     QStringList result;
+    // Counted first, so that the list is allocated once.
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        count += !isSpaceUnit(text[i]) && (i == 0 || isSpaceUnit(text[i - 1]));
+    result.reserve(count);
     qsizetype start = -1;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool space = i == text.size() || isSpaceUnit(text[i]);

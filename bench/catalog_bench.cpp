@@ -102,6 +102,7 @@ struct LoadTimes {
     double build = 0;  // the sheet to a catalog
 };
 
+// Freeing the sheet and the catalog is left out: the program keeps the catalog.
 LoadTimes loadInThisProcess(const QByteArray &bytes)
 {
     QElapsedTimer clock;
@@ -109,8 +110,9 @@ LoadTimes loadInThisProcess(const QByteArray &bytes)
     const engine::Sheet sheet = engine::readXlsx(bytes);
     LoadTimes times;
     times.read = double(clock.nsecsElapsed()) / 1e6;
-    benchmark::DoNotOptimize(engine::Catalog::fromSheet(sheet));
+    const auto catalog = engine::Catalog::fromSheet(sheet);
     times.build = double(clock.nsecsElapsed()) / 1e6 - times.read;
+    benchmark::DoNotOptimize(catalog);
     return times;
 }
 

@@ -74,38 +74,45 @@ QString plainUpper(QStringView value)
         }
         return upper;
     }
-    const QString decomposed = upperDecomposed(value);
-    QString result;
-    result.reserve(decomposed.size());
-    for (qsizetype i = 0; i < decomposed.size(); ++i) {
-        const QChar c = decomposed[i];
-        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed[i + 1].isLowSurrogate()) {
-            if (QChar::category(QChar::surrogateToUcs4(c, decomposed[i + 1])) != QChar::Mark_NonSpacing)
-                result += c, result += decomposed[i + 1];
+    // The marks are dropped in place: what is kept never lies after what is read.
+    QString result = upperDecomposed(value);
+    QChar *const text = result.data();
+    const qsizetype size = result.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            const QChar low = text[i + 1];
+            if (QChar::category(QChar::surrogateToUcs4(c, low)) != QChar::Mark_NonSpacing)
+                text[kept++] = c, text[kept++] = low;
             ++i;
         } else if (c.category() != QChar::Mark_NonSpacing) {
-            result += c;
+            text[kept++] = c;
         }
     }
+    result.truncate(kept);
     return result;
 }
 
 QString norm(QStringView value)
 {
-    const QString upper = plainUpper(value);
-    QString result;
-    result.reserve(upper.size());
+    // Filtered in place, as the key is never longer than the upper-case text.
+    QString result = plainUpper(value);
+    QChar *const text = result.data();
+    qsizetype kept = 0;
     bool pendingSpace = false;
-    for (const QChar c : upper) {
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = text[i];
         if (isKeyCharacter(c.unicode())) {
-            if (pendingSpace && !result.isEmpty())
-                result += u' ';
+            if (pendingSpace && kept > 0)
+                text[kept++] = u' ';
             pendingSpace = false;
-            result += c;
+            text[kept++] = c;
         } else {
             pendingSpace = true;
         }
     }
+    result.truncate(kept);
     return result;
 }
 

@@ -20,6 +20,12 @@ static bool isSpaceUnit(QChar c)
     return isWhiteSpace(c.unicode());
 }
 
+QString trimmed(const QString &text)
+{
+    const bool trims = !text.isEmpty() && (isSpaceUnit(text.front()) || isSpaceUnit(text.back()));
+    return trims ? trimmed(QStringView(text)) : text;
+}
+
 QString trimmed(QStringView text)
 {
     qsizetype begin = 0;

@@ -17,7 +17,10 @@ QString whiteSpaceClassBody()
 // Every member of the set lies in the BMP, so testing UTF-16 units is exact.
 static bool isSpaceUnit(QChar c)
 {
-    return isWhiteSpace(c.unicode());
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return (unit >= 0x09 && unit <= 0x0D) || (unit >= 0x1C && unit <= 0x20);
+    return isWhiteSpace(unit);
 }
 
 QString trimmed(const QString &text)

@@ -113,6 +113,7 @@ private:
             frame.role = Role::Value;
             frame.index = parent->index;
             m_cells[frame.index].value.emplace();
+            flushText();
             m_collectors.push_back({frame.index, true});
         } else if (parent && parent->role == Role::Cell && name == "is" && !m_cells[parent->index].inlineText) {
             frame.role = Role::InlineString;
@@ -121,6 +122,7 @@ private:
         } else if (frame.inlineCell >= 0 && !parent->phonetic && name == "t") {
             frame.role = Role::TextRun;
             frame.index = frame.inlineCell;
+            flushText();
             m_collectors.push_back({frame.index, false});
         }
         m_frames.push_back(frame);
@@ -133,6 +135,7 @@ private:
         switch (frame.role) {
         case Role::Value:
         case Role::TextRun:
+            flushText();
             m_collectors.pop_back();
             break;
         case Role::Cell:
@@ -149,10 +152,20 @@ private:
         }
     }
 
+    // Text arrives in many pieces (one for every character reference), so it
+    // is gathered as UTF-8 and decoded once its collector changes.
     void characters(QByteArrayView text) override
     {
         if (!m_collectors.empty())
-            appendUtf8(collected(), text);
+            m_text.append(text);
+    }
+
+    void flushText()
+    {
+        if (m_text.isEmpty())
+            return;
+        appendUtf8(collected(), m_text);
+        m_text.resize(0);
     }
 
     // A whole-number attribute, read as the text reader reads it.
@@ -254,6 +267,7 @@ private:
     std::vector<Frame> m_frames;
     std::vector<Collector> m_collectors;
     qsizetype m_lastWidth = 0;
+    QByteArray m_text;    // for the innermost collector, not decoded yet
     QString m_attribute;  // reused, so that reading an attribute allocates nothing
 };
 

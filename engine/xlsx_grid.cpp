@@ -160,12 +160,20 @@ private:
             m_text.append(text);
     }
 
+    // A cell's text usually arrives whole: it then gets a buffer of its own
+    // size, as the catalog keeps it for as long as it lives.
     void flushText()
     {
         if (m_text.isEmpty())
             return;
-        appendUtf8(collected(), m_text);
+        m_decoded.resize(0);
+        appendUtf8(m_decoded, m_text);
         m_text.resize(0);
+        QString &target = collected();
+        if (target.isEmpty())
+            target = QString(m_decoded.constData(), m_decoded.size());
+        else
+            target += m_decoded;
     }
 
     // A whole-number attribute, read as the text reader reads it.
@@ -268,6 +276,7 @@ private:
     std::vector<Collector> m_collectors;
     qsizetype m_lastWidth = 0;
     QByteArray m_text;    // for the innermost collector, not decoded yet
+    QString m_decoded;    // reused
     QString m_attribute;  // reused, so that reading an attribute allocates nothing
 };
 

@@ -179,7 +179,7 @@ private:
     // A whole-number attribute, read as the text reader reads it.
     std::optional<qint64> integerAttribute(const char **attributes, QByteArrayView name)
     {
-        m_attribute.clear();
+        m_attribute.resize(0);
         appendUtf8(m_attribute, saxAttribute(attributes, name).value_or(QByteArrayView()));
         return _integer(m_attribute);
     }

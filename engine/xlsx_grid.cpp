@@ -152,28 +152,17 @@ private:
         }
     }
 
-    // Text arrives in many pieces (one for every character reference), so it
-    // is gathered as UTF-8 and decoded once its collector changes.
     void characters(QByteArrayView text) override
     {
         if (!m_collectors.empty())
-            m_text.append(text);
+            m_text.add(text);
     }
 
-    // A cell's text usually arrives whole: it then gets a buffer of its own
-    // size, as the catalog keeps it for as long as it lives.
+    // Called before the innermost collector changes.
     void flushText()
     {
-        if (m_text.isEmpty())
-            return;
-        m_decoded.resize(0);
-        appendUtf8(m_decoded, m_text);
-        m_text.resize(0);
-        QString &target = collected();
-        if (target.isEmpty())
-            target = QString(m_decoded.constData(), m_decoded.size());
-        else
-            target += m_decoded;
+        if (!m_text.isEmpty())
+            m_text.moveInto(collected());
     }
 
     // A whole-number attribute, read as the text reader reads it.
@@ -275,8 +264,7 @@ private:
     std::vector<Frame> m_frames;
     std::vector<Collector> m_collectors;
     qsizetype m_lastWidth = 0;
-    QByteArray m_text;    // for the innermost collector, not decoded yet
-    QString m_decoded;    // reused
+    GatheredText m_text;  // for the innermost collector
     QString m_attribute;  // reused, so that reading an attribute allocates nothing
 };
 

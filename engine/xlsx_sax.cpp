@@ -135,4 +135,17 @@ void appendUtf8(QString &text, QByteArrayView utf8)
     text.truncate(end - text.constData());
 }
 
+void GatheredText::moveInto(QString &text)
+{
+    if (m_bytes.isEmpty())
+        return;
+    m_decoded.resize(0);
+    appendUtf8(m_decoded, m_bytes);
+    m_bytes.resize(0);
+    if (text.isEmpty())
+        text = QString(m_decoded.constData(), m_decoded.size());
+    else
+        text += m_decoded;
+}
+
 }  // namespace engine

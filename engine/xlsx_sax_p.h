@@ -35,4 +35,19 @@ std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayVi
 // UTF-8 appended to a text.
 void appendUtf8(QString &text, QByteArrayView utf8);
 
+// Text that arrives in many pieces (one for every character reference),
+// gathered as UTF-8 and decoded in one go.
+class GatheredText {
+public:
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    void add(QByteArrayView piece) { m_bytes.append(piece); }
+    // Appends what was gathered to the text and starts over. An empty text gets
+    // a buffer of its own size, as a workbook's texts are kept for long.
+    void moveInto(QString &text);
+
+private:
+    QByteArray m_bytes;
+    QString m_decoded;  // reused
+};
+
 }  // namespace engine

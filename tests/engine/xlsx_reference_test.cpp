@@ -32,11 +32,12 @@ Outcome outcomeOf(Read read)
     }
 }
 
-void expectSameAsReference(const QByteArray &bytes, const std::string &what)
+Outcome expectSameAsReference(const QByteArray &bytes, const std::string &what)
 {
     const Outcome streamed = outcomeOf([&] { return engine::readXlsxGrids(bytes); });
     const Outcome reference = outcomeOf([&] { return testsupport::referenceReadXlsxGrids(bytes); });
     EXPECT_TRUE(streamed == reference) << what;
+    return streamed;
 }
 
 QByteArray utf16Sheet(const QString &sheetData)
@@ -78,6 +79,14 @@ TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
                                   .sharedStrings({QStringLiteral("Ένα"), QStringLiteral("two")})
                                   .sheetXml(QStringLiteral("<row><c t=\"s\"><v>1</v></c><c t=\"s\"><v>0</v></c></row>"))
                                   .build();
+    const QByteArray richShared =
+        XlsxBuilder()
+            .sharedStringsXml(QStringLiteral(
+                "<si><r><t>Κ</t></r><r><t xml:space=\"preserve\"> &#922;_x000D_&amp;</t></r><rPh><t>ph</t></rPh></si>"
+                "<si><si><t>in</t></si><t>out</t></si><si/><si><t><![CDATA[<c>]]></t></si>"))
+            .sheetXml(QStringLiteral("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c>"
+                                     "<c t=\"s\"><v>3</v></c><c t=\"s\"><v>4</v></c></row>"))
+            .build();
     const QByteArray dates = XlsxBuilder()
                                  .styles({0, 14, 22})
                                  .sheetXml(QStringLiteral("<row><c s=\"1\"><v>45000</v></c><c s=\"2\"><v>0.5</v></c>"
@@ -101,6 +110,7 @@ TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
                    "<worksheet><sheetData><row><c t=\"str\"><v>a\xff\xfe b</v></c></row></sheetData></worksheet>")
              .build()},
         {"shared strings", shared},
+        {"shared strings with runs, phonetic runs and nesting", richShared},
         {"date styles", dates},
         {"a generated catalog", testsupport::xlsxFromRows([] {
              QList<QStringList> rows{
@@ -110,8 +120,11 @@ TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
              return rows;
          }())},
     };
-    for (const auto &workbook : workbooks)
-        expectSameAsReference(workbook.bytes, workbook.what);
+    // Each of these reads, so that the cells themselves are compared.
+    for (const auto &workbook : workbooks) {
+        const Outcome outcome = expectSameAsReference(workbook.bytes, workbook.what);
+        EXPECT_TRUE(std::holds_alternative<QList<Grid>>(outcome)) << workbook.what;
+    }
 }
 
 TEST(XlsxReference, FixtureWorkbooksReadAsTheTokenReaderReadThem)

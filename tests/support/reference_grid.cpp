@@ -251,11 +251,55 @@ private:
     std::vector<Collector> m_collectors;
 };
 
+// Every "si" element gives one entry: the text of its runs, phonetic runs left
+// out. Text counts once, for the innermost entry, however the file nests.
+QStringList readSharedStrings(const QByteArray &text)
+{
+    XlsxXml xml(text);
+    QStringList table;
+    struct Frame {
+        bool phonetic;
+        bool item;
+        bool run;
+    };
+    std::vector<Frame> frames;
+    std::vector<qsizetype> openItems;
+    std::vector<qsizetype> runTargets;
+    while (xml.next()) {
+        if (xml.isStartElement()) {
+            const bool parentPhonetic = !frames.empty() && frames.back().phonetic;
+            const bool item = xml.elementName() == u"si";
+            if (item) {
+                openItems.push_back(table.size());
+                table.append(QString());
+            }
+            const bool run = !openItems.empty() && !parentPhonetic && xml.elementName() == u"t";
+            if (run)
+                runTargets.push_back(openItems.back());
+            frames.push_back({xml.isPhoneticRun(), item, run});
+        } else if (xml.isEndElement()) {
+            const Frame frame = frames.back();
+            frames.pop_back();
+            if (frame.run)
+                runTargets.pop_back();
+            if (frame.item)
+                openItems.pop_back();
+        } else if (xml.isCharacters() && !runTargets.empty()) {
+            table[runTargets.back()] += xml.text();
+        }
+    }
+    for (QString &entry : table)
+        entry = unescapedText(entry);
+    return table;
+}
+
 }  // namespace
 
 QList<Grid> referenceReadXlsxGrids(const QByteArray &bytes)
 {
     XlsxBook book(bytes, {});
+    if (const auto text = book.archive.part(QStringLiteral("xl/sharedStrings.xml")))
+        book.sharedStrings = readSharedStrings(*text);
     QList<Grid> grids;
     for (const QString &path : std::as_const(book.sheetPaths)) {
         book.spendCells(1);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The worksheet reader as it was before the streaming parse: every part turned
-// into UTF-16 and read token by token. Tests and benchmarks read workbooks with
-// it to show the same grids.
+// The worksheet and shared-string readers as they were before the streaming
+// parse: every part turned into UTF-16 and read token by token. Tests and
+// benchmarks read workbooks with it to show the same grids.
 
 #include "engine/xlsx_reader.h"
 

@@ -1,9 +1,11 @@
 // The catalog's two hot paths over 20,000 items: loading the ERP items workbook
 // (in a fresh process beside the floor of the same file: unzipping its sheet
-// part and a plain expat parse of it; and against openpyxl reading it in
-// read-only mode, timed as a whole process and by its own clock), and the item
-// pickers' search at every keystroke.
+// part and a plain expat parse of it, with the read and the build apart; and
+// against openpyxl reading it in read-only mode, timed as a whole process and
+// by its own clock), and the item pickers' search at every keystroke. The
+// workbook's cells are checked against the reference reader first.
 #include "tests/support/order_generator.h"
+#include "tests/support/reference_grid.h"
 #include "engine/catalog.h"
 #include "engine/xlsx_reader.h"
 
@@ -77,7 +79,13 @@ std::unique_ptr<Fixture> makeFixture()
     QFile file(f->path);
     if (!file.open(QIODevice::ReadOnly))
         std::exit(1);
-    f->catalog = engine::Catalog::fromSheet(engine::readXlsx(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    // The streaming reader must read the very cells that the token reader did.
+    if (engine::readXlsxGrids(bytes) != testsupport::referenceReadXlsxGrids(bytes)) {
+        std::cerr << "the workbook reads otherwise than through the reference reader\n";
+        std::exit(1);
+    }
+    f->catalog = engine::Catalog::fromSheet(engine::readXlsx(bytes));
     return f;
 }
 
@@ -88,13 +96,24 @@ const Fixture &fixture()
 }
 
 // What a child process does with the workbook: the time of the work alone, the
-// file already in memory, in milliseconds.
-double loadInThisProcess(const QByteArray &bytes)
+// file already in memory, in milliseconds, by stage.
+struct LoadTimes {
+    double read = 0;   // the workbook to a sheet
+    double build = 0;  // the sheet to a catalog
+};
+
+// Freeing the sheet and the catalog is left out: the program keeps the catalog.
+LoadTimes loadInThisProcess(const QByteArray &bytes)
 {
     QElapsedTimer clock;
     clock.start();
-    benchmark::DoNotOptimize(engine::Catalog::fromSheet(engine::readXlsx(bytes)));
-    return double(clock.nsecsElapsed()) / 1e6;
+    const engine::Sheet sheet = engine::readXlsx(bytes);
+    LoadTimes times;
+    times.read = double(clock.nsecsElapsed()) / 1e6;
+    const auto catalog = engine::Catalog::fromSheet(sheet);
+    times.build = double(clock.nsecsElapsed()) / 1e6 - times.read;
+    benchmark::DoNotOptimize(catalog);
+    return times;
 }
 
 double floorInThisProcess(const QByteArray &bytes)
@@ -130,13 +149,16 @@ double floorInThisProcess(const QByteArray &bytes)
 const QString childLoad = QStringLiteral("--child-load");
 const QString childFloor = QStringLiteral("--child-floor");
 
-double inFreshProcess(const QString &mode, const QString &path)
+QList<double> inFreshProcess(const QString &mode, const QString &path)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {mode, path});
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         std::exit(1);
-    return child.readAllStandardOutput().trimmed().toDouble();
+    QList<double> figures;
+    for (const QByteArray &figure : child.readAllStandardOutput().trimmed().split(' '))
+        figures.append(figure.toDouble());
+    return figures;
 }
 
 double median(QList<double> values)
@@ -148,13 +170,20 @@ double median(QList<double> values)
 void LoadItemsWorkbookFreshProcess(benchmark::State &state)
 {
     const Fixture &f = fixture();
+    QList<double> read;
+    QList<double> build;
     QList<double> ours;
     QList<double> floor;
     for (auto _ : state) {
-        ours.append(inFreshProcess(childLoad, f.path));
-        floor.append(inFreshProcess(childFloor, f.path));
+        const QList<double> stages = inFreshProcess(childLoad, f.path);
+        read.append(stages.value(0));
+        build.append(stages.value(1));
+        ours.append(stages.value(0) + stages.value(1));
+        floor.append(inFreshProcess(childFloor, f.path).value(0));
     }
     state.counters["items"] = double(f.catalog->items().size());
+    state.counters["read_ms"] = median(read);
+    state.counters["build_ms"] = median(build);
     state.counters["read_build_ms"] = median(ours);
     state.counters["unzip_parse_ms"] = median(floor);
     state.counters["ratio"] = median(ours) / median(floor);
@@ -226,8 +255,12 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::ReadOnly))
             return 1;
         const QByteArray bytes = file.readAll();
-        const double ms = arguments[1] == childLoad ? loadInThisProcess(bytes) : floorInThisProcess(bytes);
-        std::cout << ms << '\n';
+        if (arguments[1] == childLoad) {
+            const LoadTimes times = loadInThisProcess(bytes);
+            std::cout << times.read << ' ' << times.build << '\n';
+        } else {
+            std::cout << floorInThisProcess(bytes) << '\n';
+        }
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include "engine/expressions.h"
 #include "engine/strict_number.h"
 #include "engine/text_keys.h"
+#include "engine/white_space.h"
 
 #include <utility>
 
@@ -94,10 +95,27 @@ QString sizeInMillilitres(const QRegularExpressionMatch &m)
     return u' ' + QString::number(pyRound(amount)) + QStringLiteral("ML ");
 }
 
+// Whether a digit stands right before a size unit's first letter, or one
+// white-space character before it: without that the size expression cannot match.
+bool mayHoldSize(QStringView text)
+{
+    const auto unitStart = [&](qsizetype i) {
+        return i < text.size() && (text[i] == u'M' || text[i] == u'C' || text[i] == u'L' || text[i] == u'Λ');
+    };
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9'
+            && (unitStart(i + 1) || (isWhiteSpace(text[i + 1].unicode()) && unitStart(i + 2))))
+            return true;
+    }
+    return false;
+}
+
 QString replaceSizes(const QString &text)
 {
     static const QRegularExpression size =
         re(QStringLiteral("\\b(?:(0) (\\d{1,3})|(\\d{1,4}))\\s?(ML|CL|LTR|LT|L|ΛΙΤ|ΛΤ)\\b"));
+    if (!mayHoldSize(text))
+        return text;
     QString result;
     qsizetype done = 0;
     for (auto it = size.globalMatch(text); it.hasNext();) {
@@ -114,6 +132,11 @@ QString replaceSizes(const QString &text)
 void appendSplitNumber(QStringList &out, const QString &word)
 {
     static const QRegularExpression numWord = compileDirect(QStringLiteral("^(\\d+)([A-ZΑ-Ω]{4,})$"));
+    // Only a word that starts with a digit and holds four letters more can be one.
+    if (word.size() < 5 || word.front() < u'0' || word.front() > u'9') {
+        out.append(word);
+        return;
+    }
     const auto m = numWord.match(word);
     if (m.hasMatch()) {
         out.append(m.captured(1));

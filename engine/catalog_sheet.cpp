@@ -94,7 +94,7 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
             continue;
         const auto written = readDecimal(cell(perBox));
         fields.piecesPerBox = written && *written > threshold ? written : perBoxFromName(fields.name);
-        items.append(Item(std::move(fields)));
+        items.emplaceBack(std::move(fields));
     }
     return fromItems(std::move(items));
 }

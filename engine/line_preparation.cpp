@@ -149,8 +149,11 @@ QStringList meaningfulOfCanon(QStringView canonical)
     static const QRegularExpression allDigits = compileDirect(QStringLiteral("^\\p{Nd}+$"));
     QStringList result;
     for (const QString &word : words(canonical)) {
-        if (_rlen(word) < 3 || allDigits.match(word).hasMatch() || _digitsMl().match(word).hasMatch()
-            || stopWords().contains(word) || isQuantityWord(word))
+        // A word led by a letter is neither all digits nor digits with "ML", so
+        // most words skip those two expressions.
+        const bool digitLed = !word.front().isLetter();
+        if (_rlen(word) < 3 || stopWords().contains(word) || (digitLed && allDigits.match(word).hasMatch())
+            || (digitLed && _digitsMl().match(word).hasMatch()) || isQuantityWord(word))
             continue;
         if (!result.contains(word))
             result.append(word);

@@ -3,6 +3,7 @@
 #include "engine/expressions.h"
 #include "engine/text_keys.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <initializer_list>
@@ -195,8 +196,36 @@ const QRegularExpression &_qtyToken()
     return expression;
 }
 
+namespace {
+
+// What a quantity word can start with, as written or as lat makes it: a
+// bracket or digit of a number, the "X" of a multiplier, or the first letter
+// of a unit.
+bool canStartQuantity(QChar first)
+{
+    static const QSet<QChar> starts = [] {
+        QSet<QChar> latin{u'(', u'X'};
+        for (const QString *units : {&boxUnits(), &pieceUnits()}) {
+            for (const QString &unit : units->split(u'|'))
+                latin.insert(unit.front());
+        }
+        QSet<QChar> built = latin;
+        for (char16_t greek = u'Α'; greek <= u'Ω'; ++greek) {
+            if (latin.contains(lat(QStringView(&greek, 1)).front()))
+                built.insert(QChar(greek));
+        }
+        return built;
+    }();
+    return (first >= u'0' && first <= u'9') || starts.contains(first);
+}
+
+}  // namespace
+
 bool isQuantityWord(const QString &word)
 {
+    // Most words of a product name are turned down by their first letter alone.
+    if (word.isEmpty() || !canStartQuantity(word.front()))
+        return false;
     return _qtyToken().match(lat(word)).hasMatch();
 }
 

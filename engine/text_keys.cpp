@@ -65,38 +65,54 @@ QString upperDecomposed(QStringView text)
 
 QString plainUpper(QStringView value)
 {
-    const QString decomposed = upperDecomposed(value);
-    QString result;
-    result.reserve(decomposed.size());
-    for (qsizetype i = 0; i < decomposed.size(); ++i) {
-        const QChar c = decomposed[i];
-        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed[i + 1].isLowSurrogate()) {
-            if (QChar::category(QChar::surrogateToUcs4(c, decomposed[i + 1])) != QChar::Mark_NonSpacing)
-                result += c, result += decomposed[i + 1];
+    // ASCII has no marks and decomposes to itself: only its letters change.
+    if (std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString upper = value.toString();
+        for (QChar &c : upper) {
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - (u'a' - u'A'));
+        }
+        return upper;
+    }
+    // The marks are dropped in place: what is kept never lies after what is read.
+    QString result = upperDecomposed(value);
+    QChar *const text = result.data();
+    const qsizetype size = result.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            const QChar low = text[i + 1];
+            if (QChar::category(QChar::surrogateToUcs4(c, low)) != QChar::Mark_NonSpacing)
+                text[kept++] = c, text[kept++] = low;
             ++i;
         } else if (c.category() != QChar::Mark_NonSpacing) {
-            result += c;
+            text[kept++] = c;
         }
     }
+    result.truncate(kept);
     return result;
 }
 
 QString norm(QStringView value)
 {
-    const QString upper = plainUpper(value);
-    QString result;
-    result.reserve(upper.size());
+    // Filtered in place, as the key is never longer than the upper-case text.
+    QString result = plainUpper(value);
+    QChar *const text = result.data();
+    qsizetype kept = 0;
     bool pendingSpace = false;
-    for (const QChar c : upper) {
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = text[i];
         if (isKeyCharacter(c.unicode())) {
-            if (pendingSpace && !result.isEmpty())
-                result += u' ';
+            if (pendingSpace && kept > 0)
+                text[kept++] = u' ';
             pendingSpace = false;
-            result += c;
+            text[kept++] = c;
         } else {
             pendingSpace = true;
         }
     }
+    result.truncate(kept);
     return result;
 }
 
@@ -129,8 +145,24 @@ QString _oneScriptWord(QStringView word)
 
 QString oneScript(QStringView value)
 {
+    QString key = norm(value);
+    // Most names write each word in one script already, and then their key is the result.
+    bool mixed = false;
+    bool latin = false;
+    bool greek = false;
+    for (const QChar c : std::as_const(key)) {
+        if (c == u' ') {
+            latin = greek = false;
+            continue;
+        }
+        latin |= isLatinCapital(c.unicode());
+        greek |= isGreekCapital(c.unicode());
+        mixed |= latin && greek;
+    }
+    if (!mixed)
+        return key;
     QStringList result;
-    for (const QString &word : words(norm(value)))
+    for (const QString &word : words(key))
         result.append(_oneScriptWord(word));
     return result.join(u' ');
 }

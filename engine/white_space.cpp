@@ -17,7 +17,16 @@ QString whiteSpaceClassBody()
 // Every member of the set lies in the BMP, so testing UTF-16 units is exact.
 static bool isSpaceUnit(QChar c)
 {
-    return isWhiteSpace(c.unicode());
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return (unit >= 0x09 && unit <= 0x0D) || (unit >= 0x1C && unit <= 0x20);
+    return isWhiteSpace(unit);
+}
+
+QString trimmed(const QString &text)
+{
+    const bool trims = !text.isEmpty() && (isSpaceUnit(text.front()) || isSpaceUnit(text.back()));
+    return trims ? trimmed(QStringView(text)) : text;
 }
 
 QString trimmed(QStringView text)
@@ -34,6 +43,11 @@ QString trimmed(QStringView text)
 QStringList words(QStringView text)
 {
     QStringList result;
+    // Counted first, so that the list is allocated once.
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        count += !isSpaceUnit(text[i]) && (i == 0 || isSpaceUnit(text[i - 1]));
+    result.reserve(count);
     qsizetype start = -1;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool space = i == text.size() || isSpaceUnit(text[i]);

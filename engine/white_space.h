@@ -14,6 +14,8 @@ QString whiteSpaceClassBody();
 
 // The text without leading and trailing white space.
 QString trimmed(QStringView text);
+// The text itself, shared, when it has nothing to strip.
+QString trimmed(const QString &text);
 
 // The text split at every run of white space, empty pieces dropped.
 QStringList words(QStringView text);

@@ -1,6 +1,7 @@
 #include "engine/xlsx_book_p.h"
 
 #include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_sax_p.h"
 #include "engine/xlsx_styles_p.h"
 #include "engine/xlsx_xml_p.h"
 
@@ -12,45 +13,70 @@ namespace {
 
 // Every "si" element gives one entry: the text of its runs, phonetic runs left
 // out. Text counts once, for the innermost entry, however the file nests.
-QStringList readSharedStrings(const QByteArray &text)
-{
-    XlsxXml xml(text);
-    QStringList table;
+class SharedStringsReader final : public XlsxSaxHandler {
+public:
+    QStringList read(const QByteArray &text)
+    {
+        readXlsxPart(text, *this);
+        for (QString &entry : m_table)
+            entry = unescapedText(entry);
+        return std::move(m_table);
+    }
+
+private:
     struct Frame {
         bool phonetic;
         bool item;
         bool run;
     };
-    std::vector<Frame> frames;
-    std::vector<qsizetype> openItems;
-    std::vector<qsizetype> runTargets;
-    while (xml.next()) {
-        if (xml.isStartElement()) {
-            const bool parentPhonetic = !frames.empty() && frames.back().phonetic;
-            const bool item = xml.elementName() == u"si";
-            if (item) {
-                openItems.push_back(table.size());
-                table.append(QString());
-            }
-            const bool run = !openItems.empty() && !parentPhonetic && xml.elementName() == u"t";
-            if (run)
-                runTargets.push_back(openItems.back());
-            frames.push_back({xml.isPhoneticRun(), item, run});
-        } else if (xml.isEndElement()) {
-            const Frame frame = frames.back();
-            frames.pop_back();
-            if (frame.run)
-                runTargets.pop_back();
-            if (frame.item)
-                openItems.pop_back();
-        } else if (xml.isCharacters() && !runTargets.empty()) {
-            table[runTargets.back()] += xml.text();
+
+    void startElement(QByteArrayView name, const char **) override
+    {
+        const bool parentPhonetic = !m_frames.empty() && m_frames.back().phonetic;
+        const bool item = name == "si";
+        if (item) {
+            m_openItems.push_back(m_table.size());
+            m_table.append(QString());
         }
+        const bool run = !m_openItems.empty() && !parentPhonetic && name == "t";
+        if (run) {
+            flushText();
+            m_runTargets.push_back(m_openItems.back());
+        }
+        m_frames.push_back({name == "rPh", item, run});
     }
-    for (QString &entry : table)
-        entry = unescapedText(entry);
-    return table;
-}
+
+    void endElement() override
+    {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        if (frame.run) {
+            flushText();
+            m_runTargets.pop_back();
+        }
+        if (frame.item)
+            m_openItems.pop_back();
+    }
+
+    void characters(QByteArrayView text) override
+    {
+        if (!m_runTargets.empty())
+            m_text.add(text);
+    }
+
+    // Called before the innermost run changes.
+    void flushText()
+    {
+        if (!m_text.isEmpty())
+            m_text.moveInto(m_table[m_runTargets.back()]);
+    }
+
+    QStringList m_table;
+    std::vector<Frame> m_frames;
+    std::vector<qsizetype> m_openItems;
+    std::vector<qsizetype> m_runTargets;
+    GatheredText m_text;  // for the innermost run
+};
 
 QHash<QString, QString> readRelationships(const QByteArray &text)
 {
@@ -83,7 +109,7 @@ XlsxBook::XlsxBook(const QByteArray &bytes, const XlsxLimits &limits)
     , m_cellsLeft(limits.cells)
 {
     if (const auto text = archive.part(QStringLiteral("xl/sharedStrings.xml")))
-        sharedStrings = readSharedStrings(*text);
+        sharedStrings = SharedStringsReader().read(*text);
     if (const auto text = archive.part(QStringLiteral("xl/styles.xml")))
         dateStyles = readDateStyles(*text);
     const QString workbookName = QStringLiteral("xl/workbook.xml");

@@ -1,6 +1,7 @@
 #include "engine/xlsx_grid_p.h"
 
 #include "engine/xlsx_errors_p.h"
+#include "engine/xlsx_sax_p.h"
 #include "engine/xlsx_values_p.h"
 #include "engine/xlsx_xml_p.h"
 
@@ -14,30 +15,30 @@ namespace {
 
 enum class CellType { Number, Date, SharedString, InlineString, Text, Boolean };
 
-CellType cellTypeOf(std::optional<QStringView> type)
+CellType cellTypeOf(std::optional<QByteArrayView> type)
 {
-    if (type == u"s")
+    if (type == "s")
         return CellType::SharedString;
-    if (type == u"inlineStr")
+    if (type == "inlineStr")
         return CellType::InlineString;
-    if (type == u"str" || type == u"e")
+    if (type == "str" || type == "e")
         return CellType::Text;
-    if (type == u"b")
+    if (type == "b")
         return CellType::Boolean;
-    if (type == u"d")
+    if (type == "d")
         return CellType::Date;
     return CellType::Number;
 }
 
 // The column of a reference such as "B12" (A = 0), from its leading capitals;
 // absent when it has none, so that the cell is placed as one without a reference.
-std::optional<qint64> referenceColumn(QStringView reference)
+std::optional<qint64> referenceColumn(QByteArrayView reference)
 {
     qint64 column = 0;
-    for (const QChar c : reference) {
-        if (c < u'A' || c > u'Z')
+    for (const char c : reference) {
+        if (c < 'A' || c > 'Z')
             break;
-        column = column * 26 + (c.unicode() - u'A' + 1);
+        column = column * 26 + (c - 'A' + 1);
         if (column > kXlsxMaxColumns)
             failXlsx(XlsxFault::OutsideSheet);
     }
@@ -73,21 +74,13 @@ struct Frame {
 // One pass over a worksheet. Rows are placed in the order they start; a row
 // nested in another (only a broken file has one) waits until the outer one ends.
 // Text counts once, for the innermost value or run that holds it.
-class GridReader {
+class GridReader final : public XlsxSaxHandler {
 public:
     explicit GridReader(XlsxBook &book) : m_book(book) {}
 
     Grid read(const QByteArray &text)
     {
-        XlsxXml xml(text);
-        while (xml.next()) {
-            if (xml.isStartElement())
-                startElement(xml);
-            else if (xml.isEndElement())
-                endElement();
-            else if (xml.isCharacters() && !m_collectors.empty())
-                collected() += xml.text();
-        }
+        readXlsxPart(text, *this);
         while (!m_grid.isEmpty() && std::all_of(m_grid.last().cbegin(), m_grid.last().cend(), [](const QString &cell) {
             return cell.isEmpty();
         }))
@@ -101,44 +94,48 @@ private:
         bool value;
     };
 
-    void startElement(const XlsxXml &xml)
+    void startElement(QByteArrayView name, const char **attributes) override
     {
         const Frame *parent = m_frames.empty() ? nullptr : &m_frames.back();
-        const QStringView name = xml.elementName();
-        Frame frame{Role::Other, xml.isPhoneticRun(), -1, parent ? parent->inlineCell : -1};
-        if (name == u"row") {
+        Frame frame{Role::Other, name == "rPh", -1, parent ? parent->inlineCell : -1};
+        if (name == "row") {
             frame.role = Role::Row;
             frame.index = qsizetype(m_pending.size());
-            m_pending.push_back({_integer(attributeOf(xml.attributes(), u"r").value_or(QStringView())), {}});
+            m_pending.push_back({integerAttribute(attributes, "r"), {}});
+            // Rows of a sheet are mostly as wide as the one before.
+            m_pending.back().cells.reserve(m_lastWidth);
             ++m_openRows;
-        } else if (parent && parent->role == Role::Row && name == u"c") {
+        } else if (parent && parent->role == Role::Row && name == "c") {
             frame.role = Role::Cell;
             frame.index = qsizetype(m_cells.size());
-            openCell(parent->index, xml.attributes());
-        } else if (parent && parent->role == Role::Cell && name == u"v" && !m_cells[parent->index].value) {
+            openCell(parent->index, attributes);
+        } else if (parent && parent->role == Role::Cell && name == "v" && !m_cells[parent->index].value) {
             frame.role = Role::Value;
             frame.index = parent->index;
             m_cells[frame.index].value.emplace();
+            flushText();
             m_collectors.push_back({frame.index, true});
-        } else if (parent && parent->role == Role::Cell && name == u"is" && !m_cells[parent->index].inlineText) {
+        } else if (parent && parent->role == Role::Cell && name == "is" && !m_cells[parent->index].inlineText) {
             frame.role = Role::InlineString;
             frame.index = frame.inlineCell = parent->index;
             m_cells[frame.index].inlineText.emplace();
-        } else if (frame.inlineCell >= 0 && !parent->phonetic && name == u"t") {
+        } else if (frame.inlineCell >= 0 && !parent->phonetic && name == "t") {
             frame.role = Role::TextRun;
             frame.index = frame.inlineCell;
+            flushText();
             m_collectors.push_back({frame.index, false});
         }
         m_frames.push_back(frame);
     }
 
-    void endElement()
+    void endElement() override
     {
         const Frame frame = m_frames.back();
         m_frames.pop_back();
         switch (frame.role) {
         case Role::Value:
         case Role::TextRun:
+            flushText();
             m_collectors.pop_back();
             break;
         case Role::Cell:
@@ -155,6 +152,27 @@ private:
         }
     }
 
+    void characters(QByteArrayView text) override
+    {
+        if (!m_collectors.empty())
+            m_text.add(text);
+    }
+
+    // Called before the innermost collector changes.
+    void flushText()
+    {
+        if (!m_text.isEmpty())
+            m_text.moveInto(collected());
+    }
+
+    // A whole-number attribute, read as the text reader reads it.
+    std::optional<qint64> integerAttribute(const char **attributes, QByteArrayView name)
+    {
+        m_attribute.resize(0);
+        appendUtf8(m_attribute, saxAttribute(attributes, name).value_or(QByteArrayView()));
+        return _integer(m_attribute);
+    }
+
     QString &collected()
     {
         const Collector &collector = m_collectors.back();
@@ -162,17 +180,16 @@ private:
         return collector.value ? *cell.value : *cell.inlineText;
     }
 
-    void openCell(qsizetype rowIndex, const QXmlStreamAttributes &attributes)
+    void openCell(qsizetype rowIndex, const char **attributes)
     {
         PendingRow &row = m_pending[size_t(rowIndex)];
-        const auto reference = attributeOf(attributes, u"r");
+        const auto reference = saxAttribute(attributes, "r");
         const qint64 column = (reference ? referenceColumn(*reference) : std::nullopt).value_or(row.lastColumn + 1);
         if (column >= kXlsxMaxColumns)
             failXlsx(XlsxFault::OutsideSheet);
         row.lastColumn = column;
-        m_cells.push_back({rowIndex, column, cellTypeOf(attributeOf(attributes, u"t")),
-                           _integer(attributeOf(attributes, u"s").value_or(QStringView())).value_or(-1), std::nullopt,
-                           std::nullopt});
+        m_cells.push_back({rowIndex, column, cellTypeOf(saxAttribute(attributes, "t")),
+                           integerAttribute(attributes, "s").value_or(-1), std::nullopt, std::nullopt});
     }
 
     void finishCell(const OpenCell &cell)
@@ -231,6 +248,7 @@ private:
                 m_grid.resize(number - 1);
             }
             m_book.spendCells(1);
+            m_lastWidth = row.cells.size();
             m_grid.append(std::move(row.cells));
             if (m_grid.size() > kXlsxMaxRows)
                 failXlsx(XlsxFault::OutsideSheet);
@@ -245,6 +263,9 @@ private:
     std::vector<OpenCell> m_cells;
     std::vector<Frame> m_frames;
     std::vector<Collector> m_collectors;
+    qsizetype m_lastWidth = 0;
+    GatheredText m_text;  // for the innermost collector
+    QString m_attribute;  // reused, so that reading an attribute allocates nothing
 };
 
 }  // namespace

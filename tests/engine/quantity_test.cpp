@@ -1,6 +1,9 @@
 #include "engine/quantity.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/quantity_format.h"
+#include "engine/canon_p.h"
+#include "engine/text_keys.h"
+#include "tests/support/order_generator.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -265,3 +268,25 @@ TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
 }  // namespace
 
 }  // namespace engine
+
+// The first-letter shortcut turns down only words that the expression turns down too.
+TEST(QuantityWords, TheShortcutAgreesWithTheExpression)
+{
+    QStringList candidates{QStringLiteral("(12)"), QStringLiteral("X"),   QStringLiteral("Χ12"),
+                           QStringLiteral("ΚΙΒ"),  QStringLiteral("κιβ"), QStringLiteral("KIB"),
+                           QStringLiteral("ΤΕΜ"),  QStringLiteral("Φ"),   QStringLiteral("12ΚΙΒ"),
+                           QStringLiteral("3,5"),  QStringLiteral("B"),   QStringLiteral("ΒΟΧ")};
+    for (const auto &item : testsupport::generateCatalog(2000)) {
+        for (const QString &word : engine::words(engine::canon(item.name)))
+            candidates.append(word);
+    }
+    for (const QString &unit : (engine::boxUnits() + u'|' + engine::pieceUnits()).split(u'|'))
+        candidates << unit << unit + QStringLiteral("12") << QStringLiteral("7") + unit;
+    int quantities = 0;
+    for (const QString &word : std::as_const(candidates)) {
+        const bool expected = engine::_qtyToken().match(engine::lat(word)).hasMatch();
+        EXPECT_EQ(engine::isQuantityWord(word), expected) << word.toStdString();
+        quantities += expected;
+    }
+    EXPECT_GT(quantities, 50);
+}

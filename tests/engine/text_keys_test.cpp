@@ -1,8 +1,12 @@
 #include "engine/canon_p.h"
 #include "engine/text_keys.h"
 
+#include "tests/support/order_generator.h"
+
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace engine;
 
@@ -18,7 +22,53 @@ std::string s(const QString &text)
     return text.toStdString();
 }
 
+// plainUpper and oneScript as they were before their shortcuts for ASCII and for
+// words in one script.
+QString generalPlainUpper(const QString &text)
+{
+    const QString decomposed =
+        text.toUpper().replace(u'ß', QStringLiteral("SS")).normalized(QString::NormalizationForm_D);
+    QString result;
+    for (const char32_t c : decomposed.toUcs4()) {
+        if (QChar::category(c) != QChar::Mark_NonSpacing)
+            result += QString::fromUcs4(&c, 1);
+    }
+    return result;
+}
+
+QString generalOneScript(const QString &text)
+{
+    QStringList result;
+    for (const QString &word : words(norm(text)))
+        result.append(_oneScriptWord(word));
+    return result.join(u' ');
+}
+
 }  // namespace
+
+TEST(TextKeys, ShortcutsGiveTheGeneralResults)
+{
+    QStringList texts{QStringLiteral(""),
+                      QStringLiteral("a-12 b/7 ~`{}"),
+                      QStringLiteral("ΤΕΚΙΛA Tequila"),
+                      QStringLiteral("COCA ΚΟΛΑ 330ml"),
+                      QStringLiteral("ΡΟΔΙ ΡΟΔI ρoδι"),
+                      QStringLiteral("straße café")};
+    for (const auto &item : testsupport::generateCatalog(3000))
+        texts << item.name << item.code << item.barcode;
+    std::mt19937 random(7);
+    const QString letters = QStringLiteral("aZ09 -./_\t\nΑαάΩωςßéXxΒβ");
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        for (int n = int(random() % 12); n > 0; --n)
+            text += letters[int(random() % letters.size())];
+        texts << text;
+    }
+    for (const QString &text : texts) {
+        EXPECT_EQ(s(plainUpper(text)), s(generalPlainUpper(text))) << s(text);
+        EXPECT_EQ(s(oneScript(text)), s(generalOneScript(text))) << s(text);
+    }
+}
 
 TEST(TextKeys, PlainUpperRemovesAccentsAndFoldsSharpS)
 {

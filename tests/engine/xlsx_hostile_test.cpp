@@ -271,7 +271,8 @@ TEST(XlsxHostile, FilesFoundByFuzzing)
         // A prefix that no declaration binds: the part is no namespace-well-formed XML.
         {u"names-mangled.xlsx", XlsxFault::BadXml, XlsxFault::BadXml},
         {u"row-beyond-last.xlsx", XlsxFault::OutsideSheet, XlsxFault::OutsideSheet},
-        {u"shared-string-missing.xlsx", XlsxFault::MissingString, XlsxFault::MissingString},
+        // Control characters inside the first row's tag: no well-formed XML.
+        {u"shared-string-missing.xlsx", XlsxFault::BadXml, XlsxFault::BadXml},
         {u"two-sheets-mangled.xlsx", std::nullopt, std::nullopt},
     };
     const QDir folder(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/xlsx/fuzz"));

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+#include <optional>
+
+namespace engine {
+
+// What a streaming read of one XML part reports, in document order. Names and
+// texts are UTF-8 and valid only during the call.
+class XlsxSaxHandler {
+public:
+    // The local name of an element in a namespace of the workbook's parts (or
+    // in none), else the empty name; attributes as expat gives them: pairs of
+    // name and value, a prefixed name qualified by its namespace.
+    virtual void startElement(QByteArrayView name, const char **attributes) = 0;
+    virtual void endElement() = 0;
+    virtual void characters(QByteArrayView text) = 0;
+
+protected:
+    ~XlsxSaxHandler() = default;
+};
+
+// Reads a part in one pass, without turning it into UTF-16 first: the large
+// worksheets are read this way. The part is read as XlsxXml reads it (UTF-16 by
+// a byte-order mark or the first "<", invalid UTF-8 with its broken sequences
+// replaced). A part that is not well-formed XML throws the reader's FormatError.
+void readXlsxPart(const QByteArray &part, XlsxSaxHandler &handler);
+
+// The value of the attribute with this name as written; absent when missing.
+std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayView name);
+
+// UTF-8 appended to a text.
+void appendUtf8(QString &text, QByteArrayView utf8);
+
+// Text that arrives in many pieces (one for every character reference),
+// gathered as UTF-8 and decoded in one go.
+class GatheredText {
+public:
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    void add(QByteArrayView piece) { m_bytes.append(piece); }
+    // Appends what was gathered to the text and starts over. An empty text gets
+    // a buffer of its own size, as a workbook's texts are kept for long.
+    void moveInto(QString &text);
+
+private:
+    QByteArray m_bytes;
+    QString m_decoded;  // reused
+};
+
+}  // namespace engine

@@ -180,6 +180,9 @@ public:
     QCoro::Task<std::optional<QString>> addShared(QList<SharedItem> items);
     // One page from the scanner as a shrunk photo; none when the user cancelled.
     QCoro::Task<std::optional<QString>> scanFromScanner();
+    // The customer's newest recorded order with items, stored to be passed on
+    // again; none when there is no such order.
+    QCoro::Task<std::optional<QString>> addRepeat(engine::Customer customer);
     // Deletes the scan with its text cache and its read message, then lists
     // the scans again and notifies.
     QCoro::Task<> deleteScan(QString id);

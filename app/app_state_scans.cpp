@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include "app/stats_queries.h"
+
 #include "app/background_work.h"
 #include "app/images.h"
 #include "app/scan_files_p.h"
@@ -162,6 +164,21 @@ QCoro::Task<QString> AppState::addText(QString text)
 QCoro::Task<QString> AppState::addVoice(QString title, QStringList lines)
 {
     return storeScan(_stamp() + QStringLiteral(".voice"), scans::voiceBytes(title, lines));
+}
+
+QCoro::Task<std::optional<QString>> AppState::addRepeat(engine::Customer customer)
+{
+    const QPointer<AppState> self(this);
+    QCoro::Task<QList<OrderStat>> loading = loadStats();
+    const QList<OrderStat> records = co_await std::move(loading);
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<OrderStat> earlier = lastOrderOf(records, customer.name, customer.code);
+    if (!earlier)
+        co_return std::nullopt;
+    QCoro::Task<QString> storing =
+        storeScan(_stamp() + QStringLiteral(".repeat"), scans::repeatBytes(customer, *earlier));
+    co_return co_await std::move(storing);
 }
 
 QCoro::Task<std::optional<QString>> AppState::addShared(QList<SharedItem> items)

@@ -13,7 +13,7 @@ namespace app {
 QCoro::Task<QList<OrderStat>> AppState::loadStats()
 {
     if (demoMode())
-        co_return _demoStats();
+        co_return _demoStats(clock());
     const std::optional<QString> folder = m_storage.supportDir();
     if (!folder)
         co_return QList<OrderStat>();

@@ -246,6 +246,22 @@ QByteArray voiceBytes(const QString &title, const QStringList &lines)
     return joined(QStringList{title} + lines).toUtf8();
 }
 
+QByteArray repeatBytes(const engine::Customer &customer, const OrderStat &earlier)
+{
+    platform::Json rows = platform::Json::array();
+    for (const StatItem &item : earlier.items) {
+        const QString qty = item.qtyText.isEmpty() ? quantityText(item.qty) : item.qtyText;
+        const QString unit = item.unit.isEmpty() ? engine::unitPieces : item.unit;
+        rows.push_back(
+            {platform::toUtf8(item.code), platform::toUtf8(item.name), platform::toUtf8(qty), platform::toUtf8(unit)});
+    }
+    const platform::Json repeat{{"c", platform::toUtf8(customer.name)},
+                                {"cc", platform::toUtf8(customer.code)},
+                                {"from", platform::toUtf8(earlier.time.toString(Qt::ISODateWithMs))},
+                                {"rows", std::move(rows)}};
+    return QByteArray::fromStdString(repeat.dump());
+}
+
 SharedAs sharedAs(const SharedItem &item)
 {
     if (item.kind == u"text" || item.kind == u"url")

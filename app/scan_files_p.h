@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/order_stat.h"
+#include "engine/customers.h"
+
 #include "app/files.h"
 #include "app/shared_item.h"
 #include "mail/attachments.h"
@@ -67,6 +70,9 @@ QByteArray cacheBytes(const mail::AiReading &reading);
 mail::AiReading cacheReading(const QByteArray &bytes);
 
 QByteArray voiceBytes(const QString &title, const QStringList &lines);
+// A repeat of the customer's earlier order: its items as code, name, quantity
+// text and unit.
+QByteArray repeatBytes(const engine::Customer &customer, const OrderStat &earlier);
 
 // How a shared item is stored, decided before anything is read.
 enum class SharedAs { text, pdf, photo, skipped };

@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/stats_queries.h"
 #include "engine/format_error.h"
 #include "platform/errors.h"
 
@@ -467,4 +468,23 @@ TEST_F(ScansTest, AScannedPageIsStoredAsAShrunkPhoto)
     FakePowerShell cancelled("exit 0\n");
     EXPECT_EQ(runTask(m_state->scanFromScanner()), std::nullopt);
     EXPECT_EQ(storedNames().size(), 1);
+}
+
+TEST_F(ScansTest, ARepeatTakesTheCustomersNewestOrderWithItems)
+{
+    const engine::Customer kava{QStringLiteral("30.0123"), QStringLiteral("Κάβα Παράδειγμα")};
+    const std::optional<OrderStat> earlier = lastOrderOf(runTask(m_state->loadStats()), kava.name, kava.code);
+    ASSERT_TRUE(earlier);
+    const std::optional<QString> id = runTask(m_state->addRepeat(kava));
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(AppState::isRepeat(*id));
+    const mail::MailRead repeat = runTask(m_state->_readScan(*id));
+    EXPECT_EQ(repeat.fromName, kava.name);
+    ASSERT_EQ(repeat.lines.size(), earlier->items.size());
+    const StatItem &first = earlier->items.front();
+    EXPECT_EQ(repeat.lines.front(), first.qtyText + u' ' + first.unit + QStringLiteral("  ") + first.name
+                                        + QStringLiteral("  (") + first.code + u')');
+    EXPECT_EQ(runTask(m_state->_repeatData(*id)).value("cc", ""), "30.0123");
+
+    EXPECT_EQ(runTask(m_state->addRepeat({QStringLiteral("99"), QStringLiteral("Κανείς")})), std::nullopt);
 }

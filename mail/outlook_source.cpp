@@ -63,8 +63,11 @@ QCoro::Task<QByteArray> runBridge(QString folder, QStringList arguments, std::ch
     co_return outcome.output.trimmed();
 }
 
+// The default Inbox is the script's default: Windows PowerShell drops an empty argument.
 QStringList folderArguments(const QString &folder, const QString &workFolder)
 {
+    if (folder.isEmpty())
+        return {};
     if (!folder.startsWith(u'-'))
         return {QStringLiteral("-Folder"), folder};
     const QString file = QDir(workFolder).filePath(QStringLiteral("folder.txt"));

@@ -61,7 +61,13 @@ TEST(OutlookSource, AFolderThatLooksLikeAnOptionTravelsInAFile)
         failureOf(source.list(3)),
         QStringLiteral("Δεν ήταν δυνατή η ανάγνωση από τον Outlook. Είναι ανοιχτός ο κλασικός Outlook;\n-Op pick"));
     EXPECT_FALSE(powershell.arguments().contains(QStringLiteral("-Op pick")));
-    EXPECT_EQ(OutlookSource(QString()).label(), QStringLiteral("Outlook · Εισερχόμενα"));
+
+    FakePowerShell inbox("exit 0\n");
+    OutlookSource defaultInbox{QString()};
+    EXPECT_EQ(defaultInbox.label(), QStringLiteral("Outlook · Εισερχόμενα"));
+    EXPECT_TRUE(runTask(defaultInbox.list(3)).isEmpty());
+    EXPECT_EQ(inbox.arguments().mid(5), (QStringList{QStringLiteral("-Op"), QStringLiteral("list"),
+                                                     QStringLiteral("-Days"), QStringLiteral("3")}));
 }
 
 TEST(OutlookSource, ReadsTheBodyAndTheSavedAttachmentsInsideTheirFolderOnly)

@@ -11,7 +11,6 @@ namespace mail {
 
 namespace {
 
-constexpr std::chrono::seconds relayDeadline{30};
 constexpr qint64 dayMilliseconds = 86'400'000;
 constexpr qsizetype maxSubject = 80;
 // 1970 to the end of 9999: what a clock can mean.
@@ -66,10 +65,12 @@ std::optional<QDateTime> arrivalOf(const platform::Json &message)
 
 }  // namespace
 
-MessagesSource::MessagesSource(QString baseUrl, QString key, const platform::Clock &clock)
+MessagesSource::MessagesSource(QString baseUrl, QString key, const platform::Clock &clock,
+                               std::chrono::milliseconds requestLimit)
     : m_baseUrl(std::move(baseUrl))
     , m_key(std::move(key))
     , m_clock(clock)
+    , m_requestLimit(requestLimit)
     , m_http(std::make_unique<platform::HttpClient>())
 {
     while (m_baseUrl.endsWith(u'/'))
@@ -93,7 +94,7 @@ QCoro::Task<platform::HttpResponse> MessagesSource::get(QString path, QList<std:
                    + QUrl::toPercentEncoding(query.at(i).second);
     platform::HttpRequest request;
     request.url = QUrl::fromEncoded(address, QUrl::StrictMode);
-    request.limits.deadline = relayDeadline;
+    request.limits.deadline = m_requestLimit;
     platform::HttpResponse response;
     bool unanswered = false;
     try {

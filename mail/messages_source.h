@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <chrono>
+
 #include <memory>
 
 namespace mail {
@@ -17,7 +19,8 @@ namespace mail {
 class MessagesSource : public MailSource {
 public:
     // The relay's address (trailing "/" ignored) and its key.
-    MessagesSource(QString baseUrl, QString key, const platform::Clock &clock = platform::systemClock());
+    MessagesSource(QString baseUrl, QString key, const platform::Clock &clock = platform::systemClock(),
+                   std::chrono::milliseconds requestLimit = std::chrono::seconds(30));
     ~MessagesSource() override;
 
     QString label() const override;
@@ -32,6 +35,7 @@ private:
     QString m_baseUrl;
     QString m_key;
     const platform::Clock &m_clock;
+    std::chrono::milliseconds m_requestLimit;
     std::unique_ptr<platform::HttpClient> m_http;
     QHash<QString, platform::Json> m_messages;
     QStringList m_errors;

@@ -12,7 +12,6 @@ namespace mail {
 
 namespace {
 
-constexpr std::chrono::seconds tokenDeadline{60};
 constexpr double defaultLifetimeSeconds = 3600;
 constexpr double longestLifetimeSeconds = 86400;
 
@@ -42,10 +41,10 @@ QCoro::Task<TokenAnswer> requestToken(TokenService service, QList<std::pair<QStr
 {
     platform::HttpRequest request;
     request.method = QByteArrayLiteral("POST");
-    request.url = endpointUrl(service.endpoints.identity, QStringLiteral("/common/oauth2/v2.0/token"));
+    request.url = endpointUrl(service.microsoft.identity, QStringLiteral("/common/oauth2/v2.0/token"));
     request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}};
     request.body = formBody(fields);
-    request.limits.deadline = tokenDeadline;
+    request.limits.deadline = service.microsoft.requestLimit;
     QCoro::Task<platform::HttpResponse> sending = service.http.send(std::move(request));
     const platform::HttpResponse response = co_await std::move(sending);
     const platform::Json answer = jsonAnswer(response);
@@ -132,13 +131,13 @@ QCoro::Task<TokenAnswer> loopbackSignIn(TokenService service, QString clientId, 
 {
     platform::LoopbackListener listener;
     listener.listen(0);
-    listener.setIdleLimit(service.signInIdleLimit);
+    listener.setIdleLimit(service.microsoft.signInIdleLimit);
     const QString redirectUri = QStringLiteral("http://localhost:%1").arg(listener.port());
     const QString verifier = randomText(48);
     const QString state = randomText(16);
     const QString challenge = QString::fromLatin1(platform::toBase64Url(platform::sha256(verifier.toLatin1())));
 
-    QUrl authorize = endpointUrl(service.endpoints.identity, QStringLiteral("/common/oauth2/v2.0/authorize"));
+    QUrl authorize = endpointUrl(service.microsoft.identity, QStringLiteral("/common/oauth2/v2.0/authorize"));
     QUrlQuery query;
     for (const auto &[name, value] :
          QList<std::pair<QString, QString>>{{QStringLiteral("client_id"), clientId},

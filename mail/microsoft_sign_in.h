@@ -13,10 +13,17 @@
 
 namespace mail {
 
-// Where the identity platform and Graph answer; tests point both at a loopback peer.
-struct MicrosoftEndpoints {
+// Where the identity platform and Graph answer, and how long they may take;
+// tests point both at a loopback peer and shorten the limits.
+struct MicrosoftService {
     QUrl identity = QUrl(QStringLiteral("https://login.microsoftonline.com"));
     QUrl graph = QUrl(QStringLiteral("https://graph.microsoft.com/v1.0"));
+    // Every token request and every read.
+    std::chrono::milliseconds requestLimit{std::chrono::seconds(60)};
+    // Sending carries the workbook, so it may take longer than a read, but not forever.
+    std::chrono::milliseconds sendLimit{std::chrono::seconds(120)};
+    // How long the browser step may go without any request to the listener.
+    std::chrono::milliseconds signInIdleLimit{std::chrono::seconds(300)};
 };
 
 // What every token request gives.
@@ -26,13 +33,11 @@ struct TokenAnswer {
     QDateTime expiry;
 };
 
-// What the two token flows share: the endpoints, the clock and the one HTTP helper.
+// What the two token flows share: the service, the clock and the one HTTP helper.
 struct TokenService {
-    MicrosoftEndpoints endpoints;
+    MicrosoftService microsoft;
     const platform::Clock &clock;
     platform::HttpClient &http;
-    // How long the browser step may go without any request to the listener.
-    std::chrono::milliseconds signInIdleLimit{std::chrono::seconds(300)};
 };
 
 // A new access token from a refresh token.

@@ -8,9 +8,6 @@ namespace mail {
 
 namespace {
 
-constexpr std::chrono::seconds graphDeadline{60};
-// Sending carries the workbook, so it may take longer than a read, but not forever.
-constexpr std::chrono::seconds sendDeadline{120};
 constexpr qint64 renewBeforeSeconds = 120;
 constexpr qsizetype maxHeaders = 2000;
 constexpr qsizetype errorBodyCharacters = 300;
@@ -66,12 +63,12 @@ const platform::Json &valuesOf(const platform::Json &answer)
 
 MicrosoftSource::MicrosoftSource(QString clientId, std::optional<QString> refreshToken,
                                  std::function<void(QString)> onRefreshToken, MicrosoftMailbox mailbox,
-                                 MicrosoftEndpoints endpoints, const platform::Clock &clock)
+                                 MicrosoftService service, const platform::Clock &clock)
     : m_clientId(std::move(clientId))
     , m_refreshToken(std::move(refreshToken))
     , m_onRefreshToken(std::move(onRefreshToken))
     , m_mailbox(std::move(mailbox))
-    , m_endpoints(std::move(endpoints))
+    , m_service(std::move(service))
     , m_clock(clock)
     , m_http(std::make_unique<platform::HttpClient>())
 {}
@@ -86,7 +83,7 @@ QString MicrosoftSource::label() const
 
 TokenService MicrosoftSource::tokenService()
 {
-    return TokenService{m_endpoints, m_clock, *m_http, m_signInIdleLimit};
+    return TokenService{m_service, m_clock, *m_http};
 }
 
 void MicrosoftSource::keep(const TokenAnswer &answer)
@@ -129,7 +126,7 @@ QCoro::Task<QString> MicrosoftSource::accessToken()
 
 QCoro::Task<platform::Json> MicrosoftSource::get(QString path, QUrlQuery query, bool textBody)
 {
-    QUrl url = endpointUrl(m_endpoints.graph, path);
+    QUrl url = endpointUrl(m_service.graph, path);
     url.setQuery(query);
     QCoro::Task<platform::Json> getting = getUrl(std::move(url), textBody);
     co_return co_await std::move(getting);
@@ -144,7 +141,7 @@ QCoro::Task<platform::Json> MicrosoftSource::getUrl(QUrl url, bool textBody)
     request.headers = {{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + access.toUtf8()}};
     if (textBody)
         request.headers.append({QByteArrayLiteral("Prefer"), QByteArrayLiteral("outlook.body-content-type=\"text\"")});
-    request.limits.deadline = graphDeadline;
+    request.limits.deadline = m_service.requestLimit;
     QCoro::Task<platform::HttpResponse> sending = m_http->send(std::move(request));
     const platform::HttpResponse response = co_await std::move(sending);
     if (response.status >= 400)
@@ -158,8 +155,8 @@ QCoro::Task<platform::Json> MicrosoftSource::getUrl(QUrl url, bool textBody)
 // own origin (https, as the HTTP helper demands of every address off this computer).
 bool MicrosoftSource::onGraphHost(const QUrl &link) const
 {
-    return link.isValid() && link.scheme() == m_endpoints.graph.scheme() && link.host() == m_endpoints.graph.host()
-           && link.port() == m_endpoints.graph.port();
+    return link.isValid() && link.scheme() == m_service.graph.scheme() && link.host() == m_service.graph.host()
+           && link.port() == m_service.graph.port();
 }
 
 QCoro::Task<QList<MailHeader>> MicrosoftSource::list(int days)
@@ -240,11 +237,11 @@ QCoro::Task<> MicrosoftSource::sendOrder(QString to, QString subject, QString bo
     message["saveToSentItems"] = true;
     platform::HttpRequest request;
     request.method = QByteArrayLiteral("POST");
-    request.url = endpointUrl(m_endpoints.graph, QStringLiteral("/me/sendMail"));
+    request.url = endpointUrl(m_service.graph, QStringLiteral("/me/sendMail"));
     request.headers = {{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.accessToken.toUtf8()},
                        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     request.body = platform::encodeJson(message);
-    request.limits.deadline = sendDeadline;
+    request.limits.deadline = m_service.sendLimit;
     QCoro::Task<platform::HttpResponse> sending = m_http->send(std::move(request));
     const platform::HttpResponse response = co_await std::move(sending);
     if (response.status >= 400)

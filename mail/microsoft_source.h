@@ -27,7 +27,7 @@ struct MicrosoftMailbox {
 class MicrosoftSource : public MailSource {
 public:
     MicrosoftSource(QString clientId, std::optional<QString> refreshToken, std::function<void(QString)> onRefreshToken,
-                    MicrosoftMailbox mailbox = {}, MicrosoftEndpoints endpoints = {},
+                    MicrosoftMailbox mailbox = {}, MicrosoftService service = {},
                     const platform::Clock &clock = platform::systemClock());
     ~MicrosoftSource() override;
 
@@ -40,9 +40,6 @@ public:
     QCoro::Task<QList<std::pair<QString, QString>>> folders();
     // The browser sign-in; keeps the tokens and returns the account's address.
     QCoro::Task<QString> signIn();
-
-    // The browser step's idle limit (tests shorten it).
-    void setSignInIdleLimit(std::chrono::milliseconds limit) { m_signInIdleLimit = limit; }
 
 private:
     TokenService tokenService();
@@ -57,12 +54,11 @@ private:
     std::optional<QString> m_refreshToken;
     std::function<void(QString)> m_onRefreshToken;
     MicrosoftMailbox m_mailbox;
-    MicrosoftEndpoints m_endpoints;
+    MicrosoftService m_service;
     const platform::Clock &m_clock;
     std::unique_ptr<platform::HttpClient> m_http;
     std::optional<QString> m_accessToken;
     std::optional<QDateTime> m_expiry;
-    std::chrono::milliseconds m_signInIdleLimit{std::chrono::seconds(300)};
 };
 
 std::unique_ptr<MicrosoftSource> createMicrosoft(QString clientId, std::optional<QString> refreshToken,

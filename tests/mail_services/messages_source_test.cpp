@@ -8,6 +8,7 @@
 
 using namespace mail;
 using testsupport::PeerAnswer;
+using namespace std::chrono_literals;
 using testsupport::runTask;
 
 namespace {
@@ -20,7 +21,7 @@ protected:
     MessagesSource source(QString base = {})
     {
         return MessagesSource(base.isEmpty() ? peer.url(QStringLiteral("/relay//")).toString() : base,
-                              QStringLiteral("k+y&=1"), clock);
+                              QStringLiteral("k+y&=1"), clock, 1s);
     }
     void poll(const QByteArray &messages) { peer.enqueue(PeerAnswer::reply(200, "{\"messages\":" + messages + "}")); }
 
@@ -90,6 +91,7 @@ TEST_F(MessagesSourceTest, FailuresAreGreekAndNeverShowTheKey)
         {"dropped",
          {PeerAnswer().drop(), PeerAnswer().drop()},
          QStringLiteral("Η υπηρεσία Viber/WhatsApp δεν απαντά (internet;).")},
+        {"stalled", {PeerAnswer().stall()}, QStringLiteral("Η υπηρεσία Viber/WhatsApp δεν απαντά (internet;).")},
         {"not JSON",
          {PeerAnswer::reply(200, "<html>")},
          QStringLiteral("Η υπηρεσία Viber/WhatsApp έδωσε απάντηση που δεν διαβάζεται.")},

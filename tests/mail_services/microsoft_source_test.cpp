@@ -2,6 +2,7 @@
 #include "mail/sign_in_step.h"
 
 #include "platform/crypto.h"
+#include "platform/system_kind.h"
 #include "tests/mail_services/failure_of.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/fixed_clock.h"
@@ -30,6 +31,12 @@ QByteArray token(const QByteArray &access, int expiresIn = 3600, const QByteArra
            + (refresh.isEmpty() ? QByteArray() : ",\"refresh_token\":\"" + refresh + "\"") + "}";
 }
 
+// Both services on the peer, with limits that a stall reaches soon.
+MicrosoftService serviceOn(const testsupport::HttpPeer &peer, std::chrono::milliseconds signInIdle = 10s)
+{
+    return {peer.url(QStringLiteral("/")), peer.url(QStringLiteral("/v1.0")), 2s, 2s, signInIdle};
+}
+
 QUrlQuery formOf(const RecordedRequest &request)
 {
     return QUrlQuery(QString::fromUtf8(request.body).replace(u'+', u' '));
@@ -37,12 +44,12 @@ QUrlQuery formOf(const RecordedRequest &request)
 
 class MicrosoftSourceTest : public testing::Test {
 protected:
-    MicrosoftSource source(std::optional<QString> refresh = QStringLiteral("r1"), MicrosoftMailbox mailbox = {})
+    MicrosoftSource source(std::optional<QString> refresh = QStringLiteral("r1"), MicrosoftMailbox mailbox = {},
+                           std::chrono::milliseconds signInIdle = 10s)
     {
         return MicrosoftSource(
             QStringLiteral("app-id"), std::move(refresh), [this](QString kept) { keptTokens.append(kept); },
-            std::move(mailbox), MicrosoftEndpoints{peer.url(QStringLiteral("/")), peer.url(QStringLiteral("/v1.0"))},
-            clock);
+            std::move(mailbox), serviceOn(peer, signInIdle), clock);
     }
     void answer(const QByteArray &body, int status = 200) { peer.enqueue(PeerAnswer::reply(status, body)); }
 
@@ -124,8 +131,7 @@ TEST_F(MicrosoftSourceTest, RenewsAnAccessTokenThatExpiresWithinTwoMinutes)
         SCOPED_TRACE(entry.name);
         testsupport::HttpPeer graph;
         auto answerOn = [&graph](const QByteArray &body) { graph.enqueue(PeerAnswer::reply(200, body)); };
-        MicrosoftSource mailbox(QStringLiteral("app-id"), QStringLiteral("r1"), {}, {},
-                                {graph.url(QStringLiteral("/")), graph.url(QStringLiteral("/v1.0"))}, clock);
+        MicrosoftSource mailbox(QStringLiteral("app-id"), QStringLiteral("r1"), {}, {}, serviceOn(graph), clock);
         const QByteArray renewal = "{\"access_token\":\"a\",\"expires_in\":" + entry.expiresIn + "}";
         answerOn(renewal);
         answerOn(R"({"value":[]})");
@@ -170,6 +176,10 @@ TEST_F(MicrosoftSourceTest, FailuresOfTheServiceAreItsStatusOrAGreekMessage)
          QStringLiteral("r1"),
          {PeerAnswer::reply(200, token("a")), PeerAnswer::reply(502, "<html>")},
          QStringLiteral("Microsoft: 502 <html>")},
+        {"Graph stalls",
+         QStringLiteral("r1"),
+         {PeerAnswer::reply(200, token("a")), PeerAnswer().stall()},
+         QStringLiteral("Η υπηρεσία δεν απάντησε εγκαίρως.")},
         {"an answer that is no JSON",
          QStringLiteral("r1"),
          {PeerAnswer::reply(200, token("a")), PeerAnswer::reply(200, "<html>")},
@@ -237,6 +247,9 @@ TEST_F(MicrosoftSourceTest, SendsTheWorkbookWithATokenForSendingAlone)
     answer(token("s2"));
     peer.enqueue(PeerAnswer::reply(400, "{}"));
     EXPECT_EQ(failureOf(mailbox.sendOrder({}, {}, {}, {}, {})), QStringLiteral("Microsoft: 400"));
+    answer(token("s3"));
+    peer.enqueue(PeerAnswer().stall());
+    EXPECT_EQ(failureOf(mailbox.sendOrder({}, {}, {}, {}, {})), QStringLiteral("Η υπηρεσία δεν απάντησε εγκαίρως."));
     answer(R"({"error":"invalid_grant","error_description":"AADSTS70008: revoked"})", 400);
     EXPECT_EQ(failureOf(mailbox.sendOrder({}, {}, {}, {}, {})), QStringLiteral("Microsoft: AADSTS70008: revoked"));
     MicrosoftSource signedOut = source(std::nullopt);
@@ -366,10 +379,22 @@ TEST_F(SignInTest, ACancelledSignInShowsItsPageAndTheReason)
 TEST_F(SignInTest, GivesUpWhenTheBrowserNeverComesBack)
 {
     qunsetenv("BROWSER_REDIRECT");
-    MicrosoftSource mailbox = source(std::nullopt);
-    mailbox.setSignInIdleLimit(300ms);
+    MicrosoftSource mailbox = source(std::nullopt, {}, 300ms);
     EXPECT_EQ(failureOf(mailbox.signIn()),
               QStringLiteral("Η σύνδεση με τη Microsoft δεν ολοκληρώθηκε (έκλεισε η σελίδα ή άργησε)."));
+
+    // Windows opens the page through its URL handler.
+    programs.addRecorder(QStringLiteral("rundll32"));
+    platform::overrideOnWindows(true);
+    MicrosoftSource onWindows = source(std::nullopt, {}, 300ms);
+    const QString failure = failureOf(onWindows.signIn());
+    platform::overrideOnWindows(std::nullopt);
+    EXPECT_EQ(failure, QStringLiteral("Η σύνδεση με τη Microsoft δεν ολοκληρώθηκε (έκλεισε η σελίδα ή άργησε)."));
+    const QStringList opened = programs.awaitRecordedArguments(QStringLiteral("rundll32"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(0), QStringLiteral("url.dll,FileProtocolHandler"));
+    EXPECT_TRUE(opened.at(1).startsWith(peer.url(QStringLiteral("/common/oauth2/v2.0/authorize?")).toString()));
+
     MicrosoftSource withoutApp(QString(), std::nullopt, {});
     EXPECT_EQ(failureOf(withoutApp.signIn()),
               QStringLiteral("Λείπει το Application (client) ID της εφαρμογής στη Microsoft."));

@@ -1,6 +1,6 @@
 #include "mail/messages_source.h"
 
-#include "tests/mail_services/failure_of.h"
+#include "tests/mail_services/checks.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/http_peer.h"
 
@@ -126,12 +126,12 @@ TEST_F(MessagesSourceTest, ReadsTheTextAndTheMediaOfAListedMessage)
     EXPECT_TRUE(peer.requests().at(1).target.startsWith("/relay/media/a%2Fb%3Fc?key=k%2By%26%3D1"));
     EXPECT_EQ(peer.requests().at(1).query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded),
               QStringLiteral("k+y&=1"));
-    EXPECT_EQ(read.fromEmail, QStringLiteral("+30"));
-    EXPECT_EQ(read.fromName, QStringLiteral("Bar"));
-    EXPECT_EQ(read.subject, QStringLiteral("Viber: Bar"));
-    EXPECT_EQ(read.content, QStringLiteral("2 κιβ σόδα\n1 τονικ"));
-    EXPECT_EQ(read.lines, (QStringList{QStringLiteral("2 κιβ σόδα"), QStringLiteral("1 τονικ")}));
-    EXPECT_EQ(read.notes, QStringList{QStringLiteral("order.docx: τύπος αρχείου που δεν διαβάζεται")});
+    expectRead(read, {QStringLiteral("+30"),
+                      QStringLiteral("Bar"),
+                      QStringLiteral("Viber: Bar"),
+                      QStringLiteral("2 κιβ σόδα\n1 τονικ"),
+                      {QStringLiteral("2 κιβ σόδα"), QStringLiteral("1 τονικ")},
+                      {QStringLiteral("order.docx: τύπος αρχείου που δεν διαβάζεται")}});
 
     EXPECT_EQ(runTask(relay.read(QStringLiteral("plain"))).lines, QStringList{QStringLiteral("3 λεμόνια")});
     EXPECT_EQ(peer.requests().size(), 2);

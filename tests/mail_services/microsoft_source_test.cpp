@@ -3,7 +3,7 @@
 
 #include "platform/crypto.h"
 #include "platform/system_kind.h"
-#include "tests/mail_services/failure_of.h"
+#include "tests/mail_services/checks.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/http_peer.h"
@@ -206,12 +206,12 @@ TEST_F(MicrosoftSourceTest, ReadsATextBodyOrAnHtmlOneAndTheFileAttachments)
     MicrosoftSource mailbox = source();
 
     const MailRead read = runTask(mailbox.read(QStringLiteral("AAM/k=")));
-    EXPECT_EQ(read.fromEmail, QStringLiteral("a@b.gr"));
-    EXPECT_EQ(read.fromName, QStringLiteral("Κάβα"));
-    EXPECT_EQ(read.subject, QStringLiteral("Παραγγελία"));
-    EXPECT_EQ(read.content, QStringLiteral("2 κιβ σόδα\n1 τονικ"));
-    EXPECT_EQ(read.lines, (QStringList{QStringLiteral("2 κιβ σόδα"), QStringLiteral("1 τονικ")}));
-    EXPECT_EQ(read.notes, QStringList{QStringLiteral("order.docx: τύπος αρχείου που δεν διαβάζεται")});
+    expectRead(read, {QStringLiteral("a@b.gr"),
+                      QStringLiteral("Κάβα"),
+                      QStringLiteral("Παραγγελία"),
+                      QStringLiteral("2 κιβ σόδα\n1 τονικ"),
+                      {QStringLiteral("2 κιβ σόδα"), QStringLiteral("1 τονικ")},
+                      {QStringLiteral("order.docx: τύπος αρχείου που δεν διαβάζεται")}});
     ASSERT_EQ(peer.requests().size(), 3);
     EXPECT_TRUE(peer.requests().at(1).target.startsWith("/v1.0/me/messages/AAM%2Fk%3D?"));
     EXPECT_EQ(peer.requests().at(1).header("Prefer"), "outlook.body-content-type=\"text\"");

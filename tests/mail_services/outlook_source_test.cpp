@@ -1,6 +1,6 @@
 #include "mail/outlook_source.h"
 
-#include "tests/mail_services/failure_of.h"
+#include "tests/mail_services/checks.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/fixed_clock.h"
 
@@ -79,15 +79,14 @@ TEST(OutlookSource, ReadsTheBodyAndTheSavedAttachmentsInsideTheirFolderOnly)
         + R"({"name":"order.docx","path":"%s/1_order.docx"},{"name":"lost.pdf","path":""},{"name":"passwd","path":"/etc/passwd"}]}' "$out")");
     OutlookSource source{QString()};
     const MailRead read = runTask(source.read(QStringLiteral("00ABcd")));
-    EXPECT_EQ(read.fromEmail, QStringLiteral("a@b.gr"));
-    EXPECT_EQ(read.fromName, QStringLiteral("Κάβα"));
-    EXPECT_EQ(read.subject, QStringLiteral("Σ"));
-    EXPECT_EQ(read.content, QStringLiteral("2 κιβ σόδα\r\n1 τονικ"));
-    EXPECT_EQ(read.lines, (QStringList{QStringLiteral("2 κιβ σόδα"), QStringLiteral("1 τονικ")}));
-    EXPECT_EQ(read.notes,
-              (QStringList{QStringLiteral("Το συνημμένο «lost.pdf» δεν αποθηκεύτηκε από τον Outlook και παραλείφθηκε."),
-                           QStringLiteral("Το συνημμένο «passwd» δεν αποθηκεύτηκε από τον Outlook και παραλείφθηκε."),
-                           QStringLiteral("order.docx: τύπος αρχείου που δεν διαβάζεται")}));
+    expectRead(read, {QStringLiteral("a@b.gr"),
+                      QStringLiteral("Κάβα"),
+                      QStringLiteral("Σ"),
+                      QStringLiteral("2 κιβ σόδα\r\n1 τονικ"),
+                      {QStringLiteral("2 κιβ σόδα"), QStringLiteral("1 τονικ")},
+                      {QStringLiteral("Το συνημμένο «lost.pdf» δεν αποθηκεύτηκε από τον Outlook και παραλείφθηκε."),
+                       QStringLiteral("Το συνημμένο «passwd» δεν αποθηκεύτηκε από τον Outlook και παραλείφθηκε."),
+                       QStringLiteral("order.docx: τύπος αρχείου που δεν διαβάζεται")}});
     const QStringList arguments = powershell.arguments();
     EXPECT_EQ(arguments.mid(5, 4), (QStringList{QStringLiteral("-Op"), QStringLiteral("read"), QStringLiteral("-Id"),
                                                 QStringLiteral("00ABcd")}));

@@ -2,7 +2,7 @@
 
 #include "app/background_work.h"
 #include "app/desktop_programs.h"
-#include "app/powershell_script.h"
+#include "platform/powershell_script.h"
 #include "app/program_info.h"
 #include "app/zip_archive_p.h"
 #include "platform/errors.h"
@@ -56,7 +56,7 @@ QString systemName()
 QCoro::Task<bool> outlookMailReady(QString zipPath, QString description, QString installationCode,
                                    std::chrono::milliseconds timeLimit)
 {
-    PowerShellScript script;
+    platform::PowerShellScript script;
     script.fileName = QStringLiteral("brevanto_report.ps1");
     script.text = outlookScript;
     script.arguments = {QStringLiteral("-To"),
@@ -70,8 +70,8 @@ QCoro::Task<bool> outlookMailReady(QString zipPath, QString description, QString
                         QDir::toNativeSeparators(zipPath)};
     script.timeLimit = timeLimit;
     try {
-        const auto folder = privateTempFolder();
-        QCoro::Task<platform::ProcessOutcome> running = runPowerShell(std::move(script), folder->path());
+        const auto folder = platform::privateTempFolder();
+        QCoro::Task<platform::ProcessOutcome> running = platform::runPowerShell(std::move(script), folder->path());
         const platform::ProcessOutcome outcome = co_await std::move(running);
         co_return outcome.exitCode == 0;
     } catch (const platform::AppError &) {

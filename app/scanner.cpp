@@ -1,6 +1,6 @@
 #include "app/scanner.h"
 
-#include "app/powershell_script.h"
+#include "platform/powershell_script.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,10 +40,10 @@ platform::AppError scanFailure(const QByteArray &errorOutput)
 
 QCoro::Task<std::optional<QByteArray>> scanFromScanner(std::chrono::milliseconds timeLimit)
 {
-    const auto folder = privateTempFolder();
+    const auto folder = platform::privateTempFolder();
     const QString output =
         QDir(folder->path()).filePath(QStringLiteral("brevanto_scan_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch()));
-    PowerShellScript script;
+    platform::PowerShellScript script;
     script.fileName = QStringLiteral("brevanto_scan.ps1");
     script.text = scanScript;
     script.options = {QStringLiteral("-STA")};
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<QByteArray>> scanFromScanner(std::chrono::milliseconds
     script.timeLimit = timeLimit;
     platform::ProcessOutcome outcome;
     try {
-        QCoro::Task<platform::ProcessOutcome> scanning = runPowerShell(std::move(script), folder->path());
+        QCoro::Task<platform::ProcessOutcome> scanning = platform::runPowerShell(std::move(script), folder->path());
         outcome = co_await std::move(scanning);
     } catch (const platform::ProgramMissing &) {
         throw platform::AppError(QStringLiteral("Η σάρωση από σαρωτή δεν είναι διαθέσιμη σε αυτό το σύστημα."));

@@ -2,7 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/transport_errors.h"
-#include "tests/app/fake_powershell.h"
+#include "tests/support/fake_powershell.h"
 #include "tests/support/coro.h"
 
 #include <QDir>

@@ -19,6 +19,7 @@ std::optional<RecordedRequest> takeRequest(QByteArray &buffer)
     const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
     const QUrl target(QStringLiteral("http://peer") + QString::fromUtf8(requestLine.value(1)));
     request.path = target.path();
     request.query = QUrlQuery(target);

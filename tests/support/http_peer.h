@@ -21,6 +21,8 @@ using PeerHeaders = QList<std::pair<QByteArray, QByteArray>>;
 // One request as the peer received it.
 struct RecordedRequest {
     QByteArray method;
+    // The path and query as sent, still percent-encoded.
+    QByteArray target;
     QString path;
     QUrlQuery query;
     PeerHeaders headers;

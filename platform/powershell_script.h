@@ -12,7 +12,7 @@
 #include <chrono>
 #include <memory>
 
-namespace app {
+namespace platform {
 
 struct PowerShellScript {
     // The script's file name, written into the given folder.
@@ -34,6 +34,6 @@ std::unique_ptr<QTemporaryDir> privateTempFolder();
 // Writes the script (UTF-8 with a byte-order mark, so that Windows PowerShell
 // reads its Greek as UTF-8) into the folder and runs it without the user's
 // profile and with the execution policy bypassed. Fails as runProcess does.
-QCoro::Task<platform::ProcessOutcome> runPowerShell(PowerShellScript script, QString folder);
+QCoro::Task<ProcessOutcome> runPowerShell(PowerShellScript script, QString folder);
 
-}  // namespace app
+}  // namespace platform

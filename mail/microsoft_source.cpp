@@ -1,0 +1,304 @@
+#include "mail/microsoft_source.h"
+
+#include "mail/html_text.h"
+#include "mail/microsoft_answers_p.h"
+#include "mail/sign_in_step.h"
+
+namespace mail {
+
+namespace {
+
+constexpr qint64 renewBeforeSeconds = 120;
+constexpr qsizetype maxHeaders = 2000;
+constexpr qsizetype errorBodyCharacters = 300;
+
+QStringList signInScopes()
+{
+    return {QStringLiteral("openid"),    QStringLiteral("profile"),   QStringLiteral("offline_access"),
+            QStringLiteral("User.Read"), QStringLiteral("Mail.Read"), QStringLiteral("Mail.Send")};
+}
+
+QStringList readingScopes()
+{
+    return signInScopes().mid(0, 5);
+}
+
+QString encodedSegment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QUrlQuery queryOf(const QList<std::pair<QString, QString>> &items)
+{
+    QUrlQuery query;
+    query.setQueryItems(items);
+    return query;
+}
+
+QDateTime receivedOf(const platform::Json &message, const platform::Clock &clock)
+{
+    const QDateTime received = QDateTime::fromString(textField(message, "receivedDateTime"), Qt::ISODateWithMs);
+    return toMinute(received.isValid() ? received : clock.now(), clock.timeZone());
+}
+
+std::pair<QString, QString> senderOf(const platform::Json &message)
+{
+    const auto from = message.find("from");
+    if (from == message.end() || !from->is_object())
+        return {};
+    const auto address = from->find("emailAddress");
+    if (address == from->end())
+        return {};
+    return {textField(*address, "address"), textField(*address, "name")};
+}
+
+const platform::Json &valuesOf(const platform::Json &answer)
+{
+    static const platform::Json none = platform::Json::array();
+    const auto values = answer.find("value");
+    return values != answer.end() && values->is_array() ? *values : none;
+}
+
+}  // namespace
+
+MicrosoftSource::MicrosoftSource(QString clientId, std::optional<QString> refreshToken,
+                                 std::function<void(QString)> onRefreshToken, MicrosoftMailbox mailbox,
+                                 MicrosoftService service, const platform::Clock &clock)
+    : m_clientId(std::move(clientId))
+    , m_refreshToken(std::move(refreshToken))
+    , m_onRefreshToken(std::move(onRefreshToken))
+    , m_mailbox(std::move(mailbox))
+    , m_service(std::move(service))
+    , m_clock(clock)
+    , m_http(std::make_unique<platform::HttpClient>())
+{}
+
+MicrosoftSource::~MicrosoftSource() = default;
+
+QString MicrosoftSource::label() const
+{
+    return (m_mailbox.account.isEmpty() ? QStringLiteral("Microsoft") : m_mailbox.account) + QStringLiteral(" · ")
+           + m_mailbox.folderName;
+}
+
+TokenService MicrosoftSource::tokenService()
+{
+    return TokenService{m_service, m_clock, *m_http};
+}
+
+void MicrosoftSource::keep(const TokenAnswer &answer)
+{
+    m_accessToken = answer.accessToken;
+    m_expiry = answer.expiry;
+    if (answer.refreshToken && answer.refreshToken != m_refreshToken) {
+        m_refreshToken = answer.refreshToken;
+        if (m_onRefreshToken)
+            m_onRefreshToken(*answer.refreshToken);
+    }
+}
+
+QCoro::Task<QString> MicrosoftSource::accessToken()
+{
+    if (m_accessToken && m_expiry && m_clock.now().secsTo(*m_expiry) > renewBeforeSeconds)
+        co_return *m_accessToken;
+    if (!m_refreshToken)
+        throw platform::AppError(QStringLiteral("Χρειάζεται σύνδεση: Ρυθμίσεις → «Σύνδεση με Microsoft»."));
+    // A network that fails is not an expired sign-in: its own message says so.
+    bool refused = false;
+    TokenAnswer answer;
+    try {
+        QCoro::Task<TokenAnswer> renewing =
+            loopbackRefresh(tokenService(), m_clientId, *m_refreshToken, readingScopes());
+        answer = co_await std::move(renewing);
+    } catch (const platform::TimeoutError &) {
+        throw;
+    } catch (const platform::TransportError &) {
+        throw;
+    } catch (const platform::AppError &) {
+        refused = true;
+    }
+    if (refused)
+        throw platform::AppError(
+            QStringLiteral("Η σύνδεση με τη Microsoft έληξε. Ρυθμίσεις → «Σύνδεση με Microsoft»."));
+    keep(answer);
+    co_return answer.accessToken;
+}
+
+QCoro::Task<platform::Json> MicrosoftSource::get(QString path, QUrlQuery query, bool textBody)
+{
+    QUrl url = endpointUrl(m_service.graph, path);
+    url.setQuery(query);
+    QCoro::Task<platform::Json> getting = getUrl(std::move(url), textBody);
+    co_return co_await std::move(getting);
+}
+
+QCoro::Task<platform::Json> MicrosoftSource::getUrl(QUrl url, bool textBody)
+{
+    QCoro::Task<QString> token = accessToken();
+    const QString access = co_await std::move(token);
+    platform::HttpRequest request;
+    request.url = std::move(url);
+    request.headers = {{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + access.toUtf8()}};
+    if (textBody)
+        request.headers.append({QByteArrayLiteral("Prefer"), QByteArrayLiteral("outlook.body-content-type=\"text\"")});
+    request.limits.deadline = m_service.requestLimit;
+    QCoro::Task<platform::HttpResponse> sending = m_http->send(std::move(request));
+    const platform::HttpResponse response = co_await std::move(sending);
+    if (response.status >= 400)
+        throw platform::AppError(
+            QStringLiteral("Microsoft: {0} {1}"),
+            {QString::number(response.status), QString::fromUtf8(response.body).left(errorBodyCharacters)});
+    co_return jsonAnswer(response);
+}
+
+// The bearer token goes with a paging link, so it is followed only to Graph's
+// own origin (https, as the HTTP helper demands of every address off this computer).
+bool MicrosoftSource::onGraphHost(const QUrl &link) const
+{
+    return link.isValid() && link.scheme() == m_service.graph.scheme() && link.host() == m_service.graph.host()
+           && link.port() == m_service.graph.port();
+}
+
+QCoro::Task<QList<MailHeader>> MicrosoftSource::list(int days)
+{
+    const QString start =
+        m_clock.now().toUTC().addDays(-days).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("Z");
+    QCoro::Task<platform::Json> first =
+        get(QStringLiteral("/me/mailFolders/") + encodedSegment(m_mailbox.folderId) + QStringLiteral("/messages"),
+            queryOf({{QStringLiteral("$select"), QStringLiteral("id,receivedDateTime,from,subject,hasAttachments")},
+                     {QStringLiteral("$filter"), QStringLiteral("receivedDateTime ge ") + start},
+                     {QStringLiteral("$orderby"), QStringLiteral("receivedDateTime desc")},
+                     {QStringLiteral("$top"), QStringLiteral("100")}}));
+    platform::Json page = co_await std::move(first);
+    QList<MailHeader> headers;
+    for (;;) {
+        for (const platform::Json &message : valuesOf(page)) {
+            const auto sender = senderOf(message);
+            headers.append(MailHeader{textField(message, "id"), sender.first, sender.second,
+                                      textField(message, "subject"), receivedOf(message, m_clock),
+                                      flagField(message, "hasAttachments")});
+        }
+        const QUrl next(textField(page, "@odata.nextLink"), QUrl::StrictMode);
+        if (headers.size() >= maxHeaders || next.isEmpty() || !onGraphHost(next))
+            break;
+        QCoro::Task<platform::Json> following = getUrl(next, false);
+        page = co_await std::move(following);
+    }
+    co_return headers;
+}
+
+QCoro::Task<MailRead> MicrosoftSource::read(QString id)
+{
+    const QString path = QStringLiteral("/me/messages/") + encodedSegment(id);
+    QCoro::Task<platform::Json> reading =
+        get(path,
+            queryOf({{QStringLiteral("$select"), QStringLiteral("subject,from,receivedDateTime,body,hasAttachments")}}),
+            true);
+    const platform::Json message = co_await std::move(reading);
+    const auto body = message.find("body");
+    QString content = body != message.end() ? textField(*body, "content") : QString();
+    if (body != message.end() && textField(*body, "contentType") == QStringLiteral("html"))
+        content = htmlToText(content);
+    Attachments attachments;
+    if (flagField(message, "hasAttachments")) {
+        QCoro::Task<platform::Json> listing = get(path + QStringLiteral("/attachments"), {});
+        const platform::Json files = co_await std::move(listing);
+        for (const platform::Json &file : valuesOf(files)) {
+            if (textField(file, "@odata.type") != QStringLiteral("#microsoft.graph.fileAttachment"))
+                continue;
+            const auto bytes = QByteArray::fromBase64Encoding(textField(file, "contentBytes").toLatin1());
+            QCoro::Task<> adding = attachments.add(textField(file, "name"), bytes ? *bytes : QByteArray());
+            co_await std::move(adding);
+        }
+    }
+    const auto sender = senderOf(message);
+    co_return readMessage(sender.first, sender.second, textField(message, "subject"), content, attachments);
+}
+
+QCoro::Task<> MicrosoftSource::sendOrder(QString to, QString subject, QString body, QString fileName, QByteArray bytes)
+{
+    if (!m_refreshToken)
+        throw platform::AppError(QStringLiteral("Χρειάζεται σύνδεση με Microsoft."));
+    QCoro::Task<TokenAnswer> renewing =
+        loopbackRefresh(tokenService(), m_clientId, *m_refreshToken, {QStringLiteral("Mail.Send")});
+    const TokenAnswer token = co_await std::move(renewing);
+    platform::Json recipient = platform::Json::object();
+    recipient["emailAddress"]["address"] = platform::toUtf8(to);
+    platform::Json attachment = platform::Json::object();
+    attachment["@odata.type"] = "#microsoft.graph.fileAttachment";
+    attachment["name"] = platform::toUtf8(fileName);
+    attachment["contentBytes"] = bytes.toBase64().toStdString();
+    platform::Json message = platform::Json::object();
+    message["message"]["subject"] = platform::toUtf8(subject);
+    message["message"]["body"]["contentType"] = "Text";
+    message["message"]["body"]["content"] = platform::toUtf8(body);
+    message["message"]["toRecipients"] = platform::Json::array({recipient});
+    message["message"]["attachments"] = platform::Json::array({attachment});
+    message["saveToSentItems"] = true;
+    platform::HttpRequest request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = endpointUrl(m_service.graph, QStringLiteral("/me/sendMail"));
+    request.headers = {{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.accessToken.toUtf8()},
+                       {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = platform::encodeJson(message);
+    request.limits.deadline = m_service.sendLimit;
+    QCoro::Task<platform::HttpResponse> sending = m_http->send(std::move(request));
+    const platform::HttpResponse response = co_await std::move(sending);
+    if (response.status >= 400)
+        throw platform::AppError(QStringLiteral("Microsoft: {0}"), {QString::number(response.status)});
+}
+
+QCoro::Task<QList<std::pair<QString, QString>>> MicrosoftSource::folders()
+{
+    QList<std::pair<QString, QString>> all;
+    QCoro::Task<> walking = walkFolders(QStringLiteral("/me/mailFolders"), QString(), &all);
+    co_await std::move(walking);
+    co_return all;
+}
+
+QCoro::Task<> MicrosoftSource::walkFolders(QString path, QString prefix, QList<std::pair<QString, QString>> *into)
+{
+    QCoro::Task<platform::Json> listing =
+        get(path, queryOf({{QStringLiteral("$top"), QStringLiteral("200")},
+                           {QStringLiteral("$select"), QStringLiteral("id,displayName,childFolderCount")}}));
+    const platform::Json level = co_await std::move(listing);
+    for (const platform::Json &folder : valuesOf(level)) {
+        const QString id = textField(folder, "id");
+        const QString label = prefix + textField(folder, "displayName");
+        into->append({id, label});
+        const auto children = folder.find("childFolderCount");
+        if (children != folder.end() && children->is_number() && children->get<double>() > 0) {
+            QCoro::Task<> walking =
+                walkFolders(QStringLiteral("/me/mailFolders/") + encodedSegment(id) + QStringLiteral("/childFolders"),
+                            label + QStringLiteral("/"), into);
+            co_await std::move(walking);
+        }
+    }
+}
+
+QCoro::Task<QString> MicrosoftSource::signIn()
+{
+    if (m_clientId.isEmpty())
+        throw platform::AppError(QStringLiteral("Λείπει το Application (client) ID της εφαρμογής στη Microsoft."));
+    QCoro::Task<TokenAnswer> signingIn = loopbackSignIn(tokenService(), m_clientId, signInScopes());
+    const TokenAnswer answer = co_await std::move(signingIn);
+    keep(answer);
+    msSignInStep().set(QStringLiteral("Στοιχεία λογαριασμού…"));
+    QCoro::Task<platform::Json> reading =
+        get(QStringLiteral("/me"), queryOf({{QStringLiteral("$select"), QStringLiteral("mail,userPrincipalName")}}));
+    const platform::Json me = co_await std::move(reading);
+    QString account = textField(me, "mail");
+    if (account.isEmpty())
+        account = textField(me, "userPrincipalName");
+    m_mailbox.account = account;
+    co_return account;
+}
+
+std::unique_ptr<MicrosoftSource> createMicrosoft(QString clientId, std::optional<QString> refreshToken,
+                                                 std::function<void(QString)> onRefreshToken, MicrosoftMailbox mailbox)
+{
+    return std::make_unique<MicrosoftSource>(std::move(clientId), std::move(refreshToken), std::move(onRefreshToken),
+                                             std::move(mailbox));
+}
+
+}  // namespace mail

@@ -1,0 +1,29 @@
+#pragma once
+
+// Reading the JSON answers of the mail services and turning a read message
+// into lines: shared by the Microsoft, Outlook and relay sources.
+#include "mail/attachments.h"
+#include "mail/mail_types.h"
+#include "platform/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+namespace mail {
+
+// The value under the key as text: a string as it is, another value as its JSON
+// text, an absent key or null as the empty text.
+QString textField(const platform::Json &object, const char *key);
+
+// true only when the key holds the value true.
+bool flagField(const platform::Json &object, const char *key);
+
+// The time in the zone, seconds and fractions dropped.
+QDateTime toMinute(const QDateTime &when, const QTimeZone &zone);
+
+// The message's lines: the body's, then the attachments', through the 400-line cut.
+MailRead readMessage(QString fromEmail, QString fromName, QString subject, QString content,
+                     const Attachments &attachments, QStringList notes = {});
+
+}  // namespace mail

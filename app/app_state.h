@@ -269,6 +269,9 @@ private:
     QCoro::Task<> refreshOnce();
     QCoro::Task<std::unique_ptr<mail::MailSource>> buildSource();
     QCoro::Task<std::unique_ptr<mail::MailSource>> makeImapSource();
+    QCoro::Task<std::unique_ptr<mail::MailSource>> makeMicrosoftSource();
+    // Keeps the refresh token that the Microsoft service renewed.
+    QCoro::Task<> _saveMsToken(QString token);
     // Starts a new generation of the source: answers of work begun before it are dropped.
     void nextGeneration() { ++m_sourceGeneration; }
 

@@ -1,12 +1,17 @@
 #include "app/app_state.h"
 
 #include "app/error_text.h"
+#include "app/program_info.h"
 #include "app/single_flight_p.h"
 #include "app/translation.h"
 #include "engine/text_keys.h"
 #include "mail/demo_source.h"
+#include "mail/messages_source.h"
+#include "mail/microsoft_source.h"
 #include "mail/multi_source.h"
 #include "mail/no_mail_source.h"
+#include "mail/outlook_source.h"
+#include "platform/background.h"
 
 #include <QPointer>
 #include <QSet>
@@ -63,12 +68,30 @@ void AppState::addBuiltInSourceMakers()
 {
     m_sourceMakers.insert(QStringLiteral("none"), [] { return ready(std::make_unique<mail::NoMailSource>()); });
     m_sourceMakers.insert(QStringLiteral("imap"), [this] { return makeImapSource(); });
-    // Until their sources exist these accounts say so when listed, rather than look empty.
     m_sourceMakers.insert(QStringLiteral("outlook"),
-                          [] { return ready(std::make_unique<mail::UnavailableSource>(QStringLiteral("Outlook"))); });
-    m_sourceMakers.insert(QStringLiteral("microsoft"), [] {
-        return ready(std::make_unique<mail::UnavailableSource>(QStringLiteral("Microsoft 365")));
-    });
+                          [this] { return ready(mail::createOutlook(m_settings.outlookFolder)); });
+    m_sourceMakers.insert(QStringLiteral("microsoft"), [this] { return makeMicrosoftSource(); });
+}
+
+QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeMicrosoftSource()
+{
+    const QPointer<AppState> self(this);
+    auto reading = m_storage.secret(QStringLiteral("ms_refresh"));
+    const std::optional<QString> refreshToken = co_await std::move(reading);
+    if (!self)
+        co_return std::make_unique<mail::NoMailSource>();
+    co_return mail::createMicrosoft(
+        msClientId(), refreshToken,
+        [self](QString token) {
+            if (self)
+                platform::runInBackground(self->_saveMsToken(std::move(token)));
+        },
+        mail::MicrosoftMailbox{m_settings.msAccount, m_settings.msFolderId, m_settings.msFolderName});
+}
+
+QCoro::Task<> AppState::_saveMsToken(QString token)
+{
+    co_await m_storage.setSecret(QStringLiteral("ms_refresh"), token);
 }
 
 QList<mail::MailHeader> AppState::allMails() const
@@ -146,10 +169,8 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
         const std::optional<QString> key = co_await std::move(reading);
         if (!self)
             co_return primary;
-        // The relay's own source is not built yet: its entries report that instead of missing silently.
         if (key && !key->isEmpty())
-            extras.emplace_back(QStringLiteral("m:"),
-                                std::make_unique<mail::UnavailableSource>(QStringLiteral("Viber / WhatsApp")));
+            extras.emplace_back(QStringLiteral("m:"), mail::createMessages(m_settings.relayUrl, *key));
     }
     if (extras.empty())
         co_return primary;

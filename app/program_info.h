@@ -16,4 +16,11 @@ inline QString supportEmail()
     return QStringLiteral("support@brevanto.gr");
 }
 
+// The application id the program signs in to Microsoft 365 with, registered
+// for the build; empty in builds without one.
+inline QString msClientId()
+{
+    return QStringLiteral(BREVANTO_MS_CLIENT_ID);
+}
+
 }  // namespace app

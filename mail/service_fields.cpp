@@ -24,12 +24,6 @@ bool flagField(const platform::Json &object, const char *key)
     return found != object.end() && found->is_boolean() && found->get<bool>();
 }
 
-QDateTime toMinute(const QDateTime &when, const QTimeZone &zone)
-{
-    const QDateTime there = when.toTimeZone(zone);
-    return QDateTime(there.date(), QTime(there.time().hour(), there.time().minute()), zone);
-}
-
 MailRead readMessage(QString fromEmail, QString fromName, QString subject, QString content,
                      const Attachments &attachments, QStringList notes)
 {

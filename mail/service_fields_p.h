@@ -20,7 +20,6 @@ QString textField(const platform::Json &object, const char *key);
 bool flagField(const platform::Json &object, const char *key);
 
 // The time in the zone, seconds and fractions dropped.
-QDateTime toMinute(const QDateTime &when, const QTimeZone &zone);
 
 // The message's lines: the body's, then the attachments', through the 400-line cut.
 MailRead readMessage(QString fromEmail, QString fromName, QString subject, QString content,

@@ -297,7 +297,8 @@ TEST_F(InboxTest, TheSettingsDecideTheSourceAndItsExtras)
         settings.mail2 = true;
         settings.mail2User = QStringLiteral("deutero@kava.test");
         settings.mail2Host = QStringLiteral("imap.kava.test");
-        settings.relayUrl = QStringLiteral("https://relay.kava.test");
+        // Nothing listens there: the relay fails at once, without leaving this computer.
+        settings.relayUrl = QStringLiteral("http://127.0.0.1:9");
     });
     EXPECT_EQ(state->source().label(), QStringLiteral("Demo email"));
     EXPECT_TRUE(opened.isEmpty());
@@ -312,18 +313,18 @@ TEST_F(InboxTest, TheSettingsDecideTheSourceAndItsExtras)
     EXPECT_FALSE(state->inboxError());
     EXPECT_EQ(state->warning(),
               QStringLiteral("Δεν διαβάστηκε: deutero@kava.test · INBOX: Λείπουν τα στοιχεία email (διακομιστής, "
-                             "email).; Viber / WhatsApp: Αυτός ο τύπος λογαριασμού δεν είναι ακόμη διαθέσιμος."));
+                             "email).; Viber / WhatsApp: Η υπηρεσία Viber/WhatsApp δεν απαντά (internet;)."));
 
-    // Without a relay key or a second user there are no extras; a kind not yet
-    // built says so; saving without reconnecting keeps the source.
+    // Without a relay key or a second user there are no extras; Microsoft 365
+    // without a sign-in says so; saving without reconnecting keeps the source.
     runTask(storageOf(*state).setSecret(QStringLiteral("relay_key"), QString()));
     save([](app::Settings &settings) {
         settings.mail2User.clear();
         settings.mailKind = QStringLiteral("microsoft");
     });
-    EXPECT_EQ(state->source().label(), QStringLiteral("Microsoft 365"));
-    EXPECT_EQ(state->inboxError(), QStringLiteral("Δεν ήταν δυνατή η ανάγνωση των email (Microsoft 365).\nΑυτός ο "
-                                                  "τύπος λογαριασμού δεν είναι ακόμη διαθέσιμος."));
+    EXPECT_EQ(state->source().label(), QStringLiteral("Microsoft · Εισερχόμενα"));
+    EXPECT_EQ(state->inboxError(), QStringLiteral("Δεν ήταν δυνατή η ανάγνωση των email (Microsoft · Εισερχόμενα).\n"
+                                                  "Χρειάζεται σύνδεση: Ρυθμίσεις → «Σύνδεση με Microsoft»."));
     save([](app::Settings &settings) { settings.mailKind = QStringLiteral("none"); }, false);
-    EXPECT_EQ(state->source().label(), QStringLiteral("Microsoft 365"));
+    EXPECT_EQ(state->source().label(), QStringLiteral("Microsoft · Εισερχόμενα"));
 }

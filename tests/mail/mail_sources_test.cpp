@@ -171,6 +171,4 @@ TEST(NoMailSource, IsEmptyAndHasNothingToRead)
     EXPECT_EQ(failureOf(none.read(QStringLiteral("1"))), QStringLiteral("Δεν έχει οριστεί λογαριασμός email."));
     EXPECT_EQ(failureOf(none.sendOrder({}, {}, {}, {}, {})),
               QStringLiteral("Αυτός ο λογαριασμός δεν στέλνει απευθείας."));
-    UnavailableSource later(QStringLiteral("Outlook"));
-    EXPECT_EQ(failureOf(later.list(3)), QStringLiteral("Αυτός ο τύπος λογαριασμού δεν είναι ακόμη διαθέσιμος."));
 }

@@ -106,7 +106,7 @@ TEST_F(MicrosoftSourceTest, ListsPagesOnGraphOnlyUpToTheLimitWithARenewedToken)
 
 TEST_F(MicrosoftSourceTest, APagingLinkOffGraphIsNotFollowed)
 {
-    for (const QByteArray link : {QByteArray("https://evil.test/v1.0/next"),
+    for (const QByteArray &link : {QByteArray("https://evil.test/v1.0/next"),
                                   "http://127.0.0.1:" + QByteArray::number(peer.port() + 1) + "/v1.0/next"}) {
         answer(token("a1"));
         answer(R"({"value":[{"id":"m1","receivedDateTime":"2026-03-10T09:15:42Z"}],"@odata.nextLink":")" + link

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/shared_item.h"
 #include "app/stats_file.h"
+#include "app/stats_queries.h"
 #include "app/storage.h"
 #include "mail/attachments.h"
 #include "mail/imap_source.h"
@@ -120,6 +121,21 @@ public:
 
     // Prepares the logo in a background worker and stores it; none removes it.
     QCoro::Task<> setLogo(std::optional<QByteArray> bytes);
+
+    // Reads the entry, finds its customer, order number and delivery date and
+    // analyses its lines in a background worker (a repeat takes its rows from
+    // its file). The newest open becomes the open order. Fails without a catalog.
+    QCoro::Task<std::shared_ptr<Order>> open(mail::MailHeader header);
+    // The order the screens show, shared with them; none while none is open.
+    const std::shared_ptr<Order> &currentOrder() const { return m_currentOrder; }
+    void setCurrentOrder(std::shared_ptr<Order> order) { m_currentOrder = std::move(order); }
+    // Analyses the order again (after its customer changed). The analysis started
+    // last wins; its rows replace the order's only while the order is still the
+    // open one. Nothing for a repeat.
+    QCoro::Task<> reanalyze(std::shared_ptr<Order> order);
+    // An order passed on in the last 48 hours for the same customer that shares
+    // enough of the rows' items, with the number shared.
+    QCoro::Task<std::optional<Duplicate>> duplicateFor(std::shared_ptr<const Order> order);
 
     // Corrections on an open order and the knowledge they leave behind.
     // The row's pieces, boxes and pieces per box from the catalog.
@@ -270,6 +286,12 @@ private:
     QCoro::Task<std::unique_ptr<mail::MailSource>> buildSource();
     QCoro::Task<std::unique_ptr<mail::MailSource>> makeImapSource();
     QCoro::Task<std::unique_ptr<mail::MailSource>> makeMicrosoftSource();
+    // The analysis of reanalyze(), applied while it is the order's newest.
+    QCoro::Task<> analyse(std::shared_ptr<Order> order, bool onlyWhileOpen);
+    // Gives the rows their identities and their totals.
+    void adoptRows(QList<engine::Row> &rows);
+    // The customer of a repeat or hand-off file.
+    std::optional<engine::Customer> repeatCustomer(const platform::Json &repeat) const;
     // Keeps the refresh token that the Microsoft service renewed.
     QCoro::Task<> _saveMsToken(QString token);
     // Starts a new generation of the source: answers of work begun before it are dropped.
@@ -299,6 +321,9 @@ private:
     std::shared_ptr<const engine::Catalog> m_importedItems;
     const platform::Clock *m_clock = &platform::systemClock();
     QList<mail::MailHeader> m_scans;
+    std::shared_ptr<Order> m_currentOrder;
+    quint64 m_opensStarted = 0;
+    quint64 m_rowIds = 0;
     // Listings started and the one whose result scans() holds.
     quint64 m_scanListingsStarted = 0;
     quint64 m_scanListingShown = 0;

@@ -20,6 +20,8 @@ struct Order {
     QList<engine::Row> rows;
     std::optional<QDate> delivery;
     QString deliveryText;
+    // Counts the analyses started for the order: only the newest may set its rows.
+    quint64 analysesStarted = 0;
 
     // Rows under the sure score, which the screens mark for checking.
     int toCheck() const;

@@ -23,8 +23,8 @@ struct Unreadable {};
 // Rows set by a person or a tool rather than found by the engine.
 bool setByHand(const QString &how)
 {
-    static const QStringList hows{QStringLiteral("χειροκίνητα"), QStringLiteral("διόρθωση"), QStringLiteral("βοηθός"),
-                                  QStringLiteral("επανάληψη")};
+    static const QStringList hows{engine::how::manual, engine::how::correction, engine::how::assistant,
+                                  engine::how::repeat};
     return hows.contains(how);
 }
 

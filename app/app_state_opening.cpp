@@ -1,0 +1,165 @@
+#include "app/app_state.h"
+
+#include "app/background_work.h"
+#include "app/delivery_date.h"
+#include "engine/analysis.h"
+#include "engine/customer_detection.h"
+#include "platform/background.h"
+#include "platform/errors.h"
+
+#include <QPointer>
+
+namespace app {
+
+namespace {
+
+// The rows of a repeat or hand-off file, each beside the read line at its place.
+QList<engine::Row> repeatRows(const platform::Json &repeat, const QStringList &lines)
+{
+    QList<engine::Row> rows;
+    const auto listed = repeat.find("rows");
+    if (listed == repeat.end() || !listed->is_array())
+        return rows;
+    for (const platform::Json &element : *listed) {
+        if (!element.is_array() || element.size() < 4)
+            continue;
+        engine::Row row;
+        row.src = lines.value(rows.size());
+        row.code = platform::textForm(element[0]);
+        row.name = platform::textForm(element[1]);
+        row.qty = platform::textForm(element[2]);
+        row.unit = platform::textForm(element[3]);
+        row.score = 100;
+        row.how = engine::how::repeat;
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString textAt(const platform::Json &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found == object.end() || found->is_null() ? QString() : platform::textForm(*found);
+}
+
+}  // namespace
+
+std::optional<engine::Customer> AppState::repeatCustomer(const platform::Json &repeat) const
+{
+    const QString code = textAt(repeat, "cc");
+    const QString name = textAt(repeat, "c");
+    if (!code.isEmpty() && m_customers) {
+        for (const engine::Customer &listed : m_customers->list()) {
+            if (listed.code == code)
+                return listed;
+        }
+    }
+    if (code.isEmpty() && name.isEmpty())
+        return std::nullopt;
+    return engine::Customer{code, name};
+}
+
+void AppState::adoptRows(QList<engine::Row> &rows)
+{
+    for (engine::Row &row : rows) {
+        row.id = ++m_rowIds;
+        fillTotals(row);
+    }
+}
+
+QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)
+{
+    const QPointer<AppState> self(this);
+    const quint64 opening = ++m_opensStarted;
+    QCoro::Task<> loads = waitForCatalog();
+    co_await std::move(loads);
+    if (!self)
+        co_return std::shared_ptr<Order>();
+    if (!m_catalog)
+        throw platform::AppError(QStringLiteral("Ορίστε πρώτα τον κατάλογο ειδών του ERP: Ρυθμίσεις → Κατάλογος."));
+    QCoro::Task<mail::MailRead> reading = readMail(header.id);
+    mail::MailRead read = co_await std::move(reading);
+    if (!self)
+        co_return std::shared_ptr<Order>();
+    // Nobody waits for the mark: its failure is dropped.
+    platform::runInBackground(markOpened(header.id));
+
+    auto order = std::make_shared<Order>();
+    const engine::CustomerGuess guess =
+        engine::findCustomer(engine::MailSender{read.fromEmail, read.fromName, read.subject}, read.lines.join(u'\n'),
+                             m_customers.get(), m_store);
+    order->customer = guess.customer;
+    order->customerSure = guess.sure;
+    order->orderNo = engine::findOrderNo({read.subject, read.content});
+    if (const std::optional<DeliveryDate> delivery =
+            deliveryDate(QStringList{read.subject} + read.lines, header.date, clock())) {
+        order->delivery = delivery->date;
+        order->deliveryText = delivery->line;
+    }
+    order->header = std::move(header);
+    order->read = std::move(read);
+
+    if (isRepeat(order->header.id)) {
+        QCoro::Task<platform::Json> repeating = _repeatData(order->header.id);
+        const platform::Json repeat = co_await std::move(repeating);
+        if (!self)
+            co_return std::shared_ptr<Order>();
+        // A file that names no customer leaves the guess, which is then no surer than it was.
+        if (std::optional<engine::Customer> customer = repeatCustomer(repeat)) {
+            order->customer = std::move(customer);
+            order->customerSure = true;
+        }
+        order->rows = repeatRows(repeat, order->read.lines);
+        adoptRows(order->rows);
+    } else {
+        QCoro::Task<> analysing = analyse(order, false);
+        co_await std::move(analysing);
+        if (!self)
+            co_return std::shared_ptr<Order>();
+    }
+    // An entry opened after this one has the page by now.
+    if (opening == m_opensStarted)
+        m_currentOrder = order;
+    co_return order;
+}
+
+QCoro::Task<> AppState::reanalyze(std::shared_ptr<Order> order)
+{
+    if (isRepeat(order->header.id))
+        co_return;
+    QCoro::Task<> analysing = analyse(std::move(order), true);
+    co_await std::move(analysing);
+}
+
+QCoro::Task<> AppState::analyse(std::shared_ptr<Order> order, bool onlyWhileOpen)
+{
+    const QPointer<AppState> self(this);
+    const quint64 analysis = ++order->analysesStarted;
+    auto working = inBackground([lines = order->read.lines,
+                                 scope = order->customer ? std::optional<QString>(order->customer->name) : std::nullopt,
+                                 catalog = m_catalog, store = m_store, orderNo = order->orderNo] {
+        return engine::analyze(lines, scope, *catalog, store, orderNo);
+    });
+    QList<engine::Row> rows = co_await std::move(working);
+    if (!self || analysis != order->analysesStarted || (onlyWhileOpen && order != m_currentOrder))
+        co_return;
+    adoptRows(rows);
+    order->rows = std::move(rows);
+}
+
+QCoro::Task<std::optional<Duplicate>> AppState::duplicateFor(std::shared_ptr<const Order> order)
+{
+    const QPointer<AppState> self(this);
+    QCoro::Task<QList<OrderStat>> loading = loadStats();
+    const QList<OrderStat> records = co_await std::move(loading);
+    if (!self)
+        co_return std::nullopt;
+    const bool named = order->customer && !order->customer->name.isEmpty();
+    QStringList codes;
+    for (const engine::Row &row : order->rows)
+        codes.append(row.code);
+    co_return duplicateOf(records, codes, named ? order->customer->name : order->read.fromName,
+                          order->customer ? order->customer->code : QString(), order->header.id, clock());
+}
+
+}  // namespace app

@@ -35,6 +35,14 @@ namespace app {
 class CatalogLoads;
 class SingleFlight;
 
+// What the clerk asked for: the export, the send action, or the share action.
+enum class SendWay { exportFile, send, share };
+
+struct SendOutcome {
+    QString way;  // "export", "sent", "email" or "share"
+    std::optional<QString> warning;
+};
+
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields through the accessors, change them only through its operations and
 // refresh on changed(). Everything runs on the UI thread; background workers get
@@ -136,6 +144,16 @@ public:
     // An order passed on in the last 48 hours for the same customer that shares
     // enough of the rows' items, with the number shared.
     QCoro::Task<std::optional<Duplicate>> duplicateFor(std::shared_ptr<const Order> order);
+
+    // Passes the order on as a workbook: saved into the export folder, mailed
+    // from the account when automatic sending is on, else handed to the mail
+    // program or the share sheet. A failed save or share raises and changes
+    // nothing; once the order has left, a failure of the bookkeeping after it is
+    // the outcome's warning.
+    QCoro::Task<SendOutcome> send(std::shared_ptr<const Order> order, SendWay way, HandOnServices services);
+    // Why the last automatic mail did not go, until the next send.
+    std::optional<QString> lastSendError() const;
+    const QString &lastExportPath() const { return m_lastExportPath; }
 
     // Corrections on an open order and the knowledge they leave behind.
     // The row's pieces, boxes and pieces per box from the catalog.
@@ -322,6 +340,8 @@ private:
     const platform::Clock *m_clock = &platform::systemClock();
     QList<mail::MailHeader> m_scans;
     std::shared_ptr<Order> m_currentOrder;
+    std::exception_ptr m_lastSendFailure;
+    QString m_lastExportPath;
     quint64 m_opensStarted = 0;
     quint64 m_rowIds = 0;
     // Listings started and the one whose result scans() holds.

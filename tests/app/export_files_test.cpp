@@ -9,6 +9,7 @@
 #include "host_api/services/url_launcher.h"
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"
+#include "tests/support/scripted_composer.h"
 #include "tests/support/scripted_share_sheet.h"
 #include "tests/support/secret_stores.h"
 
@@ -75,42 +76,23 @@ TEST(ExportFolder, IsTheSettingElseTheDocumentsSubfolder)
     platform::overrideFolders(std::nullopt);
 }
 
-enum class Composer { opens, declines, fails };
-
-class ScriptedComposer final : public services::UrlLauncher {
-public:
-    explicit ScriptedComposer(Composer answer) : m_answer(answer) {}
-    bool openUrl(QUrl) override { return false; }
-    QCoro::Task<bool> composeMail(services::MailDraft draft) override
-    {
-        drafts.append(draft);
-        if (m_answer == Composer::fails)
-            throw services::ServiceError(QStringLiteral("Το πρόγραμμα email δεν άνοιξε."));
-        co_return m_answer == Composer::opens;
-    }
-    QList<services::MailDraft> drafts;
-
-private:
-    Composer m_answer;
-};
-
 TEST(SendWithAttachment, MailsTheFileOrSharesItWhenAskedOrWhenTheMailProgramFails)
 {
     struct Case {
         bool shareOnly;
-        Composer composer;
+        testsupport::Composer composer;
         QString way;
         int drafts;
     };
     const Case cases[] = {
-        {false, Composer::opens, QStringLiteral("email"), 1},
-        {false, Composer::declines, QStringLiteral("share"), 1},
-        {false, Composer::fails, QStringLiteral("share"), 1},
-        {true, Composer::opens, QStringLiteral("share"), 0},
+        {false, testsupport::Composer::opens, QStringLiteral("email"), 1},
+        {false, testsupport::Composer::declines, QStringLiteral("share"), 1},
+        {false, testsupport::Composer::fails, QStringLiteral("share"), 1},
+        {true, testsupport::Composer::opens, QStringLiteral("share"), 0},
     };
     for (const Case &c : cases) {
         QTemporaryDir root;
-        ScriptedComposer composer(c.composer);
+        testsupport::ScriptedComposer composer(c.composer);
         ScriptedShareSheet shareSheet(true);
         app::HandOn file{root.path(),
                          QStringLiteral("Παραγγελία.xlsx"),

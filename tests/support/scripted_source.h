@@ -25,6 +25,15 @@ struct SourceScript {
     std::chrono::milliseconds readDelay{0};
     std::chrono::milliseconds closeDelay{0};
     bool marksFail = false;
+    bool sends = false;  // else it cannot send, as most account kinds
+    struct Sent {
+        QString to;
+        QString subject;
+        QString body;
+        QString fileName;
+        QByteArray bytes;
+    };
+    QList<Sent> sent;
 
     int lists = 0;
     int listing = 0;
@@ -73,6 +82,14 @@ public:
             throw platform::AppError(QStringLiteral("Ο διακομιστής δεν απαντά."));
         co_return;
     }
+    QCoro::Task<> sendOrder(QString to, QString subject, QString body, QString fileName, QByteArray bytes) override
+    {
+        refuseWhenClosed();
+        if (!m_script.sends)
+            return MailSource::sendOrder(to, subject, body, fileName, bytes);
+        m_script.sent.append({to, subject, body, fileName, bytes});
+        return done();
+    }
     QCoro::Task<> close() override
     {
         markClosed();
@@ -81,6 +98,8 @@ public:
     }
 
 private:
+    static QCoro::Task<> done() { co_return; }
+
     QString m_label;
     SourceScript &m_script;
 };

@@ -1,0 +1,117 @@
+#include "app/app_state.h"
+
+#include "app/delivery_date.h"
+#include "app/error_text.h"
+#include "app/order_sending.h"
+#include "app/translation.h"
+#include "engine/learned_store_json.h"
+#include "mail/demo_source.h"
+#include "platform/errors.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace app {
+
+namespace {
+
+// A folder of this send's own, so that a second send never overwrites the
+// workbook the mail program may still be reading. It stays for that program.
+QString privateSendFolder(const std::optional<QString> &temporary)
+{
+    if (!temporary)
+        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
+    QTemporaryDir folder(*temporary + QStringLiteral("/brevanto-send-XXXXXX"));
+    if (!folder.isValid())
+        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του αρχείου Excel."));
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+}  // namespace
+
+std::optional<QString> AppState::lastSendError() const
+{
+    if (!m_lastSendFailure)
+        return std::nullopt;
+    return shownMessage(m_lastSendFailure);
+}
+
+// Everything comes from the one snapshot taken here: edits made on the page
+// while the send is awaited belong to no part of it.
+QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendWay asked, HandOnServices services)
+{
+    const QPointer<AppState> self(this);
+    Order order = *open;
+    for (engine::Row &row : order.rows)
+        fillTotals(row);
+    const SendTexts texts = sendTexts(order, m_settings);
+    const QByteArray workbook = orderWorkbook(order, m_settings, texts.customerLabel, afmOf(order),
+                                              order.delivery ? deliveryDmy(*order.delivery) : QString());
+    m_lastSendFailure = {};
+
+    SendOutcome outcome;
+    if (asked == SendWay::exportFile) {
+        QCoro::Task<QString> saving = saveExport(outDir(), texts.fileName, workbook);
+        QString path = co_await std::move(saving);
+        if (!self)
+            co_return outcome;
+        m_lastExportPath = std::move(path);
+        outcome.way = QStringLiteral("export");
+    } else if (asked == SendWay::send && m_settings.autoSend && !m_settings.officeEmail.isEmpty()
+               && !dynamic_cast<const mail::DemoSource *>(m_source.get())) {
+        const std::shared_ptr<mail::MailSource> source = m_source;
+        try {
+            QCoro::Task<> sending =
+                source->sendOrder(m_settings.officeEmail, texts.subject, texts.body, texts.fileName, workbook);
+            co_await std::move(sending);
+            outcome.way = QStringLiteral("sent");
+        } catch (...) {
+            if (self)
+                m_lastSendFailure = std::current_exception();
+        }
+        if (!self)
+            co_return outcome;
+    }
+    if (outcome.way.isEmpty()) {
+        HandOn file{privateSendFolder(m_storage.tempDir()),
+                    texts.fileName,
+                    workbook,
+                    texts.body,
+                    asked == SendWay::share,
+                    texts.subject,
+                    m_settings.officeEmail};
+        QCoro::Task<QString> handing = sendWithAttachment(std::move(file), services);
+        outcome.way = co_await std::move(handing);
+        if (!self)
+            co_return outcome;
+    }
+
+    // The order has left: what follows is bookkeeping, and its failure must not
+    // make the clerk send the order a second time.
+    try {
+        m_sentIds.add(order.header.id);
+        QCoro::Task<> recording = _recordStat(order, outcome.way, clock().now());
+        co_await std::move(recording);
+        if (!self)
+            co_return outcome;
+        if (order.customer)
+            m_store.rememberCustomer(order.read.fromEmail, *order.customer);
+        QCoro::Task<> sentWriting = m_storage.writeJson(QStringLiteral("sent"), idsDocument(m_sentIds));
+        co_await std::move(sentWriting);
+        if (!self)
+            co_return outcome;
+        QCoro::Task<> sendersWriting =
+            m_storage.writeJson(QStringLiteral("senders"), engine::sendersToJson(m_store.senders()));
+        co_await std::move(sendersWriting);
+    } catch (const std::exception &failure) {
+        outcome.warning =
+            i18n::trf(QStringLiteral("Η παραγγελία έφυγε, αλλά δεν καταγράφηκε: {0}"), shownMessage(failure));
+    }
+    if (!self)
+        co_return outcome;
+    notify();
+    co_return outcome;
+}
+
+}  // namespace app

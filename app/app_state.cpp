@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/account_client.h"
 #include "app/catalog_loading_p.h"
 #include "app/company_settings_p.h"
 #include "app/desktop_programs.h"
@@ -24,6 +25,8 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     // Known before start-up, so that the first frame already has the desktop's theme.
     , m_isDesktop(platform::isDesktop())
     , m_catalogLoads(std::make_unique<CatalogLoads>())
+    , m_accountClient(std::make_shared<KolvAccountClient>())
+    , m_configSigningKey(m_accountClient->service().configSigningKey)
 {}
 
 AppState::~AppState() = default;
@@ -79,6 +82,12 @@ QCoro::Task<> AppState::init()
             co_return;
         m_isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
+        if (!self)
+            co_return;
+        co_await refreshAccount();
+        if (!self)
+            co_return;
+        co_await importPendingConfig();
         if (!self)
             co_return;
         co_await _reloadChangedFiles();

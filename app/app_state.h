@@ -284,8 +284,9 @@ public:
 private:
     // Checks the whole configuration first (logo and workbooks read in a
     // background worker), so that one that fails changes nothing; then lays it
-    // over the state. The summary of what it applied.
-    QCoro::Task<QString> _applyCompanyConfig(CompanyConfig config, bool reconnect = true);
+    // over the state and saves the settings without reconnecting the mail
+    // sources (the callers decide when). The summary of what it applied.
+    QCoro::Task<QString> _applyCompanyConfig(CompanyConfig config);
     // Applies the account's configuration when its revision changed. Never fails.
     QCoro::Task<> _syncCompanyConfig(AccountSession session);
     QCoro::Task<> syncCompanyConfigOnce(AccountSession session);
@@ -294,6 +295,8 @@ private:
     QCoro::Task<std::optional<AccountSession>> renewOnce(AccountSession session, quint64 generation);
     // Makes the session the state's and stores it (none: forgets it in both places).
     QCoro::Task<> keepSession(std::optional<AccountSession> session);
+    // Keeps a new session and runs the account step with it.
+    QCoro::Task<> beginSession(AccountSession session);
     QCoro::Task<> keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count);
 
     std::optional<AccountSession> m_session;

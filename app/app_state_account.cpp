@@ -112,29 +112,30 @@ QCoro::Task<AccountSession> AppState::validSession()
     co_return *renewed;
 }
 
-QCoro::Task<> AppState::signInAccount(QString email, QString password)
+QCoro::Task<> AppState::beginSession(AccountSession session)
 {
     const QPointer<AppState> self(this);
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
-    AccountSession session = co_await client->signIn(std::move(email), std::move(password));
-    if (!self)
-        co_return;
     co_await keepSession(std::move(session));
     if (!self)
         co_return;
     co_await refreshAccount();
 }
 
+QCoro::Task<> AppState::signInAccount(QString email, QString password)
+{
+    const QPointer<AppState> self(this);
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    AccountSession session = co_await client->signIn(std::move(email), std::move(password));
+    if (self)
+        co_await beginSession(std::move(session));
+}
+
 QCoro::Task<> AppState::signInAccountGoogle()
 {
     const QPointer<AppState> self(this);
     AccountSession session = co_await signInWithGoogle(m_accountClient);
-    if (!self)
-        co_return;
-    co_await keepSession(std::move(session));
-    if (!self)
-        co_return;
-    co_await refreshAccount();
+    if (self)
+        co_await beginSession(std::move(session));
 }
 
 QCoro::Task<> AppState::sendPasswordCode(QString email)

@@ -132,11 +132,11 @@ QCoro::Task<QString> AppState::importCompanyConfig(QString text)
     CompanyConfig config = co_await std::move(opening);
     if (!self)
         co_return {};
-    QCoro::Task<QString> applying = _applyCompanyConfig(std::move(config), /*reconnect*/ false);
+    QCoro::Task<QString> applying = _applyCompanyConfig(std::move(config));
     co_return co_await std::move(applying);
 }
 
-QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config, bool reconnect)
+QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config)
 {
     const QPointer<AppState> self(this);
     auto checking = inBackground([config] { return checkConfig(config); });
@@ -171,7 +171,7 @@ QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config, bool re
     co_await m_storage.writeJson(QStringLiteral("company"), std::move(applied));
     if (!self)
         co_return {};
-    co_await saveSettings(m_settings, reconnect);
+    co_await saveSettings(m_settings);
     if (!self)
         co_return {};
     if (!checked.files.isEmpty())
@@ -212,7 +212,7 @@ QCoro::Task<> AppState::syncCompanyConfigOnce(AccountSession session)
         // Secrets never come this way.
         config.secrets.clear();
         const QString company = config.company;
-        co_await _applyCompanyConfig(std::move(config), /*reconnect*/ false);
+        co_await _applyCompanyConfig(std::move(config));
         if (!self)
             co_return;
         platform::Json record = {

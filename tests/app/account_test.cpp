@@ -15,21 +15,6 @@ using testsupport::PeerAnswer;
 using testsupport::runTask;
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception &error) {
-        return shownMessage(error);
-    }
-    return {};
-}
-
-}  // namespace
-
 TEST(AccountSession, LifetimeFromTheReplyCountsAMinuteEarlyAndStaysInRange)
 {
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T10:00:00Z"), Qt::ISODate);

@@ -54,17 +54,6 @@ QString fileText(const QString &path)
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception &error) {
-        return shownMessage(error);
-    }
-    return {};
-}
-
 }  // namespace
 
 class GoogleSignIn : public AccountStateTest {

@@ -14,10 +14,11 @@ constexpr qint64 defaultLifetime = 3600;
 // that the expiry time stays a time.
 constexpr qint64 longestLifetime = 366LL * 24 * 3600;
 
+// A null is no text, not "null".
 QString textOf(const platform::Json &object, const char *key)
 {
     const auto value = object.find(key);
-    return value == object.end() ? QString() : platform::textForm(*value);
+    return value == object.end() || value->is_null() ? QString() : platform::textForm(*value);
 }
 
 qint64 lifetimeOf(const platform::Json &reply)
@@ -56,10 +57,8 @@ AccountSession AccountSession::fromAuthResponse(const platform::Json &reply, con
     const QString refresh = token("refresh_token");
     if (access.isEmpty() || refresh.isEmpty())
         throw platform::AccountError(QStringLiteral("Ο server δεν επέστρεψε έγκυρη σύνδεση."));
-    QString email;
     const auto user = reply.find("user");
-    if (user != reply.end() && user->is_object() && user->contains("email"))
-        email = platform::textForm(user->at("email"));
+    const QString email = user != reply.end() && user->is_object() ? textOf(*user, "email") : QString();
     return {email, access, refresh, now.addSecs(lifetimeOf(reply))};
 }
 

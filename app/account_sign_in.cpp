@@ -6,6 +6,7 @@
 #include "platform/system_kind.h"
 
 #ifdef _WIN32
+#define NOMINMAX
 #include <windows.h>
 #endif
 

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/account_client.h"
 #include "app/catalog_loading_p.h"
 #include "app/company_settings_p.h"
 #include "app/desktop_programs.h"
@@ -29,6 +30,8 @@ AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *
     , m_source(std::make_shared<mail::DemoSource>())
     , m_imapOpener(mail::createImap)
     , m_refreshes(std::make_unique<SingleFlight>([this] { return refreshOnce(); }))
+    , m_accountClient(std::make_shared<KolvAccountClient>())
+    , m_configSigningKey(m_accountClient->service().configSigningKey)
 {
     addBuiltInSourceMakers();
 }
@@ -85,6 +88,12 @@ QCoro::Task<> AppState::init()
             co_return;
         m_isDesktop = platform::isDesktop();
         co_await establishInstallationCode();
+        if (!self)
+            co_return;
+        co_await refreshAccount();
+        if (!self)
+            co_return;
+        co_await importPendingConfig();
         if (!self)
             co_return;
         co_await _reloadChangedFiles();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/account_session.h"
 #include "app/erp_file.h"
 #include "app/export_files.h"
 #include "app/order.h"
@@ -7,6 +8,7 @@
 #include "app/problem_report.h"
 #include "app/settings.h"
 #include "app/shared_item.h"
+#include "app/shared_job_p.h"
 #include "app/stats_file.h"
 #include "app/stats_queries.h"
 #include "app/storage.h"
@@ -42,6 +44,10 @@ struct SendOutcome {
     QString way;  // "export", "sent", "email" or "share"
     std::optional<QString> warning;
 };
+class KolvAccountClient;
+struct CompanyConfig;
+struct ImportCount;
+struct MakerService;
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields through the accessors, change them only through its operations and
@@ -369,6 +375,83 @@ private:
     std::exception_ptr m_scanFailure;
     std::optional<QDateTime> m_lastRefresh;
     int m_newCount = 0;
+
+    // The maker account and the company configuration.
+public:
+    const std::optional<AccountSession> &session() const { return m_session; }
+    const std::shared_ptr<KolvAccountClient> &accountClient() const { return m_accountClient; }
+    // The service the account and the company configuration use; tests give a loopback peer.
+    void setMakerService(MakerService service);
+
+    // The account step of start-up, of every inbox refresh and of every account
+    // operation: restores the session, renews it when it is about to expire and
+    // synchronises the company configuration. Never fails. A renewal the
+    // service refuses forgets the session; one that cannot reach it keeps it.
+    QCoro::Task<> refreshAccount();
+    // The session, renewed when it is about to expire; AccountError without one.
+    QCoro::Task<AccountSession> validSession();
+    QCoro::Task<> signInAccount(QString email, QString password);
+    QCoro::Task<> signInAccountGoogle();
+    QCoro::Task<> sendPasswordCode(QString email);
+    QCoro::Task<> resetPasswordWithCode(QString email, QString code, QString newPassword);
+    // Signed out here at once, whatever the service answers.
+    QCoro::Task<> signOutAccount();
+    QCoro::Task<> deleteAccount();
+
+    const nlohmann::ordered_json &companySettings() const { return m_companySettings; }
+    // The company name of the last configuration applied; empty when none was.
+    QString companyConfigFrom() const;
+    // Where the installation keeps the key that opens the company's signed
+    // configuration files: the secret "company_key". An empty key removes it;
+    // one that is not 32 bytes of base64url is refused with AppError.
+    QCoro::Task<> setCompanyKey(QString key, QString companyId);
+    // The shipped configuration file, applied once; the entry gives its place
+    // among the assets.
+    void setShippedConfigFile(QString path) { m_shippedConfigFile = std::move(path); }
+    // Applies the shipped configuration once and every ".bvconf" file dropped
+    // into the support folder, deleting each one applied. Never fails; a file
+    // refused for the first time is named in configNotice().
+    QCoro::Task<> importPendingConfig();
+    // Why configuration files were refused at this start, in Greek; none when
+    // none was refused or each was reported at an earlier start.
+    const std::optional<QString> &configNotice() const { return m_configNotice; }
+    // Opens a signed configuration file with the company key and applies it
+    // without reconnecting the mail sources; the summary. AppError when refused.
+    QCoro::Task<QString> importCompanyConfig(QString text);
+    // The present set-up as the configuration's JSON form, without any secret.
+    QCoro::Task<QString> exportCompanyConfig(QString customer);
+
+private:
+    // Checks the whole configuration first (logo and workbooks read in a
+    // background worker), so that one that fails changes nothing; then lays it
+    // over the state and saves the settings without reconnecting the mail
+    // sources (the callers decide when). The summary of what it applied.
+    QCoro::Task<QString> _applyCompanyConfig(CompanyConfig config);
+    // Applies the account's configuration when its revision changed. Never fails.
+    QCoro::Task<> _syncCompanyConfig(AccountSession session);
+    QCoro::Task<> syncCompanyConfigOnce(AccountSession session);
+    // The session renewed at the service, one renewal at a time.
+    QCoro::Task<std::optional<AccountSession>> renewedSession();
+    QCoro::Task<std::optional<AccountSession>> renewOnce(AccountSession session, quint64 generation);
+    // Makes the session the state's and stores it (none: forgets it in both places).
+    QCoro::Task<> keepSession(std::optional<AccountSession> session);
+    // Keeps a new session and runs the account step with it.
+    QCoro::Task<> beginSession(AccountSession session);
+    QCoro::Task<> keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count);
+
+    std::optional<AccountSession> m_session;
+    // Changes with every session kept, so that a renewal that ends after a
+    // sign-out or a new sign-in is dropped.
+    quint64 m_sessionGeneration = 0;
+    std::shared_ptr<KolvAccountClient> m_accountClient;
+    QByteArray m_configSigningKey;
+    SharedJob<std::optional<AccountSession>> m_renewal;
+    SharedJob<void> m_companySync;
+    // A synchronisation applied a configuration while the inbox could not be
+    // rebuilt (inside start-up or a refresh); the end of that refresh reconnects.
+    bool m_companyReconnectPending = false;
+    QString m_shippedConfigFile;
+    std::optional<QString> m_configNotice;
 };
 
 }  // namespace app

@@ -125,6 +125,7 @@ std::optional<QString> AppState::warning() const
 QCoro::Task<> AppState::connect()
 {
     const QPointer<AppState> self(this);
+    m_companyReconnectPending = false;
     auto building = buildSource();
     std::shared_ptr<mail::MailSource> built = co_await std::move(building);
     if (!self)
@@ -191,8 +192,15 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
 
 QCoro::Task<> AppState::refresh()
 {
+    const QPointer<AppState> self(this);
     auto running = m_refreshes->run();
     co_await std::move(running);
+    // A company configuration applied during the run rebuilds the sources, out
+    // here: inside the run, connect's own refresh would wait for the run itself.
+    if (!self || !m_companyReconnectPending)
+        co_return;
+    auto connecting = connect();
+    co_await std::move(connecting);
 }
 
 QCoro::Task<> AppState::refreshOnce()
@@ -204,6 +212,10 @@ QCoro::Task<> AppState::refreshOnce()
     m_sourceErrors.clear();
     m_scanFailure = {};
     notify();
+    auto accountStep = refreshAccount();
+    co_await std::move(accountStep);
+    if (!self)
+        co_return;
     // A run belongs to the source it began with, however long the scans take.
     const std::shared_ptr<mail::MailSource> source = m_source;
     const quint64 generation = m_sourceGeneration;

@@ -77,9 +77,17 @@ QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByte
     ImportCount count = co_await std::move(reading);
     if (!self)
         co_return {};
+    const QString text = countText(kind, count);
+    co_await keepImport(kind, std::move(fileName), std::move(bytes), std::move(count));
+    co_return text;
+}
+
+QCoro::Task<> AppState::keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count)
+{
+    const QPointer<AppState> self(this);
     co_await m_storage.writeFile(kind, bytes);
     if (!self)
-        co_return {};
+        co_return;
     m_settings.fileNames.insert(erpName(kind), fileName);
     m_settings.fileCounts.insert(erpName(kind), count.records);
     if (kind == ErpFile::items) {
@@ -89,11 +97,10 @@ QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByte
         m_settings.demo = false;
         co_await m_storage.writeFile(ErpFile::boxes, std::nullopt);
         if (!self)
-            co_return {};
+            co_return;
         m_settings.fileNames.remove(erpName(ErpFile::boxes));
         m_settings.fileCounts.remove(erpName(ErpFile::boxes));
     }
-    co_return countText(kind, count);
 }
 
 QCoro::Task<QString> AppState::importFile(ErpFile kind, QString fileName, QByteArray bytes)

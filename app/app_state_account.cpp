@@ -1,0 +1,206 @@
+#include "app/account_client.h"
+#include "app/account_sign_in.h"
+#include "app/app_state.h"
+
+#include <QPointer>
+
+namespace app {
+
+namespace {
+
+QString sessionSecret()
+{
+    return QStringLiteral("kolv_session");
+}
+
+}  // namespace
+
+void AppState::setMakerService(MakerService service)
+{
+    m_configSigningKey = service.configSigningKey;
+    m_accountClient = std::make_shared<KolvAccountClient>(std::move(service));
+}
+
+QCoro::Task<> AppState::keepSession(std::optional<AccountSession> session)
+{
+    ++m_sessionGeneration;
+    m_session = session;
+    std::optional<QString> stored = session ? std::optional(session->toJson()) : std::nullopt;
+    co_await m_storage.setSecret(sessionSecret(), std::move(stored));
+}
+
+QCoro::Task<std::optional<AccountSession>> AppState::renewedSession()
+{
+    if (!m_session)
+        co_return std::nullopt;
+    const AccountSession session = *m_session;
+    const quint64 generation = m_sessionGeneration;
+    QCoro::Task<std::optional<AccountSession>> renewing =
+        m_renewal.run([this, session, generation] { return renewOnce(session, generation); });
+    co_return co_await std::move(renewing);
+}
+
+// A renewal spends the refresh token, so only one runs; when the session
+// changed while it ran (a sign-out, another sign-in) its answer is dropped.
+QCoro::Task<std::optional<AccountSession>> AppState::renewOnce(AccountSession session, quint64 generation)
+{
+    const QPointer<AppState> self(this);
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    std::optional<AccountSession> renewed;
+    std::exception_ptr refusal;
+    try {
+        QCoro::Task<AccountSession> asking = client->refresh(session);
+        renewed = co_await std::move(asking);
+    } catch (const SessionRefused &) {
+        refusal = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (generation != m_sessionGeneration)
+        co_return m_session;
+    co_await keepSession(renewed);
+    if (refusal)
+        std::rethrow_exception(refusal);
+    co_return renewed;
+}
+
+QCoro::Task<> AppState::refreshAccount()
+{
+    const QPointer<AppState> self(this);
+    if (!m_session) {
+        const std::optional<QString> stored = co_await m_storage.secret(sessionSecret());
+        if (!self)
+            co_return;
+        // A sign-in may have ended while the secret was read.
+        if (!m_session && stored)
+            m_session = AccountSession::fromJson(*stored);
+    }
+    std::optional<AccountSession> session = m_session;
+    if (session && session->expired(clock().now())) {
+        try {
+            QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
+            session = co_await std::move(renewing);
+        } catch (...) {
+            // Refused (the session is gone) or not reached (it stays): the next step tries again.
+            session.reset();
+        }
+        if (!self)
+            co_return;
+    }
+    if (session) {
+        co_await _syncCompanyConfig(*session);
+        if (!self)
+            co_return;
+    }
+    notify();
+}
+
+QCoro::Task<AccountSession> AppState::validSession()
+{
+    const QPointer<AppState> self(this);
+    const auto signInFirst = [] {
+        return platform::AccountError(QStringLiteral("Συνδεθείτε πρώτα με τον λογαριασμό Kolvex."));
+    };
+    if (!m_session)
+        throw signInFirst();
+    if (!m_session->expired(clock().now()))
+        co_return *m_session;
+    QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
+    const std::optional<AccountSession> renewed = co_await std::move(renewing);
+    if (!self || !renewed)
+        throw signInFirst();
+    co_return *renewed;
+}
+
+QCoro::Task<> AppState::beginSession(AccountSession session)
+{
+    const QPointer<AppState> self(this);
+    co_await keepSession(std::move(session));
+    if (!self)
+        co_return;
+    co_await refreshAccount();
+}
+
+QCoro::Task<> AppState::signInAccount(QString email, QString password)
+{
+    const QPointer<AppState> self(this);
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    AccountSession session = co_await client->signIn(std::move(email), std::move(password));
+    if (self)
+        co_await beginSession(std::move(session));
+}
+
+QCoro::Task<> AppState::signInAccountGoogle()
+{
+    const QPointer<AppState> self(this);
+    AccountSession session = co_await signInWithGoogle(m_accountClient);
+    if (self)
+        co_await beginSession(std::move(session));
+}
+
+QCoro::Task<> AppState::sendPasswordCode(QString email)
+{
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    co_await client->sendLoginCode(std::move(email));
+}
+
+QCoro::Task<> AppState::resetPasswordWithCode(QString email, QString code, QString newPassword)
+{
+    const QPointer<AppState> self(this);
+    if (newPassword.size() < 12)
+        throw platform::AccountError(QStringLiteral("Ο κωδικός πρέπει να έχει τουλάχιστον 12 χαρακτήρες."));
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    AccountSession session = co_await client->verifyLoginCode(std::move(email), std::move(code));
+    if (!self)
+        co_return;
+    co_await keepSession(session);
+    if (!self)
+        co_return;
+    // The code has signed the user in; a password the service refuses leaves it so.
+    std::exception_ptr refused;
+    try {
+        QCoro::Task<> setting = client->setPassword(session, std::move(newPassword));
+        co_await std::move(setting);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    co_await refreshAccount();
+    if (refused)
+        std::rethrow_exception(refused);
+}
+
+QCoro::Task<> AppState::signOutAccount()
+{
+    const QPointer<AppState> self(this);
+    const std::optional<AccountSession> session = m_session;
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    co_await keepSession(std::nullopt);
+    if (!self)
+        co_return;
+    if (session) {
+        co_await client->signOut(*session);
+        if (!self)
+            co_return;
+    }
+    co_await refreshAccount();
+}
+
+QCoro::Task<> AppState::deleteAccount()
+{
+    const QPointer<AppState> self(this);
+    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    AccountSession session = co_await validSession();
+    if (!self)
+        co_return;
+    co_await client->deleteAccount(std::move(session));
+    if (!self)
+        co_return;
+    co_await keepSession(std::nullopt);
+    if (!self)
+        co_return;
+    co_await refreshAccount();
+}
+
+}  // namespace app

@@ -1,0 +1,311 @@
+#include "app/company_config.h"
+#include "app/error_text.h"
+#include "platform/crypto.h"
+
+#include "tests/app/account_state_fixture.h"
+#include "tests/app/test_images.h"
+#include "tests/support/coro.h"
+#include "tests/support/python_oracle.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/xlsx_builder.h"
+
+#include <QFile>
+
+using namespace app;
+using testsupport::PeerAnswer;
+using testsupport::runTask;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Signed and encrypted files made by python3-cryptography, so that our reading
+// is checked against another implementation: the signing key, the company key,
+// another company key, then one token per plaintext, each under the company key
+// unless the line starts with "other:".
+const char *const sealer = R"(
+import base64, os, sys
+from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PrivateKey
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+from cryptography.hazmat.primitives import serialization
+b64 = lambda data: base64.urlsafe_b64encode(data).rstrip(b'=').decode()
+signer = Ed25519PrivateKey.generate()
+key, other = os.urandom(32), os.urandom(32)
+print(b64(signer.public_key().public_bytes(serialization.Encoding.Raw, serialization.PublicFormat.Raw)))
+print(b64(key))
+print(b64(other))
+for line in sys.stdin:
+    line = line.rstrip('\n')
+    use = other if line.startswith('other:') else key
+    plain = line[len('other:'):] if line.startswith('other:') else line
+    nonce = os.urandom(12)
+    payload = b64(nonce + AESGCM(use).encrypt(nonce, plain.encode(), None))
+    print('BVC1.' + payload + '.' + b64(signer.sign(payload.encode())))
+)";
+
+struct Sealed {
+    QByteArray signingKey;
+    CompanyKey key;
+    QString otherKey;
+    QStringList tokens;
+};
+
+Sealed seal(const QList<Json> &plaintexts, const QStringList &otherKeyed = {})
+{
+    QStringList input;
+    for (const Json &plain : plaintexts)
+        input.append(QString::fromStdString(plain.dump()));
+    input += otherKeyed;
+    const QStringList out = testsupport::runPython(QString::fromUtf8(sealer), input);
+    EXPECT_EQ(out.size(), 3 + input.size());
+    return {platform::fromBase64Url(out[0].toLatin1()).value_or(QByteArray()),
+            {out[1], QStringLiteral("firm-42")},
+            out[2],
+            out.mid(3)};
+}
+
+QString failureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return shownMessage(error);
+    }
+    return {};
+}
+
+const QByteArray items = testsupport::xlsxFromRows({{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή")},
+                                                    {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML")},
+                                                    {QStringLiteral("A2"), QStringLiteral("ΚΡΑΣΙ 750ML")}});
+const QByteArray customers = testsupport::xlsxFromRows(
+    {{QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")}, {QStringLiteral("C1"), QStringLiteral("Ταβέρνα")}});
+
+std::string base64(const QByteArray &bytes)
+{
+    return bytes.toBase64().toStdString();
+}
+
+Json fullConfig(const QByteArray &logo)
+{
+    return {{"schema", "kolv-brevanto-config-1"},
+            {"c", "firm-42"},
+            {"settings", {{"companyName", "Ποτά Άλφα"}, {"days", 5}, {"demo", false}, {"salesName", "Νίκος"}}},
+            {"secrets", {{"imap_password", ""}, {"other_key", "x"}, {"relay_key", "κλειδί"}}},
+            {"files",
+             {{"items", {{"name", "είδη.xlsx"}, {"data", base64(items)}}},
+              {"boxes", {{"data", base64(items)}}},
+              {"customers", {{"data", base64(customers)}}}}},
+            {"logo", base64(logo)}};
+}
+
+}  // namespace
+
+TEST(CompanyConfigFile, OpensOnlyWhatIsSignedAndSealedForThisCompany)
+{
+    const Json plain = {{"c", "firm-42"}, {"settings", {{"companyName", "Άλφα"}}}};
+    Json otherCompany = plain;
+    otherCompany["c"] = "firm-7";
+    const Sealed sealed = seal({plain, otherCompany});
+    const QString token = sealed.tokens[0];
+    const auto open = [&sealed](const QString &text, const CompanyKey &key) {
+        return openCompanyConfig(text, key, sealed.signingKey);
+    };
+    EXPECT_EQ(open(token, sealed.key).settings, plain["settings"]);
+
+    // Wrapped over lines with spaces, as a mail would.
+    QString wrapped;
+    for (qsizetype at = 0; at < token.size(); at += 30)
+        wrapped += token.mid(at, 30) + QStringLiteral(" \r\n\t");
+    EXPECT_EQ(open(wrapped, sealed.key).company, QStringLiteral("firm-42"));
+
+    const QString notValid = QStringLiteral("Το αρχείο ρυθμίσεων δεν είναι έγκυρο ή έχει αλλοιωθεί.");
+    const QString otherFirm = QStringLiteral("Το αρχείο ρυθμίσεων είναι για άλλη εταιρεία.");
+    const QStringList parts = token.split(QLatin1Char('.'));
+    QString changed = parts[1];
+    changed[10] = changed[10] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    const std::vector<std::pair<QString, QString>> refused{
+        {QStringLiteral("BVC2.") + parts[1] + QLatin1Char('.') + parts[2], notValid},
+        {parts[0] + QLatin1Char('.') + parts[1], notValid},
+        {token + QStringLiteral(".x"), notValid},
+        {parts[0] + QLatin1Char('.') + changed + QLatin1Char('.') + parts[2], notValid},
+        {sealed.tokens[1], otherFirm},
+    };
+    for (const auto &[text, message] : refused)
+        EXPECT_EQ(failureOf([&] { open(text, sealed.key); }), message) << text.toStdString();
+    EXPECT_EQ(failureOf([&] { open(token, {sealed.otherKey, QStringLiteral("firm-42")}); }), otherFirm);
+    EXPECT_EQ(failureOf([&] { open(token, {}); }),
+              QStringLiteral("Δεν έχει οριστεί το κλειδί της εταιρείας, οπότε το αρχείο ρυθμίσεων δεν ανοίγει."));
+    // Signed with another key: not ours.
+    EXPECT_EQ(failureOf([&] { openCompanyConfig(token, sealed.key, QByteArray(32, '\x02')); }), notValid);
+}
+
+TEST(CompanyConfigFile, TheJsonFormKeepsOnlyWhatACompanyMayManage)
+{
+    const CompanyConfig config = companyConfigFromJson(fullConfig(QByteArray("png")));
+    EXPECT_EQ(config.settings, (Json{{"companyName", "Ποτά Άλφα"}, {"days", 5}}));
+    ASSERT_EQ(config.secrets.size(), 1);
+    EXPECT_EQ(config.secrets[0], std::pair(QStringLiteral("relay_key"), QStringLiteral("κλειδί")));
+    ASSERT_EQ(config.files.size(), 3);
+    EXPECT_EQ(config.files[0].second.name, QStringLiteral("είδη.xlsx"));
+    EXPECT_EQ(config.files[2].second.name, QStringLiteral("customers.xlsx"));
+    EXPECT_EQ(config.files[2].second.bytes, customers);
+    EXPECT_EQ(config.logo, QByteArray("png"));
+    // No "schema" is no refusal; a damaged file is.
+    EXPECT_EQ(companyConfigFromJson(Json{{"c", "x"}}).company, QStringLiteral("x"));
+    EXPECT_THROW(companyConfigFromJson(Json{{"files", {{"items", {{"data", "no base64!"}}}}}}), platform::AppError);
+    EXPECT_TRUE(looksSecret(QStringLiteral("pylonPassword")));
+    EXPECT_TRUE(looksSecret(QStringLiteral("openai_API_KEY")));
+    EXPECT_FALSE(looksSecret(QStringLiteral("companyName")));
+}
+
+class CompanyConfigState : public AccountStateTest {
+protected:
+    std::unique_ptr<AppState> startSealed(const Sealed &sealed)
+    {
+        m_signingKey = sealed.signingKey;
+        auto state = startWith();
+        runTask(state->setCompanyKey(sealed.key.key, sealed.key.companyId));
+        return state;
+    }
+};
+
+TEST_F(CompanyConfigState, AFileIsLaidOverWholeOrNotAtAll)
+{
+    const QByteArray logo = testimages::encoded(testimages::halvesRedBlue(20, 10), "PNG");
+    Json broken = fullConfig(QByteArray("no image"));
+    const Sealed sealed = seal({fullConfig(logo), broken});
+    const auto state = startSealed(sealed);
+
+    // A logo that cannot be read: nothing of the file is applied.
+    EXPECT_EQ(failureOf([&] { runTask(state->importCompanyConfig(sealed.tokens[1])); }),
+              QStringLiteral("Η εικόνα δεν διαβάζεται."));
+    EXPECT_TRUE(state->companySettings().empty());
+    EXPECT_EQ(state->settings().companyName, QString());
+    EXPECT_FALSE(m_secrets->secrets.contains(QStringLiteral("relay_key")));
+    EXPECT_FALSE(state->logo());
+    EXPECT_EQ(state->companyConfigFrom(), QString());
+
+    EXPECT_EQ(runTask(state->importCompanyConfig(sealed.tokens[0])),
+              QStringLiteral("Ρυθμίσεις της εταιρείας «firm-42»\nΕίδη: 2 είδη, 0 με τεμάχια ανά κιβώτιο\n"
+                             "Πελάτες: 1 πελάτες"));
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
+    EXPECT_EQ(state->settings().days, 5);
+    EXPECT_EQ(state->settings().salesName, QString());
+    EXPECT_EQ(state->companySettings(), (Json{{"companyName", "Ποτά Άλφα"}, {"days", 5}}));
+    EXPECT_EQ(m_secrets->secrets.value(QStringLiteral("relay_key")), QStringLiteral("κλειδί"));
+    EXPECT_FALSE(m_secrets->secrets.contains(QStringLiteral("other_key")));
+    EXPECT_FALSE(m_secrets->secrets.contains(QStringLiteral("imap_password")));
+    EXPECT_TRUE(state->logo());
+    EXPECT_EQ(state->settings().fileNames.value(QStringLiteral("items")), QStringLiteral("είδη.xlsx"));
+    EXPECT_FALSE(state->settings().fileNames.contains(QStringLiteral("boxes")));
+    ASSERT_TRUE(state->catalog());
+    EXPECT_EQ(state->catalog()->items().size(), 2);
+    EXPECT_EQ(state->companyConfigFrom(), QStringLiteral("firm-42"));
+    // The company's values are kept apart from the user's document.
+    EXPECT_FALSE(storageOf(*state).readJson(QStringLiteral("settings")).contains("companyName"));
+}
+
+TEST_F(CompanyConfigState, PendingFilesAreAppliedOnceAndARefusedOneIsReportedOnce)
+{
+    const Json plain = {{"c", "firm-42"}, {"settings", {{"companyName", "Άλφα"}}}};
+    Json second = plain;
+    second["settings"]["companyName"] = "Βήτα";
+    const Sealed sealed = seal({plain, second}, {QStringLiteral("other:") + QString::fromStdString(plain.dump())});
+    const auto write = [this](const QString &name, const QString &text) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    write(QStringLiteral("shipped.txt"), QStringLiteral("\n") + sealed.tokens[0] + QStringLiteral("\n"));
+    write(QStringLiteral("second.BVCONF"), sealed.tokens[1]);
+    write(QStringLiteral("foreign.bvconf"), sealed.tokens[2]);
+    // The secrets outlive a start, as the system's store does.
+    QHash<QString, QString> kept{
+        {QStringLiteral("company_key"),
+         QString::fromStdString(Json{{"k", sealed.key.key.toStdString()}, {"c", "firm-42"}}.dump())}};
+    const auto startOnce = [&] {
+        m_signingKey = sealed.signingKey;
+        auto store = std::make_unique<testsupport::MemorySecretStore>();
+        store->secrets = kept;
+        m_secrets = store.get();
+        auto state = std::make_unique<AppState>(std::move(store));
+        state->setMakerService(peerService());
+        state->setShippedConfigFile(path(QStringLiteral("shipped.txt")));
+        runTask(state->init());
+        return state;
+    };
+    {
+        const auto state = startOnce();
+        // The shipped file first, then the dropped one.
+        EXPECT_EQ(state->settings().companyName, QStringLiteral("Βήτα"));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("second.BVCONF"))));
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("foreign.bvconf"))));
+        ASSERT_TRUE(state->configNotice());
+        EXPECT_EQ(*state->configNotice(), QStringLiteral("Το αρχείο ρυθμίσεων «foreign.bvconf» δεν εφαρμόστηκε: Το "
+                                                         "αρχείο ρυθμίσεων είναι για άλλη εταιρεία."));
+        kept = m_secrets->secrets;
+    }
+    const auto state = startOnce();
+    // Not applied again, and the refusal already told.
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Βήτα"));
+    EXPECT_FALSE(state->configNotice());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("foreign.bvconf"))));
+}
+
+// A revision is downloaded and applied once; secrets never come this way.
+TEST_F(CompanyConfigState, TheAccountsConfigurationIsSynchronisedByItsRevision)
+{
+    const auto state = startWith();
+    m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
+    m_peer.enqueue(PeerAnswer::reply(200, "7"));
+    const Json remote = {
+        {"revision", 7},
+        {"payload",
+         {{"c", "Ποτά Άλφα"}, {"settings", {{"companyName", "Ποτά Άλφα"}}}, {"secrets", {{"relay_key", "k"}}}}}};
+    m_peer.enqueue(PeerAnswer::reply(200, QByteArray::fromStdString(remote.dump())));
+    runTask(state->signInAccount(QStringLiteral("e@example.gr"), QStringLiteral("p")));
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
+    EXPECT_FALSE(m_secrets->secrets.contains(QStringLiteral("relay_key")));
+    const Json recorded = storageOf(*state).readJson(QStringLiteral("kolv_config"));
+    EXPECT_EQ(recorded["revision"], 7);
+    EXPECT_EQ(recorded["customer"], "Ποτά Άλφα");
+    // The sign-in, the revision, the download, and the revision again from the
+    // inbox refresh of the reconnection the new settings ask for.
+    ASSERT_EQ(m_peer.requests().size(), 4);
+
+    // The same revision again: nothing downloaded. Two steps at once ask once.
+    m_peer.enqueue(delayed("7"));
+    auto first = state->refreshAccount();
+    auto second = state->refreshAccount();
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(m_peer.requests().size(), 5);
+
+    // A service without a configuration changes nothing.
+    m_peer.enqueue(PeerAnswer::reply(200, "null"));
+    runTask(state->refreshAccount());
+    EXPECT_EQ(m_peer.requests().size(), 6);
+    EXPECT_EQ(storageOf(*state).readJson(QStringLiteral("kolv_config"))["revision"], 7);
+}
+
+TEST_F(CompanyConfigState, TheExportCarriesNoSecretAndNoInstallationSetting)
+{
+    const auto state = startWith();
+    EXPECT_EQ(failureOf([&] { runTask(state->exportCompanyConfig(QStringLiteral("  "))); }),
+              QStringLiteral("Γράψτε το όνομα του πελάτη."));
+    const Json empty = Json::parse(runTask(state->exportCompanyConfig(QStringLiteral(" Ταβέρνα "))).toStdString());
+    EXPECT_EQ(empty["c"], "Ταβέρνα");
+    EXPECT_EQ(empty["files"], Json::object());
+    EXPECT_EQ(empty["logo"], "");
+    EXPECT_FALSE(empty.contains("secrets"));
+    EXPECT_FALSE(empty["settings"].contains("demo"));
+    EXPECT_FALSE(empty["settings"].contains("salesName"));
+
+    runTask(state->importFile(ErpFile::items, QStringLiteral("είδη.xlsx"), items));
+    const QString text = runTask(state->exportCompanyConfig(QStringLiteral("Ταβέρνα")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\n \"schema\": \"kolv-brevanto-config-1\",\n \"c\": \"Ταβέρνα\"")));
+    // What it exports reads back as the same files.
+    const CompanyConfig back = companyConfigFromJson(Json::parse(text.toStdString()));
+    ASSERT_EQ(back.files.size(), 1);
+    EXPECT_EQ(back.files[0].second.name, QStringLiteral("είδη.xlsx"));
+    EXPECT_EQ(back.files[0].second.bytes, items);
+}

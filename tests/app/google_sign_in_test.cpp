@@ -1,0 +1,137 @@
+#include "app/account_sign_in.h"
+#include "app/error_text.h"
+#include "platform/loopback_listener.h"
+
+#include "tests/app/account_state_fixture.h"
+#include "tests/support/coro.h"
+#include "tests/support/fake_programs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTcpServer>
+#include <QThread>
+#include <QUrlQuery>
+
+using namespace app;
+using testsupport::PeerAnswer;
+using testsupport::runTask;
+
+namespace {
+
+// A browser that follows the sign-in address: it first asks for its site icon,
+// then comes back to the callback with the query given, and writes down what
+// the program answered to each.
+QByteArray browserScript(const QString &record, const QString &callbackQuery)
+{
+    return QStringLiteral(R"(echo "$1" > '%1.url'
+/usr/bin/python3 - '%1' '%2' <<'PY' &
+import sys, urllib.request, urllib.error
+record, query = sys.argv[1], sys.argv[2]
+def fetch(path):
+    try:
+        with urllib.request.urlopen('http://127.0.0.1:3457' + path, timeout=10) as answer:
+            return '%d %s' % (answer.status, answer.read().decode('utf-8'))
+    except urllib.error.HTTPError as error:
+        return '%d' % error.code
+lines = [fetch('/favicon.ico'), fetch('/auth/callback' + query)]
+open(record + '.answers', 'w', encoding='utf-8').write('\n'.join(lines))
+PY
+)")
+        .arg(record, callbackQuery)
+        .toUtf8();
+}
+
+QString fileText(const QString &path)
+{
+    // The answers are written out while the event loop runs.
+    for (int tries = 0; tries < 250 && !QFile::exists(path); ++tries) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+}  // namespace
+
+class GoogleSignIn : public AccountStateTest {
+protected:
+    QString record() const { return m_programs.folder() + QStringLiteral("/browser"); }
+    testsupport::FakePrograms m_programs;
+};
+
+TEST_F(GoogleSignIn, TheRedirectsCodeIsExchangedWithTheVerifierOfTheChallenge)
+{
+    m_programs.add(QStringLiteral("xdg-open"), browserScript(record(), QStringLiteral("?code=c0de")));
+    m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
+    const auto client = std::make_shared<KolvAccountClient>(peerService());
+    const AccountSession session = runTask(signInWithGoogle(client));
+    EXPECT_EQ(session.refreshToken, QStringLiteral("r"));
+
+    const QUrl address(fileText(record() + QStringLiteral(".url")));
+    const QUrlQuery query(address);
+    EXPECT_EQ(address.path(), QStringLiteral("/auth/v1/authorize"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded),
+              QStringLiteral("http://127.0.0.1:3457/auth/callback"));
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("state")));
+    ASSERT_EQ(m_peer.requests().size(), 1);
+    const auto body = bodyOf(m_peer.requests()[0]);
+    EXPECT_EQ(body["auth_code"], "c0de");
+    EXPECT_EQ(codeChallenge(QString::fromStdString(body["code_verifier"].get<std::string>())),
+              query.queryItemValue(QStringLiteral("code_challenge")));
+
+    const QStringList answers = fileText(record() + QStringLiteral(".answers")).split(QLatin1Char('\n'));
+    ASSERT_EQ(answers.size(), 2);
+    // Other paths get 404 and the wait goes on.
+    EXPECT_EQ(answers[0], QStringLiteral("404"));
+    EXPECT_TRUE(answers[1].startsWith(QStringLiteral("200 <!doctype html>")));
+    EXPECT_TRUE(answers[1].contains(QStringLiteral("Η σύνδεση ολοκληρώθηκε.")));
+}
+
+TEST_F(GoogleSignIn, ARefusalAtGoogleCancelsTheSignIn)
+{
+    m_programs.add(QStringLiteral("xdg-open"), browserScript(record(), QStringLiteral("?error=access_denied")));
+    const auto client = std::make_shared<KolvAccountClient>(peerService());
+    EXPECT_EQ(failureOf(signInWithGoogle(client)), QStringLiteral("Η σύνδεση με Google ακυρώθηκε."));
+    EXPECT_TRUE(m_peer.requests().isEmpty());
+    const QString answers = fileText(record() + QStringLiteral(".answers"));
+    EXPECT_TRUE(answers.contains(QStringLiteral("Η σύνδεση με Google δεν ολοκληρώθηκε.")));
+}
+
+TEST_F(GoogleSignIn, ATakenPortOpensNoBrowserAndTimeOutsAreAccountErrors)
+{
+    m_programs.addRecorder(QStringLiteral("xdg-open"));
+    const auto client = std::make_shared<KolvAccountClient>(peerService(std::chrono::milliseconds(300)));
+    {
+        QTcpServer holder;
+        ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, googleCallbackPort));
+        EXPECT_EQ(failureOf(signInWithGoogle(client)),
+                  QStringLiteral("Μια άλλη σύνδεση με Google είναι ήδη σε εξέλιξη (π.χ. στο Vistrel). Ολοκληρώστε "
+                                 "την και δοκιμάστε ξανά."));
+        EXPECT_TRUE(m_programs.recordedArguments(QStringLiteral("xdg-open")).isEmpty());
+    }
+    // No callback in time; the port is free again afterwards.
+    EXPECT_EQ(failureOf(signInWithGoogle(client, std::chrono::milliseconds(300))),
+              QStringLiteral("Έληξε ο χρόνος αναμονής για τη σύνδεση με Google."));
+    QTcpServer again;
+    EXPECT_TRUE(again.listen(QHostAddress::LocalHost, googleCallbackPort));
+    again.close();
+
+    // The exchange runs out of time: the same message, not the helper's own.
+    m_programs.add(QStringLiteral("xdg-open"), browserScript(record(), QStringLiteral("?code=c0de")));
+    m_peer.enqueue(PeerAnswer().stall());
+    EXPECT_EQ(failureOf(signInWithGoogle(client)), QStringLiteral("Έληξε ο χρόνος αναμονής για τη σύνδεση με Google."));
+}
+
+TEST_F(GoogleSignIn, TheStateKeepsTheSessionOfTheSignIn)
+{
+    m_programs.add(QStringLiteral("xdg-open"), browserScript(record(), QStringLiteral("?code=c0de")));
+    const auto state = startWith();
+    m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
+    runTask(state->signInAccountGoogle());
+    ASSERT_TRUE(state->session());
+    EXPECT_EQ(state->session()->email, QStringLiteral("eleni@example.gr"));
+    EXPECT_EQ(AccountSession::fromJson(storedSession()), state->session());
+}

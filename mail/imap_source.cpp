@@ -123,7 +123,7 @@ QCoro::Task<ImapClient *> ImapSource::connected()
         co_return m_client.get();
     m_client.reset();
     if (m_account.imap.host.isEmpty() || m_account.user.isEmpty())
-        throw platform::AppError(QStringLiteral("Λείπουν τα στοιχεία email (διακομιστής, email)."));
+        throw ImapError(QStringLiteral("Λείπουν τα στοιχεία email (διακομιστής, email)."));
     auto client = std::make_unique<ImapClient>(m_account.imap);
     bool refused = false;
     try {
@@ -131,8 +131,9 @@ QCoro::Task<ImapClient *> ImapSource::connected()
     } catch (const ImapError &) {
         refused = true;
     }
+    // Refused, not dropped: trying again would only count as one more failed login.
     if (refused)
-        throw platform::AppError(
+        throw ImapError(
             QStringLiteral("Ο διακομιστής δεν δέχτηκε το email/κωδικό.\nΓια Gmail, Yahoo και iCloud χρειάζεται "
                            "«κωδικός εφαρμογής», όχι ο κανονικός κωδικός."));
     m_folderFound = false;

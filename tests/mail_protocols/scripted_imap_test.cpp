@@ -1,4 +1,5 @@
 #include "mail/imap_client.h"
+#include "mail/imap_source.h"
 #include "mail/smtp_client.h"
 #include "platform/transport_errors.h"
 
@@ -65,6 +66,25 @@ protected:
 
     static inline testsupport::TestCertificates *certificates = nullptr;
 };
+
+TEST_F(ScriptedImap, ARefusedLoginIsNotTriedAgain)
+{
+    ScriptedLinePeer refusing(
+        greeting, [](const QByteArray &line) { return LineAnswer{tagOf(line) + " NO [AUTHENTICATIONFAILED] no\r\n"}; },
+        certificates);
+    ImapSource source(ImapAccount{
+        endpoint(refusing.port()), {}, QStringLiteral("eleni"), QStringLiteral("λάθος"), QStringLiteral("INBOX")});
+    try {
+        runTask(source.list(3));
+        FAIL() << "signed in";
+    } catch (const ImapError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Ο διακομιστής δεν δέχτηκε το email/κωδικό.")));
+    }
+    qsizetype logins = 0;
+    for (const QByteArray &line : refusing.lines())
+        logins += line.contains(" LOGIN ");
+    EXPECT_EQ(logins, 1);
+}
 
 TEST_F(ScriptedImap, ARefusedStartTlsStopsBeforeTheLogin)
 {

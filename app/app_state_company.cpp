@@ -1,6 +1,6 @@
 #include "app/account_client.h"
 #include "app/app_state.h"
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/company_config.h"
 #include "app/company_settings_p.h"
 #include "app/erp_import_p.h"
@@ -128,7 +128,8 @@ QCoro::Task<QString> AppState::importCompanyConfig(QString text)
     };
     const CompanyKey keys{field("k"), field("c")};
     const QByteArray signingKey = m_configSigningKey;
-    auto opening = inBackground([text, keys, signingKey] { return openCompanyConfig(text, keys, signingKey); });
+    auto opening =
+        platform::inBackground([text, keys, signingKey] { return openCompanyConfig(text, keys, signingKey); });
     CompanyConfig config = co_await std::move(opening);
     if (!self)
         co_return {};
@@ -139,7 +140,7 @@ QCoro::Task<QString> AppState::importCompanyConfig(QString text)
 QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config)
 {
     const QPointer<AppState> self(this);
-    auto checking = inBackground([config] { return checkConfig(config); });
+    auto checking = platform::inBackground([config] { return checkConfig(config); });
     CheckedConfig checked = co_await std::move(checking);
     if (!self)
         co_return {};

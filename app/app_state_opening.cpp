@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/delivery_date.h"
 #include "engine/analysis.h"
 #include "engine/customer_detection.h"
@@ -135,11 +135,12 @@ QCoro::Task<> AppState::analyse(std::shared_ptr<Order> order, bool onlyWhileOpen
 {
     const QPointer<AppState> self(this);
     const quint64 analysis = ++order->analysesStarted;
-    auto working = inBackground([lines = order->read.lines,
-                                 scope = order->customer ? std::optional<QString>(order->customer->name) : std::nullopt,
-                                 catalog = m_catalog, store = m_store, orderNo = order->orderNo] {
-        return engine::analyze(lines, scope, *catalog, store, orderNo);
-    });
+    auto working =
+        platform::inBackground([lines = order->read.lines,
+                                scope = order->customer ? std::optional<QString>(order->customer->name) : std::nullopt,
+                                catalog = m_catalog, store = m_store, orderNo = order->orderNo] {
+            return engine::analyze(lines, scope, *catalog, store, orderNo);
+        });
     QList<engine::Row> rows = co_await std::move(working);
     if (!self || analysis != order->analysesStarted || (onlyWhileOpen && order != m_currentOrder))
         co_return;

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/catalog_loading_p.h"
 #include "app/not_items.h"
 #include "app/row_totals.h"
@@ -113,7 +113,9 @@ QCoro::Task<> AppState::setPerBox(QString code, int pieces)
     // A catalog load that starts meanwhile reads the stored value itself; one
     // that swapped in while this applied is not replaced by the older catalog.
     if (const std::shared_ptr<const engine::Catalog> base = m_catalog) {
-        auto applying = inBackground([base, code, pieces] { return base->applyPerBox({{code, double(pieces)}}); });
+        auto applying = platform::inBackground([base, code, pieces] {
+            return base->applyPerBox({{code, double(pieces)}});
+        });
         std::shared_ptr<const engine::Catalog> applied = co_await std::move(applying);
         if (!self)
             co_return;

@@ -2,7 +2,7 @@
 
 #include "app/stats_queries.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/images.h"
 #include "app/scan_files_p.h"
 #include "app/scanner.h"
@@ -195,7 +195,7 @@ QCoro::Task<std::optional<QString>> AppState::addShared(QList<SharedItem> items)
             id = co_await std::move(adding);
         } else {
             const QString path = item.value;
-            auto reading = inBackground([path] { return scans::readSharedFile(path); });
+            auto reading = platform::inBackground([path] { return scans::readSharedFile(path); });
             QByteArray bytes = co_await std::move(reading);
             if (!self)
                 co_return std::nullopt;

@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/catalog_loading_p.h"
 #include "app/error_text.h"
 #include "app/translation.h"
@@ -112,7 +112,7 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
             if (!self)
                 co_return;
         }
-        auto building = inBackground([demo, files = std::move(files), userPerBox] {
+        auto building = platform::inBackground([demo, files = std::move(files), userPerBox] {
             return buildCatalog(demo ? demoCatalogFiles() : files, userPerBox);
         });
         built = co_await std::move(building);
@@ -123,7 +123,7 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
              built->hasItems && now != userPerBox && m_catalogLoads->isLatest(load);
              now = perBoxFromJson(m_storage.readJson(perBoxName))) {
             userPerBox = now;
-            auto applying = inBackground([base = built->base, now] { return base->applyPerBox(now); });
+            auto applying = platform::inBackground([base = built->base, now] { return base->applyPerBox(now); });
             built->catalog = co_await std::move(applying);
             if (!self)
                 co_return;

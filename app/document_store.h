@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "platform/json.h"
 
 #include <QHash>
@@ -53,7 +53,7 @@ private:
     bool m_readOnly = false;
     bool m_persistent = false;                // a folder was given: every write must reach the file
     std::unique_ptr<SqliteDocuments> m_file;  // touched on the worker only
-    SerialWorker m_worker;  // declared last: destroyed first, finishing the writes before the file closes
+    platform::SerialWorker m_worker;  // declared last: destroyed first, finishing the writes before the file closes
 };
 
 }  // namespace app

@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/erp_import_p.h"
 #include "app/files.h"
 #include "app/translation.h"
@@ -73,7 +73,7 @@ QString timeKey(ErpFile kind)
 QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByteArray bytes)
 {
     const QPointer<AppState> self(this);
-    auto reading = inBackground([kind, bytes] { return countImport(kind, bytes); });
+    auto reading = platform::inBackground([kind, bytes] { return countImport(kind, bytes); });
     ImportCount count = co_await std::move(reading);
     if (!self)
         co_return {};

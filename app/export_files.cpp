@@ -1,6 +1,6 @@
 #include "app/export_files.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/desktop_programs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -17,7 +17,7 @@ namespace {
 
 QCoro::Task<QString> writeFile(QString folder, QString name, QByteArray bytes)
 {
-    return inBackground([folder, name, bytes] { return platform::writeUnderFreeName(folder, name, bytes); });
+    return platform::inBackground([folder, name, bytes] { return platform::writeUnderFreeName(folder, name, bytes); });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app/files.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/free_file_name.h"
@@ -14,9 +14,9 @@ namespace app {
 
 namespace {
 
-SerialWorker &fileWorker()
+platform::SerialWorker &fileWorker()
 {
-    static SerialWorker worker;
+    static platform::SerialWorker worker;
     return worker;
 }
 

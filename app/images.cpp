@@ -1,6 +1,6 @@
 #include "app/images.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 
 #include <QBuffer>
@@ -69,7 +69,7 @@ QByteArray shrunkJpeg(const QByteArray &bytes)
 
 QCoro::Task<QByteArray> shrinkToJpeg(QByteArray bytes)
 {
-    auto shrinking = inBackground([bytes = std::move(bytes)] { return shrunkJpeg(bytes); });
+    auto shrinking = platform::inBackground([bytes = std::move(bytes)] { return shrunkJpeg(bytes); });
     co_return co_await std::move(shrinking);
 }
 

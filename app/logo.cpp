@@ -1,7 +1,7 @@
 #include "app/logo.h"
 
 #include "app/app_state.h"
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/images.h"
 #include "platform/errors.h"
 
@@ -27,7 +27,7 @@ QCoro::Task<> AppState::setLogo(std::optional<QByteArray> bytes)
     const QPointer<AppState> self(this);
     std::optional<QByteArray> prepared;
     if (bytes) {
-        auto preparing = inBackground([bytes = std::move(*bytes)] { return prepareLogo(bytes); });
+        auto preparing = platform::inBackground([bytes = std::move(*bytes)] { return prepareLogo(bytes); });
         prepared = co_await std::move(preparing);
         if (!self)
             co_return;

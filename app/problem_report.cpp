@@ -1,6 +1,6 @@
 #include "app/problem_report.h"
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/desktop_programs.h"
 #include "platform/powershell_script.h"
 #include "app/program_info.h"
@@ -112,8 +112,8 @@ QCoro::Task<ReportOutcome> makeReport(QString info, QString settings, QString de
         QStringLiteral("Brevanto-αναφορά-") + at.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".zip");
     const ZipEntries entries{{QStringLiteral("πληροφορίες.txt"), info.toUtf8()},
                              {QStringLiteral("ρυθμίσεις.json"), settings.toUtf8()}};
-    QCoro::Task<QString> writing =
-        inBackground([folder, name, entries] { return platform::writeUnderFreeName(folder, name, zipOf(entries)); });
+    QCoro::Task<QString> writing = platform::inBackground(
+        [folder, name, entries] { return platform::writeUnderFreeName(folder, name, zipOf(entries)); });
     const QString zipPath = co_await std::move(writing);
     QCoro::Task<bool> mailing = outlookMailReady(zipPath, description, installationCode, timeLimit);
     const bool ready = co_await std::move(mailing);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/background_work.h"
+#include "platform/background_work.h"
 #include "app/order_stat.h"
 
 #include <QList>
@@ -36,7 +36,7 @@ public:
     QCoro::Task<bool> record(QString folder, OrderStat stat);
 
 private:
-    SerialWorker m_worker;
+    platform::SerialWorker m_worker;
 };
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "mail/pdf_text.h"
 
-#include "mail/worker_p.h"
+#include "platform/background_work.h"
 
 #include "engine/format_error.h"
 #include "engine/white_space.h"
@@ -189,13 +189,14 @@ QList<QByteArray> renderPages(const QByteArray &bytes)
 
 QCoro::Task<QStringList> pdfLines(QByteArray bytes, double yTol, double xTol)
 {
-    QCoro::Task<QStringList> reading = onWorker([bytes, yTol, xTol] { return readLines(bytes, yTol, xTol); });
+    QCoro::Task<QStringList> reading =
+        platform::inBackground([bytes, yTol, xTol] { return readLines(bytes, yTol, xTol); });
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<QByteArray>> pdfImages(QByteArray bytes)
 {
-    QCoro::Task<QList<QByteArray>> rendering = onWorker([bytes] { return renderPages(bytes); });
+    QCoro::Task<QList<QByteArray>> rendering = platform::inBackground([bytes] { return renderPages(bytes); });
     co_return co_await std::move(rendering);
 }
 

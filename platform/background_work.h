@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace app {
+namespace platform {
 
 // Runs the job on a worker thread of the pool and awaits it without blocking the
 // event loop. What the job throws reaches the awaiting coroutine as it was thrown
@@ -75,4 +75,4 @@ private:
     QThreadPool m_pool;
 };
 
-}  // namespace app
+}  // namespace platform

@@ -1,6 +1,6 @@
-#include "app/background_work.h"
+#include "platform/background_work.h"
 
-namespace app {
+namespace platform {
 
 SerialWorker::SerialWorker()
 {
@@ -13,4 +13,4 @@ SerialWorker::~SerialWorker()
     m_pool.waitForDone();
 }
 
-}  // namespace app
+}  // namespace platform

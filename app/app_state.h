@@ -271,6 +271,10 @@ public:
     // The folders of an IMAP account from the settings screen, as (id, label)
     // pairs; the current source and the settings stay as they are.
     QCoro::Task<QList<std::pair<QString, QString>>> testImap(QString host, int port, QString user, QString password);
+    // Signs in to Microsoft 365 in the browser, keeps the account in the
+    // settings (without reconnecting) and gives its mail folders as (id, label);
+    // msSignInStep tells how far it is.
+    QCoro::Task<QList<std::pair<QString, QString>>> signInMicrosoft();
 
     // How connect builds the main source of a value of the setting mailKind. The
     // kinds of account arrive one by one; a value the table lacks is Microsoft 365.
@@ -318,6 +322,7 @@ private:
     std::optional<engine::Customer> repeatCustomer(const platform::Json &repeat) const;
     // Keeps the refresh token that the Microsoft service renewed.
     QCoro::Task<> _saveMsToken(QString token);
+    std::function<void(QString)> msTokenKeeper();
     // Starts a new generation of the source: answers of work begun before it are dropped.
     void nextGeneration() { ++m_sourceGeneration; }
 

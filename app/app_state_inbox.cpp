@@ -11,6 +11,7 @@
 #include "mail/multi_source.h"
 #include "mail/no_mail_source.h"
 #include "mail/outlook_source.h"
+#include "mail/sign_in_step.h"
 #include "platform/background.h"
 
 #include <QPointer>
@@ -81,12 +82,37 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeMicrosoftSource()
     if (!self)
         co_return std::make_unique<mail::NoMailSource>();
     co_return mail::createMicrosoft(
-        msClientId(), refreshToken,
-        [self](QString token) {
-            if (self)
-                platform::runInBackground(self->_saveMsToken(std::move(token)));
-        },
+        msClientId(), refreshToken, msTokenKeeper(),
         mail::MicrosoftMailbox{m_settings.msAccount, m_settings.msFolderId, m_settings.msFolderName});
+}
+
+std::function<void(QString)> AppState::msTokenKeeper()
+{
+    return [self = QPointer<AppState>(this)](QString token) {
+        if (self)
+            platform::runInBackground(self->_saveMsToken(std::move(token)));
+    };
+}
+
+QCoro::Task<QList<std::pair<QString, QString>>> AppState::signInMicrosoft()
+{
+    const QPointer<AppState> self(this);
+    const std::shared_ptr<mail::MicrosoftSource> source =
+        mail::createMicrosoft(msClientId(), std::nullopt, msTokenKeeper());
+    mail::msSignInStep().set(QStringLiteral("Στοιχεία λογαριασμού…"));
+    QCoro::Task<QString> signingIn = source->signIn();
+    const QString account = co_await std::move(signingIn);
+    if (!self)
+        co_return {};
+    Settings settings = m_settings;
+    settings.msAccount = account;
+    QCoro::Task<> saving = saveSettings(std::move(settings));
+    co_await std::move(saving);
+    if (!self)
+        co_return {};
+    mail::msSignInStep().set(QStringLiteral("Φάκελοι email…"));
+    QCoro::Task<QList<std::pair<QString, QString>>> listing = source->folders();
+    co_return co_await std::move(listing);
 }
 
 QCoro::Task<> AppState::_saveMsToken(QString token)

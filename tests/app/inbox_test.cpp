@@ -18,6 +18,11 @@ using testsupport::SourceScript;
 
 namespace {
 
+QCoro::Task<std::unique_ptr<mail::MailSource>> made(std::unique_ptr<mail::MailSource> source)
+{
+    co_return source;
+}
+
 // States whose account is of the kind "scripted": each connection reads from
 // the next script of the test, a source labelled "scripted N".
 class InboxTest : public StartedStateTest {
@@ -29,8 +34,8 @@ protected:
             const int number = m_connections++;
             if (int(scripts.size()) <= number)
                 scripts.emplace_back();
-            return testsupport::made(std::make_unique<testsupport::ScriptedSource>(
-                QStringLiteral("scripted %1").arg(number), scripts.at(number)));
+            return made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted %1").arg(number),
+                                                                      scripts.at(number)));
         });
         changeSettings(*state, [&change](app::Settings &settings) {
             settings.demo = false;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -104,12 +103,6 @@ private:
     QString m_label;
     SourceScript &m_script;
 };
-
-// A source as the state's source makers give it.
-inline QCoro::Task<std::unique_ptr<mail::MailSource>> made(std::unique_ptr<mail::MailSource> source)
-{
-    co_return source;
-}
 
 // An inbox entry of the given id, minutes before a fixed moment.
 inline mail::MailHeader entry(const QString &id, int minutesAgo = 0, const QString &subject = {},

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <openssl/crypto.h>
 
 namespace testsupport {
 
@@ -17,6 +18,11 @@ inline void prepareTestEnvironment()
         qputenv("BREVANTO_SOURCE_DIR", QByteArray(BREVANTO_SOURCE_DIR));
     if (qEnvironmentVariableIsEmpty("BREVANTO_ARTIFACTS"))
         qputenv("BREVANTO_ARTIFACTS", QByteArray(BREVANTO_ARTIFACTS));
+    // Qt's worker threads are detached and may still be ending, their OpenSSL
+    // state not yet freed, when the program exits. OpenSSL's own exit handler
+    // would delete the keys that free it, and the leak checker would then count
+    // that state as lost; without the handler the thread frees it as it ends.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
 }
 
 }  // namespace testsupport

@@ -14,13 +14,6 @@ constexpr qint64 defaultLifetime = 3600;
 // that the expiry time stays a time.
 constexpr qint64 longestLifetime = 366LL * 24 * 3600;
 
-// A null is no text, not "null".
-QString textOf(const platform::Json &object, const char *key)
-{
-    const auto value = object.find(key);
-    return value == object.end() || value->is_null() ? QString() : platform::textForm(*value);
-}
-
 qint64 lifetimeOf(const platform::Json &reply)
 {
     const auto value = reply.find("expires_in");
@@ -41,10 +34,11 @@ std::optional<AccountSession> AccountSession::fromJson(const QString &text)
     const std::optional<platform::Json> json = platform::parseJson(text.toUtf8());
     if (!json || !json->is_object())
         return std::nullopt;
-    const QDateTime expires = QDateTime::fromString(textOf(*json, "expires"), Qt::ISODateWithMs);
+    const QDateTime expires = QDateTime::fromString(platform::textAt(*json, "expires"), Qt::ISODateWithMs);
     if (!expires.isValid())
         return std::nullopt;
-    return AccountSession{textOf(*json, "email"), textOf(*json, "access"), textOf(*json, "refresh"), expires};
+    return AccountSession{platform::textAt(*json, "email"), platform::textAt(*json, "access"),
+                          platform::textAt(*json, "refresh"), expires};
 }
 
 AccountSession AccountSession::fromAuthResponse(const platform::Json &reply, const QDateTime &now)
@@ -58,7 +52,7 @@ AccountSession AccountSession::fromAuthResponse(const platform::Json &reply, con
     if (access.isEmpty() || refresh.isEmpty())
         throw platform::AccountError(QStringLiteral("Ο server δεν επέστρεψε έγκυρη σύνδεση."));
     const auto user = reply.find("user");
-    const QString email = user != reply.end() && user->is_object() ? textOf(*user, "email") : QString();
+    const QString email = user != reply.end() && user->is_object() ? platform::textAt(*user, "email") : QString();
     return {email, access, refresh, now.addSecs(lifetimeOf(reply))};
 }
 

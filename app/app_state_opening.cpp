@@ -36,18 +36,12 @@ QList<engine::Row> repeatRows(const platform::Json &repeat, const QStringList &l
     return rows;
 }
 
-QString textAt(const platform::Json &object, const char *key)
-{
-    const auto found = object.find(key);
-    return found == object.end() || found->is_null() ? QString() : platform::textForm(*found);
-}
-
 }  // namespace
 
 std::optional<engine::Customer> AppState::repeatCustomer(const platform::Json &repeat) const
 {
-    const QString code = textAt(repeat, "cc");
-    const QString name = textAt(repeat, "c");
+    const QString code = platform::textAt(repeat, "cc");
+    const QString name = platform::textAt(repeat, "c");
     if (!code.isEmpty() && m_customers) {
         for (const engine::Customer &listed : m_customers->list()) {
             if (listed.code == code)

@@ -21,12 +21,6 @@ const QString &otherCompany()
     return text;
 }
 
-QString textAt(const platform::Json &object, const char *key)
-{
-    const auto value = object.find(key);
-    return value == object.end() ? QString() : platform::textForm(*value);
-}
-
 QByteArray base64Of(const platform::Json &value, const QString &what)
 {
     auto decoded =
@@ -59,7 +53,7 @@ CompanyConfig companyConfigFromJson(const platform::Json &json)
     CompanyConfig config;
     if (!json.is_object())
         return config;
-    config.company = textAt(json, "c");
+    config.company = platform::textAt(json, "c");
     if (const auto settings = json.find("settings"); settings != json.end() && settings->is_object()) {
         config.settings = *settings;
         for (auto key = config.settings.begin(); key != config.settings.end();)
@@ -117,7 +111,7 @@ CompanyConfig openCompanyConfig(const QString &text, const CompanyKey &keys, con
     const std::optional<QByteArray> plain =
         platform::aes256GcmOpen(*key, payload->left(platform::gcmNonceBytes), payload->mid(platform::gcmNonceBytes));
     const std::optional<platform::Json> json = plain ? platform::parseJson(*plain) : std::nullopt;
-    if (!json || !json->is_object() || textAt(*json, "c") != keys.companyId)
+    if (!json || !json->is_object() || platform::textAt(*json, "c") != keys.companyId)
         throw platform::AppError(otherCompany());
     return companyConfigFromJson(*json);
 }

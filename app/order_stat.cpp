@@ -59,13 +59,6 @@ QString textOf(const Json &value)
     return platform::textForm(value);
 }
 
-// The text of a key; empty when it is missing or null.
-QString textAt(const Json &record, const char *key)
-{
-    const auto found = record.find(key);
-    return found == record.end() || found->is_null() ? QString() : textOf(*found);
-}
-
 // A count, truncated to a whole number; 0 when missing or null.
 int countAt(const Json &record, const char *key)
 {
@@ -207,12 +200,18 @@ std::optional<OrderStat> OrderStat::fromJson(const platform::Json &value)
     if (!moment)
         return std::nullopt;
     try {
-        OrderStat stat{statIdOf(value),     *moment,
-                       textAt(value, "c"),  textAt(value, "cc"),
-                       textAt(value, "r"),  textAt(value, "s"),
-                       textAt(value, "v"),  countAt(value, "n"),
-                       countAt(value, "a"), countAt(value, "f"),
-                       countAt(value, "u"), itemsAt(value),
+        OrderStat stat{statIdOf(value),
+                       *moment,
+                       platform::textAt(value, "c"),
+                       platform::textAt(value, "cc"),
+                       platform::textAt(value, "r"),
+                       platform::textAt(value, "s"),
+                       platform::textAt(value, "v"),
+                       countAt(value, "n"),
+                       countAt(value, "a"),
+                       countAt(value, "f"),
+                       countAt(value, "u"),
+                       itemsAt(value),
                        deliveryAt(value)};
         return stat;
     } catch (const Unreadable &) {

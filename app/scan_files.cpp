@@ -40,18 +40,6 @@ QString textOf(const platform::Json &value)
     return value.is_null() ? QString() : platform::textForm(value);
 }
 
-QString textAt(const platform::Json &object, const char *key)
-{
-    const auto found = object.find(key);
-    return found == object.end() ? QString() : textOf(*found);
-}
-
-bool flagAt(const platform::Json &object, const char *key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
 // The day and month of the repeated order, "DD/MM", when "from" reads as a time.
 std::optional<QString> fromDay(const platform::Json &repeat)
 {
@@ -146,11 +134,11 @@ mail::MailHeader header(const FileEntry &file, const std::optional<QByteArray> &
     case Kind::repeat: {
         const std::optional<platform::Json> repeat = repeatBytes ? platform::parseJson(*repeatBytes) : std::nullopt;
         const bool readable = repeat && repeat->is_object();
-        const QString customer = readable ? textAt(*repeat, "c") : QString();
+        const QString customer = readable ? platform::textAt(*repeat, "c") : QString();
         entry.fromName = customer.isEmpty() ? repeatSender : customer;
         if (const std::optional<QString> day = readable ? fromDay(*repeat) : std::nullopt)
             entry.subject = QStringLiteral("↻ Ξανά η παραγγελία της ") + *day;
-        else if (readable && flagAt(*repeat, "tradeloom"))
+        else if (readable && platform::flagAt(*repeat, "tradeloom"))
             entry.subject = QStringLiteral("Kolvex Tradeloom - Νέα παραγγελία");
         break;
     }
@@ -207,16 +195,21 @@ mail::MailRead readRepeat(const QByteArray &bytes)
         {"email", QStringLiteral("Email: ")},
     };
     for (const auto &[key, label] : contactLines) {
-        const QString value = textAt(contact, key);
+        const QString value = platform::textAt(contact, key);
         if (!value.isEmpty())
             notes.append(label + value);
     }
     QString subject = QStringLiteral("Kolvex Tradeloom");
-    if (!flagAt(repeat, "tradeloom")) {
+    if (!platform::flagAt(repeat, "tradeloom")) {
         const std::optional<QString> day = fromDay(repeat);
         subject = QStringLiteral("Ξανά η παραγγελία") + (day ? QStringLiteral(" της ") + *day : QString());
     }
-    return {textAt(contact, "email"), textAt(repeat, "c"), subject, joined(notes + lines), lines, notes};
+    return {platform::textAt(contact, "email"),
+            platform::textAt(repeat, "c"),
+            subject,
+            joined(notes + lines),
+            lines,
+            notes};
 }
 
 mail::MailRead readTranscribed(const QString &name, const mail::AiReading &reading)

@@ -23,12 +23,12 @@ constexpr double latestMilliseconds = 253'402'300'799'999.0;
 
 QString who(const platform::Json &message)
 {
-    const QString service = textField(message, "source");
+    const QString service = platform::textAt(message, "source");
     QString name = service == QStringLiteral("viber")      ? QStringLiteral("Viber")
                    : service == QStringLiteral("whatsapp") ? QStringLiteral("WhatsApp")
                                                            : QString();
-    const QString displayName = textField(message, "name");
-    return name + QStringLiteral(": ") + (displayName.isEmpty() ? textField(message, "from") : displayName);
+    const QString displayName = platform::textAt(message, "name");
+    return name + QStringLiteral(": ") + (displayName.isEmpty() ? platform::textAt(message, "from") : displayName);
 }
 
 // The first 80 UTF-16 units, one fewer where the cut would split a surrogate pair.
@@ -42,12 +42,12 @@ QString cutSubject(const QString &line)
 
 QString subjectOf(const platform::Json &message)
 {
-    for (const QString &line : splitLines(textField(message, "text"))) {
+    for (const QString &line : splitLines(platform::textAt(message, "text"))) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty())
             return cutSubject(trimmed);
     }
-    const QString file = textField(message, "file");
+    const QString file = platform::textAt(message, "file");
     return file.isEmpty() ? QStringLiteral("(φωτογραφία)") : file;
 }
 
@@ -135,10 +135,10 @@ QCoro::Task<QList<MailHeader>> MessagesSource::list(int days)
                 ++undated;
                 continue;
             }
-            const QString id = textField(message, "id");
+            const QString id = platform::textAt(message, "id");
             m_messages.insert(id, message);
-            headers.append(MailHeader{id, textField(message, "from"), who(message), subjectOf(message),
-                                      toMinute(*arrival, m_clock.timeZone()), flagField(message, "media")});
+            headers.append(MailHeader{id, platform::textAt(message, "from"), who(message), subjectOf(message),
+                                      toMinute(*arrival, m_clock.timeZone()), platform::flagAt(message, "media")});
         }
     }
     m_errors.clear();
@@ -156,16 +156,16 @@ QCoro::Task<MailRead> MessagesSource::read(QString id)
         throw platform::AppError(QStringLiteral("Το μήνυμα δεν είναι πια διαθέσιμο. Ανανέωσε τη λίστα."));
     const platform::Json message = *cached;
     Attachments attachments;
-    if (flagField(message, "media")) {
-        const QString file = textField(message, "file");
+    if (platform::flagAt(message, "media")) {
+        const QString file = platform::textAt(message, "file");
         QCoro::Task<platform::HttpResponse> downloading =
             get(QStringLiteral("/media/") + QString::fromLatin1(QUrl::toPercentEncoding(id)), {});
         const platform::HttpResponse media = co_await std::move(downloading);
         QCoro::Task<> adding = attachments.add(file.isEmpty() ? QStringLiteral("file") : file, media.body);
         co_await std::move(adding);
     }
-    co_return readMessage(textField(message, "from"), textField(message, "name"), who(message),
-                          textField(message, "text"), attachments);
+    co_return readMessage(platform::textAt(message, "from"), platform::textAt(message, "name"), who(message),
+                          platform::textAt(message, "text"), attachments);
 }
 
 std::unique_ptr<MessagesSource> createMessages(QString baseUrl, QString key)

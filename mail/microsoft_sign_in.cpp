@@ -48,16 +48,16 @@ QCoro::Task<TokenAnswer> requestToken(TokenService service, QList<std::pair<QStr
     QCoro::Task<platform::HttpResponse> sending = service.http.send(std::move(request));
     const platform::HttpResponse response = co_await std::move(sending);
     const platform::Json answer = jsonAnswer(response);
-    const QString access = textField(answer, "access_token");
+    const QString access = platform::textAt(answer, "access_token");
     if (response.status != 200 || access.isEmpty()) {
-        QString reason = textField(answer, "error_description");
+        QString reason = platform::textAt(answer, "error_description");
         if (reason.isEmpty())
-            reason = textField(answer, "error");
+            reason = platform::textAt(answer, "error");
         if (reason.isEmpty())
             reason = QString::number(response.status);
         throw platform::AppError(QStringLiteral("Microsoft: {0}"), {reason});
     }
-    const QString refresh = textField(answer, "refresh_token");
+    const QString refresh = platform::textAt(answer, "refresh_token");
     const auto lifetime = std::chrono::milliseconds(qint64(lifetimeOf(answer) * 1000));
     co_return TokenAnswer{access, refresh.isEmpty() ? std::nullopt : std::optional<QString>(refresh),
                           service.clock.now().addMSecs(lifetime.count())};

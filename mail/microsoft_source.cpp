@@ -37,7 +37,7 @@ QUrlQuery queryOf(const QList<std::pair<QString, QString>> &items)
 
 QDateTime receivedOf(const platform::Json &message, const platform::Clock &clock)
 {
-    const QDateTime received = QDateTime::fromString(textField(message, "receivedDateTime"), Qt::ISODateWithMs);
+    const QDateTime received = QDateTime::fromString(platform::textAt(message, "receivedDateTime"), Qt::ISODateWithMs);
     return toMinute(received.isValid() ? received : clock.now(), clock.timeZone());
 }
 
@@ -49,7 +49,7 @@ std::pair<QString, QString> senderOf(const platform::Json &message)
     const auto address = from->find("emailAddress");
     if (address == from->end())
         return {};
-    return {textField(*address, "address"), textField(*address, "name")};
+    return {platform::textAt(*address, "address"), platform::textAt(*address, "name")};
 }
 
 const platform::Json &valuesOf(const platform::Json &answer)
@@ -174,11 +174,11 @@ QCoro::Task<QList<MailHeader>> MicrosoftSource::list(int days)
     for (;;) {
         for (const platform::Json &message : valuesOf(page)) {
             const auto sender = senderOf(message);
-            headers.append(MailHeader{textField(message, "id"), sender.first, sender.second,
-                                      textField(message, "subject"), receivedOf(message, m_clock),
-                                      flagField(message, "hasAttachments")});
+            headers.append(MailHeader{platform::textAt(message, "id"), sender.first, sender.second,
+                                      platform::textAt(message, "subject"), receivedOf(message, m_clock),
+                                      platform::flagAt(message, "hasAttachments")});
         }
-        const QUrl next(textField(page, "@odata.nextLink"), QUrl::StrictMode);
+        const QUrl next(platform::textAt(page, "@odata.nextLink"), QUrl::StrictMode);
         if (headers.size() >= maxHeaders || next.isEmpty() || !onGraphHost(next))
             break;
         QCoro::Task<platform::Json> following = getUrl(next, false);
@@ -196,23 +196,23 @@ QCoro::Task<MailRead> MicrosoftSource::read(QString id)
             true);
     const platform::Json message = co_await std::move(reading);
     const auto body = message.find("body");
-    QString content = body != message.end() ? textField(*body, "content") : QString();
-    if (body != message.end() && textField(*body, "contentType") == QStringLiteral("html"))
+    QString content = body != message.end() ? platform::textAt(*body, "content") : QString();
+    if (body != message.end() && platform::textAt(*body, "contentType") == QStringLiteral("html"))
         content = htmlToText(content);
     Attachments attachments;
-    if (flagField(message, "hasAttachments")) {
+    if (platform::flagAt(message, "hasAttachments")) {
         QCoro::Task<platform::Json> listing = get(path + QStringLiteral("/attachments"), {});
         const platform::Json files = co_await std::move(listing);
         for (const platform::Json &file : valuesOf(files)) {
-            if (textField(file, "@odata.type") != QStringLiteral("#microsoft.graph.fileAttachment"))
+            if (platform::textAt(file, "@odata.type") != QStringLiteral("#microsoft.graph.fileAttachment"))
                 continue;
-            const auto bytes = QByteArray::fromBase64Encoding(textField(file, "contentBytes").toLatin1());
-            QCoro::Task<> adding = attachments.add(textField(file, "name"), bytes ? *bytes : QByteArray());
+            const auto bytes = QByteArray::fromBase64Encoding(platform::textAt(file, "contentBytes").toLatin1());
+            QCoro::Task<> adding = attachments.add(platform::textAt(file, "name"), bytes ? *bytes : QByteArray());
             co_await std::move(adding);
         }
     }
     const auto sender = senderOf(message);
-    co_return readMessage(sender.first, sender.second, textField(message, "subject"), content, attachments);
+    co_return readMessage(sender.first, sender.second, platform::textAt(message, "subject"), content, attachments);
 }
 
 QCoro::Task<> MicrosoftSource::sendOrder(QString to, QString subject, QString body, QString fileName, QByteArray bytes)
@@ -263,8 +263,8 @@ QCoro::Task<> MicrosoftSource::walkFolders(QString path, QString prefix, QList<s
                            {QStringLiteral("$select"), QStringLiteral("id,displayName,childFolderCount")}}));
     const platform::Json level = co_await std::move(listing);
     for (const platform::Json &folder : valuesOf(level)) {
-        const QString id = textField(folder, "id");
-        const QString label = prefix + textField(folder, "displayName");
+        const QString id = platform::textAt(folder, "id");
+        const QString label = prefix + platform::textAt(folder, "displayName");
         into->append({id, label});
         const auto children = folder.find("childFolderCount");
         if (children != folder.end() && children->is_number() && children->get<double>() > 0) {
@@ -287,9 +287,9 @@ QCoro::Task<QString> MicrosoftSource::signIn()
     QCoro::Task<platform::Json> reading =
         get(QStringLiteral("/me"), queryOf({{QStringLiteral("$select"), QStringLiteral("mail,userPrincipalName")}}));
     const platform::Json me = co_await std::move(reading);
-    QString account = textField(me, "mail");
+    QString account = platform::textAt(me, "mail");
     if (account.isEmpty())
-        account = textField(me, "userPrincipalName");
+        account = platform::textAt(me, "userPrincipalName");
     m_mailbox.account = account;
     co_return account;
 }

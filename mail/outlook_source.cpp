@@ -86,7 +86,7 @@ platform::Json parsedOutput(const QByteArray &output, bool array)
 // The saved file of one attachment, when it lies inside the attachments' folder.
 std::optional<QString> savedFile(const platform::Json &file, const QString &attachmentFolder)
 {
-    const QString path = textField(file, "path");
+    const QString path = platform::textAt(file, "path");
     if (path.isEmpty())
         return std::nullopt;
     const QFileInfo saved(path);
@@ -119,13 +119,13 @@ QCoro::Task<QList<MailHeader>> OutlookSource::list(int days)
     if (output.isEmpty())
         co_return headers;
     for (const platform::Json &message : parsedOutput(output, true)) {
-        QDateTime date = QDateTime::fromString(textField(message, "date"), QStringLiteral("yyyy-MM-ddTHH:mm"));
+        QDateTime date = QDateTime::fromString(platform::textAt(message, "date"), QStringLiteral("yyyy-MM-ddTHH:mm"));
         if (date.isValid())
             date = QDateTime(date.date(), date.time(), m_clock.timeZone());
-        headers.append(MailHeader{textField(message, "id"), textField(message, "email"), textField(message, "name"),
-                                  textField(message, "subject"),
+        headers.append(MailHeader{platform::textAt(message, "id"), platform::textAt(message, "email"),
+                                  platform::textAt(message, "name"), platform::textAt(message, "subject"),
                                   toMinute(date.isValid() ? date : m_clock.now(), m_clock.timeZone()),
-                                  flagField(message, "att")});
+                                  platform::flagAt(message, "att")});
     }
     co_return headers;
 }
@@ -149,7 +149,7 @@ QCoro::Task<MailRead> OutlookSource::read(QString id)
     const auto files = message.find("files");
     if (files != message.end() && files->is_array()) {
         for (const platform::Json &file : *files) {
-            const QString name = textField(file, "name");
+            const QString name = platform::textAt(file, "name");
             const auto path = savedFile(file, attachmentFolder);
             QFile saved(path.value_or(QString()));
             if (!path || !saved.open(QIODevice::ReadOnly)) {
@@ -161,8 +161,8 @@ QCoro::Task<MailRead> OutlookSource::read(QString id)
             co_await std::move(adding);
         }
     }
-    co_return readMessage(textField(message, "email"), textField(message, "name"), textField(message, "subject"),
-                          textField(message, "body"), attachments, notes);
+    co_return readMessage(platform::textAt(message, "email"), platform::textAt(message, "name"),
+                          platform::textAt(message, "subject"), platform::textAt(message, "body"), attachments, notes);
 }
 
 QCoro::Task<> OutlookSource::markOpened(QString id)
@@ -188,7 +188,7 @@ QCoro::Task<std::optional<QString>> pickOutlookFolder()
     const platform::Json answer = parsedOutput(output, false);
     if (!answer.contains("path"))
         co_return std::nullopt;
-    co_return textField(answer, "path");
+    co_return platform::textAt(answer, "path");
 }
 
 }  // namespace mail

@@ -12,13 +12,6 @@
 
 namespace mail {
 
-// The value under the key as text: a string as it is, another value as its JSON
-// text, an absent key or null as the empty text.
-QString textField(const platform::Json &object, const char *key);
-
-// true only when the key holds the value true.
-bool flagField(const platform::Json &object, const char *key);
-
 // The time in the zone, seconds and fractions dropped.
 
 // The message's lines: the body's, then the attachments', through the 400-line cut.

@@ -32,4 +32,20 @@ QString textForm(const Json &value)
     return QString::fromUtf8(encodeJson(value));
 }
 
+QString textAt(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return {};
+    const auto found = object.find(key);
+    return found == object.end() || found->is_null() ? QString() : textForm(*found);
+}
+
+bool flagAt(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return false;
+    const auto found = object.find(key);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
 }  // namespace platform

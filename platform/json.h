@@ -29,4 +29,11 @@ QByteArray encodeJson(const Json &value);
 // null, list, object) as its JSON text, so 12 and 12.0 stay apart.
 QString textForm(const Json &value);
 
+// The text form of the object's key; empty when the value is no object, or the
+// key is missing or null.
+QString textAt(const Json &object, const char *key);
+
+// True only when the object's key holds the value true.
+bool flagAt(const Json &object, const char *key);
+
 }  // namespace platform

@@ -18,11 +18,6 @@ using testsupport::SourceScript;
 
 namespace {
 
-QCoro::Task<std::unique_ptr<mail::MailSource>> made(std::unique_ptr<mail::MailSource> source)
-{
-    co_return source;
-}
-
 // States whose account is of the kind "scripted": each connection reads from
 // the next script of the test, a source labelled "scripted N".
 class InboxTest : public StartedStateTest {
@@ -34,8 +29,8 @@ protected:
             const int number = m_connections++;
             if (int(scripts.size()) <= number)
                 scripts.emplace_back();
-            return made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted %1").arg(number),
-                                                                      scripts.at(number)));
+            return testsupport::made(std::make_unique<testsupport::ScriptedSource>(
+                QStringLiteral("scripted %1").arg(number), scripts.at(number)));
         });
         changeSettings(*state, [&change](app::Settings &settings) {
             settings.demo = false;

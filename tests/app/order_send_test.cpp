@@ -14,11 +14,6 @@ using testsupport::runTask;
 
 namespace {
 
-QCoro::Task<std::unique_ptr<mail::MailSource>> made(std::unique_ptr<mail::MailSource> source)
-{
-    co_return source;
-}
-
 const engine::Customer kava{QStringLiteral("30.0123"), QStringLiteral("Κάβα Παράδειγμα")};
 
 std::shared_ptr<Order> orderOf(const QString &id)
@@ -48,7 +43,8 @@ protected:
         m_programs.addRecorder(QStringLiteral("xdg-open"));
         m_state = start();
         m_state->setSourceMaker(QStringLiteral("scripted"), [this] {
-            return made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), m_script));
+            return testsupport::made(
+                std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), m_script));
         });
         useSettings([this](Settings &settings) {
             settings.demo = false;

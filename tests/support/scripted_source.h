@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -103,6 +104,12 @@ private:
     QString m_label;
     SourceScript &m_script;
 };
+
+// A source as the state's source makers give it.
+inline QCoro::Task<std::unique_ptr<mail::MailSource>> made(std::unique_ptr<mail::MailSource> source)
+{
+    co_return source;
+}
 
 // An inbox entry of the given id, minutes before a fixed moment.
 inline mail::MailHeader entry(const QString &id, int minutesAgo = 0, const QString &subject = {},

@@ -96,6 +96,11 @@ UI_HOST_EXPORT bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewCo
 
 UI_HOST_EXPORT void *UiHostViewGetNativeWindow(UiHostViewRef view);
 
+/* Makes the host's own standard output and error streams write to where the
+ * process's standard streams now lead (after the runner gave the process a
+ * console), with nothing written before lost. */
+UI_HOST_EXPORT void UiHostResyncOutputStreams(void);
+
 /* Dots per inch of a monitor; 96 means no scaling. */
 UI_HOST_EXPORT unsigned int UiHostGetDpiForMonitor(void *monitor);
 

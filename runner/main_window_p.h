@@ -2,9 +2,8 @@
 
 #include "host_api/host_api.h"
 #include "runner/engine_project_p.h"
+#include "runner/engine_view_p.h"
 #include "runner/qt_window_p.h"
-
-#include <memory>
 
 namespace runner {
 
@@ -21,12 +20,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    struct ControllerRelease {
-        void operator()(UiHostViewControllerRef controller) const { UiHostViewControllerDestroy(controller); }
-    };
-
     EngineProject m_project;
-    std::unique_ptr<UiHostViewController, ControllerRelease> m_controller;
+    ViewController m_controller;
 };
 
 }  // namespace runner

@@ -1,6 +1,7 @@
 #include "runner/qt_window_p.h"
 
 #include "host_api/host_api.h"
+#include "runner/window_rules_p.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -46,11 +47,6 @@ QScreen *screenNearest(QPoint point)
     return nearest;
 }
 
-int scaled(int logical, double scale)
-{
-    return static_cast<int>(logical * scale);
-}
-
 }  // namespace
 
 QtWindow::QtWindow() : m_hook(std::make_unique<MessageHook>(*this))
@@ -67,9 +63,9 @@ bool QtWindow::Create(const QString &title, QPoint origin, QSize size)
     QScreen *screen = screenNearest(origin);
     if (!screen)
         return false;
-    const double scale = UiHostGetDpiForMonitor(screen) / 96.0;
-    const QRect physical(scaled(origin.x(), scale), scaled(origin.y(), scale), scaled(size.width(), scale),
-                         scaled(size.height(), scale));
+    const WindowBounds bounds =
+        ScaledWindowBounds(origin.x(), origin.y(), size.width(), size.height(), UiHostGetDpiForMonitor(screen));
+    const QRect physical(bounds.x, bounds.y, bounds.width, bounds.height);
     // Qt places windows in logical pixels of their screen.
     const qreal ratio = screen->devicePixelRatio();
     m_window = std::make_unique<QWidget>();

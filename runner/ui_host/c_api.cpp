@@ -6,6 +6,9 @@
 
 #include <QScreen>
 
+#include <cstdio>
+#include <iostream>
+
 using ui_host::Engine;
 using ui_host::View;
 using ui_host::ViewController;
@@ -105,6 +108,16 @@ bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewControllerRef con
 void *UiHostViewGetNativeWindow(UiHostViewRef view)
 {
     return static_cast<QWidget *>(reinterpret_cast<View *>(view));
+}
+
+void UiHostResyncOutputStreams(void)
+{
+    // The streams already follow the process's descriptors here: only what the
+    // buffers still hold has to reach them.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 unsigned int UiHostGetDpiForMonitor(void *monitor)

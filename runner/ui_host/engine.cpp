@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <iostream>
@@ -164,9 +166,11 @@ void Engine::frameDrawn()
 
 void Engine::reloadSystemFonts()
 {
+#ifndef _WIN32
     // fontconfig rescans its font folders when they changed; the view then lays its
     // text out again with what is installed now.
     FcInitBringUptoDate();
+#endif
     if (m_view)
         m_view->relayoutText();
 }

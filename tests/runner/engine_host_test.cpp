@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,27 @@ TEST(EngineHost, CallsTheFrameCallbackOnceAfterAFrameOfTheHiddenView)
 
     EXPECT_EQ(frames, 1);
     UiHostViewControllerDestroy(controller);
+}
+
+TEST(EngineHost, ResyncWritesOutWhatTheStandardStreamsStillHold)
+{
+    std::fflush(stdout);
+    const int kept = dup(STDOUT_FILENO);
+    std::FILE *console = std::tmpfile();
+    ASSERT_NE(console, nullptr);
+    dup2(fileno(console), STDOUT_FILENO);
+    std::cout << "before the console";
+    std::printf(" and after it");
+    const long heldBack = std::ftell(console);
+    UiHostResyncOutputStreams();
+    std::fseek(console, 0, SEEK_END);
+    const long written = std::ftell(console);
+    dup2(kept, STDOUT_FILENO);
+    close(kept);
+    std::fclose(console);
+
+    EXPECT_EQ(heldBack, 0);
+    EXPECT_EQ(written, long(std::string("before the console and after it").size()));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ platform::Json aiLogEntry(const QDateTime &time, const QString &provider, const 
     const qsizetype length = codePoints(text);
     const QString kept =
         length > aiLogTextLimit ? text.left(unitsOfCodePoints(text, aiLogTextLimit)) + QStringLiteral("…") : text;
-    return {{"t", platform::toUtf8(time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))},
+    return {{"t", platform::toUtf8(time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))},
             {"p", platform::toUtf8(provider)},
             {"k", platform::toUtf8(kind)},
             {"n", length},

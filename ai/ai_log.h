@@ -20,7 +20,8 @@ inline constexpr qsizetype aiLogCap = 300;
 inline constexpr qsizetype aiLogTextLimit = 3000;
 inline const QString aiLogFile = QStringLiteral("ai_log.json");
 
-// One entry, keys in their order: "t" the local time, "p" the provider, "k"
+// One entry, keys in their order: "t" the time as given (the local time of
+// the clock's zone), without its zone, "p" the provider, "k"
 // the kind, "n" the text's length in characters, "x" the text, cut after
 // aiLogTextLimit characters (never inside a surrogate pair) with "…".
 platform::Json aiLogEntry(const QDateTime &time, const QString &provider, const QString &kind, const QString &text);

@@ -70,7 +70,8 @@ QCoro::Task<> AppState::logAi(QString provider, QString kind, QString text)
         m_aiLog = std::make_shared<ai::AiLog>();
     // Shared, so that an append under way outlives the state.
     const std::shared_ptr<ai::AiLog> log = m_aiLog;
-    QCoro::Task<> appending = log->append(m_storage.supportDir(), ai::aiLogEntry(clock().now(), provider, kind, text));
+    QCoro::Task<> appending = log->append(
+        m_storage.supportDir(), ai::aiLogEntry(clock().now().toTimeZone(clock().timeZone()), provider, kind, text));
     co_await std::move(appending);
 }
 

@@ -1,11 +1,14 @@
 #include "ai/ai_log.h"
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
+#include "app/ai_log_view.h"
 #include "app/ocr_page.h"
+#include "app/translation.h"
 #include "mail/attachments.h"
 #include "tests/ai/cloud_peer.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/app/test_images.h"
+#include "tests/support/fixed_clock.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -269,6 +272,42 @@ TEST_F(AiStateTest, CorrectionsOfAiReadLinesAreRememberedAsReadingFixes)
     EXPECT_EQ(fixes.back().first, QStringLiteral("γραμμή 40"));
     EXPECT_EQ(storageOf(*m_state).readJson(QStringLiteral("ocr_fixes"))["f"][0],
               platform::Json::array({"γραμμή 1", "ΕΙΔΟΣ 1"}));
+}
+
+TEST_F(AiStateTest, TheLogIsWrittenInTheClocksZoneAndShownNewestFirst)
+{
+    const testsupport::FixedClock clock(QDateTime(QDate(2026, 3, 3), QTime(7, 5), QTimeZone::utc()),
+                                        QTimeZone(QByteArrayLiteral("Europe/Athens")));
+    m_state->setClock(clock);
+    runTask(
+        m_state->logAi(QStringLiteral("claude"), QStringLiteral("ανάγνωση PDF"), QStringLiteral("Αρχείο PDF, 3 KB")));
+    runTask(m_state->logAi(QStringLiteral("openai"), QStringLiteral("βοηθός · ερώτηση"), QStringLiteral("γεια")));
+    QList<platform::Json> entries = runTask(m_state->aiLog());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.front()["t"], "2026-03-03T09:05:00.000");
+    entries.append(platform::Json{{"t", "χθες"}, {"p", "gemini"}, {"k", "βοηθός · find"}, {"n", "12"}, {"x", 42}});
+    const QList<app::AiLogCard> cards = app::aiLogCards(entries);
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[0], (app::AiLogCard{false, QStringLiteral("βοηθός · find"),
+                                        QStringLiteral("χθες · gemini · 12 χαρακτήρες"), QStringLiteral("42")}));
+    EXPECT_EQ(cards[1].subtitle, QStringLiteral("03/03 09:05 · openai · 4 χαρακτήρες"));
+    EXPECT_TRUE(cards[2].reading);
+    EXPECT_EQ(cards[2].text, QStringLiteral("Αρχείο PDF, 3 KB"));
+
+    app::i18n::use(QStringLiteral("en"));
+    EXPECT_EQ(app::aiLogCards(entries)[1].subtitle, QStringLiteral("03/03 09:05 · openai · 4 characters"));
+    EXPECT_EQ(app::aiPrivacyNotice(true),
+              QStringLiteral("The company allows only local AI: nothing is sent to the internet."));
+    app::i18n::use(QStringLiteral("el"));
+    EXPECT_TRUE(app::aiPrivacyNotice(false).startsWith(QStringLiteral("Πριν φύγει οτιδήποτε")));
+}
+
+TEST_F(AiStateTest, WithoutASupportFolderNothingIsLogged)
+{
+    platform::overrideFolders(platform::Folders{});
+    const std::unique_ptr<app::AppState> bare = start();
+    runTask(bare->logAi(QStringLiteral("claude"), QStringLiteral("ανάγνωση PDF"), QStringLiteral("x")));
+    EXPECT_TRUE(runTask(bare->aiLog()).isEmpty());
 }
 
 QImage greyHalves(int left, int right)

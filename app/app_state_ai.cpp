@@ -23,7 +23,7 @@ namespace app {
 
 namespace {
 
-inline const QString fixesDocument = QStringLiteral("ocr_fixes");
+const QString fixesDocument = QStringLiteral("ocr_fixes");
 constexpr qsizetype fixesCap = 40;
 constexpr qsizetype hintProductCount = 60;
 

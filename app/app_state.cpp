@@ -189,6 +189,7 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     const QPointer<AppState> self(this);
     m_settings = std::move(settings);
     applySettings();
+    _setOcr();
     co_await _writeSettings();
     if (!self)
         co_return;

@@ -32,6 +32,12 @@
 #include <optional>
 #include <utility>
 
+namespace ai {
+class AiLog;
+class CloudAi;
+class LocalAi;
+}  // namespace ai
+
 namespace app {
 
 class CatalogLoads;
@@ -227,8 +233,8 @@ public:
     // the scans again and notifies.
     QCoro::Task<> deleteScan(QString id);
 
-    // Reads a photo or PDF scan by AI: the bytes, whether they are a PDF. While
-    // it is empty, a photo or PDF without its text cache cannot be read.
+    // Reads a photo or PDF scan by AI in place of _transcribe (for tests): the
+    // bytes, whether they are a PDF.
     using Transcriber = std::function<QCoro::Task<mail::AiReading>(QByteArray bytes, bool isPdf)>;
     void setTranscriber(Transcriber transcriber) { m_transcriber = std::move(transcriber); }
 
@@ -457,6 +463,51 @@ private:
     bool m_companyReconnectPending = false;
     QString m_shippedConfigFile;
     std::optional<QString> m_configNotice;
+
+    // AI: the keys, the log of what was sent, reading photos and PDFs.
+public:
+    // The stored key of the provider (the setting aiProvider when none is
+    // named); empty when there is none or it cannot be read.
+    QCoro::Task<QString> aiKey(std::optional<QString> provider = std::nullopt);
+    // An empty key deletes the stored one.
+    QCoro::Task<> setAiKey(QString provider, QString key);
+    // Appends to the log of what left for a cloud model; never fails.
+    QCoro::Task<> logAi(QString provider, QString kind, QString text);
+    // The log's entries, oldest first; never fails.
+    QCoro::Task<QList<platform::Json>> aiLog();
+
+    // The clients, kept for the state's life; tests point them at their peers.
+    const std::shared_ptr<ai::CloudAi> &cloudAi();
+    const std::shared_ptr<ai::LocalAi> &localAi();
+    void setCloudAi(std::shared_ptr<ai::CloudAi> client) { m_cloudAi = std::move(client); }
+    void setLocalAi(std::shared_ptr<ai::LocalAi> client) { m_localAi = std::move(client); }
+
+    // The local vision model: the one the settings name, else the best one
+    // installed. The installed list is asked once and kept once it was read.
+    QCoro::Task<QString> localVisionModel();
+    // Loads the local vision model once per run when local reading may happen.
+    void _warmUpLocal();
+    bool localWarmUpStarted() const { return m_localWarmUpStarted; }
+    // Brings the message reader's AI reading hook in line with the setting aiOcr.
+    void _setOcr();
+    // Reads a photo or PDF by AI: locally, by the cloud, or locally first.
+    QCoro::Task<mail::AiReading> _transcribe(QByteArray bytes, bool isPdf);
+    // The names of the 60 items recorded most often.
+    QCoro::Task<QStringList> _hintProducts();
+    // The stored reading fixes (read, meant), oldest first.
+    QList<std::pair<QString, QString>> ocrFixes() const;
+    // Remembers what the clerk made of a line that AI read; never fails the correction.
+    QCoro::Task<> _rememberOcrFix(Order order, engine::Row row);
+
+private:
+    QCoro::Task<mail::AiReading> localReading(QByteArray bytes, bool isPdf);
+    QCoro::Task<> warmUpVisionModel();
+
+    std::shared_ptr<ai::CloudAi> m_cloudAi;
+    std::shared_ptr<ai::LocalAi> m_localAi;
+    std::shared_ptr<ai::AiLog> m_aiLog;
+    std::optional<QStringList> m_localModels;
+    bool m_localWarmUpStarted = false;
 };
 
 }  // namespace app

@@ -152,6 +152,7 @@ QCoro::Task<> AppState::connect()
 {
     const QPointer<AppState> self(this);
     m_companyReconnectPending = false;
+    _setOcr();
     auto building = buildSource();
     std::shared_ptr<mail::MailSource> built = co_await std::move(building);
     if (!self)

@@ -41,6 +41,10 @@ QCoro::Task<> AppState::learn(Order order, engine::Row row)
     if (!row.src.isEmpty())
         m_store.learn(order.customer ? order.customer->name : QString(), engine::norm(row.src), row.code);
     const QPointer<AppState> self(this);
+    QCoro::Task<> remembering = _rememberOcrFix(order, row);
+    co_await std::move(remembering);
+    if (!self)
+        co_return;
     co_await m_storage.writeJson(QStringLiteral("learned"), engine::learnedToJson(m_store.learned()));
     if (!self)
         co_return;

@@ -106,11 +106,9 @@ QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
         co_return scans::readTranscribed(name, scans::cacheReading(*cached));
     if (!m_settings.aiOcr)
         throw platform::AppError(QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι ενεργή (Ρυθμίσεις → AI)."));
-    if (!m_transcriber)
-        throw platform::AppError(
-            QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι διαθέσιμη σε αυτή την έκδοση."));
     // A copy: the slot may be set anew while this reading runs.
-    const Transcriber transcriber = m_transcriber;
+    const Transcriber transcriber =
+        m_transcriber ? m_transcriber : [this](QByteArray read, bool pdf) { return _transcribe(std::move(read), pdf); };
     QCoro::Task<mail::AiReading> transcribing = transcriber(*bytes, kind == scans::Kind::pdf);
     const mail::AiReading reading = co_await std::move(transcribing);
     if (!self)

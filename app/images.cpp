@@ -57,11 +57,15 @@ QImage fittedInto(const QImage &image, int bound, Qt::TransformationMode mode)
 
 QByteArray shrunkJpeg(const QByteArray &bytes)
 {
-    const QImage image = pixelsOnly(fittedInto(uprightImage(bytes), photoBound, Qt::FastTransformation));
+    return jpegBytes(pixelsOnly(fittedInto(uprightImage(bytes), photoBound, Qt::FastTransformation)), photoQuality);
+}
+
+QByteArray jpegBytes(const QImage &image, int quality)
+{
     QBuffer output;
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "jpeg");
-    writer.setQuality(photoQuality);
+    writer.setQuality(quality);
     if (!writer.write(image))
         throw unreadable();
     return output.data();

@@ -23,6 +23,9 @@ QImage fittedInto(const QImage &image, int bound, Qt::TransformationMode mode);
 // Throws like uprightImage. Pure, so it runs in a background worker.
 QByteArray shrunkJpeg(const QByteArray &bytes);
 
+// The image as JPEG of that quality, without metadata. Throws AppError when it cannot be encoded.
+QByteArray jpegBytes(const QImage &image, int quality);
+
 // shrunkJpeg in a short-lived background worker.
 QCoro::Task<QByteArray> shrinkToJpeg(QByteArray bytes);
 

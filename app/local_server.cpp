@@ -1,5 +1,7 @@
 #include "app/local_server.h"
 
+#include "app/shared_job_p.h"
+
 #include "platform/child_process.h"
 #include "platform/http_client.h"
 #include "platform/system_kind.h"
@@ -77,8 +79,10 @@ QCoro::Task<bool> startOllama(LocalServer server)
 
 std::function<QCoro::Task<bool>()> ollamaStarter(LocalServer server)
 {
+    // Two readings that find the server down start it once and both wait for that start.
+    auto starts = std::make_shared<SharedJob<bool>>();
     // Not a coroutine itself: its copy of the settings must not be what a suspended start reads.
-    return [server] { return startedOrNot(server); };
+    return [server, starts] { return starts->run([server] { return startedOrNot(server); }); };
 }
 
 }  // namespace app

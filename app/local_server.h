@@ -24,7 +24,8 @@ struct LocalServer {
 QCoro::Task<bool> startOllama(LocalServer server = {});
 
 // What start-up installs as the local AI client's starter: startOllama, with a
-// failure to start read as "not started".
+// failure to start read as "not started", and a start asked for while one runs
+// joining it.
 std::function<QCoro::Task<bool>()> ollamaStarter(LocalServer server = {});
 
 }  // namespace app

@@ -233,8 +233,8 @@ TEST_F(ScansTest, APhotoIsReadByAiOnceAndFromItsCacheAfterwards)
     EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:p.jpg"))),
               QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι ενεργή (Ρυθμίσεις → AI)."));
     switchAiReadingOn();
-    EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:p.jpg"))),
-              QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι διαθέσιμη σε αυτή την έκδοση."));
+    // Without a transcriber of the test's own the reading is the state's: these bytes are no photo.
+    EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:p.jpg"))), QStringLiteral("Η εικόνα δεν διαβάζεται."));
 
     transcribeAs({QStringLiteral("Κάβα Νίκος"), {QStringLiteral("2 κιβ MIXER"), QStringLiteral("6 φ ΜΑΣΤΙΧΑ")}});
     for (int opening = 0; opening < 2; ++opening) {

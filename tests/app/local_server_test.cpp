@@ -6,6 +6,8 @@
 #include "tests/support/http_peer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,34 @@ TEST(StartOllama, AFailureToStartRaisesButTheStarterReadsItAsNotStarted)
     const auto starter = app::ollamaStarter(serverAt(peer, 3));
     EXPECT_FALSE(runTask(starter()));
     EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartOllama, StartsAskedForTogetherStartTheServerOnce)
+{
+    testsupport::FakePrograms programs;
+    const QString runs = programs.folder() + QStringLiteral("/runs");
+    programs.add(QStringLiteral("ollama"), "echo \"$1\" >> '" + runs.toUtf8() + "'\n");
+    testsupport::HttpPeer peer;
+    peer.enqueue(testsupport::PeerAnswer::reply(200, R"({"models":[]})"));
+    const auto starter = app::ollamaStarter(serverAt(peer, 30));
+    QCoro::Task<bool> first = starter();
+    QCoro::Task<bool> second = starter();
+    EXPECT_TRUE(runTask(std::move(first)));
+    EXPECT_TRUE(runTask(std::move(second)));
+    EXPECT_EQ(peer.requests().size(), 1);
+    // The program runs detached: give a second run the time to show.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(runs) && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    QThread::msleep(200);
+    QFile started(runs);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), "serve\n");
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ PeerAnswer &PeerAnswer::drop()
     return *this;
 }
 
-HttpPeer::HttpPeer()
+HttpPeer::HttpPeer(quint16 port)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(QHostAddress::LocalHost, port);
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { readFrom(socket); });

@@ -66,7 +66,8 @@ private:
 // left, and records every request.
 class HttpPeer {
 public:
-    HttpPeer();
+    // On the given port (a server that comes up where one was down), else a free one.
+    explicit HttpPeer(quint16 port = 0);
 
     quint16 port() const { return m_server.serverPort(); }
     // "http://127.0.0.1:<port>" followed by the path (and query).

@@ -1,0 +1,177 @@
+#include "ai/privacy.h"
+
+#include "engine/expressions.h"
+#include "engine/text_keys.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
+
+namespace ai {
+
+namespace {
+
+struct Mask {
+    QRegularExpression expression;
+    QString replacement;
+};
+
+// "\w" reads as any Unicode letter or digit and "_" (the engine's reading), so
+// that an address written in Greek letters is masked too; "\d" is ASCII.
+// A phone number is matched in every grouping Greek numbers are written in.
+const std::vector<Mask> &masks()
+{
+    static const QString gap = QStringLiteral("[\\s.-]?");
+    static const QString phone = QStringLiteral("(?<![\\d])(?:(?:\\+|00)30") + gap
+                                 + QStringLiteral(")?(?:")
+                                 // 3+3+4
+                                 + QStringLiteral("(?:2\\d{2}|69\\d)") + gap + QStringLiteral("\\d{3}") + gap
+                                 + QStringLiteral("\\d{4}")
+                                 // 4+6 and 4+3+3
+                                 + QStringLiteral("|(?:2\\d{3}|69\\d{2})") + gap + QStringLiteral("\\d{3}") + gap
+                                 + QStringLiteral("\\d{3}")
+                                 // 5+5
+                                 + QStringLiteral("|(?:2\\d{4}|69\\d{3})") + gap + QStringLiteral("\\d{5}")
+                                 + QStringLiteral(")(?![\\d])");
+    static const std::vector<Mask> all{
+        {engine::re(QStringLiteral("[\\w.+-]+@[\\w-]+(?:\\.[\\w-]+)+")), QStringLiteral("[EMAIL]")},
+        {engine::compileDirect(QStringLiteral("\\b[A-Z]{2}\\d{2}(?:[ ]?[0-9A-Z]{4}){3,7}(?:[ ]?[0-9A-Z]{1,3})?\\b")),
+         QStringLiteral("[IBAN]")},
+        {engine::re(
+             QStringLiteral("(?:Α\\.?\\s?Φ\\.?\\s?Μ\\.?|VAT(?:\\s?No)?|ΑΦΜ)\\s*[:.]?\\s*(?:EL|GR)?\\s*\\d{9}\\b"),
+             true),
+         QStringLiteral("ΑΦΜ [ΑΦΜ]")},
+        {engine::re(QStringLiteral("(?:Τ\\.?\\s?Κ\\.?|T\\.?K\\.?)\\s*[:.]?\\s*\\d{3}\\s?\\d{2}\\b"), true),
+         QStringLiteral("[ΤΚ]")},
+        {engine::re(QStringLiteral("(?:οδός|οδ\\.|Λεωφ(?:όρος|\\.)|Λ\\.|πλατεία|πλ\\.)\\s+[^\\d,\\n]{2,40}?\\s*"
+                                   "\\d{1,4}[α-ωΑ-Ωa-zA-Z]?"),
+                    true),
+         QStringLiteral("[ΔΙΕΥΘΥΝΣΗ]")},
+        {engine::compileDirect(phone), QStringLiteral("[ΤΗΛ]")},
+    };
+    return all;
+}
+
+// The text upper-cased without accents, with where each folded character came
+// from, so that a match in the folded text names its span in the text.
+struct Folded {
+    QString text;
+    std::vector<qsizetype> from;
+    std::vector<qsizetype> to;
+};
+
+Folded folded(const QString &text)
+{
+    Folded result;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString piece = engine::plainUpper(QStringView(text).mid(i, length));
+        if (piece.isEmpty() && !result.to.empty())
+            result.to.back() = i + length;  // a combining mark belongs to the letter before it
+        for (const QChar c : piece) {
+            result.text += c;
+            result.from.push_back(i);
+            result.to.push_back(i + length);
+        }
+        i += length;
+    }
+    return result;
+}
+
+QString replacedIgnoringAccents(const QString &text, const QString &name, const QString &by)
+{
+    const QString key = folded(name).text;
+    if (key.isEmpty())
+        return text;
+    const Folded where = folded(text);
+    QString result;
+    qsizetype copied = 0;
+    for (qsizetype at = where.text.indexOf(key); at >= 0; at = where.text.indexOf(key, at + key.size())) {
+        const qsizetype start = where.from[at];
+        if (start < copied)
+            continue;
+        result += QStringView(text).mid(copied, start - copied);
+        result += by;
+        copied = where.to[at + key.size() - 1];
+    }
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
+// Longest first; equal lengths keep their order.
+QList<std::pair<QString, QString>> longestFirst(QList<std::pair<QString, QString>> pairs)
+{
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    return pairs;
+}
+
+}  // namespace
+
+QString maskPersonalData(const QString &text)
+{
+    QString result = text;
+    for (const Mask &mask : masks())
+        result.replace(mask.expression, mask.replacement);
+    return result;
+}
+
+QString Privacy::alias(const QString &name, const QString &kind)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    for (const auto &[real, pseudonym] : m_names)
+        if (real == trimmed)
+            return pseudonym;
+    QString pseudonym = kind + u' ' + QString::number(++m_counter);
+    m_names.append({trimmed, pseudonym});
+    return pseudonym;
+}
+
+QString Privacy::redact(const QString &text) const
+{
+    QString result = text;
+    for (const auto &[real, pseudonym] : longestFirst(m_names))
+        if (real.size() >= 3)
+            result = replacedIgnoringAccents(result, real, pseudonym);
+    return maskPersonalData(result);
+}
+
+platform::Json Privacy::redactJson(const platform::Json &value) const
+{
+    if (value.is_string())
+        return platform::toUtf8(redact(platform::fromUtf8(value.get_ref<const std::string &>())));
+    if (!value.is_structured())
+        return value;
+    platform::Json result = value;
+    for (auto &member : result)
+        member = redactJson(member);
+    return result;
+}
+
+QString Privacy::restore(const QString &text) const
+{
+    QList<std::pair<QString, QString>> byPseudonym;
+    for (const auto &[real, pseudonym] : m_names)
+        byPseudonym.append({pseudonym, real});
+    QString result = text;
+    for (const auto &[pseudonym, real] : longestFirst(byPseudonym)) {
+        qsizetype at = result.indexOf(pseudonym);
+        while (at >= 0) {
+            const qsizetype end = at + pseudonym.size();
+            // Not inside a longer number: "Πελάτης 1" is no part of "Πελάτης 12".
+            if (end < result.size() && result[end].isDigit()) {
+                at = result.indexOf(pseudonym, end);
+                continue;
+            }
+            result.replace(at, pseudonym.size(), real);
+            at = result.indexOf(pseudonym, at + real.size());
+        }
+    }
+    return result;
+}
+
+}  // namespace ai

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace ai {
+
+// Keeps the customers' personal data out of what goes to a cloud model: known
+// names become stable pseudonyms ("Πελάτης 1"), which restore() turns back, and
+// e-mail addresses, IBANs, VAT numbers, postal codes, street addresses and
+// phone numbers are masked for good. Lives as long as its assistant; nothing
+// is stored.
+class Privacy {
+public:
+    static inline const QString customerKind = QStringLiteral("Πελάτης");
+    static inline const QString senderKind = QStringLiteral("Αποστολέας");
+
+    // The pseudonym of the trimmed name; a name seen before keeps its first
+    // one, whatever the kind. An empty name gives the empty text.
+    QString alias(const QString &name, const QString &kind);
+    // Known names of 3 characters or more replaced wherever they stand, whatever
+    // their case and accents, longest first; then the masks.
+    QString redact(const QString &text) const;
+    // Every string value of a tool result redacted, before it becomes JSON text.
+    platform::Json redactJson(const platform::Json &value) const;
+    // Each pseudonym written exactly as given back as the name it was made for.
+    QString restore(const QString &text) const;
+
+private:
+    // Real name and pseudonym, in the order the names were aliased.
+    QList<std::pair<QString, QString>> m_names;
+    int m_counter = 0;
+};
+
+// The masks alone, in their order.
+QString maskPersonalData(const QString &text);
+
+}  // namespace ai

@@ -59,7 +59,7 @@ QCoro::Task<QString> importScript(QPointer<AppState> state, std::shared_ptr<Pylo
                                   QList<PylonColumn> columns)
 {
     QCoro::Task<QList<platform::Json>> fetching = pylon->getAll(script);
-    const QList<platform::Json> rows = co_await std::move(fetching);
+    QList<platform::Json> rows = co_await std::move(fetching);
     if (rows.isEmpty())
         throw platform::AppError(QStringLiteral("Το Script «{0}» δεν έστειλε εγγραφές."), {script});
     auto building = platform::inBackground([rows, columns, kind, script] {
@@ -88,6 +88,8 @@ QCoro::Task<QString> importScript(QPointer<AppState> state, std::shared_ptr<Pylo
         return buildTableXlsx(erpLabel(kind), table.header, cells);
     });
     QByteArray workbook = co_await std::move(building);
+    // The rows are in the workbook now; the import needs the memory.
+    rows = {};
     if (!state)
         co_return {};
     QCoro::Task<QString> importing = state->importFile(kind, QStringLiteral("Pylon · ") + script, std::move(workbook));

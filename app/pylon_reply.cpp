@@ -1,5 +1,8 @@
 #include "app/pylon_reply_p.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace app {
 
 namespace {
@@ -7,7 +10,12 @@ namespace {
 // A text that may hold a list or an object; other JSON texts hold no member.
 std::optional<platform::Json> containerIn(const platform::Json &text)
 {
-    const QString trimmed = platform::fromUtf8(text.get_ref<const std::string &>()).trimmed();
+    const std::string &utf8 = text.get_ref<const std::string &>();
+    // Most texts are names and codes: their first character tells at once.
+    const auto first = std::find_if(utf8.begin(), utf8.end(), [](char c) { return !std::isspace(uchar(c)); });
+    if (first == utf8.end() || (uchar(*first) < 0x80 && *first != '[' && *first != '{'))
+        return std::nullopt;
+    const QString trimmed = platform::fromUtf8(utf8).trimmed();
     if (!trimmed.startsWith(u'[') && !trimmed.startsWith(u'{'))
         return std::nullopt;
     return platform::parseJson(trimmed.toUtf8());

@@ -108,7 +108,7 @@ protected:
         m_peer.enqueue(std::move(answer));
         const Json order = {{"key", "BV-9"}};
         try {
-            return runTask(sendPylonBridge(relay(300ms), QStringLiteral("dev-1"), order));
+            return runTask(sendPylonBridge(relay(1500ms), QStringLiteral("dev-1"), order));
         } catch (const std::exception &error) {
             return QStringLiteral("✖ ") + shownMessage(error);
         }

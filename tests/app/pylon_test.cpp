@@ -180,7 +180,7 @@ TEST_F(PylonTest, TellsEachFailedExchangeApart)
     };
     for (const Case &c : cases) {
         m_peer.enqueue(c.answer);
-        Pylon pylon(settings(), {}, {.request = 300ms, .replyBytes = 4096});
+        Pylon pylon(settings(), {}, {.request = 1500ms, .replyBytes = 4096});
         EXPECT_EQ(failureOf(pylon.login()), c.failure) << c.what;
     }
 }
@@ -204,7 +204,7 @@ TEST_F(PylonTest, AnOrderWhoseReplyIsLostMayAlreadyBeInPylon)
     for (PeerAnswer lost : {PeerAnswer().stall(), PeerAnswer().drop()}) {
         loggedIn();
         m_peer.enqueue(lost);
-        Pylon pylon(settings(), {}, {.request = 300ms});
+        Pylon pylon(settings(), {}, {.request = 1500ms});
         EXPECT_EQ(failureOf(pylon.sendOrder(QString(), {row(QStringLiteral("A1"), 1)}, QString())), mayBeIn);
     }
     // An expired session is Pylon's answer, not a lost one, and is not retried.

@@ -20,6 +20,7 @@
 #include "engine/customers.h"
 #include "engine/learned_store.h"
 #include "platform/clock.h"
+#include "platform/json.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -166,6 +167,26 @@ public:
     // Why the last automatic mail did not go, until the next send.
     std::optional<QString> lastSendError() const;
     const QString &lastExportPath() const { return m_lastExportPath; }
+
+    // Passes the order into Pylon: through the maker's relay in relay mode,
+    // else straight to Pylon with the customer's tax number. Records it as
+    // "pylon" once it has gone and marks nothing sent; the text to show.
+    QCoro::Task<QString> sendPylon(std::shared_ptr<const Order> order, QString taxNumber);
+    // Signs in to Pylon with settings that may not be saved yet; the typed
+    // password, else the stored one. PylonError when Pylon refuses.
+    QCoro::Task<> testPylon(TextMap pylonSettings, QString typedPassword);
+    // An empty password deletes the stored one.
+    QCoro::Task<> setPylonPassword(QString password);
+    QCoro::Task<bool> hasPylonPassword();
+    bool pylonReady() const;
+    bool pylonBridge() const;
+    // One call of the relay's set-up: activation (no IP), an allowed IP, or a
+    // new database password (reset); the relay's reply.
+    QCoro::Task<platform::Json> setupPylonBridge(std::optional<QString> ip, bool reset);
+    // Downloads the items and the customers from the Pylon scripts and imports
+    // them as the ERP files; the summary of both steps. A failed customers
+    // step keeps the new items.
+    QCoro::Task<QString> importFromPylon();
 
     // Corrections on an open order and the knowledge they leave behind.
     // The row's pieces, boxes and pieces per box from the catalog.

@@ -57,7 +57,7 @@ QCoro::Task<std::optional<AccountSession>> AppState::renewOnce(AccountSession se
     if (!self)
         co_return std::nullopt;
     if (generation != m_sessionGeneration)
-        co_return m_session;
+        co_return std::optional<AccountSession>(m_session);
     co_await keepSession(renewed);
     if (refusal)
         std::rethrow_exception(refusal);
@@ -103,8 +103,9 @@ QCoro::Task<AccountSession> AppState::validSession()
     };
     if (!m_session)
         throw signInFirst();
+    // A copy: QCoro moves from a member that is co_returned as it is.
     if (!m_session->expired(clock().now()))
-        co_return *m_session;
+        co_return AccountSession(*m_session);
     QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
     const std::optional<AccountSession> renewed = co_await std::move(renewing);
     if (!self || !renewed)

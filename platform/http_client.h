@@ -46,6 +46,10 @@ struct HttpRequest {
     // tests' peers); only a server the user names on the company network, such
     // as the ERP's, may be reached without TLS.
     bool allowPlainHttp = false;
+    // Qt sends a request again when its connection closes before any answer.
+    // A request that must reach the server at most once (an order) fails
+    // instead, as a TransportError.
+    bool sendOnce = false;
 };
 
 struct HttpResponse {

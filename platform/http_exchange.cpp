@@ -1,15 +1,44 @@
 #include "platform/http_exchange_p.h"
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
 constexpr int maxRedirects = 5;
+
+// A body that can be read only once, so that Qt cannot send its request again.
+class OnceReadBody : public QIODevice {
+public:
+    explicit OnceReadBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        const qint64 count = std::min(most, qint64(m_bytes.size()) - m_read);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 bool isThisComputer(const QString &host)
 {
@@ -50,7 +79,7 @@ std::exception_ptr interrupted()
 
 std::exception_ptr tooLarge()
 {
-    return std::make_exception_ptr(TransportError(QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη.")));
+    return std::make_exception_ptr(OversizeError(QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη.")));
 }
 
 // Qt's own error text is English and may hold the address: never shown.
@@ -68,6 +97,7 @@ std::exception_ptr transportFailure(QNetworkReply::NetworkError error)
         return std::make_exception_ptr(TransportError(QStringLiteral("Δεν ήταν δυνατή η σύνδεση με την υπηρεσία.")));
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ContentReSendError:  // a request sent once, whose connection closed
         return interrupted();
     case QNetworkReply::SslHandshakeFailedError:
         return std::make_exception_ptr(TransportError(QStringLiteral("Η ασφαλής σύνδεση με την υπηρεσία απέτυχε.")));
@@ -110,7 +140,15 @@ HttpExchange::HttpExchange(QNetworkAccessManager &manager, const HttpRequest &re
         outgoing.setRawHeader(name, value);
     outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     outgoing.setMaximumRedirectsAllowed(maxRedirects);
-    m_reply = manager.sendCustomRequest(outgoing, request.method, request.body);
+    if (request.sendOnce) {
+        auto *body = new OnceReadBody(request.body);
+        outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        outgoing.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        m_reply = manager.sendCustomRequest(outgoing, request.method, body);
+        body->setParent(m_reply);
+    } else {
+        m_reply = manager.sendCustomRequest(outgoing, request.method, request.body);
+    }
 
     const auto expire = [this] { stop(timedOut()); };
     QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, expire);

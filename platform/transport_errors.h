@@ -20,4 +20,10 @@ public:
     using AppError::AppError;
 };
 
+// An answer longer than its request's limit; the transfer stopped there.
+class OversizeError : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
 }  // namespace platform

@@ -166,6 +166,27 @@ TEST(HttpClient, TellsATransportFailureFromATimeOutWithoutNamingTheAddress)
     }
 }
 
+// Qt sends a request again on a new connection when the first one closes
+// before any answer; an order must not arrive twice.
+TEST(HttpClient, ARequestSentOnceIsNotSentAgainWhenItsConnectionCloses)
+{
+    HttpPeer peer;
+    platform::HttpClient client;
+    peer.enqueue(PeerAnswer().drop());
+    platform::HttpRequest post = get(peer.url(), idleFor(5s));
+    post.method = "POST";
+    post.body = "{\"order\":1}";
+    post.sendOnce = true;
+    EXPECT_EQ(failureOf<platform::TransportError>(client.send(post)).first,
+              QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση."));
+    EXPECT_EQ(peer.requests().size(), 1);
+    // Answered, it is an ordinary request.
+    peer.enqueue(PeerAnswer::reply(200, "taken"));
+    EXPECT_EQ(testsupport::runTask(client.send(post)).body, "taken");
+    ASSERT_EQ(peer.requests().size(), 2);
+    EXPECT_EQ(peer.requests()[1].body, post.body);
+}
+
 TEST(HttpClient, FollowsARedirectOnlyWithinTheSameOrigin)
 {
     HttpPeer peer;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/settings.h"
+#include "engine/row.h"
+#include "platform/json.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class HttpClient;
+}
+
+namespace app {
+
+// The keys of the setting "pylon" with their defaults.
+const TextMap &pylonDefaults();
+// The defaults with every stored "pylon_" entry that is not empty laid over them.
+TextMap effectivePylon(const TextMap &stored);
+
+// The row's quantity as the settings send it: its boxes with "pylon_qty"
+// "boxes", else its pieces; none when it has none above zero or no code.
+std::optional<double> pylonQuantity(const TextMap &effective, const engine::Row &row);
+// The first row that cannot be sent, named in the error; nothing when all can.
+void checkPylonRows(const TextMap &effective, const QList<engine::Row> &rows);
+
+// The most remarks a Pylon document or relay order carries, in characters.
+inline constexpr qsizetype pylonRemarksLength = 250;
+
+struct PylonLimits {
+    std::chrono::milliseconds request{std::chrono::seconds(60)};
+    // All requests of one object together (an import of many pages).
+    std::optional<std::chrono::milliseconds> whole;
+    // A reply beyond this many bytes is refused.
+    qint64 replyBytes = 64 * 1024 * 1024;
+};
+
+// The direct link to the Pylon ERP's Connectivity API, for one operation (a
+// send, a test or an import). It logs in on its first request and keeps the
+// session cookie until it is dropped. Every failure is a PylonError; nothing
+// is retried, so an expired session fails as Pylon words it.
+class Pylon {
+public:
+    Pylon(const TextMap &stored, QString password, PylonLimits limits = {});
+    ~Pylon();
+    Pylon(const Pylon &) = delete;
+    Pylon &operator=(const Pylon &) = delete;
+
+    // Whether the screens offer sending to Pylon, on the stored map: in relay
+    // mode a document series, else the address, scenario code and user stored.
+    static bool ready(const TextMap &stored);
+    static bool isBridge(const TextMap &stored);
+
+    const TextMap &settings() const { return m_settings; }
+    // The address without trailing "/".
+    QString url() const;
+    // The address as messages show it: without user name or password.
+    QString shownUrl() const;
+
+    QCoro::Task<platform::Json> login();
+    // Pylon's message on the accepted order.
+    QCoro::Task<QString> sendOrder(QString vat, QList<engine::Row> rows, QString remarks);
+    // The sales document; PylonError for a row without code or quantity.
+    platform::Json orderData(const QString &vat, const QList<engine::Row> &rows, const QString &remarks) const;
+    // One page of the script's rows, from 1.
+    QCoro::Task<platform::Json> getData(QString script, int page);
+    // All rows of the script, page by page.
+    QCoro::Task<QList<platform::Json>> getAll(QString script);
+
+private:
+    // What a lost reply means: nothing, or an order that may have been taken.
+    enum class Posting { read, order };
+    QCoro::Task<platform::Json> post(QString operation, platform::Json body, Posting posting = Posting::read);
+    // Refuses a reply that reports an error: the prefix (a template filled
+    // with the values), ": " and the reply's message.
+    void check(const platform::Json &reply, const QString &prefix, QStringList values = {}) const;
+    // A reply's message with the password, should Pylon echo it, masked.
+    QString masked(QString text) const;
+
+    TextMap m_settings;
+    QString m_password;
+    PylonLimits m_limits;
+    std::unique_ptr<platform::HttpClient> m_http;
+    std::optional<QString> m_cookie;
+    std::optional<QDeadlineTimer> m_wholeEnds;
+};
+
+}  // namespace app

@@ -58,6 +58,7 @@ TEST(CloudAi, AKeyThatIsEmptyOrBreaksAHeaderIsRefusedBeforeAnythingIsSent)
 TEST(CloudAi, RefusalsAndFailuresBecomeGreekMessages)
 {
     const QString html = QStringLiteral("<html>") + QString(994, u'x');
+    const QString tooSlow = QStringLiteral("Η υπηρεσία AI άργησε πολύ να απαντήσει.");
     const struct {
         PeerAnswer answer;
         QString message;
@@ -78,11 +79,12 @@ TEST(CloudAi, RefusalsAndFailuresBecomeGreekMessages)
          QStringLiteral("Η απάντηση της υπηρεσίας AI δεν διαβάζεται (ChatGPT (OpenAI)).")},
         {PeerAnswer::reply(200, "[1, 2]"),
          QStringLiteral("Η απάντηση της υπηρεσίας AI δεν διαβάζεται (ChatGPT (OpenAI)).")},
-        {PeerAnswer().stall(), QStringLiteral("Η υπηρεσία AI άργησε πολύ να απαντήσει.")},
+        {PeerAnswer().stall(), tooSlow},
     };
     for (const auto &[answer, message] : cases) {
         HttpPeer peer;
-        ai::CloudAi cloud(hostsAt(peer, 400ms));
+        // Only the stall waits out its (short) limit; the others answer at once.
+        ai::CloudAi cloud(message == tooSlow ? hostsAt(peer, 400ms) : hostsAt(peer));
         peer.enqueue(answer);
         EXPECT_EQ(failureOf(cloud.post(QStringLiteral("openai"), QStringLiteral("k"),
                                        QStringLiteral("/v1/chat/completions"), {{"model", "m"}})),

@@ -17,15 +17,26 @@ using testsupport::runTask;
 
 namespace {
 
-ai::LocalServerLimits serverAt(const QUrl &base)
+// Limits long enough for a busy machine; the cases that stall on purpose take
+// the short one, so that they do not wait long for it.
+constexpr std::chrono::milliseconds stallLimit = 300ms;
+
+ai::LocalServerLimits serverAt(const QUrl &base, std::chrono::milliseconds limit = 5s)
 {
     ai::LocalServerLimits limits;
     limits.base = base;
-    limits.status = 500ms;
-    limits.chat = 500ms;
-    limits.streamStart = 500ms;
-    limits.streamPause = 500ms;
+    limits.status = limit;
+    limits.chat = limit;
+    limits.streamStart = limit;
+    limits.streamPause = limit;
     return limits;
+}
+
+const QString tooSlow = QStringLiteral("Το τοπικό AI άργησε πολύ να απαντήσει.");
+
+std::chrono::milliseconds limitFor(const QString &expectedFailure)
+{
+    return expectedFailure == tooSlow ? stallLimit : 5s;
 }
 
 const platform::Json chatBody = {{"model", "qwen2.5vl:7b"}, {"messages", platform::Json::array()}};
@@ -44,9 +55,10 @@ TEST(LocalAi, StatusListsTheInstalledModelsAndNeverFails)
     EXPECT_TRUE(up.running);
     EXPECT_EQ(up.models, (QStringList{QStringLiteral("qwen3:8b"), QStringLiteral("llava:latest")}));
     EXPECT_EQ(peer.requests().front().target, "/api/tags");
+    ai::LocalAi impatient(serverAt(peer.url(QString()), stallLimit));
     for (PeerAnswer down : {PeerAnswer::reply(500), PeerAnswer().stall(), PeerAnswer::reply(200, "not json")}) {
         peer.enqueue(down);
-        EXPECT_FALSE(runTask(local.status()).running);
+        EXPECT_FALSE(runTask(impatient.status()).running);
     }
 }
 
@@ -141,11 +153,11 @@ TEST(LocalAi, StatusesAndBadRepliesOfAPlainChat)
         {PeerAnswer::reply(404, "no route"), QStringLiteral("Τοπικό AI: 404 no route")},
         {PeerAnswer::reply(500, longBody.toUtf8()), QStringLiteral("Τοπικό AI: 500 ") + longBody.left(200)},
         {PeerAnswer::reply(200, "Internal Server Error"), QStringLiteral("Η απάντηση του τοπικού AI δεν διαβάζεται.")},
-        {PeerAnswer().stall(), QStringLiteral("Το τοπικό AI άργησε πολύ να απαντήσει.")},
+        {PeerAnswer().stall(), tooSlow},
     };
     for (const auto &[answer, message] : cases) {
         HttpPeer peer;
-        ai::LocalAi local(serverAt(peer.url(QString())));
+        ai::LocalAi local(serverAt(peer.url(QString()), limitFor(message)));
         peer.enqueue(answer);
         EXPECT_EQ(failureOf(local.chat(chatBody)), message);
         EXPECT_EQ(peer.requests().size(), 1);
@@ -221,7 +233,7 @@ TEST(LocalAi, AFailureInsideTheStreamIsAFailureNeverAPartialAnswer)
              .chunk(R"({"message":{"content":"Μισ"}})"
                     "\n")
              .stall(),
-         QStringLiteral("Το τοπικό AI άργησε πολύ να απαντήσει.")},
+         tooSlow},
         {PeerAnswer()
              .head(200, {{"Transfer-Encoding", "chunked"}})
              .chunk(R"({"message":{"content":"Μισ"}})"
@@ -234,7 +246,7 @@ TEST(LocalAi, AFailureInsideTheStreamIsAFailureNeverAPartialAnswer)
     };
     for (const auto &[answer, message] : cases) {
         HttpPeer peer;
-        ai::LocalAi local(serverAt(peer.url(QString())));
+        ai::LocalAi local(serverAt(peer.url(QString()), limitFor(message)));
         peer.enqueue(answer);
         EXPECT_EQ(failureOf(local.chatStream(chatBody, {})), message);
         EXPECT_EQ(peer.requests().size(), 1) << "no fallback once the stream began";

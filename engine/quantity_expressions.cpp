@@ -219,6 +219,33 @@ bool canStartQuantity(QChar first)
     return (first >= u'0' && first <= u'9') || starts.contains(first);
 }
 
+// The units as words ("CARTONS?" as both forms), so that a word led by a
+// letter, which can only be a unit or a multiplier, is looked up, not matched.
+const QSet<QString> &unitWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> built;
+        for (const QString *units : {&boxUnits(), &pieceUnits()}) {
+            for (const QString &unit : units->split(u'|')) {
+                if (unit.endsWith(u'?')) {
+                    built.insert(unit.chopped(2));
+                    built.insert(unit.chopped(1));
+                } else {
+                    built.insert(unit);
+                }
+            }
+        }
+        return built;
+    }();
+    return words;
+}
+
+bool isMultiplier(QStringView latin)
+{
+    return latin.front() == u'X'
+           && std::all_of(latin.begin() + 1, latin.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 }  // namespace
 
 bool isQuantityWord(const QString &word)
@@ -226,13 +253,16 @@ bool isQuantityWord(const QString &word)
     // Most words of a product name are turned down by their first letter alone.
     if (word.isEmpty() || !canStartQuantity(word.front()))
         return false;
-    return _qtyToken().match(lat(word)).hasMatch();
+    const QString latin = lat(word);
+    if (latin.front() != u'(' && (latin.front() < u'0' || latin.front() > u'9'))
+        return unitWords().contains(latin) || isMultiplier(latin);
+    return _qtyToken().match(latin).hasMatch();
 }
 
-const QRegularExpression &_digitsMl()
+bool isDigitsMl(QStringView word)
 {
-    static const QRegularExpression expression = reFull(QStringLiteral("\\d+ML"));
-    return expression;
+    return word.size() > 2 && word.endsWith(u"ML")
+           && std::all_of(word.begin(), word.end() - 2, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace engine

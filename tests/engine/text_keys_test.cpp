@@ -58,7 +58,8 @@ TEST(TextKeys, ShortcutsGiveTheGeneralResults)
     for (const auto &item : testsupport::generateCatalog(3000))
         texts << item.name << item.code << item.barcode;
     std::mt19937 random(7);
-    const QString letters = QStringLiteral("aZ09 -./_\t\nΑαάΩωςßéXxΒβ");
+    // With marks, and letters whose upper case is longer or drops a mark.
+    const QString letters = QStringLiteral("aZ09 -./_\t\nΑαάΩωςßéXxΒβ\u0301\u0308\u0313\u0345ŉΐΰǰΆǅµÿ\u1FB3");
     for (int i = 0; i < 2000; ++i) {
         QString text;
         for (int n = int(random() % 12); n > 0; --n)

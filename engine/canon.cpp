@@ -5,6 +5,7 @@
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
+#include <charconv>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -170,15 +171,25 @@ std::optional<SizeMatch> sizeAt(QStringView text, qsizetype i)
     return tryDigits(i, 4, false);
 }
 
-QString sizeInMillilitres(const SizeMatch &m)
+// " <millilitres>ML ", without a text of its own for the amount or the figure.
+void appendMillilitres(QString &out, const SizeMatch &m)
 {
-    const QString amountText = m.decimal ? QStringLiteral("0.") + m.digits.toString() : m.digits.toString();
-    double amount = parseStrictNumber(amountText).value_or(0);
+    char16_t amountText[8];  // "0." and three digits, or four digits
+    qsizetype length = 0;
+    if (m.decimal)
+        amountText[length++] = u'0', amountText[length++] = u'.';
+    for (const QChar c : m.digits)
+        amountText[length++] = c.unicode();
+    double amount = parseStrictNumber(QStringView(amountText, length)).value_or(0);
     if (m.unit == u"CL")
         amount *= 10;
     else if (m.unit != u"ML")
         amount *= 1000;
-    return u' ' + QString::number(pyRound(amount)) + QStringLiteral("ML ");
+    char figure[24];
+    const auto written = std::to_chars(figure, figure + sizeof figure, pyRound(amount));
+    out += u' ';
+    out += QLatin1StringView(figure, written.ptr);
+    out += QLatin1StringView("ML ");
 }
 
 // Whether a digit stands right before a size unit's first letter, or one
@@ -204,13 +215,15 @@ QString _replaceSizes(const QString &text)
     if (!mayHoldSize(text) || !text.isValidUtf16())
         return text;
     QString result;
+    // Room for a size or two written out longer.
+    result.reserve(text.size() + 16);
     qsizetype done = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const auto size = sizeAt(text, i);
         if (!size)
             continue;
         result += QStringView(text).sliced(done, i - done);
-        result += sizeInMillilitres(*size);
+        appendMillilitres(result, *size);
         done = size->end;
         i = size->end - 1;
     }

@@ -253,7 +253,8 @@ bool isQuantityWord(const QString &word)
     // Most words of a product name are turned down by their first letter alone.
     if (word.isEmpty() || !canStartQuantity(word.front()))
         return false;
-    const QString latin = lat(word);
+    thread_local QString latin;
+    latInto(latin, word);
     if (latin.front() != u'(' && (latin.front() < u'0' || latin.front() > u'9'))
         return unitWords().contains(latin) || isMultiplier(latin);
     return _qtyToken().match(latin).hasMatch();

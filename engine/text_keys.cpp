@@ -25,14 +25,19 @@ bool isKeyCharacter(char16_t c)
     return (c >= u'0' && c <= u'9') || isLatinCapital(c) || isGreekCapital(c);
 }
 
-QString mapped(QStringView text, std::u16string_view from, std::u16string_view to)
+void mapInPlace(QString &text, std::u16string_view from, std::u16string_view to)
 {
-    QString result = text.toString();
-    for (QChar &c : result) {
+    for (QChar &c : text) {
         const auto at = from.find(c.unicode());
         if (at != std::u16string_view::npos)
             c = QChar(to[at]);
     }
+}
+
+QString mapped(QStringView text, std::u16string_view from, std::u16string_view to)
+{
+    QString result = text.toString();
+    mapInPlace(result, from, to);
     return result;
 }
 
@@ -153,6 +158,13 @@ QString norm(QStringView value)
 QString lat(QStringView text)
 {
     return mapped(text, greekLookAlikes, latinLookAlikes);
+}
+
+void latInto(QString &out, QStringView text)
+{
+    out.resize(text.size());
+    std::copy(text.begin(), text.end(), out.begin());
+    mapInPlace(out, greekLookAlikes, latinLookAlikes);
 }
 
 QString _oneScriptWord(QStringView word)

@@ -20,7 +20,7 @@ QString trimmed(const QString &text)
     return trims ? trimmed(QStringView(text)) : text;
 }
 
-QString trimmed(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -28,7 +28,12 @@ QString trimmed(QStringView text)
         ++begin;
     while (end > begin && isSpaceUnit(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimmed(QStringView text)
+{
+    return trimmedView(text).toString();
 }
 
 QStringList words(QStringView text)

@@ -14,6 +14,8 @@ QString whiteSpaceClassBody();
 
 // The text without leading and trailing white space.
 QString trimmed(QStringView text);
+// The same as a view into the text.
+QStringView trimmedView(QStringView text);
 // The text itself, shared, when it has nothing to strip.
 QString trimmed(const QString &text);
 

@@ -169,7 +169,9 @@ private:
     // as nearly every workbook writes it, are read at once.
     std::optional<qint64> integerAttribute(std::optional<QByteArrayView> value)
     {
-        if (value && !value->isEmpty() && value->size() <= 18
+        if (!value || value->isEmpty())
+            return std::nullopt;
+        if (value->size() <= 18
             && std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
             qint64 number = 0;
             for (const char c : *value)
@@ -177,7 +179,7 @@ private:
             return number;
         }
         m_attribute.resize(0);
-        appendUtf8(m_attribute, value.value_or(QByteArrayView()));
+        appendUtf8(m_attribute, *value);
         return _integer(m_attribute);
     }
 

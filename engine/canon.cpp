@@ -5,6 +5,7 @@
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -238,8 +239,10 @@ template <typename Visit>
 void forEachSplitWord(QStringView word, Visit visit)
 {
     static const QRegularExpression numWord = compileDirect(QStringLiteral("^(\\d+)([A-ZΑ-Ω]{4,})$"));
-    // Only a word that starts with a digit and holds four letters more can be one.
-    if (word.size() >= 5 && word.front() >= u'0' && word.front() <= u'9') {
+    // Only a word that starts with a digit and ends in four capitals can be one.
+    const auto capital = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'Α' && c <= u'Ω'); };
+    if (word.size() >= 5 && word.front() >= u'0' && word.front() <= u'9'
+        && std::all_of(word.end() - 4, word.end(), capital)) {
         const auto m = numWord.match(QString::fromRawData(word.data(), word.size()));
         if (m.hasMatch()) {
             visit(m.capturedView(1));

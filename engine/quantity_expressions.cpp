@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <bitset>
 #include <initializer_list>
 
 namespace engine {
@@ -203,20 +204,24 @@ namespace {
 // of a unit.
 bool canStartQuantity(QChar first)
 {
-    static const QSet<QChar> starts = [] {
-        QSet<QChar> latin{u'(', u'X'};
+    // By UTF-16 unit, as it is asked for nearly every word of a catalog.
+    static const std::bitset<0x10000> starts = [] {
+        std::bitset<0x10000> latin;
+        latin.set(u'(').set(u'X');
         for (const QString *units : {&boxUnits(), &pieceUnits()}) {
             for (const QString &unit : units->split(u'|'))
-                latin.insert(unit.front());
+                latin.set(unit.front().unicode());
         }
-        QSet<QChar> built = latin;
+        std::bitset<0x10000> built = latin;
         for (char16_t greek = u'Α'; greek <= u'Ω'; ++greek) {
-            if (latin.contains(lat(QStringView(&greek, 1)).front()))
-                built.insert(QChar(greek));
+            if (latin.test(lat(QStringView(&greek, 1)).front().unicode()))
+                built.set(greek);
         }
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+            built.set(digit);
         return built;
     }();
-    return (first >= u'0' && first <= u'9') || starts.contains(first);
+    return starts.test(first.unicode());
 }
 
 // The units as words ("CARTONS?" as both forms), so that a word led by a

@@ -5,6 +5,10 @@
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -83,20 +87,114 @@ const SynonymGroup synonymGroups[] = {
     {u"ELDERFLOWER", {u"ENDERFLOWER"}},
 };
 
-QString sizeInMillilitres(const QRegularExpressionMatch &m)
+// A size as the expression
+//   \b(?:(0) (\d{1,3})|(\d{1,4}))\s?(ML|CL|LTR|LT|L|ΛΙΤ|ΛΤ)\b
+// matches it (digits ASCII, word characters letters, numbers and "_"), read by
+// hand: a catalog load reads one in nearly every name.
+struct SizeMatch {
+    qsizetype end = 0;
+    bool decimal = false;  // "0 75": the digits after "0 " are the fraction
+    QStringView digits;
+    QStringView unit;
+};
+
+bool isAsciiDigit(QChar c)
 {
-    const QString amountText = m.capturedLength(1) > 0 ? QStringLiteral("0.") + m.captured(2) : m.captured(3);
-    double amount = parseStrictNumber(amountText).value_or(0);
-    const QString unit = m.captured(4);
-    if (unit == u"CL")
+    return c >= u'0' && c <= u'9';
+}
+
+bool isWordCode(char32_t c)
+{
+    return c == U'_' || QChar::isLetterOrNumber(c);
+}
+
+// Whether a word character starts at i, or ends right before it.
+bool wordAt(QStringView text, qsizetype i)
+{
+    if (i >= text.size())
+        return false;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return isWordCode(QChar::surrogateToUcs4(text[i], text[i + 1]));
+    return isWordCode(text[i].unicode());
+}
+
+bool wordBefore(QStringView text, qsizetype i)
+{
+    if (i <= 0)
+        return false;
+    if (text[i - 1].isLowSurrogate() && i >= 2 && text[i - 2].isHighSurrogate())
+        return isWordCode(QChar::surrogateToUcs4(text[i - 2], text[i - 1]));
+    return isWordCode(text[i - 1].unicode());
+}
+
+qsizetype asciiDigitsAt(QStringView text, qsizetype i, qsizetype most)
+{
+    qsizetype count = 0;
+    while (count < most && i + count < text.size() && isAsciiDigit(text[i + count]))
+        ++count;
+    return count;
+}
+
+// The unit after a number that ends at i: an optional white-space character,
+// then the first unit that ends a word.
+std::optional<QStringView> unitAfter(QStringView text, qsizetype i)
+{
+    static constexpr std::u16string_view units[] = {u"ML", u"CL", u"LTR", u"LT", u"L", u"ΛΙΤ", u"ΛΤ"};
+    const bool spaced = i < text.size() && isSpaceUnit(text[i]);
+    for (const qsizetype at : {spaced ? i + 1 : -1, i}) {
+        if (at < 0)
+            continue;
+        for (const std::u16string_view unit : units) {
+            const auto length = qsizetype(unit.size());
+            if (text.sliced(at).startsWith(QStringView(unit)) && !wordAt(text, at + length))
+                return text.sliced(at, length);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SizeMatch> sizeAt(QStringView text, qsizetype i)
+{
+    if (!isAsciiDigit(text[i]) || wordBefore(text, i))
+        return std::nullopt;
+    // Each count of digits is tried from the most, as the expression backtracks.
+    const auto tryDigits = [&](qsizetype from, qsizetype most, bool decimal) -> std::optional<SizeMatch> {
+        for (qsizetype count = asciiDigitsAt(text, from, most); count > 0; --count) {
+            if (const auto unit = unitAfter(text, from + count))
+                return SizeMatch{unit->data() + unit->size() - text.data(), decimal, text.sliced(from, count), *unit};
+        }
+        return std::nullopt;
+    };
+    if (text[i] == u'0' && i + 1 < text.size() && text[i + 1] == u' ') {
+        if (const auto decimal = tryDigits(i + 2, 3, true))
+            return decimal;
+    }
+    return tryDigits(i, 4, false);
+}
+
+// " <millilitres>ML ", without a text of its own for the amount or the figure.
+void appendMillilitres(QString &out, const SizeMatch &m)
+{
+    char16_t amountText[8];  // "0." and three digits, or four digits
+    qsizetype length = 0;
+    if (m.decimal)
+        amountText[length++] = u'0', amountText[length++] = u'.';
+    for (const QChar c : m.digits)
+        amountText[length++] = c.unicode();
+    double amount = parseStrictNumber(QStringView(amountText, length)).value_or(0);
+    if (m.unit == u"CL")
         amount *= 10;
-    else if (unit != u"ML")
+    else if (m.unit != u"ML")
         amount *= 1000;
-    return u' ' + QString::number(pyRound(amount)) + QStringLiteral("ML ");
+    char figure[24];
+    const auto written = std::to_chars(figure, figure + sizeof figure, pyRound(amount));
+    out += u' ';
+    out += QLatin1StringView(figure, written.ptr);
+    out += QLatin1StringView("ML ");
 }
 
 // Whether a digit stands right before a size unit's first letter, or one
-// white-space character before it: without that the size expression cannot match.
+// white-space character before it: without that no size can be read.
 bool mayHoldSize(QStringView text)
 {
     const auto unitStart = [&](qsizetype i) {
@@ -110,40 +208,61 @@ bool mayHoldSize(QStringView text)
     return false;
 }
 
-QString replaceSizes(const QString &text)
+}  // namespace
+
+QString _replaceSizes(const QString &text)
 {
-    static const QRegularExpression size =
-        re(QStringLiteral("\\b(?:(0) (\\d{1,3})|(\\d{1,4}))\\s?(ML|CL|LTR|LT|L|ΛΙΤ|ΛΤ)\\b"));
-    if (!mayHoldSize(text))
+    // Broken UTF-16 (a lone surrogate) holds no size, as the expression matches nothing in it.
+    if (!mayHoldSize(text) || !text.isValidUtf16())
         return text;
     QString result;
+    // Room for a size or two written out longer.
+    result.reserve(text.size() + 16);
     qsizetype done = 0;
-    for (auto it = size.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        result += QStringView(text).sliced(done, m.capturedStart() - done);
-        result += sizeInMillilitres(m);
-        done = m.capturedEnd();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto size = sizeAt(text, i);
+        if (!size)
+            continue;
+        result += QStringView(text).sliced(done, i - done);
+        appendMillilitres(result, *size);
+        done = size->end;
+        i = size->end - 1;
     }
     result += QStringView(text).sliced(done);
     return result;
 }
 
+namespace {
+
 // «24ΚΟΥΤΙΑ» is two words: a number and what it counts.
-void appendSplitNumber(QStringList &out, const QString &word)
+template <typename Visit>
+void forEachSplitWord(QStringView word, Visit visit)
 {
     static const QRegularExpression numWord = compileDirect(QStringLiteral("^(\\d+)([A-ZΑ-Ω]{4,})$"));
-    // Only a word that starts with a digit and holds four letters more can be one.
-    if (word.size() < 5 || word.front() < u'0' || word.front() > u'9') {
-        out.append(word);
-        return;
+    // Only a word that starts with a digit and ends in four capitals can be one.
+    const auto capital = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'Α' && c <= u'Ω'); };
+    if (word.size() >= 5 && word.front() >= u'0' && word.front() <= u'9'
+        && std::all_of(word.end() - 4, word.end(), capital)) {
+        const auto m = numWord.match(QString::fromRawData(word.data(), word.size()));
+        if (m.hasMatch()) {
+            visit(m.capturedView(1));
+            visit(m.capturedView(2));
+            return;
+        }
     }
-    const auto m = numWord.match(word);
-    if (m.hasMatch()) {
-        out.append(m.captured(1));
-        out.append(m.captured(2));
-    } else {
-        out.append(word);
-    }
+    visit(word);
+}
+
+void appendStem(QString &out, QStringView word)
+{
+    if (word.size() <= 4 || !isAsciiAlpha(word))
+        out += word;
+    else if (word.endsWith(u"IES"))
+        out += word.chopped(3), out += u'Y';
+    else if (word.endsWith(u'S') && !word.endsWith(u"SS"))
+        out += word.chopped(1);
+    else
+        out += word;
 }
 
 }  // namespace
@@ -163,13 +282,9 @@ const QHash<QString, QString> &synonyms()
 
 QString _stem(const QString &word)
 {
-    if (word.size() <= 4 || !isAsciiAlpha(word))
-        return word;
-    if (word.endsWith(QStringLiteral("IES")))
-        return word.chopped(3) + u'Y';
-    if (word.endsWith(u'S') && !word.endsWith(QStringLiteral("SS")))
-        return word.chopped(1);
-    return word;
+    QString stem;
+    appendStem(stem, word);
+    return stem;
 }
 
 QString canon(QStringView value)
@@ -179,13 +294,20 @@ QString canon(QStringView value)
 
 QString canonOfOneScript(QStringView value)
 {
-    QStringList split;
-    for (const QString &word : words(replaceSizes(value.toString())))
-        appendSplitNumber(split, word);
+    // Read in place: only a text that holds a size is copied.
+    const QString sized = _replaceSizes(QString::fromRawData(value.data(), value.size()));
     const auto &table = synonyms();
-    for (QString &word : split)
-        word = _stem(table.value(word, word));
-    return split.join(u' ');
+    // Built in a reused buffer and copied once, as the result is kept for long.
+    thread_local QString built;
+    built.resize(0);
+    const auto appendCanonical = [&](QStringView word) {
+        if (!built.isEmpty())
+            built += u' ';
+        const auto synonym = table.constFind(QString::fromRawData(word.data(), word.size()));
+        appendStem(built, synonym == table.constEnd() ? word : QStringView(*synonym));
+    };
+    forEachWord(sized, [&](QStringView word) { forEachSplitWord(word, appendCanonical); });
+    return QString(built.constData(), built.size());
 }
 
 }  // namespace engine

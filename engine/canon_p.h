@@ -16,4 +16,7 @@ const QHash<QString, QString> &synonyms();
 
 QString _stem(const QString &word);
 
+// Every size in the text («0 7L», «700 ML», «1LT») as " <millilitres>ML ".
+QString _replaceSizes(const QString &text);
+
 }  // namespace engine

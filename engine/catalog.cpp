@@ -1,5 +1,6 @@
 #include "engine/catalog.h"
 
+#include "engine/fuzzy_choices_p.h"
 #include "engine/row.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
@@ -18,19 +19,16 @@ bool isVocabularyWord(const QString &word)
            });
 }
 
-Vocabulary vocabularyOf(const ItemsView &items)
+// The active names' words, in text order already.
+Vocabulary vocabularyOf(const Choices &activeNames)
 {
     Vocabulary vocab;
-    for (const Item &item : items) {
-        for (const QString &word : words(item.cname())) {
-            if (isVocabularyWord(word))
-                vocab.words.insert(word);
+    for (const QString &word : activeNames.words().vocabulary()) {
+        if (isVocabularyWord(word)) {
+            vocab.words.insert(word);
+            vocab.byFirst[word.front()].append(word);
         }
     }
-    QStringList sorted(vocab.words.begin(), vocab.words.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (const QString &word : sorted)
-        vocab.byFirst[word.front()].append(word);
     return vocab;
 }
 
@@ -53,58 +51,78 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     const QList<Item> &all = catalog->m_items;
     catalog->m_byCode.reserve(all.size());
     QStringList names;
-    QStringList activeNames;
+    names.reserve(all.size());
     for (qsizetype at = 0; at < all.size(); ++at) {
         const Item &item = all[at];
         catalog->m_everyPosition.append(at);
         catalog->m_byCode.insert(item.code(), at);
         names.append(item.cname());
-        if (item.active()) {
+        if (item.active())
             catalog->m_active.append(at);
-            activeNames.append(item.cname());
-        }
     }
     catalog->indexCodes();
     catalog->m_names = std::make_shared<const Choices>(names);
-    catalog->m_activeNames =
-        activeNames.size() == names.size() ? catalog->m_names : std::make_shared<const Choices>(activeNames);
-    catalog->m_vocab = vocabularyOf(catalog->active());
+    catalog->m_activeNames = catalog->m_active.size() == all.size()
+                                 ? catalog->m_names
+                                 : std::make_shared<const Choices>(*catalog->m_names, catalog->m_active);
+    catalog->m_vocab = vocabularyOf(*catalog->m_activeNames);
     return catalog;
 }
 
 void Catalog::indexCodes()
 {
+    // Grouped by key in a first pass that counts, so that no key is sorted;
+    // within a key the active items come first, each group in file order.
     struct Entry {
-        QString key;
+        qsizetype group;
         qsizetype at;
+    };
+    struct Group {
+        qsizetype active = 0;
+        qsizetype inactive = 0;
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(m_items.size()) * 2);
+    std::vector<Group> groups;
+    // Until the groups are laid out, a span's first holds its group's number.
+    m_codeIndex.reserve(m_items.size());
+    QStringList itemKeys;
     for (qsizetype at = 0; at < m_items.size(); ++at) {
         const Item &item = m_items[at];
-        const auto ofThisItem = entries.end() - entries.begin();
+        itemKeys.clear();
         for (const QString *code : {&item.code(), &item.aux(), &item.factory(), &item.barcode()}) {
             QString key = codeKey(*code);
             const bool hasDigit = std::any_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            const bool listed = std::any_of(entries.begin() + ofThisItem, entries.end(),
-                                            [&](const Entry &entry) { return entry.key == key; });
-            if (key.size() >= 3 && hasDigit && !listed)
-                entries.push_back({std::move(key), at});
+            if (key.size() < 3 || !hasDigit || itemKeys.contains(key))
+                continue;
+            auto found = m_codeIndex.constFind(key);
+            if (found == m_codeIndex.constEnd()) {
+                found = m_codeIndex.insert(key, {qsizetype(groups.size()), 0});
+                groups.emplace_back();
+            }
+            Group &group = groups[size_t(found->first)];
+            ++(item.active() ? group.active : group.inactive);
+            entries.push_back({found->first, at});
+            itemKeys.append(std::move(key));
         }
     }
-    // Grouped by key; within a key the active items first, each group in file order.
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) {
-        if (x.key != y.key)
-            return x.key < y.key;
-        return m_items[x.at].active() && !m_items[y.at].active();
-    });
-    m_codeIndex.reserve(qsizetype(entries.size()));
-    m_codePositions.reserve(qsizetype(entries.size()));
+    std::vector<qsizetype> nextActive(groups.size());
+    std::vector<qsizetype> nextInactive(groups.size());
+    qsizetype first = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        nextActive[g] = first;
+        nextInactive[g] = first + groups[g].active;
+        first += groups[g].active + groups[g].inactive;
+    }
+    for (Span &span : m_codeIndex) {
+        const auto g = size_t(span.first);
+        span = {nextActive[g], groups[g].active + groups[g].inactive};
+    }
+    m_codePositions.resize(first);
     for (const Entry &entry : entries) {
-        Span &span = m_codeIndex[entry.key];
-        if (span.count++ == 0)
-            span.first = m_codePositions.size();
-        m_codePositions.append(entry.at);
+        qsizetype &next =
+            m_items[entry.at].active() ? nextActive[size_t(entry.group)] : nextInactive[size_t(entry.group)];
+        m_codePositions[next++] = entry.at;
     }
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 
 std::optional<double> readDecimal(QStringView text)
 {
-    return parseDecimal(trimmed(text));
+    return parseDecimal(trimmedView(text));
 }
 
 std::optional<double> perBoxFromName(QStringView name)

@@ -1,9 +1,11 @@
 #include "engine/fuzzy_choices_p.h"
 
 #include "engine/text_keys.h"
+#include "engine/white_space.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine {
 
@@ -64,34 +66,80 @@ void LetterCounts::addSpaces(int count)
 
 ChoiceWords::ChoiceWords(const QStringList &texts)
 {
-    // Numbered in order of first sight, then renumbered in text order.
+    // Each text's distinct words in text order, as views into it, numbered in
+    // order of first sight and then renumbered in text order.
+    QHash<QStringView, int> seen;
+    std::vector<QStringView> firstSight;
+    std::vector<QStringView> textWords;
     m_firstWord.reserve(size_t(texts.size()) + 1);
     m_firstWord.push_back(0);
     for (const QString &text : texts) {
-        const WordSet set(text);
-        for (const QString &word : set.sorted()) {
-            auto found = m_ids.constFind(word);
-            if (found == m_ids.constEnd())
-                found = m_ids.insert(word, int(m_ids.size()));
+        textWords.clear();
+        forEachWord(text, [&](QStringView word) { textWords.push_back(word); });
+        std::sort(textWords.begin(), textWords.end());
+        textWords.erase(std::unique(textWords.begin(), textWords.end()), textWords.end());
+        for (const QStringView word : textWords) {
+            auto found = seen.constFind(word);
+            if (found == seen.constEnd()) {
+                found = seen.insert(word, int(firstSight.size()));
+                firstSight.push_back(word);
+            }
             m_words.push_back(*found);
         }
         m_firstWord.push_back(m_words.size());
     }
-    QStringList vocabulary = m_ids.keys();
-    std::sort(vocabulary.begin(), vocabulary.end());
-    std::vector<int> renumbered(size_t(vocabulary.size()));
-    for (const QString &word : vocabulary) {
-        const int id = int(m_lengths.size());
-        int &seen = m_ids[word];
-        renumbered[size_t(seen)] = id;
-        seen = id;
-        m_firstPoint.push_back(m_codePoints.size());
-        appendCodePoints(m_codePoints, word);
-        m_lengths.push_back(int(m_codePoints.size() - m_firstPoint.back()));
-        m_letters.emplace_back().add(codePoints(id));
+    std::vector<int> byText(firstSight.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(),
+              [&](int a, int b) { return firstSight[size_t(a)] < firstSight[size_t(b)]; });
+    std::vector<int> renumbered(firstSight.size());
+    for (const int was : byText) {
+        renumbered[size_t(was)] = int(m_vocabulary.size());
+        addWord(firstSight[size_t(was)].toString());
     }
     for (int &id : m_words)
         id = renumbered[size_t(id)];
+    index();
+}
+
+ChoiceWords::ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept)
+{
+    std::vector<int> renumbered(size_t(all.vocabularySize()), -1);
+    for (const qsizetype choice : kept) {
+        for (const int id : all.wordsOf(choice))
+            renumbered[size_t(id)] = 0;
+    }
+    // Renumbered in the same order, so that the words stay in text order.
+    for (size_t id = 0; id < renumbered.size(); ++id) {
+        if (renumbered[id] == 0) {
+            renumbered[id] = int(m_vocabulary.size());
+            addWord(all.m_vocabulary[qsizetype(id)]);
+        }
+    }
+    m_firstWord.reserve(kept.size() + 1);
+    m_firstWord.push_back(0);
+    for (const qsizetype choice : kept) {
+        for (const int id : all.wordsOf(choice))
+            m_words.push_back(renumbered[size_t(id)]);
+        m_firstWord.push_back(m_words.size());
+    }
+    index();
+}
+
+void ChoiceWords::addWord(const QString &word)
+{
+    const int id = int(m_vocabulary.size());
+    m_ids.insert(word, id);
+    m_vocabulary.append(word);
+    m_firstPoint.push_back(m_codePoints.size());
+    appendCodePoints(m_codePoints, word);
+    m_lengths.push_back(int(m_codePoints.size() - m_firstPoint.back()));
+    m_letters.emplace_back().add(codePoints(id));
+}
+
+void ChoiceWords::index()
+{
+    const qsizetype choices = qsizetype(m_firstWord.size()) - 1;
     m_firstPosting.assign(m_lengths.size() + 1, 0);
     for (const int id : m_words)
         ++m_firstPosting[size_t(id) + 1];
@@ -99,13 +147,13 @@ ChoiceWords::ChoiceWords(const QStringList &texts)
         m_firstPosting[id + 1] += m_firstPosting[id];
     m_postings.resize(m_words.size());
     std::vector<size_t> filled(m_firstPosting.begin(), m_firstPosting.end() - 1);
-    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+    for (qsizetype choice = 0; choice < choices; ++choice) {
         for (const int id : wordsOf(choice))
             m_postings[filled[size_t(id)]++] = choice;
     }
-    m_joinedLength.reserve(size_t(texts.size()));
-    m_choiceLetters.reserve(size_t(texts.size()));
-    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+    m_joinedLength.reserve(size_t(choices));
+    m_choiceLetters.reserve(size_t(choices));
+    for (qsizetype choice = 0; choice < choices; ++choice) {
         LetterCounts &letters = m_choiceLetters.emplace_back();
         qsizetype length = 0;
         for (const int id : wordsOf(choice)) {
@@ -123,6 +171,14 @@ Choices::Choices() : Choices(QStringList())
 
 Choices::Choices(const QStringList &texts) : m_texts(texts), m_words(std::make_shared<const ChoiceWords>(texts))
 {}
+
+Choices::Choices(const Choices &all, const QList<qsizetype> &kept)
+    : m_words(std::make_shared<const ChoiceWords>(all.words(), std::span(kept.constData(), size_t(kept.size()))))
+{
+    m_texts.reserve(kept.size());
+    for (const qsizetype choice : kept)
+        m_texts.append(all.m_texts[choice]);
+}
 
 ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
     : m_words(choices.words())

@@ -44,10 +44,15 @@ private:
 class ChoiceWords {
 public:
     explicit ChoiceWords(const QStringList &texts);
+    // The words of some of those choices, in this order: the same as made
+    // from their texts, without splitting them again.
+    ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept);
 
     // The number of a word, or -1 when no choice has it.
     int idOf(const QString &word) const { return m_ids.value(word, -1); }
     qsizetype vocabularySize() const { return qsizetype(m_lengths.size()); }
+    // Every word by its number, so in text order.
+    const QStringList &vocabulary() const { return m_vocabulary; }
     std::span<const int> wordsOf(qsizetype choice) const
     {
         return {m_words.data() + m_firstWord[size_t(choice)], m_words.data() + m_firstWord[size_t(choice) + 1]};
@@ -70,7 +75,12 @@ public:
     qsizetype joinedLength(qsizetype choice) const { return m_joinedLength[size_t(choice)]; }
 
 private:
+    void addWord(const QString &word);
+    // The postings and what each choice's words add up to.
+    void index();
+
     QHash<QString, int> m_ids;
+    QStringList m_vocabulary;
     std::vector<int> m_lengths;
     std::vector<size_t> m_firstPoint;
     std::u32string m_codePoints;

@@ -44,6 +44,8 @@ class Choices {
 public:
     Choices();
     explicit Choices(const QStringList &texts);
+    // Some of the choices, in this order, prepared from the ones made already.
+    Choices(const Choices &all, const QList<qsizetype> &kept);
     const QStringList &texts() const { return m_texts; }
     qsizetype size() const { return m_texts.size(); }
     const ChoiceWords &words() const { return *m_words; }

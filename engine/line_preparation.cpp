@@ -144,20 +144,36 @@ QStringList meaningful(QStringView line)
     return meaningfulOfCanon(canon(line));
 }
 
+namespace {
+
+// As "^\p{Nd}+$" matches, by code points.
+bool isAllDecimalDigits(QStringView word)
+{
+    if (word.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char32_t c = word[i].unicode();
+        if (word[i].isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(word[i], word[i + 1]), ++i;
+        if (QChar::category(c) != QChar::Number_DecimalDigit)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QStringList meaningfulOfCanon(QStringView canonical)
 {
-    static const QRegularExpression allDigits = compileDirect(QStringLiteral("^\\p{Nd}+$"));
     QStringList result;
-    for (const QString &word : words(canonical)) {
-        // A word led by a letter is neither all digits nor digits with "ML", so
-        // most words skip those two expressions.
-        const bool digitLed = !word.front().isLetter();
-        if (_rlen(word) < 3 || stopWords().contains(word) || (digitLed && allDigits.match(word).hasMatch())
-            || (digitLed && _digitsMl().match(word).hasMatch()) || isQuantityWord(word))
-            continue;
-        if (!result.contains(word))
-            result.append(word);
-    }
+    forEachWord(canonical, [&](QStringView view) {
+        // Read in place; only a kept word is copied.
+        const QString word = QString::fromRawData(view.data(), view.size());
+        if (_rlen(word) < 3 || stopWords().contains(word) || isAllDecimalDigits(word) || isDigitsMl(word)
+            || isQuantityWord(word) || result.contains(word))
+            return;
+        result.append(view.toString());
+    });
     return result;
 }
 

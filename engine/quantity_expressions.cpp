@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <bitset>
 #include <initializer_list>
 
 namespace engine {
@@ -203,20 +204,51 @@ namespace {
 // of a unit.
 bool canStartQuantity(QChar first)
 {
-    static const QSet<QChar> starts = [] {
-        QSet<QChar> latin{u'(', u'X'};
+    // By UTF-16 unit, as it is asked for nearly every word of a catalog.
+    static const std::bitset<0x10000> starts = [] {
+        std::bitset<0x10000> latin;
+        latin.set(u'(').set(u'X');
         for (const QString *units : {&boxUnits(), &pieceUnits()}) {
             for (const QString &unit : units->split(u'|'))
-                latin.insert(unit.front());
+                latin.set(unit.front().unicode());
         }
-        QSet<QChar> built = latin;
+        std::bitset<0x10000> built = latin;
         for (char16_t greek = u'Α'; greek <= u'Ω'; ++greek) {
-            if (latin.contains(lat(QStringView(&greek, 1)).front()))
-                built.insert(QChar(greek));
+            if (latin.test(lat(QStringView(&greek, 1)).front().unicode()))
+                built.set(greek);
+        }
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+            built.set(digit);
+        return built;
+    }();
+    return starts.test(first.unicode());
+}
+
+// The units as words ("CARTONS?" as both forms), so that a word led by a
+// letter, which can only be a unit or a multiplier, is looked up, not matched.
+const QSet<QString> &unitWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> built;
+        for (const QString *units : {&boxUnits(), &pieceUnits()}) {
+            for (const QString &unit : units->split(u'|')) {
+                if (unit.endsWith(u'?')) {
+                    built.insert(unit.chopped(2));
+                    built.insert(unit.chopped(1));
+                } else {
+                    built.insert(unit);
+                }
+            }
         }
         return built;
     }();
-    return (first >= u'0' && first <= u'9') || starts.contains(first);
+    return words;
+}
+
+bool isMultiplier(QStringView latin)
+{
+    return latin.front() == u'X'
+           && std::all_of(latin.begin() + 1, latin.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -226,13 +258,17 @@ bool isQuantityWord(const QString &word)
     // Most words of a product name are turned down by their first letter alone.
     if (word.isEmpty() || !canStartQuantity(word.front()))
         return false;
-    return _qtyToken().match(lat(word)).hasMatch();
+    thread_local QString latin;
+    latInto(latin, word);
+    if (latin.front() != u'(' && (latin.front() < u'0' || latin.front() > u'9'))
+        return unitWords().contains(latin) || isMultiplier(latin);
+    return _qtyToken().match(latin).hasMatch();
 }
 
-const QRegularExpression &_digitsMl()
+bool isDigitsMl(QStringView word)
 {
-    static const QRegularExpression expression = reFull(QStringLiteral("\\d+ML"));
-    return expression;
+    return word.size() > 2 && word.endsWith(u"ML")
+           && std::all_of(word.begin(), word.end() - 2, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace engine

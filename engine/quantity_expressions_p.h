@@ -52,7 +52,7 @@ const QRegularExpression &_qtyToken();
 // A word of a product line that states a quantity or a size, not the product
 // (the word in either script).
 bool isQuantityWord(const QString &word);
-// The size words that canon produces («700ML»).
-const QRegularExpression &_digitsMl();
+// A size word that canon produces («700ML»): ASCII digits, then "ML".
+bool isDigitsMl(QStringView word);
 
 }  // namespace engine

@@ -62,6 +62,8 @@ std::optional<double> parseStrictNumber(QStringView text)
 
 std::optional<Number> parseDecimalNumber(QStringView text)
 {
+    if (!text.contains(u','))
+        return parseNumber(text);
     return parseNumber(text.toString().replace(u',', u'.'));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -24,14 +25,19 @@ bool isKeyCharacter(char16_t c)
     return (c >= u'0' && c <= u'9') || isLatinCapital(c) || isGreekCapital(c);
 }
 
-QString mapped(QStringView text, std::u16string_view from, std::u16string_view to)
+void mapInPlace(QString &text, std::u16string_view from, std::u16string_view to)
 {
-    QString result = text.toString();
-    for (QChar &c : result) {
+    for (QChar &c : text) {
         const auto at = from.find(c.unicode());
         if (at != std::u16string_view::npos)
             c = QChar(to[at]);
     }
+}
+
+QString mapped(QStringView text, std::u16string_view from, std::u16string_view to)
+{
+    QString result = text.toString();
+    mapInPlace(result, from, to);
     return result;
 }
 
@@ -61,19 +67,9 @@ QString upperDecomposed(QStringView text)
     return result;
 }
 
-}  // namespace
-
-QString plainUpper(QStringView value)
+// Upper case without marks: upperDecomposed with every non-spacing mark dropped.
+QString generalPlainUpper(QStringView value)
 {
-    // ASCII has no marks and decomposes to itself: only its letters change.
-    if (std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        QString upper = value.toString();
-        for (QChar &c : upper) {
-            if (c >= u'a' && c <= u'z')
-                c = QChar(c.unicode() - (u'a' - u'A'));
-        }
-        return upper;
-    }
     // The marks are dropped in place: what is kept never lies after what is read.
     QString result = upperDecomposed(value);
     QChar *const text = result.data();
@@ -92,6 +88,49 @@ QString plainUpper(QStringView value)
     }
     result.truncate(kept);
     return result;
+}
+
+// plainUpper of each character below U+0400 (Latin, Greek and their marks)
+// taken on its own: there upper case goes character by character, and NFD
+// reorders only non-spacing marks, which are dropped.
+struct ShortUpper {
+    static constexpr char16_t end = 0x400;
+    static constexpr std::uint8_t most = 3;  // units one character may become
+    static constexpr std::uint8_t longer = 0xFF;
+    char16_t units[end][most];
+    std::uint8_t counts[end];  // longer: the text takes the general way
+};
+
+const ShortUpper &shortUpper()
+{
+    static const ShortUpper table = [] {
+        ShortUpper built{};
+        for (char16_t c = 0; c < ShortUpper::end; ++c) {
+            const QString upper = generalPlainUpper(QStringView(&c, 1));
+            built.counts[c] = upper.size() <= ShortUpper::most ? std::uint8_t(upper.size()) : ShortUpper::longer;
+            std::copy_n(upper.utf16(), std::min<qsizetype>(upper.size(), ShortUpper::most), built.units[c]);
+        }
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace
+
+QString plainUpper(QStringView value)
+{
+    const ShortUpper &table = shortUpper();
+    qsizetype size = 0;
+    for (const QChar c : value) {
+        if (c.unicode() >= ShortUpper::end || table.counts[c.unicode()] == ShortUpper::longer)
+            return generalPlainUpper(value);
+        size += table.counts[c.unicode()];
+    }
+    QString upper(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(upper.data());
+    for (const QChar c : value)
+        out = std::copy_n(table.units[c.unicode()], table.counts[c.unicode()], out);
+    return upper;
 }
 
 QString norm(QStringView value)
@@ -119,6 +158,13 @@ QString norm(QStringView value)
 QString lat(QStringView text)
 {
     return mapped(text, greekLookAlikes, latinLookAlikes);
+}
+
+void latInto(QString &out, QStringView text)
+{
+    out.resize(text.size());
+    std::copy(text.begin(), text.end(), out.begin());
+    mapInPlace(out, greekLookAlikes, latinLookAlikes);
 }
 
 QString _oneScriptWord(QStringView word)

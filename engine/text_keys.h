@@ -16,6 +16,8 @@ QString norm(QStringView value);
 
 // Greek capitals that look like Latin ones become those Latin capitals.
 QString lat(QStringView text);
+// lat written over a buffer the caller reuses, so that it allocates nothing.
+void latInto(QString &out, QStringView text);
 
 // Each word of norm(value) written in one script.
 QString oneScript(QStringView value);

@@ -14,22 +14,13 @@ QString whiteSpaceClassBody()
                           "\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}");
 }
 
-// Every member of the set lies in the BMP, so testing UTF-16 units is exact.
-static bool isSpaceUnit(QChar c)
-{
-    const char16_t unit = c.unicode();
-    if (unit < 0x80)
-        return (unit >= 0x09 && unit <= 0x0D) || (unit >= 0x1C && unit <= 0x20);
-    return isWhiteSpace(unit);
-}
-
 QString trimmed(const QString &text)
 {
     const bool trims = !text.isEmpty() && (isSpaceUnit(text.front()) || isSpaceUnit(text.back()));
     return trims ? trimmed(QStringView(text)) : text;
 }
 
-QString trimmed(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -37,7 +28,12 @@ QString trimmed(QStringView text)
         ++begin;
     while (end > begin && isSpaceUnit(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimmed(QStringView text)
+{
+    return trimmedView(text).toString();
 }
 
 QStringList words(QStringView text)
@@ -48,16 +44,7 @@ QStringList words(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i)
         count += !isSpaceUnit(text[i]) && (i == 0 || isSpaceUnit(text[i - 1]));
     result.reserve(count);
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool space = i == text.size() || isSpaceUnit(text[i]);
-        if (space && start >= 0) {
-            result.append(text.sliced(start, i - start).toString());
-            start = -1;
-        } else if (!space && start < 0) {
-            start = i;
-        }
-    }
+    forEachWord(text, [&](QStringView word) { result.append(word.toString()); });
     return result;
 }
 

@@ -14,8 +14,37 @@ QString whiteSpaceClassBody();
 
 // The text without leading and trailing white space.
 QString trimmed(QStringView text);
+// The same as a view into the text.
+QStringView trimmedView(QStringView text);
 // The text itself, shared, when it has nothing to strip.
 QString trimmed(const QString &text);
+
+// Whether a UTF-16 unit belongs to the set; every member lies in the BMP, so
+// testing units is exact.
+inline bool isSpaceUnit(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return (unit >= 0x09 && unit <= 0x0D) || (unit >= 0x1C && unit <= 0x20);
+    return isWhiteSpace(unit);
+}
+
+// Calls visit with every word of the text (a run without white space), in
+// order, as a view into the text: for splitting without copying.
+template <typename Visit>
+void forEachWord(QStringView text, Visit visit)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || isSpaceUnit(text[i]);
+        if (space && start >= 0) {
+            visit(text.sliced(start, i - start));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+}
 
 // The text split at every run of white space, empty pieces dropped.
 QStringList words(QStringView text);

@@ -101,7 +101,7 @@ private:
         if (name == "row") {
             frame.role = Role::Row;
             frame.index = qsizetype(m_pending.size());
-            m_pending.push_back({integerAttribute(attributes, "r"), {}});
+            m_pending.push_back({integerAttribute(saxAttribute(attributes, "r")), {}});
             // Rows of a sheet are mostly as wide as the one before.
             m_pending.back().cells.reserve(m_lastWidth);
             ++m_openRows;
@@ -165,11 +165,21 @@ private:
             m_text.moveInto(collected());
     }
 
-    // A whole-number attribute, read as the text reader reads it.
-    std::optional<qint64> integerAttribute(const char **attributes, QByteArrayView name)
+    // A whole-number attribute, read as the text reader reads it; plain digits,
+    // as nearly every workbook writes it, are read at once.
+    std::optional<qint64> integerAttribute(std::optional<QByteArrayView> value)
     {
+        if (!value || value->isEmpty())
+            return std::nullopt;
+        if (value->size() <= 18
+            && std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            qint64 number = 0;
+            for (const char c : *value)
+                number = number * 10 + (c - '0');
+            return number;
+        }
         m_attribute.resize(0);
-        appendUtf8(m_attribute, saxAttribute(attributes, name).value_or(QByteArrayView()));
+        appendUtf8(m_attribute, *value);
         return _integer(m_attribute);
     }
 
@@ -183,13 +193,23 @@ private:
     void openCell(qsizetype rowIndex, const char **attributes)
     {
         PendingRow &row = m_pending[size_t(rowIndex)];
-        const auto reference = saxAttribute(attributes, "r");
+        // The first attribute of each name counts, as saxAttribute finds it.
+        std::optional<QByteArrayView> reference, type, style;
+        for (const char **at = attributes; *at; at += 2) {
+            const QByteArrayView name(*at);
+            std::optional<QByteArrayView> *const value = name == "r"   ? &reference
+                                                         : name == "t" ? &type
+                                                         : name == "s" ? &style
+                                                                       : nullptr;
+            if (value && !*value)
+                *value = QByteArrayView(at[1]);
+        }
         const qint64 column = (reference ? referenceColumn(*reference) : std::nullopt).value_or(row.lastColumn + 1);
         if (column >= kXlsxMaxColumns)
             failXlsx(XlsxFault::OutsideSheet);
         row.lastColumn = column;
-        m_cells.push_back({rowIndex, column, cellTypeOf(saxAttribute(attributes, "t")),
-                           integerAttribute(attributes, "s").value_or(-1), std::nullopt, std::nullopt});
+        m_cells.push_back(
+            {rowIndex, column, cellTypeOf(type), integerAttribute(style).value_or(-1), std::nullopt, std::nullopt});
     }
 
     void finishCell(const OpenCell &cell)

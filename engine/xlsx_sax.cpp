@@ -23,17 +23,20 @@ constexpr char namespaceSeparator = '|';
 
 QByteArrayView ourLocalName(const char *qualified)
 {
-    static constexpr std::array<QByteArrayView, 3> ours = {
+    static constexpr std::array<std::string_view, 3> ours = {
         "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
         "http://purl.oclc.org/ooxml/spreadsheetml/main",
         "http://schemas.openxmlformats.org/package/2006/relationships",
     };
-    const QByteArrayView name(qualified);
-    const qsizetype separator = name.lastIndexOf(namespaceSeparator);
-    if (separator < 0)
-        return name;
-    const QByteArrayView uri = name.first(separator);
-    return std::find(ours.begin(), ours.end(), uri) != ours.end() ? name.sliced(separator + 1) : QByteArrayView();
+    const std::string_view name(qualified);
+    const size_t separator = name.rfind(namespaceSeparator);
+    if (separator == std::string_view::npos)
+        return QByteArrayView(name.data(), qsizetype(name.size()));
+    const std::string_view uri = name.substr(0, separator);
+    const std::string_view local = name.substr(separator + 1);
+    return std::find(ours.begin(), ours.end(), uri) != ours.end()
+               ? QByteArrayView(local.data(), qsizetype(local.size()))
+               : QByteArrayView();
 }
 
 // The part as UTF-8: as it is when it is UTF-8 already, else decoded as XlsxXml decodes it.
@@ -130,22 +133,60 @@ void appendUtf8(QString &text, QByteArrayView utf8)
 {
     const qsizetype start = text.size();
     text.resize(start + utf8.size());
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A U+FEFF that starts a piece is a character of the text, not a byte-order mark.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QChar *const end = decoder.appendToBuffer(text.data() + start, utf8);
     text.truncate(end - text.constData());
 }
 
+namespace {
+
+// Well-formed UTF-8 to UTF-16 by hand: a cell's text is short, and making a
+// decoder costs more than decoding it. Returns the end of what was written.
+char16_t *decodeWellFormedUtf8(QByteArrayView utf8, char16_t *out)
+{
+    const auto *byte = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *const end = byte + utf8.size();
+    while (byte < end) {
+        char32_t c = *byte++;
+        if (c >= 0xF0) {
+            c = (c & 0x07) << 18 | (byte[0] & 0x3Fu) << 12 | (byte[1] & 0x3Fu) << 6 | (byte[2] & 0x3Fu);
+            byte += 3;
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            continue;
+        }
+        if (c >= 0xE0) {
+            c = (c & 0x0F) << 12 | (byte[0] & 0x3Fu) << 6 | (byte[1] & 0x3Fu);
+            byte += 2;
+        } else if (c >= 0xC0) {
+            c = (c & 0x1F) << 6 | (byte[0] & 0x3Fu);
+            byte += 1;
+        }
+        *out++ = char16_t(c);
+    }
+    return out;
+}
+
+}  // namespace
+
 void GatheredText::moveInto(QString &text)
 {
-    if (m_bytes.isEmpty())
+    if (m_bytes.empty())
         return;
-    m_decoded.resize(0);
-    appendUtf8(m_decoded, m_bytes);
-    m_bytes.resize(0);
-    if (text.isEmpty())
-        text = QString(m_decoded.constData(), m_decoded.size());
-    else
-        text += m_decoded;
+    const QByteArrayView bytes(m_bytes.data(), qsizetype(m_bytes.size()));
+    if (text.isEmpty() && QUtf8StringView(bytes).isValidUtf8()) {
+        m_decoded.resize(m_bytes.size());
+        const char16_t *const end = decodeWellFormedUtf8(bytes, m_decoded.data());
+        text = QString(reinterpret_cast<const QChar *>(m_decoded.data()), end - m_decoded.data());
+    } else {
+        const bool own = text.isEmpty();
+        appendUtf8(text, bytes);
+        if (own)
+            text.squeeze();
+    }
+    m_bytes.clear();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -39,15 +40,15 @@ void appendUtf8(QString &text, QByteArrayView utf8);
 // gathered as UTF-8 and decoded in one go.
 class GatheredText {
 public:
-    bool isEmpty() const { return m_bytes.isEmpty(); }
-    void add(QByteArrayView piece) { m_bytes.append(piece); }
+    bool isEmpty() const { return m_bytes.empty(); }
+    void add(QByteArrayView piece) { m_bytes.append(piece.data(), size_t(piece.size())); }
     // Appends what was gathered to the text and starts over. An empty text gets
     // a buffer of its own size, as a workbook's texts are kept for long.
     void moveInto(QString &text);
 
 private:
-    QByteArray m_bytes;
-    QString m_decoded;  // reused
+    std::string m_bytes;       // reused
+    std::u16string m_decoded;  // reused
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/fuzzy_choices_p.h"
 #include "engine/fuzzy_lcs_p.h"
 #include "engine/fuzzy_score.h"
 #include "engine/text_keys.h"
@@ -5,6 +6,7 @@
 #include "tests/support/naive_fuzzy.h"
 #include "tests/support/python_oracle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -189,4 +191,46 @@ TEST(FuzzyScore, ExtractOneKeepsTheFirstBest)
     const auto none = extractOne(QStringLiteral("VODKA"), {QStringLiteral("")});
     ASSERT_TRUE(none);
     EXPECT_EQ(none->score, 0);
+}
+
+// The active names are prepared from all names; they must be what their own texts give.
+TEST(FuzzyScore, ChoicesPreparedFromMoreAreTheSameAsFromTheirTexts)
+{
+    const QStringList texts = {QStringLiteral("VODKA CLASSIC"),   QStringLiteral("GIN  GIN"),
+                               QStringLiteral("RUM VODKA 700ML"), QString(),
+                               QStringLiteral("ΤΕΚΙΛΑ GOLD"),     QStringLiteral("ZUBROWKA")};
+    const Choices all(texts);
+    for (const QList<qsizetype> &kept : {QList<qsizetype>{0, 2, 4}, QList<qsizetype>{1, 3, 5}, QList<qsizetype>{},
+                                         QList<qsizetype>{0, 1, 2, 3, 4, 5}}) {
+        QStringList keptTexts;
+        for (const qsizetype at : kept)
+            keptTexts.append(texts[at]);
+        const Choices derived(all, kept);
+        const Choices made(keptTexts);
+        EXPECT_EQ(derived.texts(), made.texts());
+        const ChoiceWords &a = derived.words();
+        const ChoiceWords &b = made.words();
+        ASSERT_EQ(a.vocabulary(), b.vocabulary());
+        for (int id = 0; id < a.vocabularySize(); ++id) {
+            EXPECT_EQ(a.idOf(a.vocabulary()[id]), b.idOf(b.vocabulary()[id]));
+            EXPECT_EQ(a.codePoints(id), b.codePoints(id));
+            EXPECT_TRUE(std::ranges::equal(a.choicesWith(id), b.choicesWith(id)));
+            // Equal counts share all they have, each with the other and with itself.
+            EXPECT_EQ(a.letters(id).sharedWith(b.letters(id)), b.letters(id).sharedWith(b.letters(id)));
+            EXPECT_EQ(a.letters(id).sharedWith(a.letters(id)), b.letters(id).sharedWith(b.letters(id)));
+        }
+        for (qsizetype choice = 0; choice < made.size(); ++choice) {
+            EXPECT_TRUE(std::ranges::equal(a.wordsOf(choice), b.wordsOf(choice)));
+            EXPECT_EQ(a.joinedLength(choice), b.joinedLength(choice));
+            EXPECT_EQ(a.choiceLetters(choice).sharedWith(b.choiceLetters(choice)),
+                      b.choiceLetters(choice).sharedWith(b.choiceLetters(choice)));
+        }
+        const QList<Match> fromDerived = extract(QStringLiteral("VODKA GOLD"), derived, 10);
+        const QList<Match> fromMade = extract(QStringLiteral("VODKA GOLD"), made, 10);
+        ASSERT_EQ(fromDerived.size(), fromMade.size());
+        for (qsizetype i = 0; i < fromMade.size(); ++i) {
+            EXPECT_EQ(fromDerived[i].index, fromMade[i].index);
+            EXPECT_EQ(fromDerived[i].score, fromMade[i].score);
+        }
+    }
 }

@@ -250,8 +250,6 @@ TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
         {"_int4", _int4(), QStringLiteral("١٢"), none},
         {"_dec4", _dec4(), QStringLiteral("2.125"), QStringLiteral("2.125")},
         {"_dec4", _dec4(), QStringLiteral("2,5\n"), none},
-        {"_digitsMl", _digitsMl(), QStringLiteral("700ML"), QStringLiteral("700ML")},
-        {"_digitsMl", _digitsMl(), QStringLiteral("700ML\n"), none},
     };
     for (const ExpressionCase &c : cases) {
         const QRegularExpressionMatch m = c.expression.match(c.text);
@@ -261,6 +259,10 @@ TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
         EXPECT_EQ(found, c.captured) << c.name << " on «" << c.text.toStdString() << "»";
         EXPECT_EQ(found.isNull(), c.captured.isNull()) << c.name << " on «" << c.text.toStdString() << "»";
     }
+    EXPECT_TRUE(isDigitsMl(QStringLiteral("700ML")));
+    EXPECT_FALSE(isDigitsMl(QStringLiteral("700ML\n")));
+    EXPECT_FALSE(isDigitsMl(QStringLiteral("ML")));
+    EXPECT_FALSE(isDigitsMl(QStringLiteral("١٢ML")));
     EXPECT_EQ(QStringLiteral("1\u00A0|\u20282;\t3").split(_splitParts(), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
@@ -272,10 +274,12 @@ TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
 // The first-letter shortcut turns down only words that the expression turns down too.
 TEST(QuantityWords, TheShortcutAgreesWithTheExpression)
 {
-    QStringList candidates{QStringLiteral("(12)"), QStringLiteral("X"),   QStringLiteral("Χ12"),
-                           QStringLiteral("ΚΙΒ"),  QStringLiteral("κιβ"), QStringLiteral("KIB"),
-                           QStringLiteral("ΤΕΜ"),  QStringLiteral("Φ"),   QStringLiteral("12ΚΙΒ"),
-                           QStringLiteral("3,5"),  QStringLiteral("B"),   QStringLiteral("ΒΟΧ")};
+    QStringList candidates{QStringLiteral("(12)"),   QStringLiteral("X"),       QStringLiteral("Χ12"),
+                           QStringLiteral("ΚΙΒ"),    QStringLiteral("κιβ"),     QStringLiteral("KIB"),
+                           QStringLiteral("ΤΕΜ"),    QStringLiteral("Φ"),       QStringLiteral("12ΚΙΒ"),
+                           QStringLiteral("3,5"),    QStringLiteral("B"),       QStringLiteral("ΒΟΧ"),
+                           QStringLiteral("CARTON"), QStringLiteral("CARTONS"), QStringLiteral("CARTONSS"),
+                           QStringLiteral("X1A"),    QStringLiteral("Χ")};
     for (const auto &item : testsupport::generateCatalog(2000)) {
         for (const QString &word : engine::words(engine::canon(item.name)))
             candidates.append(word);

@@ -1,4 +1,5 @@
 #include "engine/canon_p.h"
+#include "engine/expressions.h"
 #include "engine/text_keys.h"
 
 #include "tests/support/order_generator.h"
@@ -57,7 +58,8 @@ TEST(TextKeys, ShortcutsGiveTheGeneralResults)
     for (const auto &item : testsupport::generateCatalog(3000))
         texts << item.name << item.code << item.barcode;
     std::mt19937 random(7);
-    const QString letters = QStringLiteral("aZ09 -./_\t\nΑαάΩωςßéXxΒβ");
+    // With marks, and letters whose upper case is longer or drops a mark.
+    const QString letters = QStringLiteral("aZ09 -./_\t\nΑαάΩωςßéXxΒβ\u0301\u0308\u0313\u0345ŉΐΰǰΆǅµÿ\u1FB3");
     for (int i = 0; i < 2000; ++i) {
         QString text;
         for (int n = int(random() % 12); n > 0; --n)
@@ -150,6 +152,44 @@ TEST(TextKeys, CanonicalForms)
     for (const Pair &c : cases)
         EXPECT_EQ(s(canon(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)))
             << s(QString::fromUtf16(c.input));
+}
+
+// The sizes are read by hand; the expression they were read with is the reference.
+TEST(TextKeys, SizesAreReadAsTheSizeExpressionReadsThem)
+{
+    static const QRegularExpression size =
+        re(QStringLiteral("\\b(?:(0) (\\d{1,3})|(\\d{1,4}))\\s?(ML|CL|LTR|LT|L|ΛΙΤ|ΛΤ)\\b"));
+    const auto byExpression = [](const QString &text) {
+        QString result;
+        qsizetype done = 0;
+        for (auto it = size.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            const QString amount = m.capturedLength(1) > 0 ? QStringLiteral("0.") + m.captured(2) : m.captured(3);
+            double ml = amount.toDouble();
+            ml *= m.captured(4) == u"CL" ? 10 : m.captured(4) == u"ML" ? 1 : 1000;
+            result += QStringView(text).sliced(done, m.capturedStart() - done);
+            result += u' ' + QString::number(pyRound(ml)) + QStringLiteral("ML ");
+            done = m.capturedEnd();
+        }
+        return result + text.sliced(done);
+    };
+    // Digits, units and their pieces, spaces of several kinds, word and other characters.
+    const QString alphabet =
+        QStringLiteral("0000112345678 \u00A0\tMMLLLCCTTRΛΛΙΤ_aΩ.,-") + QString::fromUcs4(U"\U0001D7CE");
+    std::mt19937 random(11);
+    int sizes = 0;
+    for (int n = 0; n < 100000; ++n) {
+        QString text;
+        for (int k = 1 + int(random() % 14); k > 0; --k) {
+            const qsizetype at = qsizetype(random() % alphabet.size());
+            // A non-BMP character whole, never half of it.
+            text += alphabet[at].isSurrogate() ? QString::fromUcs4(U"\U0001D7CE") : QString(alphabet[at]);
+        }
+        const QString expected = byExpression(text);
+        ASSERT_EQ(s(_replaceSizes(text)), s(expected)) << s(text);
+        sizes += expected != text;
+    }
+    EXPECT_GT(sizes, 1000);
 }
 
 TEST(TextKeys, SynonymTableIsComplete)

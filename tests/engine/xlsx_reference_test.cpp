@@ -66,6 +66,8 @@ TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
         R"(<row><c t="s"><v>7</v></c></row>)",
         R"(<row r="1" r="2"/>)",
         "<row><c><v>\x01</v></c></row>",
+        R"(<row><c t="str"><v>&#xFEFF;a</v></c><c t="inlineStr"><is><t>&#xFEFF;b&#xFEFF;</t></is></c><c t="str"><v>&#x1F37A;ß</v></c></row>)",
+        R"(<row r="&#xFEFF;3"><c t="inlineStr" s="&#xFEFF;1"><is><r><t>a</t></r><r><t>&#xFEFF;b</t></r></is></c></row>)",
     };
     for (const char *sheet : sheets)
         expectSameAsReference(XlsxBuilder().sheetXml(QString::fromUtf8(sheet)).build(), sheet);

@@ -69,17 +69,29 @@ DeskItemPicker::DeskItemPicker(std::shared_ptr<const engine::Catalog> catalog, c
 
     m_table->setObjectName(QStringLiteral("deskItemTable"));
     m_table->setProperty("picker", true);
-    m_table->setHorizontalHeaderLabels(
-        {app::i18n::tr(QStringLiteral("Κωδικός")), app::i18n::tr(QStringLiteral("Όνομα")),
-         app::i18n::tr(QStringLiteral("Βοηθ. κωδικός")), app::i18n::tr(QStringLiteral("Προμηθευτής"))});
+    m_table->horizontalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    QHeaderView *header = m_table->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(true);
+    // The column titles on a tinted bar of their own, as wide as the columns.
+    auto *titles = new QWidget(this);
+    titles->setObjectName(QStringLiteral("columnTitles"));
+    titles->setProperty("bar", QStringLiteral("tinted"));
+    titles->setAttribute(Qt::WA_StyledBackground);
+    auto *titlesLayout = new QHBoxLayout(titles);
+    titlesLayout->setContentsMargins(1, 0, 1, 0);
+    titlesLayout->setSpacing(0);
+    for (const QString &columnTitle : {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"),
+                                       QStringLiteral("Βοηθ. κωδικός"), QStringLiteral("Προμηθευτής")}) {
+        auto *label = new QLabel(app::i18n::tr(columnTitle), titles);
+        label->setProperty("role", QStringLiteral("columnTitle"));
+        label->setContentsMargins(5, 7, 5, 7);
+        m_columnTitles << label;
+        titlesLayout->addWidget(label);
+    }
+    titlesLayout->addStretch(1);
     m_table->setColumnWidth(code, codeWidth);
     m_table->setColumnWidth(aux, auxWidth);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -107,7 +119,11 @@ DeskItemPicker::DeskItemPicker(std::shared_ptr<const engine::Catalog> catalog, c
     layout->setSpacing(12);
     layout->addLayout(titleLine);
     layout->addLayout(searchLine);
-    layout->addWidget(m_table, 1);
+    auto *tableBlock = new QVBoxLayout;
+    tableBlock->setSpacing(0);
+    tableBlock->addWidget(titles);
+    tableBlock->addWidget(m_table, 1);
+    layout->addLayout(tableBlock, 1);
     layout->addLayout(footer);
     setFocusProxy(m_field);
     for (QWidget *child : {static_cast<QWidget *>(m_field), static_cast<QWidget *>(m_inactive),
@@ -194,7 +210,11 @@ void DeskItemPicker::fitColumns()
 {
     // The name takes four parts of what the fixed columns leave, the supplier two.
     const int rest = std::max(0, m_table->viewport()->width() - codeWidth - auxWidth);
-    m_table->setColumnWidth(name, rest * 4 / 6);
+    const int widths[] = {codeWidth, rest * 4 / 6, auxWidth, rest - rest * 4 / 6};
+    for (int column = code; column <= supplier; ++column) {
+        m_table->setColumnWidth(column, widths[column]);
+        m_columnTitles[column]->setFixedWidth(widths[column]);
+    }
 }
 
 QCoro::Task<std::optional<engine::Item>>

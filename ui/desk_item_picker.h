@@ -55,6 +55,7 @@ private:
     QLineEdit *m_field;
     QCheckBox *m_inactive;
     QTableWidget *m_table;
+    QList<QLabel *> m_columnTitles;
     QLabel *m_footer;
     QPushButton *m_choose;
     int m_highlight = 0;

@@ -38,6 +38,7 @@ public:
         m_empty->setWordWrap(true);
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setProperty("plain", true);
         addWidget(m_empty);
         addWidget(m_scroll);
         rebuild();

@@ -14,7 +14,9 @@
 #include "ui/window_dialog.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,10 +43,45 @@ QPushButton *actionButton(QWidget *parent, const QString &objectName, bool fille
     return button;
 }
 
+// The chips' icons, 18 across, in the colour of the chip's text.
+QIcon truckIcon(const QColor &color)
+{
+    QPixmap icon(QSize(18, 18) * 2);
+    icon.setDevicePixelRatio(2);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawRect(QRectF(1.5, 4, 9.5, 7.5));
+    const QPointF cab[] = {{11, 6.5}, {14.5, 6.5}, {16.5, 9}, {16.5, 11.5}, {11, 11.5}};
+    painter.drawPolyline(cab, 5);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(5, 13.5), 1.8, 1.8);
+    painter.drawEllipse(QPointF(13.5, 13.5), 1.8, 1.8);
+    return QIcon(icon);
+}
+
+QIcon historyIcon(const QColor &color)
+{
+    QPixmap icon(QSize(18, 18) * 2);
+    icon.setDevicePixelRatio(2);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawArc(QRectF(2, 2, 14, 14), 120 * 16, 300 * 16);
+    painter.drawLine(QPointF(9, 5.5), QPointF(9, 9));
+    painter.drawLine(QPointF(9, 9), QPointF(11.5, 10.5));
+    const QPointF head[] = {{1.5, 4}, {3.2, 6.6}, {5.8, 5}};
+    painter.drawPolyline(head, 3);
+    return QIcon(icon);
+}
+
 QPushButton *chip(QWidget *parent, const QString &objectName)
 {
     auto *button = actionButton(parent, objectName);
     button->setProperty("chip", true);
+    button->setIconSize(QSize(18, 18));
     return button;
 }
 
@@ -204,8 +241,11 @@ void OrderPage::refresh()
         return;
     }
     m_orderTitle->setText(m_order->customer ? m_order->customer->name : waitingTitle(m_mail));
+    const QColor chipText = palette().color(QPalette::ButtonText);
+    m_delivery->setIcon(truckIcon(chipText));
     m_delivery->setText(deliveryLabel(m_order->delivery));
     setPlainToolTip(m_delivery, deliveryTooltip(m_order->delivery, m_order->deliveryText));
+    m_history->setIcon(historyIcon(chipText));
     m_history->setText(app::i18n::tr(QStringLiteral("Ιστορικό πελάτη")));
     tipped(QStringLiteral("Ιστορικό πελάτη"), m_history);
     m_history->setVisible(bool(screenSlots().customerHistory));

@@ -198,13 +198,19 @@ QString styleSheetOf(Brightness brightness, bool dense)
             .arg(primary),
         QStringLiteral("QPushButton[flat=\"true\"] { border: none; background: transparent; padding: 6px 10px; }"),
         QStringLiteral("*[bar=\"tinted\"] { background-color: %1; }").arg(cssColour(colors.surfaceContainer)),
-        QStringLiteral("QTableView[picker=\"true\"] { border: 1px solid %1; border-radius: 10px; background-color: %2;"
-                       " selection-background-color: %3; selection-color: %4; }")
+        QStringLiteral(
+            "QTableView[picker=\"true\"] { border: 1px solid %1; border-top: none; border-bottom-left-radius: 10px;"
+            " border-bottom-right-radius: 10px; background-color: %2;"
+            " selection-background-color: %3; selection-color: %4; }")
             .arg(line, card, cssColour(highlightOf(colors.primary)), cssColour(colors.onSurface)),
-        QStringLiteral("QTableView[picker=\"true\"]::item { border-bottom: 1px solid %1; padding: 0 6px; }").arg(line),
-        QStringLiteral("QTableView[picker=\"true\"] QHeaderView::section { background-color: %1; color: %2;"
-                       " font-weight: 600; border: none; padding: 6px; }")
-            .arg(cssColour(colors.surfaceContainer), cssColour(colors.onSurface)),
+        QStringLiteral("QTableView[picker=\"true\"]::item { border-bottom: 1px solid %1; padding: 0 2px; }").arg(line),
+        QStringLiteral("QWidget#columnTitles { border: 1px solid %1; border-top-left-radius: 10px;"
+                       " border-top-right-radius: 10px; }")
+            .arg(line),
+        QStringLiteral("QLabel[role=\"columnTitle\"] { font-weight: 600; color: %1; }")
+            .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget > QWidget"
+                       " { background: transparent; }"),
         QStringLiteral("QLineEdit[frameless=\"true\"], QLineEdit[frameless=\"true\"]:focus { border: none;"
                        " background: transparent; padding: 6px 4px; font-size: 16px; }"),
     };

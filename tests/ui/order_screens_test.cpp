@@ -54,10 +54,6 @@ QStringList shownTexts(const QWidget &root)
             texts << field->placeholderText();
         if (const auto *field = qobject_cast<const QPlainTextEdit *>(widget))
             texts << field->placeholderText();
-        if (const auto *table = qobject_cast<const QTableWidget *>(widget)) {
-            for (int column = 0; column < table->columnCount(); ++column)
-                texts << table->horizontalHeaderItem(column)->text();
-        }
         QTextDocument tooltip;
         tooltip.setHtml(widget->toolTip());
         texts << tooltip.toPlainText();

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -24,12 +23,7 @@ CustomerPicker::CustomerPicker(QList<engine::Customer> customers, Subtitle subti
     const SearchBar bar = searchBar(this, hint);
     m_field = bar.field;
     m_list = pickerList(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar.bar);
-    layout->addWidget(m_list, 1);
-    setFocusProxy(m_field);
+    layOutPickerPage(this, bar, m_list);
     connect(m_field, &QLineEdit::textChanged, this, &CustomerPicker::showMatches);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *row) {
         const int index = m_list->row(row);

@@ -6,10 +6,10 @@
 #include "ui/picker_widgets_p.h"
 #include "ui/tooltips.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -27,12 +27,7 @@ ItemPicker::ItemPicker(std::shared_ptr<const engine::Catalog> catalog, const QSt
     setPlainToolTip(clear, app::i18n::tr(QStringLiteral("Καθαρισμός αναζήτησης")));
     bar.layout->addWidget(clear);
     m_list = pickerList(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar.bar);
-    layout->addWidget(m_list, 1);
-    setFocusProxy(m_field);
+    layOutPickerPage(this, bar, m_list);
 
     connect(clear, &QPushButton::clicked, m_field, &QLineEdit::clear);
     connect(m_field, &QLineEdit::textChanged, m_search, [this](const QString &text) { m_search->search(text); });

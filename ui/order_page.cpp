@@ -43,8 +43,8 @@ QPushButton *actionButton(QWidget *parent, const QString &objectName, bool fille
     return button;
 }
 
-// The chips' icons, 18 across, in the colour of the chip's text.
-QIcon truckIcon(const QColor &color)
+// The chips' icons, 18 across, drawn in the colour of the chip's text.
+QIcon paintedIcon(const QColor &color, const std::function<void(QPainter &)> &draw)
 {
     QPixmap icon(QSize(18, 18) * 2);
     icon.setDevicePixelRatio(2);
@@ -52,29 +52,31 @@ QIcon truckIcon(const QColor &color)
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawRect(QRectF(1.5, 4, 9.5, 7.5));
-    const QPointF cab[] = {{11, 6.5}, {14.5, 6.5}, {16.5, 9}, {16.5, 11.5}, {11, 11.5}};
-    painter.drawPolyline(cab, 5);
-    painter.setBrush(color);
-    painter.drawEllipse(QPointF(5, 13.5), 1.8, 1.8);
-    painter.drawEllipse(QPointF(13.5, 13.5), 1.8, 1.8);
+    draw(painter);
     return QIcon(icon);
+}
+
+QIcon truckIcon(const QColor &color)
+{
+    return paintedIcon(color, [&color](QPainter &painter) {
+        painter.drawRect(QRectF(1.5, 4, 9.5, 7.5));
+        const QPointF cab[] = {{11, 6.5}, {14.5, 6.5}, {16.5, 9}, {16.5, 11.5}, {11, 11.5}};
+        painter.drawPolyline(cab, 5);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(5, 13.5), 1.8, 1.8);
+        painter.drawEllipse(QPointF(13.5, 13.5), 1.8, 1.8);
+    });
 }
 
 QIcon historyIcon(const QColor &color)
 {
-    QPixmap icon(QSize(18, 18) * 2);
-    icon.setDevicePixelRatio(2);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawArc(QRectF(2, 2, 14, 14), 120 * 16, 300 * 16);
-    painter.drawLine(QPointF(9, 5.5), QPointF(9, 9));
-    painter.drawLine(QPointF(9, 9), QPointF(11.5, 10.5));
-    const QPointF head[] = {{1.5, 4}, {3.2, 6.6}, {5.8, 5}};
-    painter.drawPolyline(head, 3);
-    return QIcon(icon);
+    return paintedIcon(color, [](QPainter &painter) {
+        painter.drawArc(QRectF(2, 2, 14, 14), 120 * 16, 300 * 16);
+        painter.drawLine(QPointF(9, 5.5), QPointF(9, 9));
+        painter.drawLine(QPointF(9, 9), QPointF(11.5, 10.5));
+        const QPointF head[] = {{1.5, 4}, {3.2, 6.6}, {5.8, 5}};
+        painter.drawPolyline(head, 3);
+    });
 }
 
 QPushButton *chip(QWidget *parent, const QString &objectName)
@@ -151,11 +153,17 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
         if (m_order && m_order->customer && screenSlots().customerHistory)
             screenSlots().customerHistory(this, m_state, m_order->customer->name, m_order->customer->code);
     });
-    connect(m_send, &QPushButton::clicked, this, [this] { sendOrder(); });
-    connect(m_export, &QPushButton::clicked, this, &OrderPage::exportOrder);
-    connect(m_pylon, &QPushButton::clicked, this, &OrderPage::sendToPylon);
-    connect(m_writeProducts, &QPushButton::clicked, this, &OrderPage::writeProducts);
-    connect(m_deleteScan, &QPushButton::clicked, this, &OrderPage::deleteScan);
+    const std::pair<QPushButton *, PageAction> buttonActions[] = {
+        {m_send, PageAction::send},
+        {m_export, PageAction::exportFile},
+        {m_pylon, PageAction::pylon},
+        {m_writeProducts, PageAction::writeProducts},
+        {m_deleteScan, PageAction::deleteScan},
+    };
+    for (const auto &[button, action] : buttonActions) {
+        const PageAction pressed = action;
+        connect(button, &QPushButton::clicked, this, [this, pressed] { act(pressed); });
+    }
     connect(&m_state, &app::AppState::changed, this, &OrderPage::refresh);
     connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &OrderPage::refresh);
 
@@ -270,34 +278,30 @@ void OrderPage::refresh()
     m_stack->setCurrentIndex(1);
 }
 
-void OrderPage::sendOrder(bool share)
+void OrderPage::act(PageAction action)
 {
-    if (m_handOn)
-        platform::runInBackground(m_handOn->send(share));
-}
-
-void OrderPage::exportOrder()
-{
-    if (m_handOn)
+    if (!m_handOn)
+        return;
+    switch (action) {
+    case PageAction::send:
+        platform::runInBackground(m_handOn->send());
+        return;
+    case PageAction::share:
+        platform::runInBackground(m_handOn->send(true));
+        return;
+    case PageAction::exportFile:
         platform::runInBackground(m_handOn->exportFile());
-}
-
-void OrderPage::sendToPylon()
-{
-    if (m_handOn)
+        return;
+    case PageAction::pylon:
         platform::runInBackground(m_handOn->sendPylon());
-}
-
-void OrderPage::writeProducts()
-{
-    if (m_handOn)
+        return;
+    case PageAction::writeProducts:
         platform::runInBackground(m_handOn->addWrittenProducts());
-}
-
-void OrderPage::deleteScan()
-{
-    if (m_handOn)
+        return;
+    case PageAction::deleteScan:
         platform::runInBackground(m_handOn->deleteScan());
+        return;
+    }
 }
 
 void OrderPage::pickDelivery()

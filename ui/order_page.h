@@ -42,12 +42,10 @@ public:
     const std::shared_ptr<app::Order> &order() const { return m_order; }
     bool busy() const { return m_handOn && m_handOn->busy(); }
 
-    // The ways of passing the order on, for the layouts' buttons.
-    void sendOrder(bool share = false);
-    void exportOrder();
-    void sendToPylon();
-    void writeProducts();
-    void deleteScan();
+    // The ways of passing the order on, and the removal of a scan, for the
+    // layouts' buttons; nothing while another one runs.
+    enum class PageAction { send, share, exportFile, pylon, writeProducts, deleteScan };
+    void act(PageAction action);
     void pickDelivery();
 
     // After the product name of a row whose item is inactive: the pill and, when

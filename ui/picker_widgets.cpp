@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -78,6 +79,16 @@ QListWidget *pickerList(QWidget *parent)
     list->setMouseTracking(true);
     list->setItemDelegate(new TwoLineDelegate(list));
     return list;
+}
+
+void layOutPickerPage(QWidget *page, const SearchBar &bar, QListWidget *list)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar.bar);
+    layout->addWidget(list, 1);
+    page->setFocusProxy(bar.field);
 }
 
 void fillPickerList(QListWidget *list, const QList<PickerLine> &lines)

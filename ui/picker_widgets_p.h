@@ -24,6 +24,8 @@ struct PickerLine {
     QString subtitle;
 };
 QListWidget *pickerList(QWidget *parent);
+// The page: the bar above the list, the search field taking the focus.
+void layOutPickerPage(QWidget *page, const SearchBar &bar, QListWidget *list);
 // Replaces the entries; texts are shown as written.
 void fillPickerList(QListWidget *list, const QList<PickerLine> &lines);
 

@@ -187,7 +187,7 @@ TEST_F(OrderScreensTest, ThePageOfAnOpenOrderWithItsCheckDialog)
             page->setAttribute(Qt::WA_DontShowOnScreen);
             page->resize(1000, 640);
             page->show();
-            page->sendOrder();
+            page->act(ui::OrderPage::PageAction::send);
             return page;
         },
         data);

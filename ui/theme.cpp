@@ -197,7 +197,9 @@ QString styleSheetOf(Brightness brightness, bool dense)
                        " font-size: 9.4pt; color: %1; }")
             .arg(primary),
         QStringLiteral("QPushButton[flat=\"true\"] { border: none; background: transparent; padding: 6px 10px; }"),
-        QStringLiteral("*[bar=\"tinted\"] { background-color: %1; }").arg(cssColour(colors.surfaceContainer)),
+        // Cards are surface-container in the dark, so a tinted bar there is one step higher.
+        QStringLiteral("*[bar=\"tinted\"] { background-color: %1; }")
+            .arg(cssColour(brightness == Brightness::light ? colors.surfaceContainer : colors.surfaceContainerHigh)),
         QStringLiteral(
             "QTableView[picker=\"true\"] { border: 1px solid %1; border-top: none; border-bottom-left-radius: 10px;"
             " border-bottom-right-radius: 10px; background-color: %2;"

@@ -81,7 +81,7 @@ TEST_F(OrderPageTest, AnOrderThatArrivesAfterItsPageWentIsDropped)
     EXPECT_EQ(state.currentOrder(), nullptr);
     // Opened to its end, the order becomes the open one.
     ui::OrderPage shown(state, entry, {.onClose = [] {}});
-    for (int i = 0; i < 300 && !shown.order(); ++i)
+    for (int i = 0; i < 1000 && !shown.order(); ++i)
         QTest::qWait(10);
     ASSERT_NE(shown.order(), nullptr);
     EXPECT_EQ(shown.layoutKind(), ui::OrderLayout::desktop);

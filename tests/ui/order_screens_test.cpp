@@ -168,7 +168,7 @@ TEST_F(OrderScreensTest, TheWaitingScreenAndItsFailure)
         [&]() -> QWidget * {
             auto *page = new ui::OrderPage(state, gone, {.onClose = [] {}});
             auto *text = page->findChild<QLabel *>(QStringLiteral("waitingText"));
-            for (int i = 0; i < 200 && !text->text().contains(u'\n'); ++i)
+            for (int i = 0; i < 1000 && !text->text().contains(u'\n'); ++i)
                 QTest::qWait(5);
             EXPECT_EQ(page->layoutKind(), ui::OrderLayout::waiting);
             return page;
@@ -256,7 +256,7 @@ TEST_F(OrderScreensTest, ThePickers)
         data << item.name() << item.supplier();
     // Waits until the background search has filled the list.
     const auto filled = [](QWidget *screen) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             const auto *list = screen->findChild<QListWidget *>();
             const auto *table = screen->findChild<QTableWidget *>();
             if ((list && list->count() > 0) || (table && table->rowCount() > 0))

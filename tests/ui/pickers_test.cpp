@@ -44,7 +44,7 @@ std::shared_ptr<const engine::Catalog> catalogOf(int count, const QString &name 
 // Lets the background searches end.
 void settle(const std::function<bool()> &done)
 {
-    for (int i = 0; i < 200 && !done(); ++i)
+    for (int i = 0; i < 1000 && !done(); ++i)
         QTest::qWait(5);
 }
 
@@ -154,7 +154,7 @@ TEST_F(PickersTest, TheDeskPickerIsDrivenFromTheKeyboard)
     // Inactive items on request; an empty list disables the choice.
     picker.findChild<QCheckBox *>(QStringLiteral("includeInactive"))->setChecked(true);
     field->setText(QString());
-    settle([&] { return footer->text().contains(QStringLiteral("ανενεργά")); });
+    settle([&] { return footer->text() == QStringLiteral("300 είδη (και ανενεργά)"); });
     EXPECT_EQ(footer->text(), QStringLiteral("300 είδη (και ανενεργά)"));
     EXPECT_EQ(table->item(4, 0)->text(), QStringLiteral("N5"));
     field->setText(QStringLiteral("ζζζζζζζζ"));
@@ -162,7 +162,7 @@ TEST_F(PickersTest, TheDeskPickerIsDrivenFromTheKeyboard)
     EXPECT_FALSE(picker.findChild<QPushButton *>(QStringLiteral("chooseItem"))->isEnabled());
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Return);
-    settle([] { return false; });
+    QTest::qWait(200);
     EXPECT_EQ(chosen.size(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <cmath>
 #include <limits>
@@ -238,4 +239,25 @@ TEST_F(SharedPiecesTest, ASnackBelongsToTheWindowAndReplacesTheLastOne)
     delete page;
     EXPECT_EQ(ui::shownSnack(&window), QStringLiteral("<b>Στάλθηκε</b>"));
     EXPECT_EQ(window.findChildren<QLabel *>(QStringLiteral("snackText")).size(), 1);
+}
+
+TEST_F(SharedPiecesTest, HelpShowsAfterTheThemesRestAndCutTextsAfterALongerOne)
+{
+    QWidget window;
+    window.resize(400, 200);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    auto *help = new QPushButton(QStringLiteral("Ρυθμίσεις"), &window);
+    ui::tipped(help->text(), help);
+    auto *cut = new QLabel(&window);
+    ui::fullText(QStringLiteral("ΜΠΥΡΑ ΞΑΝΘΙΑ ΦΙΑΛΗ 330ML"), cut);
+    const auto ask = [](QWidget *widget) {
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    ask(cut);
+    EXPECT_FALSE(QToolTip::isVisible());
+    ask(help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    QToolTip::hideText();
 }

@@ -1,6 +1,7 @@
 #include "ui/mail_badges.h"
 #include "ui/meaning_colors.h"
 #include "ui/page_stack.h"
+#include "ui/pill.h"
 #include "ui/short_texts.h"
 #include "ui/snack_host.h"
 #include "ui/tooltips.h"
@@ -9,8 +10,10 @@
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -260,4 +263,33 @@ TEST_F(SharedPiecesTest, HelpShowsAfterTheThemesRestAndCutTextsAfterALongerOne)
     ask(help);
     EXPECT_TRUE(QToolTip::isVisible());
     QToolTip::hideText();
+}
+
+TEST_F(SharedPiecesTest, PillsAndAvatarsInBothThemes)
+{
+    for (const auto &[brightness, name] :
+         {std::pair{ui::Brightness::light, "badges_light"}, std::pair{ui::Brightness::dark, "badges_dark"}}) {
+        ui::applyTheme(ui::appTheme(brightness, true));
+        QWidget sheet;
+        auto *layout = new QHBoxLayout(&sheet);
+        const std::pair<const char *, ui::PillKind> pills[] = {{"στάλθηκε", ui::PillKind::ok},
+                                                               {"2 έλεγχος", ui::PillKind::warn},
+                                                               {"νέα", ui::PillKind::blue},
+                                                               {"όχι παραγγελία", ui::PillKind::grey},
+                                                               {"ανενεργό", ui::PillKind::red}};
+        for (const auto &[text, kind] : pills)
+            layout->addWidget(new ui::Pill(QString::fromUtf8(text), kind, &sheet));
+        const ui::AvatarLook looks[] = {
+            {ui::avatarColor(QStringLiteral("Κάβα Παράδειγμα")), ui::AvatarSymbol::initials, QStringLiteral("ΚΠ")},
+            {0xFF067647, ui::AvatarSymbol::sent, {}},
+            {ui::avatarColor(QStringLiteral("a")), ui::AvatarSymbol::microphone, {}},
+            {ui::avatarColor(QStringLiteral("b")), ui::AvatarSymbol::repeat, {}},
+            {ui::avatarColor(QStringLiteral("c")), ui::AvatarSymbol::chat, {}},
+            {ui::avatarColor(QStringLiteral("d")), ui::AvatarSymbol::camera, {}},
+        };
+        for (const ui::AvatarLook &look : looks)
+            layout->addWidget(new ui::MailAvatar(look, 40, &sheet));
+        EXPECT_FALSE(testsupport::saveScreenshot(sheet, QString::fromLatin1(name), {760, 64}).isEmpty());
+    }
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
 }

@@ -128,10 +128,9 @@ Reply<int> WindowDialog::open()
     coverWindow();
     show();
     raise();
-    QWidget *focus = m_initialFocus;
-    if (!focus && m_buttons->count() > 0)
-        focus = m_buttons->itemAt(m_buttons->count() - 1)->widget();
-    (focus ? focus : this)->setFocus(Qt::OtherFocusReason);
+    // No button has the focus at first, so that a key meant for the screen
+    // beneath never answers a warning.
+    (m_initialFocus ? m_initialFocus : static_cast<QWidget *>(this))->setFocus(Qt::OtherFocusReason);
     return m_reply;
 }
 

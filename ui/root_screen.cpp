@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "ui/home_page.h"
+#include "ui/page_stack.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,7 +23,8 @@ Brevanto::Brevanto(app::AppState &state, QWidget *parent) : QWidget(parent), m_s
     build();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new HomePage(m_state, this));
+    // Full pages (pickers, the phone's order page) are pushed over the home page.
+    layout->addWidget(new PageStack(new HomePage(m_state), this));
 }
 
 void Brevanto::build()

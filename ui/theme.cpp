@@ -45,6 +45,8 @@ constexpr ColorScheme darkScheme{
 constexpr QRgb lightPage = 0xFFF5F7FB;
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb tooltipBox = 0xFF1F2A37;
+constexpr QRgb snackBox = 0xFF2F3036;
+constexpr QRgb snackAction = 0xFFAFC6FF;
 constexpr int bodyTextPixels = 14;
 constexpr int tooltipDelayMs = 450;
 
@@ -115,6 +117,14 @@ QString cssColour(QRgb colour)
     return cssColour(QColor::fromRgba(colour));
 }
 
+// A highlighted row: the primary colour at 18 %.
+QColor highlightOf(QRgb primary)
+{
+    QColor colour = QColor::fromRgba(primary);
+    colour.setAlphaF(0.18f);
+    return colour;
+}
+
 // Shapes and spacing that a palette cannot carry. Screens opt into the roles
 // with dynamic properties: card="true", filled="true" (a filled button),
 // background="surface", tone="outline" or tone="error" (a label in that colour).
@@ -148,6 +158,8 @@ QString styleSheetOf(Brightness brightness, bool dense)
         QStringLiteral("QPushButton[filled=\"true\"] { border-color: %1; background-color: %1; color: %2; }")
             .arg(primary, cssColour(colors.onPrimary)),
         QStringLiteral("QPushButton:disabled { color: %1; }").arg(disabled),
+        QStringLiteral("QPushButton[filled=\"true\"]:disabled { border-color: %1; background-color: %1; color: %2; }")
+            .arg(cssColour(colors.surfaceContainerHigh), disabled),
         QStringLiteral("%1 { background-color: %2; border: 1px solid %3; border-radius: 10px; padding: %4px %5px;"
                        " selection-background-color: %6; selection-color: %7; }")
             .arg(inputs, card, line)
@@ -169,6 +181,40 @@ QString styleSheetOf(Brightness brightness, bool dense)
         QStringLiteral("*[background=\"surface\"] { background-color: %1; }").arg(cssColour(colors.surface)),
         QStringLiteral("QLabel[tone=\"outline\"] { color: %1; }").arg(cssColour(colors.outline)),
         QStringLiteral("QLabel[tone=\"error\"] { color: %1; font-weight: 600; }").arg(cssColour(colors.error)),
+        QStringLiteral("QLabel[role=\"title\"] { color: %1; font-size: 18px; font-weight: 700; }")
+            .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QFrame[dialog=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 20px; }")
+            .arg(card, line),
+        QStringLiteral("QFrame[snack=\"true\"] { background-color: %1; border-radius: 12px; }")
+            .arg(cssColour(snackBox)),
+        QStringLiteral("QFrame[snack=\"true\"] QLabel { color: %1; }").arg(cssColour(white)),
+        QStringLiteral("QPushButton[snackAction=\"true\"] { border: none; background: transparent; color: %1;"
+                       " padding: 6px 10px; }")
+            .arg(cssColour(snackAction)),
+        QStringLiteral("QPushButton[chip=\"true\"] { padding: 6px 12px; font-weight: 500; color: %1; }")
+            .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QPushButton[link=\"true\"] { border: none; background: transparent; padding: 0;"
+                       " font-size: 9.4pt; color: %1; }")
+            .arg(primary),
+        QStringLiteral("QPushButton[flat=\"true\"] { border: none; background: transparent; padding: 6px 10px; }"),
+        // Cards are surface-container in the dark, so a tinted bar there is one step higher.
+        QStringLiteral("*[bar=\"tinted\"] { background-color: %1; }")
+            .arg(cssColour(brightness == Brightness::light ? colors.surfaceContainer : colors.surfaceContainerHigh)),
+        QStringLiteral(
+            "QTableView[picker=\"true\"] { border: 1px solid %1; border-top: none; border-bottom-left-radius: 10px;"
+            " border-bottom-right-radius: 10px; background-color: %2;"
+            " selection-background-color: %3; selection-color: %4; }")
+            .arg(line, card, cssColour(highlightOf(colors.primary)), cssColour(colors.onSurface)),
+        QStringLiteral("QTableView[picker=\"true\"]::item { border-bottom: 1px solid %1; padding: 0 2px; }").arg(line),
+        QStringLiteral("QWidget#columnTitles { border: 1px solid %1; border-top-left-radius: 10px;"
+                       " border-top-right-radius: 10px; }")
+            .arg(line),
+        QStringLiteral("QLabel[role=\"columnTitle\"] { font-weight: 600; color: %1; }")
+            .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget > QWidget"
+                       " { background: transparent; }"),
+        QStringLiteral("QLineEdit[frameless=\"true\"], QLineEdit[frameless=\"true\"]:focus { border: none;"
+                       " background: transparent; padding: 6px 4px; font-size: 16px; }"),
     };
     return rules.join(u'\n');
 }

@@ -1,0 +1,303 @@
+// The order page's states, its dialogs, the pickers and the not-items dialog,
+// rendered in both themes and both languages; in English no Greek text of the
+// screens' own may be left.
+#include "ui/customer_picker.h"
+#include "ui/desk_item_picker.h"
+#include "ui/item_picker.h"
+#include "ui/not_items_dialog.h"
+#include "ui/order_dialogs.h"
+#include "ui/order_page.h"
+#include "ui/order_page_rules.h"
+#include "ui/theme.h"
+
+#include "engine/customers.h"
+#include "platform/errors.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/screenshot.h"
+#include "tests/ui/screen_fixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+using testsupport::runTask;
+
+// A reading by AI that holds until the test lets it go.
+QCoro::Task<mail::AiReading> heldReading(ui::Reply<bool> gate)
+{
+    co_await gate;
+    co_return mail::AiReading{};
+}
+
+// Every text the screen shows of its own, tooltips included.
+QStringList shownTexts(const QWidget &root)
+{
+    QStringList texts;
+    for (const QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            texts << label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            texts << button->text();
+        if (const auto *field = qobject_cast<const QLineEdit *>(widget))
+            texts << field->placeholderText();
+        if (const auto *field = qobject_cast<const QPlainTextEdit *>(widget))
+            texts << field->placeholderText();
+        QTextDocument tooltip;
+        tooltip.setHtml(widget->toolTip());
+        texts << tooltip.toPlainText();
+    }
+    return texts;
+}
+
+class OrderScreensTest : public testsupport::StateScreenTest {
+protected:
+    void SetUp() override
+    {
+        StateScreenTest::SetUp();
+        start({{"aiOcr", true}});
+        state.setTranscriber([this](QByteArray, bool) { return heldReading(m_gate); });
+        m_scanId = runTask(state.addScan(testsupport::pngOf({40, 40})));
+        runTask(state.setNotItem(QStringLiteral("Οδός Αθηνάς 5, Πειραιάς"), true));
+        runTask(state.setNotItem(QStringLiteral("Τηλ. 210 4111111"), true));
+    }
+    void TearDown() override
+    {
+        m_gate.resolve(true);
+        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+        StateScreenTest::TearDown();
+    }
+
+    mail::MailHeader scanHeader() const
+    {
+        for (const mail::MailHeader &header : state.scans()) {
+            if (header.id == m_scanId)
+                return header;
+        }
+        return {};
+    }
+
+    // An order with rows to check and a mail line that matched nothing.
+    std::shared_ptr<app::Order> sampleOrder() const
+    {
+        auto order = std::make_shared<app::Order>();
+        order->header = {QStringLiteral("m1"),    QStringLiteral("orders@kava.gr"), QStringLiteral("Kava Example"),
+                         QStringLiteral("Order"), QDateTime::currentDateTime(),     false};
+        order->customer = engine::Customer{QStringLiteral("30.001"), QStringLiteral("Kava Example S.A.")};
+        order->read.lines = {QStringLiteral("3 κιβ ζζζ ξξξ 330ml"), QStringLiteral("2 τεμ ψψψ ωωω 1L")};
+        engine::Row row;
+        row.src = QStringLiteral("1 κιβ νερό");
+        row.code = QStringLiteral("X1");
+        row.name = QStringLiteral("Water 500ml");
+        row.score = 75;
+        order->rows = {row, row};
+        order->rows[1].id = 2;
+        return order;
+    }
+
+    // Each screen in each theme and language: made afresh, shot, and in English
+    // searched for Greek left on it (data texts given apart).
+    void shootAll(const QString &name, QSize size, const std::function<QWidget *()> &make,
+                  const QStringList &dataTexts = {})
+    {
+        const std::pair<ui::Brightness, QString> themes[] = {{ui::Brightness::light, QStringLiteral("light")},
+                                                             {ui::Brightness::dark, QStringLiteral("dark")}};
+        for (const char16_t *language : {u"el", u"en"}) {
+            app::i18n::use(language);
+            for (const auto &[brightness, theme] : themes) {
+                ui::applyTheme(ui::appTheme(brightness, true));
+                std::unique_ptr<QWidget> screen(make());
+                const QString shot = name + u'_' + QString::fromUtf16(language) + u'_' + theme;
+                EXPECT_FALSE(testsupport::saveScreenshot(*screen, shot, size).isEmpty()) << shot.toStdString();
+                if (language == std::u16string_view(u"en"))
+                    expectNoGreek(*screen, dataTexts, shot);
+            }
+        }
+        app::i18n::use(u"el");
+    }
+
+    static void expectNoGreek(const QWidget &screen, const QStringList &dataTexts, const QString &shot)
+    {
+        static const QRegularExpression greek(QStringLiteral("[\\x{0370}-\\x{03FF}\\x{1F00}-\\x{1FFF}]"));
+        for (QString text : shownTexts(screen)) {
+            for (const QString &data : dataTexts)
+                text.remove(data);
+            EXPECT_FALSE(greek.match(text).hasMatch()) << shot.toStdString() << ": " << text.toStdString();
+        }
+    }
+
+    // A window with the dialog that make opens over it.
+    static QWidget *windowWith(QSize size, const std::function<void(QWidget *)> &make)
+    {
+        auto *window = new QWidget;
+        window->resize(size);
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        make(window);
+        return window;
+    }
+
+    ui::Reply<bool> m_gate;
+    QString m_scanId;
+};
+
+}  // namespace
+
+TEST_F(OrderScreensTest, TheWaitingScreenAndItsFailure)
+{
+    // The entry's title is the scan's own, named by the inbox.
+    const QStringList data{scanHeader().fromName};
+    shootAll(
+        QStringLiteral("order_waiting"), {900, 560},
+        [this]() -> QWidget * { return new ui::OrderPage(state, scanHeader(), {.onClose = [] {}}); }, data);
+    mail::MailHeader gone = scanHeader();
+    gone.id = QStringLiteral("scan:20990101_000000.jpg");
+    shootAll(
+        QStringLiteral("order_error"), {900, 560},
+        [&]() -> QWidget * {
+            auto *page = new ui::OrderPage(state, gone, {.onClose = [] {}});
+            auto *text = page->findChild<QLabel *>(QStringLiteral("waitingText"));
+            for (int i = 0; i < 1000 && !text->text().contains(u'\n'); ++i)
+                QTest::qWait(5);
+            EXPECT_EQ(page->layoutKind(), ui::OrderLayout::waiting);
+            return page;
+        },
+        data);
+}
+
+TEST_F(OrderScreensTest, ThePageOfAnOpenOrderWithItsCheckDialog)
+{
+    const std::shared_ptr<app::Order> order = sampleOrder();
+    const QStringList data{QStringLiteral("3 κιβ ζζζ ξξξ 330ml"), QStringLiteral("2 τεμ ψψψ ωωω 1L")};
+    shootAll(
+        QStringLiteral("order_check_dialog"), {1000, 640},
+        [&]() -> QWidget * {
+            auto *page = new ui::OrderPage(state, order->header, {.order = order, .onClose = [] {}});
+            page->setAttribute(Qt::WA_DontShowOnScreen);
+            page->resize(1000, 640);
+            page->show();
+            page->act(ui::OrderPage::PageAction::send);
+            return page;
+        },
+        data);
+}
+
+TEST_F(OrderScreensTest, TheDuplicateDialog)
+{
+    app::Duplicate duplicate;
+    duplicate.shared = 1;
+    duplicate.record.customer = QStringLiteral("Kava Example S.A.");
+    duplicate.record.source = QStringLiteral("Email");
+    duplicate.record.time = state.clock().now().addSecs(-3600);
+    for (int i = 1; i <= 6; ++i)
+        duplicate.record.items << app::StatItem{QString::number(i), QStringLiteral("Water %1").arg(i), QString(),
+                                                engine::unitBoxes, qint64(i)};
+    const std::shared_ptr<app::Order> order = sampleOrder();
+    shootAll(QStringLiteral("order_duplicate_dialog"), {1000, 640}, [&]() -> QWidget * {
+        return windowWith({1000, 640}, [&](QWidget *window) {
+            ui::duplicateDialog(window, ui::duplicateText(duplicate, *order, state.clock()))->open();
+        });
+    });
+}
+
+TEST_F(OrderScreensTest, TheTaxNumberProductsAndDeliveryDialogs)
+{
+    QString text;
+    QDate picked;
+    shootAll(QStringLiteral("order_tax_number_dialog"), {900, 560}, [&]() -> QWidget * {
+        return windowWith({900, 560}, [&](QWidget *window) {
+            ui::taxNumberDialog(window, QStringLiteral("Kava Example S.A."), &text)->open();
+        });
+    });
+    shootAll(QStringLiteral("order_products_dialog"), {900, 560}, [&]() -> QWidget * {
+        return windowWith({900, 560}, [&](QWidget *window) { ui::productsDialog(window, &text)->open(); });
+    });
+    shootAll(QStringLiteral("order_delivery_picker"), {900, 600}, [&]() -> QWidget * {
+        return windowWith({900, 600}, [&](QWidget *window) {
+            ui::deliveryDialog(window, ui::deliveryPicker(QDate(2026, 3, 10), QDate(2026, 3, 12)), &picked)->open();
+        });
+    });
+}
+
+TEST_F(OrderScreensTest, ThePickers)
+{
+    QList<engine::Item> items;
+    const std::tuple<const char *, const char *, const char *, const char *, double, bool> rows[] = {
+        {"B1001", "ΜΠΥΡΑ ΞΑΝΘΙΑ ΦΙΑΛΗ 330ML", "5201", "Ζυθοποιία Βορρά", 24, true},
+        {"B1002", "ΜΠΥΡΑ ΞΑΝΘΙΑ ΚΟΥΤΙ 500ML", "5202", "Ζυθοποιία Βορρά", 24, true},
+        {"B1003", "ΜΠΥΡΑ ΜΑΥΡΗ ΦΙΑΛΗ 330ML ΣΥΣΚΕΥΑΣΙΑ ΔΩΡΟΥ ΜΕ ΠΟΤΗΡΙ ΚΑΙ ΑΝΟΙΧΤΗΡΙ", "5203", "Μικροζυθοποιία Νότου",
+         12, true},
+        {"B1004", "ΜΠΥΡΑ ΧΩΡΙΣ ΑΛΚΟΟΛ 330ML", "", "Ζυθοποιία Βορρά", 0, false},
+        {"W2001", "ΝΕΡΟ ΦΥΣΙΚΟ ΜΕΤΑΛΛΙΚΟ 500ML", "7001", "Πηγές Ορεινές", 24, true},
+        {"W2002", "ΝΕΡΟ ΦΥΣΙΚΟ ΜΕΤΑΛΛΙΚΟ 1,5L", "7002", "Πηγές Ορεινές", 6, true},
+        {"W2003", "ΝΕΡΟ ΑΝΘΡΑΚΟΥΧΟ 330ML", "7003", "Πηγές Ορεινές", 0, true},
+    };
+    for (const auto &[code, name, aux, supplier, perBox, active] : rows)
+        items << engine::Item({.code = QString::fromUtf8(code),
+                               .name = QString::fromUtf8(name),
+                               .aux = QString::fromUtf8(aux),
+                               .supplier = QString::fromUtf8(supplier),
+                               .active = active,
+                               .piecesPerBox = perBox > 0 ? std::optional<double>(perBox) : std::nullopt});
+    const std::shared_ptr<const engine::Catalog> catalog = engine::Catalog::fromItems(items);
+    QStringList data;
+    for (const engine::Item &item : items)
+        data << item.name() << item.supplier();
+    // Waits until the background search has filled the list.
+    const auto filled = [](QWidget *screen) {
+        for (int i = 0; i < 1000; ++i) {
+            const auto *list = screen->findChild<QListWidget *>();
+            const auto *table = screen->findChild<QTableWidget *>();
+            if ((list && list->count() > 0) || (table && table->rowCount() > 0))
+                break;
+            QTest::qWait(5);
+        }
+        return screen;
+    };
+    shootAll(
+        QStringLiteral("item_picker"), {420, 720},
+        [&]() -> QWidget * { return filled(new ui::ItemPicker(catalog, QStringLiteral("νερό"))); }, data);
+    const QList<engine::Customer> customers{{QStringLiteral("30.001"), QStringLiteral("Kava Example S.A.")},
+                                            {QStringLiteral("30.002"), QStringLiteral("<b>x</b> Bar")},
+                                            {QString(), QStringLiteral("Cafe Without Code")}};
+    shootAll(QStringLiteral("customer_picker"), {420, 720}, [&]() -> QWidget * {
+        return new ui::CustomerPicker(customers, {},
+                                      app::i18n::tr(QStringLiteral("Ποιου πελάτη την προηγούμενη παραγγελία;")));
+    });
+    shootAll(
+        QStringLiteral("desk_item_picker"), {1100, 700},
+        [&]() -> QWidget * {
+            return filled(windowWith({1100, 700}, [&](QWidget *window) {
+                ui::DeskItemPicker::open(window, catalog, QStringLiteral("μπύρα"));
+                window->findChild<QCheckBox *>()->setChecked(true);
+            }));
+        },
+        data);
+}
+
+TEST_F(OrderScreensTest, TheNotItemsDialog)
+{
+    const QStringList data{QStringLiteral("οδος αθηνας 5 πειραιας"), QStringLiteral("τηλ 210 4111111")};
+    shootAll(
+        QStringLiteral("not_items_dialog"), {900, 600},
+        [&]() -> QWidget * {
+            return windowWith({900, 600}, [&](QWidget *window) { ui::showNotItems(window, state); });
+        },
+        data);
+    runTask(state.setNotItem(QStringLiteral("Οδός Αθηνάς 5, Πειραιάς"), false));
+    runTask(state.setNotItem(QStringLiteral("Τηλ. 210 4111111"), false));
+    shootAll(QStringLiteral("not_items_dialog_empty"), {900, 600}, [&]() -> QWidget * {
+        return windowWith({900, 600}, [&](QWidget *window) { ui::showNotItems(window, state); });
+    });
+}

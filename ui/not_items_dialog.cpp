@@ -1,0 +1,107 @@
+#include "ui/not_items_dialog.h"
+
+#include "app/app_state.h"
+#include "app/translation.h"
+#include "platform/background.h"
+#include "ui/picker_rules.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr QSize contentSize{520, 360};
+
+// The list, read afresh from the state at every rebuild.
+class NotItemsList final : public QStackedWidget {
+public:
+    NotItemsList(app::AppState &state, WindowDialog *dialog)
+        : QStackedWidget(dialog->card())
+        , m_state(state)
+        , m_dialog(dialog)
+        , m_empty(new QLabel(this))
+        , m_scroll(new QScrollArea(this))
+    {
+        setObjectName(QStringLiteral("notItemsList"));
+        setFixedSize(contentSize);
+        m_empty->setObjectName(QStringLiteral("notItemsEmpty"));
+        m_empty->setAlignment(Qt::AlignCenter);
+        m_empty->setWordWrap(true);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setProperty("plain", true);
+        addWidget(m_empty);
+        addWidget(m_scroll);
+        rebuild();
+    }
+
+    void rebuild()
+    {
+        const QList<NotItemEntry> entries = notItemEntries(m_state.notItems());
+        m_dialog->setTitle(notItemsTitle(entries.size()));
+        m_empty->setText(notItemsEmptyText());
+        auto *rows = new QWidget;
+        auto *layout = new QVBoxLayout(rows);
+        layout->setContentsMargins(0, 0, 8, 0);
+        layout->setSpacing(0);
+        for (const NotItemEntry &entry : entries) {
+            auto *row = new QWidget(rows);
+            auto *text = new QLabel(entry.shown, row);
+            text->setObjectName(QStringLiteral("notItemText"));
+            text->setTextFormat(Qt::PlainText);
+            auto *remove = new QPushButton(app::i18n::tr(QStringLiteral("Αφαίρεση")), row);
+            remove->setObjectName(QStringLiteral("removeNotItem"));
+            remove->setProperty("flat", true);
+            tipped(QStringLiteral("Αφαίρεση"), remove);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(4, 0, 0, 0);
+            line->addWidget(text, 1);
+            line->addWidget(remove);
+            layout->addWidget(row);
+            connect(remove, &QPushButton::clicked, this,
+                    [this, key = entry.key] { platform::runInBackground(unmark(key)); });
+        }
+        layout->addStretch(1);
+        m_scroll->setWidget(rows);
+        setCurrentWidget(entries.isEmpty() ? static_cast<QWidget *>(m_empty) : m_scroll);
+    }
+
+private:
+    QCoro::Task<> unmark(QString key)
+    {
+        const QPointer<NotItemsList> self(this);
+        QCoro::Task<> unmarking = m_state.setNotItem(key, false);
+        co_await std::move(unmarking);
+        if (self)
+            rebuild();
+    }
+
+    app::AppState &m_state;
+    WindowDialog *m_dialog;
+    QLabel *m_empty;
+    QScrollArea *m_scroll;
+};
+
+}  // namespace
+
+QCoro::Task<> showNotItems(QWidget *context, app::AppState &state)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(QStringLiteral("notItemsDialog"));
+    dialog->setCardWidth(contentSize.width() + 48);
+    dialog->setContent(new NotItemsList(state, dialog));
+    dialog->addButton(QStringLiteral("Κλείσιμο"), 0);
+    const Reply<int> reply = dialog->open();
+    co_await reply;
+}
+
+}  // namespace ui

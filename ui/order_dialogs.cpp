@@ -1,0 +1,129 @@
+#include "ui/order_dialogs.h"
+
+#include "app/translation.h"
+#include "ui/order_page_rules.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int checkDialogWidth = 520;
+constexpr QRgb duplicateIconColor = 0xFFEF6C00;
+constexpr int productsFieldWidth = 560;
+constexpr int cardMargins = 48;
+
+WindowDialog *question(QWidget *context, const QString &objectName, const QString &title, const QString &text,
+                       const QString &noLabel, const QString &yesLabel)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(objectName);
+    dialog->setTitle(title);
+    dialog->setText(text);
+    dialog->addButton(noLabel, dialogNo);
+    dialog->addButton(yesLabel, dialogYes, true);
+    return dialog;
+}
+
+}  // namespace
+
+WindowDialog *checkDialog(QWidget *context, const QString &title, const QString &text)
+{
+    WindowDialog *dialog = question(context, QStringLiteral("checkDialog"), title, text, QStringLiteral("Έλεγχος"),
+                                    QStringLiteral("Συνέχεια"));
+    dialog->setCardWidth(checkDialogWidth);
+    return dialog;
+}
+
+WindowDialog *duplicateDialog(QWidget *context, const QString &text)
+{
+    WindowDialog *dialog = question(context, QStringLiteral("duplicateDialog"),
+                                    app::i18n::tr(QStringLiteral("Μοιάζει με παραγγελία που έχει σταλεί")), text,
+                                    QStringLiteral("Άκυρο"), QStringLiteral("Αποστολή κι έτσι"));
+    dialog->setTitleIcon(duplicateIconColor);
+    dialog->setCardWidth(checkDialogWidth);
+    return dialog;
+}
+
+WindowDialog *deleteScanDialog(QWidget *context)
+{
+    return question(context, QStringLiteral("deleteScanDialog"), app::i18n::tr(QStringLiteral("Διαγραφή")),
+                    app::i18n::tr(QStringLiteral("Να σβηστεί αυτή η φωτογραφία/μήνυμα από την εφαρμογή;\n\nΟι "
+                                                 "διορθώσεις που έχει μάθει η εφαρμογή δεν χάνονται.")),
+                    QStringLiteral("Άκυρο"), QStringLiteral("Διαγραφή"));
+}
+
+WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QString *text)
+{
+    WindowDialog *dialog =
+        question(context, QStringLiteral("taxNumberDialog"), app::i18n::tr(QStringLiteral("ΑΦΜ πελάτη")), QString(),
+                 QStringLiteral("Άκυρο"), QStringLiteral("OK"));
+    auto *content = new QWidget(dialog->card());
+    auto *label = new QLabel(app::i18n::tr(QStringLiteral("ΑΦΜ")), content);
+    auto *field = new QLineEdit(content);
+    field->setObjectName(QStringLiteral("taxNumberField"));
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto *hint = new QLabel(content);
+    hint->setObjectName(QStringLiteral("taxNumberHint"));
+    hint->setTextFormat(Qt::PlainText);
+    hint->setProperty("tone", QStringLiteral("outline"));
+    hint->setWordWrap(true);
+    hint->setText(app::i18n::trf(QStringLiteral("Το Pylon βρίσκει τον πελάτη «{0}» από το ΑΦΜ"), customerName));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    layout->addWidget(hint);
+    dialog->setContent(content);
+    dialog->setInitialFocus(field);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->answer(dialogYes); });
+    QObject::connect(dialog, &WindowDialog::answered, dialog, [field, text] { *text = field->text(); });
+    return dialog;
+}
+
+WindowDialog *productsDialog(QWidget *context, QString *text)
+{
+    WindowDialog *dialog =
+        question(context, QStringLiteral("productsDialog"), app::i18n::tr(QStringLiteral("Γράψε τα προϊόντα")),
+                 QString(), QStringLiteral("Ακύρωση"), QStringLiteral("Αντιστοίχιση με κατάλογο"));
+    auto *field = new QPlainTextEdit(dialog->card());
+    field->setObjectName(QStringLiteral("productsField"));
+    field->setPlaceholderText(
+        app::i18n::tr(QStringLiteral("Ένα προϊόν ανά γραμμή, με ποσότητα.\nπ.χ. 2 κιβώτια νερό 500ml")));
+    const int line = field->fontMetrics().lineSpacing();
+    field->setMinimumHeight(5 * line + 32);
+    field->setMaximumHeight(10 * line + 32);
+    dialog->setContent(field);
+    dialog->setCardWidth(productsFieldWidth + cardMargins);
+    dialog->setInitialFocus(field);
+    QObject::connect(dialog, &WindowDialog::answered, dialog, [field, text] { *text = field->toPlainText(); });
+    return dialog;
+}
+
+WindowDialog *deliveryDialog(QWidget *context, const DeliveryPicker &setup, QDate *picked)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(QStringLiteral("deliveryPicker"));
+    dialog->setTitle(app::i18n::tr(QStringLiteral("Ημερομηνία παράδοσης")));
+    auto *calendar = new QCalendarWidget(dialog->card());
+    calendar->setObjectName(QStringLiteral("deliveryCalendar"));
+    calendar->setDateRange(setup.first, setup.last);
+    calendar->setSelectedDate(setup.initial);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    dialog->setContent(calendar);
+    dialog->setCardWidth(400);
+    dialog->setInitialFocus(calendar);
+    dialog->addButton(setup.cancelLabel, dialogNo);
+    dialog->addButton(QStringLiteral("OK"), dialogYes, true);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, [dialog] { dialog->answer(dialogYes); });
+    QObject::connect(dialog, &WindowDialog::answered, dialog,
+                     [calendar, picked] { *picked = calendar->selectedDate(); });
+    return dialog;
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+// The order page's dialogs, each opened over the context's window. The answer
+// is the button's value (0 for the left one, 1 for the filled one), none when
+// dismissed; the fields' texts are read before the dialog goes.
+#include "ui/window_dialog.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ui {
+
+struct DeliveryPicker;
+
+inline constexpr int dialogNo = 0;
+inline constexpr int dialogYes = 1;
+
+WindowDialog *checkDialog(QWidget *context, const QString &title, const QString &text);
+WindowDialog *duplicateDialog(QWidget *context, const QString &text);
+WindowDialog *deleteScanDialog(QWidget *context);
+
+// A dialog with a text field whose text is kept in *text when it is answered.
+WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QString *text);
+WindowDialog *productsDialog(QWidget *context, QString *text);
+// The date shown when it is answered is kept in *picked.
+WindowDialog *deliveryDialog(QWidget *context, const DeliveryPicker &setup, QDate *picked);
+
+}  // namespace ui

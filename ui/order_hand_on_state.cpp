@@ -1,0 +1,94 @@
+#include "ui/order_hand_on_state_p.h"
+
+#include "platform/errors.h"
+#include "ui/order_page_rules.h"
+#include "ui/screen_slots.h"
+
+namespace ui {
+
+namespace {
+
+// The slot's own operation, or a refusal when it is still empty.
+template <typename Slot>
+const Slot &filled(const Slot &slot)
+{
+    if (!slot)
+        throw platform::AppError(QStringLiteral("Η λειτουργία δεν είναι ακόμα διαθέσιμη."));
+    return slot;
+}
+
+}  // namespace
+
+QString StateHandOn::officeEmail() const
+{
+    return m_state.settings().officeEmail;
+}
+
+bool StateHandOn::demoMode() const
+{
+    return m_state.demoMode();
+}
+
+int StateHandOn::inactiveRows(const app::Order &order) const
+{
+    return int(std::count_if(order.rows.cbegin(), order.rows.cend(),
+                             [this](const engine::Row &row) { return m_state.isInactive(row); }));
+}
+
+QStringList StateHandOn::missedLines(const app::Order &order) const
+{
+    return ui::missedLines(order, [this](const QString &line) { return m_state.looksMissing(line); });
+}
+
+QCoro::Task<std::optional<app::Duplicate>> StateHandOn::duplicateFor(std::shared_ptr<const app::Order> order)
+{
+    return m_state.duplicateFor(std::move(order));
+}
+
+QCoro::Task<app::SendOutcome> StateHandOn::send(std::shared_ptr<const app::Order> order, app::SendWay way)
+{
+    return m_state.send(std::move(order), way, m_services);
+}
+
+std::optional<QString> StateHandOn::lastSendError() const
+{
+    return m_state.lastSendError();
+}
+
+QString StateHandOn::lastExportPath() const
+{
+    return m_state.lastExportPath();
+}
+
+QString StateHandOn::afmOf(const app::Order &order) const
+{
+    return m_state.afmOf(order);
+}
+
+bool StateHandOn::pylonRelayMode() const
+{
+    const PylonLink &pylon = screenSlots().pylon;
+    return pylon.relayMode && pylon.relayMode(m_state);
+}
+
+QCoro::Task<QString> StateHandOn::sendPylon(std::shared_ptr<const app::Order> order, QString taxNumber)
+{
+    return filled(screenSlots().pylon.send)(m_state, std::move(order), std::move(taxNumber));
+}
+
+QCoro::Task<> StateHandOn::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)
+{
+    return filled(screenSlots().writeHandOffProducts)(m_state, std::move(order), std::move(text));
+}
+
+QCoro::Task<> StateHandOn::deleteScan(QString id)
+{
+    return m_state.deleteScan(std::move(id));
+}
+
+const platform::Clock &StateHandOn::clock() const
+{
+    return m_state.clock();
+}
+
+}  // namespace ui

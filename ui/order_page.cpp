@@ -1,0 +1,452 @@
+#include "ui/order_page.h"
+
+#include "app/error_text.h"
+#include "app/translation.h"
+#include "engine/catalog.h"
+#include "platform/background.h"
+#include "ui/order_dialogs.h"
+#include "ui/order_hand_on_state_p.h"
+#include "ui/page_stack.h"
+#include "ui/pill.h"
+#include "ui/screen_slots.h"
+#include "ui/snack_host.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QLabel *plainLabel(QWidget *parent, const QString &objectName)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton *actionButton(QWidget *parent, const QString &objectName, bool filled = false)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setProperty("filled", filled);
+    return button;
+}
+
+// The chips' icons, 18 across, drawn in the colour of the chip's text.
+QIcon paintedIcon(const QColor &color, const std::function<void(QPainter &)> &draw)
+{
+    QPixmap icon(QSize(18, 18) * 2);
+    icon.setDevicePixelRatio(2);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    draw(painter);
+    return QIcon(icon);
+}
+
+QIcon truckIcon(const QColor &color)
+{
+    return paintedIcon(color, [&color](QPainter &painter) {
+        painter.drawRect(QRectF(1.5, 4, 9.5, 7.5));
+        const QPointF cab[] = {{11, 6.5}, {14.5, 6.5}, {16.5, 9}, {16.5, 11.5}, {11, 11.5}};
+        painter.drawPolyline(cab, 5);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(5, 13.5), 1.8, 1.8);
+        painter.drawEllipse(QPointF(13.5, 13.5), 1.8, 1.8);
+    });
+}
+
+QIcon historyIcon(const QColor &color)
+{
+    return paintedIcon(color, [](QPainter &painter) {
+        painter.drawArc(QRectF(2, 2, 14, 14), 120 * 16, 300 * 16);
+        painter.drawLine(QPointF(9, 5.5), QPointF(9, 9));
+        painter.drawLine(QPointF(9, 9), QPointF(11.5, 10.5));
+        const QPointF head[] = {{1.5, 4}, {3.2, 6.6}, {5.8, 5}};
+        painter.drawPolyline(head, 3);
+    });
+}
+
+QPushButton *chip(QWidget *parent, const QString &objectName)
+{
+    auto *button = actionButton(parent, objectName);
+    button->setProperty("chip", true);
+    button->setIconSize(QSize(18, 18));
+    return button;
+}
+
+}  // namespace
+
+OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_mail(std::move(mail))
+    , m_host(std::move(host))
+    , m_stateView(std::make_unique<StateHandOn>(state, m_host.services))
+    , m_stack(new QStackedLayout(this))
+{
+    auto *waiting = new QWidget(this);
+    waiting->setObjectName(QStringLiteral("orderWaiting"));
+    m_waitingTitle = plainLabel(waiting, QStringLiteral("waitingTitle"));
+    m_waitingTitle->setProperty("role", QStringLiteral("title"));
+    auto *progress = new QProgressBar(waiting);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(220);
+    m_progress = progress;
+    m_waitingText = plainLabel(waiting, QStringLiteral("waitingText"));
+    m_waitingText->setAlignment(Qt::AlignCenter);
+    m_waitingText->setWordWrap(true);
+    auto *waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->setContentsMargins(20, 16, 20, 16);
+    waitingLayout->addWidget(m_waitingTitle);
+    waitingLayout->addStretch(1);
+    waitingLayout->addWidget(m_progress, 0, Qt::AlignHCenter);
+    waitingLayout->addSpacing(14);
+    waitingLayout->addWidget(m_waitingText);
+    waitingLayout->addStretch(1);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("orderBody"));
+    m_orderTitle = plainLabel(m_body, QStringLiteral("orderTitle"));
+    m_orderTitle->setProperty("role", QStringLiteral("title"));
+    m_delivery = chip(m_body, QStringLiteral("deliveryChip"));
+    m_history = chip(m_body, QStringLiteral("historyChip"));
+    m_send = actionButton(m_body, QStringLiteral("sendButton"), true);
+    m_export = actionButton(m_body, QStringLiteral("exportButton"));
+    m_pylon = actionButton(m_body, QStringLiteral("pylonButton"));
+    m_writeProducts = actionButton(m_body, QStringLiteral("writeProductsButton"));
+    m_deleteScan = actionButton(m_body, QStringLiteral("deleteScanButton"));
+    auto *chips = new QHBoxLayout;
+    chips->addWidget(m_delivery);
+    chips->addWidget(m_history);
+    chips->addStretch(1);
+    auto *actions = new QHBoxLayout;
+    for (QPushButton *button : {m_send, m_export, m_pylon, m_writeProducts})
+        actions->addWidget(button);
+    actions->addStretch(1);
+    actions->addWidget(m_deleteScan);
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(20, 16, 20, 16);
+    bodyLayout->setSpacing(12);
+    bodyLayout->addWidget(m_orderTitle);
+    bodyLayout->addLayout(chips);
+    bodyLayout->addStretch(1);
+    bodyLayout->addLayout(actions);
+    m_stack->addWidget(waiting);
+    m_stack->addWidget(m_body);
+
+    connect(m_delivery, &QPushButton::clicked, this, &OrderPage::pickDelivery);
+    connect(m_history, &QPushButton::clicked, this, [this] {
+        if (m_order && m_order->customer && screenSlots().customerHistory)
+            screenSlots().customerHistory(this, m_state, m_order->customer->name, m_order->customer->code);
+    });
+    const std::pair<QPushButton *, PageAction> buttonActions[] = {
+        {m_send, PageAction::send},
+        {m_export, PageAction::exportFile},
+        {m_pylon, PageAction::pylon},
+        {m_writeProducts, PageAction::writeProducts},
+        {m_deleteScan, PageAction::deleteScan},
+    };
+    for (const auto &[button, action] : buttonActions) {
+        const PageAction pressed = action;
+        connect(button, &QPushButton::clicked, this, [this, pressed] { act(pressed); });
+    }
+    connect(&m_state, &app::AppState::changed, this, &OrderPage::refresh);
+    connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &OrderPage::refresh);
+
+    if (m_host.order)
+        showOrder(m_host.order);
+    else
+        platform::runInBackground(openEntry());
+    refresh();
+}
+
+OrderPage::~OrderPage()
+{
+    if (!clearsOpenOrder(m_state.currentOrder(), m_order))
+        return;
+    m_state.setCurrentOrder(nullptr);
+    if (desk())
+        m_state.notify();
+}
+
+OrderLayout OrderPage::layoutKind() const
+{
+    return orderLayout(m_order != nullptr, bool(m_host.onClose), m_host.embedded);
+}
+
+bool OrderPage::desk() const
+{
+    return m_host.onClose && !m_host.embedded;
+}
+
+bool OrderPage::tradeloomOrder() const
+{
+    return m_mail.id.startsWith(QLatin1String("scan:tradeloom_"));
+}
+
+QCoro::Task<> OrderPage::openEntry()
+{
+    const QPointer<OrderPage> self(this);
+    const QPointer<app::AppState> state(&m_state);
+    std::shared_ptr<app::Order> order;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::shared_ptr<app::Order>> opening = m_state.open(m_mail);
+        order = co_await std::move(opening);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!self) {
+        // Nobody shows it: it must not stay the open order.
+        if (state && order && state->currentOrder() == order)
+            state->setCurrentOrder(nullptr);
+        co_return;
+    }
+    if (!order) {
+        m_error = failure;
+        refresh();
+        co_return;
+    }
+    showOrder(std::move(order));
+}
+
+void OrderPage::showOrder(std::shared_ptr<app::Order> order)
+{
+    m_order = std::move(order);
+    m_state.setCurrentOrder(m_order);
+    m_handOn = new OrderHandOn(m_order, *this, *m_stateView, this);
+    pageChanged();
+}
+
+void OrderPage::pageChanged()
+{
+    refresh();
+    if (desk())
+        m_state.notify();
+}
+
+void OrderPage::refresh()
+{
+    if (!m_order) {
+        m_waitingTitle->setText(waitingTitle(m_mail));
+        m_progress->setVisible(!m_error);
+        m_waitingText->setText(waitingText(m_error));
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    m_orderTitle->setText(m_order->customer ? m_order->customer->name : waitingTitle(m_mail));
+    const QColor chipText = palette().color(QPalette::ButtonText);
+    m_delivery->setIcon(truckIcon(chipText));
+    m_delivery->setText(deliveryLabel(m_order->delivery));
+    setPlainToolTip(m_delivery, deliveryTooltip(m_order->delivery, m_order->deliveryText));
+    m_history->setIcon(historyIcon(chipText));
+    m_history->setText(app::i18n::tr(QStringLiteral("Ιστορικό πελάτη")));
+    tipped(QStringLiteral("Ιστορικό πελάτη"), m_history);
+    m_history->setVisible(bool(screenSlots().customerHistory));
+    m_history->setEnabled(m_order->customer.has_value());
+
+    const bool idle = !busy();
+    const std::pair<QPushButton *, QString> actions[] = {
+        {m_send, QStringLiteral("Αποστολή Excel στο γραφείο")},
+        {m_export, QStringLiteral("Εξαγωγή Excel")},
+        {m_pylon, QStringLiteral("Στο Pylon")},
+        {m_writeProducts, QStringLiteral("Γράψε τα προϊόντα")},
+        {m_deleteScan, QStringLiteral("Διαγραφή σάρωσης")},
+    };
+    for (const auto &[button, label] : actions) {
+        button->setText(app::i18n::tr(label));
+        tipped(label, button);
+        button->setEnabled(idle);
+    }
+    m_pylon->setVisible(screenSlots().pylon.offered(m_state));
+    m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
+    m_deleteScan->setVisible(app::AppState::isScan(m_mail.id));
+    m_stack->setCurrentIndex(1);
+}
+
+void OrderPage::act(PageAction action)
+{
+    if (!m_handOn)
+        return;
+    switch (action) {
+    case PageAction::send:
+        platform::runInBackground(m_handOn->send());
+        return;
+    case PageAction::share:
+        platform::runInBackground(m_handOn->send(true));
+        return;
+    case PageAction::exportFile:
+        platform::runInBackground(m_handOn->exportFile());
+        return;
+    case PageAction::pylon:
+        platform::runInBackground(m_handOn->sendPylon());
+        return;
+    case PageAction::writeProducts:
+        platform::runInBackground(m_handOn->addWrittenProducts());
+        return;
+    case PageAction::deleteScan:
+        platform::runInBackground(m_handOn->deleteScan());
+        return;
+    }
+}
+
+void OrderPage::pickDelivery()
+{
+    if (m_order)
+        platform::runInBackground(runPickDelivery());
+}
+
+QCoro::Task<> OrderPage::runPickDelivery()
+{
+    const QPointer<OrderPage> self(this);
+    const std::shared_ptr<app::Order> order = m_order;
+    QDate picked;
+    const Reply<int> reply =
+        deliveryDialog(this, deliveryPicker(m_state.clock().today(), order->delivery), &picked)->open();
+    const std::optional<int> answer = co_await reply;
+    if (!self)
+        co_return;
+    const DeliveryAnswer kind = !answer                ? DeliveryAnswer::dismissed
+                                : *answer == dialogYes ? DeliveryAnswer::picked
+                                                       : DeliveryAnswer::cleared;
+    const auto change = deliveryAfter(order->delivery, kind, picked);
+    if (!change)
+        co_return;
+    order->delivery = *change;
+    order->deliveryText.clear();
+    pageChanged();
+}
+
+QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
+{
+    auto *badge = new QWidget(parent);
+    badge->setObjectName(QStringLiteral("inactiveBadge"));
+    auto *layout = new QHBoxLayout(badge);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *pill = new Pill(app::i18n::tr(QStringLiteral("ανενεργό")), PillKind::red, badge);
+    setPlainToolTip(pill, inactiveTooltip());
+    layout->addWidget(pill);
+    const engine::Item *alternative = m_state.catalog() ? m_state.catalog()->activeAlternative(row.code) : nullptr;
+    if (alternative) {
+        auto *link = new QPushButton(alternativeLink(*alternative), badge);
+        link->setObjectName(QStringLiteral("alternativeLink"));
+        link->setProperty("link", true);
+        link->setCursor(Qt::PointingHandCursor);
+        setPlainToolTip(link, alternativeTooltip(*alternative));
+        connect(link, &QPushButton::clicked, this, [this, id = row.id, code = alternative->code()] {
+            platform::runInBackground(takeAlternativeOf(id, code));
+        });
+        layout->addWidget(link);
+    }
+    layout->addStretch(1);
+    return badge;
+}
+
+QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)
+{
+    const QPointer<OrderPage> self(this);
+    const std::shared_ptr<app::Order> order = m_order;
+    const std::shared_ptr<const engine::Catalog> catalog = m_state.catalog();
+    const engine::Item *alternative = catalog ? catalog->byCode(code) : nullptr;
+    const auto row = std::find_if(order->rows.begin(), order->rows.end(),
+                                  [rowId](const engine::Row &candidate) { return candidate.id == rowId; });
+    if (!alternative || row == order->rows.end())
+        co_return;
+    takeAlternative(*row, *alternative);
+    m_state.fillTotals(*row);
+    const engine::Row learnt = *row;
+    pageChanged();
+    QString failure;
+    try {
+        QCoro::Task<> learning = m_state.learn(*order, learnt);
+        co_await std::move(learning);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (self && !failure.isEmpty())
+        showSnack(this, QStringLiteral("✖ ") + failure);
+}
+
+QCoro::Task<bool> OrderPage::confirmChecks(QString title, QString text)
+{
+    const Reply<int> reply = checkDialog(this, title, text)->open();
+    const std::optional<int> answer = co_await reply;
+    co_return answer == dialogYes;
+}
+
+QCoro::Task<bool> OrderPage::confirmDuplicate(QString text)
+{
+    const Reply<int> reply = duplicateDialog(this, text)->open();
+    const std::optional<int> answer = co_await reply;
+    co_return answer == dialogYes;
+}
+
+QCoro::Task<> OrderPage::info(QString title, QString text)
+{
+    return showInfo(this, std::move(title), std::move(text));
+}
+
+void OrderPage::snack(QString text)
+{
+    showSnack(this, text);
+}
+
+QCoro::Task<std::optional<QString>> OrderPage::askTaxNumber(QString customerName)
+{
+    QString text;
+    const Reply<int> reply = taxNumberDialog(this, customerName, &text)->open();
+    const std::optional<int> answer = co_await reply;
+    if (answer != dialogYes)
+        co_return std::nullopt;
+    co_return text;
+}
+
+QCoro::Task<std::optional<QString>> OrderPage::askProducts()
+{
+    QString text;
+    const Reply<int> reply = productsDialog(this, &text)->open();
+    const std::optional<int> answer = co_await reply;
+    if (answer != dialogYes)
+        co_return std::nullopt;
+    co_return text;
+}
+
+QCoro::Task<bool> OrderPage::confirmDeleteScan()
+{
+    const Reply<int> reply = deleteScanDialog(this)->open();
+    const std::optional<int> answer = co_await reply;
+    co_return answer == dialogYes;
+}
+
+void OrderPage::status(QString text)
+{
+    if (m_host.onStatus)
+        m_host.onStatus(std::move(text));
+}
+
+void OrderPage::close()
+{
+    if (m_host.onClose) {
+        m_host.onClose();
+        return;
+    }
+    if (PageStack *stack = PageStack::of(this))
+        stack->pop(this);
+}
+
+}  // namespace ui

@@ -1,0 +1,101 @@
+#pragma once
+
+// The page of one inbox entry as an order: it opens the entry, keeps the order
+// as the state's open order while it is shown, and passes it on after its checks.
+#include "app/app_state.h"
+#include "ui/order_hand_on.h"
+#include "ui/order_page_rules.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace engine {
+struct Row;
+}
+
+namespace ui {
+
+class StateHandOn;
+
+class OrderPage final : public QWidget, private HandOnScreen {
+    Q_OBJECT
+
+public:
+    struct Host {
+        std::shared_ptr<app::Order> order;  // shown at once instead of opening the entry
+        std::function<void()> onClose;
+        std::function<void(QString)> onStatus;
+        bool embedded = false;
+        app::HandOnServices services;
+    };
+
+    OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWidget *parent = nullptr);
+    ~OrderPage() override;
+
+    OrderLayout layoutKind() const;
+    const std::shared_ptr<app::Order> &order() const { return m_order; }
+    bool busy() const { return m_handOn && m_handOn->busy(); }
+
+    // The ways of passing the order on, and the removal of a scan, for the
+    // layouts' buttons; nothing while another one runs.
+    enum class PageAction { send, share, exportFile, pylon, writeProducts, deleteScan };
+    void act(PageAction action);
+    void pickDelivery();
+
+    // After the product name of a row whose item is inactive: the pill and, when
+    // the catalog has one, the link to the active alternative.
+    QWidget *inactiveBadge(const engine::Row &row, QWidget *parent);
+
+private:
+    QCoro::Task<> openEntry();
+    QCoro::Task<> runPickDelivery();
+    QCoro::Task<> takeAlternativeOf(quint64 rowId, QString code);
+    void showOrder(std::shared_ptr<app::Order> order);
+    // A change of the page's own: rebuilds, and the desktop window follows.
+    void pageChanged();
+    void refresh();
+    bool desk() const;
+    bool tradeloomOrder() const;
+
+    // HandOnScreen
+    QCoro::Task<bool> confirmChecks(QString title, QString text) override;
+    QCoro::Task<bool> confirmDuplicate(QString text) override;
+    QCoro::Task<> info(QString title, QString text) override;
+    void snack(QString text) override;
+    QCoro::Task<std::optional<QString>> askTaxNumber(QString customerName) override;
+    QCoro::Task<std::optional<QString>> askProducts() override;
+    QCoro::Task<bool> confirmDeleteScan() override;
+    void status(QString text) override;
+    void close() override;
+    void changed() override { pageChanged(); }
+
+    app::AppState &m_state;
+    mail::MailHeader m_mail;
+    Host m_host;
+    std::shared_ptr<app::Order> m_order;
+    std::optional<QString> m_error;
+    std::unique_ptr<StateHandOn> m_stateView;
+    OrderHandOn *m_handOn = nullptr;
+
+    QStackedLayout *m_stack;
+    QLabel *m_waitingTitle;
+    QWidget *m_progress;
+    QLabel *m_waitingText;
+    QWidget *m_body;
+    QLabel *m_orderTitle;
+    QPushButton *m_delivery;
+    QPushButton *m_history;
+    QPushButton *m_send;
+    QPushButton *m_export;
+    QPushButton *m_pylon;
+    QPushButton *m_writeProducts;
+    QPushButton *m_deleteScan;
+};
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+#include "ui/snack_host.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+constexpr const char *snackName = "snackMessage";
+constexpr int snackMargin = 16;
+constexpr int snackMaxWidth = 560;
+
+class Snack final : public QFrame {
+public:
+    Snack(QWidget *window, const QString &text, std::optional<SnackAction> action) : QFrame(window)
+    {
+        setObjectName(QLatin1String(snackName));
+        setProperty("snack", true);
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("snackText"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 12, 12, 12);
+        layout->addWidget(label, 1);
+        if (action) {
+            auto *button = new QPushButton(action->label, this);
+            button->setProperty("snackAction", true);
+            connect(button, &QPushButton::clicked, this, [this, run = action->run] {
+                deleteLater();
+                if (run)
+                    run();
+            });
+            layout->addWidget(button);
+        }
+        window->installEventFilter(this);
+        QTimer::singleShot(snackShown, this, &QObject::deleteLater);
+        place();
+        show();
+        raise();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            place();
+        return QFrame::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const QWidget *window = parentWidget();
+        const int width = std::min(snackMaxWidth, window->width() - 2 * snackMargin);
+        const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+        setGeometry((window->width() - width) / 2, window->height() - height - snackMargin, width, height);
+    }
+};
+
+}  // namespace
+
+void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action)
+{
+    QWidget *window = context->window();
+    delete window->findChild<Snack *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly);
+    new Snack(window, text, std::move(action));
+}
+
+QString shownSnack(const QWidget *context)
+{
+    const auto *snack = context->window()->findChild<QFrame *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly);
+    const auto *label = snack ? snack->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+
+// Short messages that float at the bottom of the window for a few seconds,
+// optionally with one action. They belong to the window, so a message shown
+// as a page closes stays on screen.
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+inline constexpr std::chrono::milliseconds snackShown{4000};
+
+struct SnackAction {
+    QString label;  // translated by the caller
+    std::function<void()> run;
+};
+
+// Replaces the window's snack message, if any.
+void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action = std::nullopt);
+
+// The message the window shows now; empty when none.
+QString shownSnack(const QWidget *context);
+
+}  // namespace ui

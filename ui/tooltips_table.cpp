@@ -1,0 +1,117 @@
+// The hover help of the controls, by their Greek labels exactly as written.
+#include "ui/tooltips.h"
+
+#include <QHash>
+
+namespace ui {
+
+std::optional<QString> helpSentence(const QString &greekLabel)
+{
+    static const QHash<QString, QString> table{
+        {QStringLiteral("Αποστολή Excel στο γραφείο"),
+         QStringLiteral("Φτιάχνει το Excel της παραγγελίας και το στέλνει στο email του γραφείου.")},
+        {QStringLiteral("Εξαγωγή Excel"),
+         QStringLiteral("Αποθηκεύει το Excel της παραγγελίας στον φάκελο των Excel (Ρυθμίσεις).")},
+        {QStringLiteral("Στο Pylon"), QStringLiteral("Περνά την παραγγελία κατευθείαν στο Pylon, χωρίς Excel.")},
+        {QStringLiteral("Προσθήκη είδους"),
+         QStringLiteral("Προσθέτει ένα είδος που λείπει, με αναζήτηση στον κατάλογο.")},
+        {QStringLiteral("Αλλαγή είδους"),
+         QStringLiteral("Αλλάζει το είδος της επιλεγμένης γραμμής. Η εφαρμογή το θυμάται για την επόμενη φορά.")},
+        {QStringLiteral("Διαγραφή"), QStringLiteral("Σβήνει το επιλεγμένο.")},
+        {QStringLiteral("Διαγραφή σάρωσης"), QStringLiteral("Σβήνει τη φωτογραφία, το PDF ή το μήνυμα από τη λίστα.")},
+        {QStringLiteral("Συνέχεια"), QStringLiteral("Συνεχίζει με αυτή την επιλογή.")},
+        {QStringLiteral("Επιλογή"), QStringLiteral("Διαλέξτε το αρχείο ή την επιλογή από τη λίστα.")},
+        {QStringLiteral("⋯  Περισσότερα"), QStringLiteral("Περισσότερες ενέργειες για την παραγγελία.")},
+        {QStringLiteral("Περισσότερα"),
+         QStringLiteral("Προσθήκη ή διαγραφή γραμμής, κείμενο email, αποστολή στο γραφείο.")},
+        {QStringLiteral("Έλεγχος"), QStringLiteral("Ελέγχει ότι η σύνδεση ή η ρύθμιση δουλεύει.")},
+        {QStringLiteral("Νέα παραγγελία"),
+         QStringLiteral("Παραγγελία χωρίς email: φωτογραφία, PDF, κείμενο από Viber ή φωνή.")},
+        {QStringLiteral("Ρυθμίσεις"), QStringLiteral("Email, κατάλογος, αποστολή στο γραφείο, Pylon, AI.")},
+        {QStringLiteral("Στατιστικά"),
+         QStringLiteral("Παραγγελίες, γραμμές, αυτόματη αναγνώριση, πελάτες και είδη ανά περίοδο.")},
+        {QStringLiteral("Βοηθός"), QStringLiteral("Συνομιλία με AI, π.χ. «κάνε τη γραμμή 2 τρία κιβώτια».")},
+        {QStringLiteral("Ανανέωση"), QStringLiteral("Ξαναδιαβάζει τα email τώρα.")},
+        {QStringLiteral("Φόρτωση αρχείου ρυθμίσεων…"),
+         QStringLiteral("Φορτώνει τις ρυθμίσεις της εταιρείας (.bvconf) που σας έστειλε ο προμηθευτής.")},
+        {QStringLiteral("Τέλος"), QStringLiteral("Τέλος υπαγόρευσης: η παραγγελία ανοίγει με τα είδη αναγνωρισμένα.")},
+        {QStringLiteral("Άνοιγμα Γρήγορης Βοήθειας"),
+         QStringLiteral("Ανοίγει τη «Γρήγορη βοήθεια» των Windows, για να δει ο τεχνικός την οθόνη σας.")},
+        {QStringLiteral("Δημιουργία αναφοράς"),
+         QStringLiteral("Ετοιμάζει email με την αναφορά του προβλήματος (χωρίς κωδικούς πρόσβασης).")},
+        {QStringLiteral("Ενημέρωση"),
+         QStringLiteral("Κατεβάζει και εγκαθιστά τη νέα έκδοση. Ρυθμίσεις και δεδομένα μένουν.")},
+        {QStringLiteral("Αργότερα"), QStringLiteral("Η ενημέρωση θα προταθεί ξανά αργότερα.")},
+        {QStringLiteral("Έλεγχος για ενημέρωση"), QStringLiteral("Ελέγχει αν υπάρχει νέα έκδοση του Brevanto.")},
+        {QStringLiteral("Από σαρωτή…"),
+         QStringLiteral("Σαρώνει χειρόγραφη ή τυπωμένη παραγγελία από τον σαρωτή και τη διαβάζει με AI.")},
+        {QStringLiteral("Από αρχείο (φωτογραφία ή PDF)…"),
+         QStringLiteral("Διαλέξτε φωτογραφία ή σαρωμένο PDF παραγγελίας από τον υπολογιστή.")},
+        {QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"),
+         QStringLiteral("Επικολλά κείμενο παραγγελίας που αντιγράψατε από Viber, WhatsApp ή SMS.")},
+        {QStringLiteral("Διαγραφή επιλεγμένης σάρωσης"),
+         QStringLiteral("Σβήνει τη σάρωση ή το μήνυμα που είναι επιλεγμένο στη λίστα.")},
+        {QStringLiteral("Ζητήστε βοήθεια (απομακρυσμένα)…"),
+         QStringLiteral("Ο τεχνικός βλέπει την οθόνη σας από μακριά, με τη «Γρήγορη βοήθεια» των Windows.")},
+        {QStringLiteral("Αναφορά προβλήματος…"),
+         QStringLiteral("Στέλνει στον προμηθευτή περιγραφή του προβλήματος, χωρίς κωδικούς πρόσβασης.")},
+        {QStringLiteral("Έλεγχος για ενημερώσεις…"), QStringLiteral("Ελέγχει αν υπάρχει νέα έκδοση του Brevanto.")},
+        {QStringLiteral("Τι στάλθηκε στο AI"),
+         QStringLiteral("Ό,τι έφυγε προς AI στο internet, όπως ακριβώς έφυγε: χωρίς email, τηλέφωνα, ΑΦΜ και με "
+                        "ψευδώνυμα.")},
+        {QStringLiteral("Σχετικά με το Brevanto"), QStringLiteral("Έκδοση {0} του Brevanto. Υποστήριξη: {1}")},
+        {QStringLiteral("Αποθήκευση"), QStringLiteral("Αποθηκεύει τις ρυθμίσεις.")},
+        {QStringLiteral("Αποθήκευση και έλεγχος"), QStringLiteral("Αποθηκεύει και ελέγχει ότι η σύνδεση δουλεύει.")},
+        {QStringLiteral("Έλεγχος σύνδεσης"), QStringLiteral("Δοκιμάζει τη σύνδεση με τα στοιχεία που γράψατε.")},
+        {QStringLiteral("Έλεγχος κλειδιού"), QStringLiteral("Δοκιμάζει ότι το κλειδί API του AI δουλεύει.")},
+        {QStringLiteral("Έλεγχος τοπικού AI"),
+         QStringLiteral("Ελέγχει ότι το τοπικό AI (Ollama) είναι εγκατεστημένο και τρέχει.")},
+        {QStringLiteral("Ανανέωση email τώρα"), QStringLiteral("Ξαναδιαβάζει αμέσως τα email με τις νέες ρυθμίσεις.")},
+        {QStringLiteral("Αντιγραφή"), QStringLiteral("Αντιγράφει στο πρόχειρο.")},
+        {QStringLiteral("Αφαίρεση"), QStringLiteral("Αφαιρεί το αρχείο από την εφαρμογή.")},
+        {QStringLiteral("Αφαίρεση δεύτερου email"),
+         QStringLiteral("Σταματά να διαβάζει τον δεύτερο λογαριασμό email.")},
+        {QStringLiteral("Επιλογή…"), QStringLiteral("Διαλέξτε αρχείο ή φάκελο από τον υπολογιστή.")},
+        {QStringLiteral("Επιλογή από Outlook…"),
+         QStringLiteral("Διαλέξτε τον φάκελο του Outlook από όπου διαβάζονται οι παραγγελίες.")},
+        {QStringLiteral("Επιλογή φακέλου Outlook"),
+         QStringLiteral("Διαλέξτε τον φάκελο του email από όπου διαβάζονται οι παραγγελίες.")},
+        {QStringLiteral("Σύνδεση και φάκελοι"),
+         QStringLiteral("Συνδέεται στο email με τον κωδικό και δείχνει τους φακέλους του.")},
+        {QStringLiteral("Σύνδεση με Microsoft"),
+         QStringLiteral("Σύνδεση με προσωπικό λογαριασμό Microsoft ή λογαριασμό Microsoft 365, στη σελίδα της ίδιας "
+                        "της Microsoft.")},
+        {QStringLiteral("Άκυρο"), QStringLiteral("Κλείνει χωρίς να κάνει τίποτα.")},
+        {QStringLiteral("Δημιουργία αντιγράφου…"),
+         QStringLiteral("Όλα τα δεδομένα της εφαρμογής σε ένα αρχείο με κωδικό (π.χ. σε USB ή στο Drive).")},
+        {QStringLiteral("Επαναφορά από αρχείο…"),
+         QStringLiteral("Φέρνει πίσω τα δεδομένα από αντίγραφο (.bvdata), π.χ. σε νέο υπολογιστή ή κινητό.")},
+        {QStringLiteral("Προβολή…"), QStringLiteral("Δείχνει τη λίστα· από εκεί αφαιρείτε όποια θέλετε.")},
+        {QStringLiteral("Ιστορικό πελάτη"),
+         QStringLiteral("Οι παραγγελίες του πελάτη, τι παίρνει συνήθως και κάθε πότε παραγγέλνει.")},
+        {QStringLiteral("Διάλεξε είδος…"),
+         QStringLiteral("Ψάχνετε το είδος στον κατάλογο· μπαίνει στην παραγγελία και η εφαρμογή το θυμάται.")},
+        {QStringLiteral("Δεν είναι είδος"),
+         QStringLiteral("Η γραμμή (π.χ. διεύθυνση) δεν θα ξαναβγεί κόκκινη, σε κανένα email.")},
+        {QStringLiteral("Αποστολή κι έτσι"),
+         QStringLiteral("Η παραγγελία φεύγει, παρόλο που μοιάζει με παραγγελία που έχει ήδη σταλεί.")},
+        {QStringLiteral("Ξανά την προηγούμενη"),
+         QStringLiteral("Νέα παραγγελία με τα ίδια είδη και ποσότητες με την τελευταία του πελάτη. Αλλάζετε ό,τι "
+                        "θέλετε.")},
+        {QStringLiteral("Ξανά την προηγούμενη…"),
+         QStringLiteral("Νέα παραγγελία με τα ίδια είδη και ποσότητες με την τελευταία του πελάτη. Αλλάζετε ό,τι "
+                        "θέλετε.")},
+        {QStringLiteral("Λίστα συλλογής"),
+         QStringLiteral("Όλα τα είδη από τις παραγγελίες της ημέρας μαζί, για να τα μαζέψει η αποθήκη.")},
+        {QStringLiteral("Εκτύπωση"),
+         QStringLiteral("Ανοίγει τη λίστα έτοιμη για εκτύπωση σε Α4, με κουτάκια για τσεκάρισμα.")},
+        {QStringLiteral("Excel"), QStringLiteral("Αποθηκεύει τη λίστα σε Excel.")},
+        {QStringLiteral("Κοινοποίηση"), QStringLiteral("Στέλνει το Excel της λίστας με Viber, WhatsApp, email κ.λπ.")},
+    };
+    const auto found = table.constFind(greekLabel);
+    if (found == table.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+}  // namespace ui

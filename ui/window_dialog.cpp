@@ -1,0 +1,195 @@
+#include "ui/window_dialog.h"
+
+#include "app/translation.h"
+#include "ui/tooltips.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int defaultCardWidth = 480;
+constexpr QColor barrierColor{0, 0, 0, 115};
+
+}  // namespace
+
+WindowDialog::WindowDialog(QWidget *context)
+    : QWidget(context->window())
+    , m_card(new QFrame(this))
+    , m_icon(new QLabel(m_card))
+    , m_title(new QLabel(m_card))
+    , m_text(new QLabel(m_card))
+    , m_body(new QVBoxLayout)
+    , m_buttons(new QHBoxLayout)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    m_card->setObjectName(QStringLiteral("dialogCard"));
+    m_card->setProperty("dialog", true);
+    m_card->setFixedWidth(defaultCardWidth);
+    m_icon->hide();
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setProperty("role", QStringLiteral("title"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->hide();
+    m_text->setObjectName(QStringLiteral("dialogText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->hide();
+
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(10);
+    titleLine->addWidget(m_icon, 0, Qt::AlignTop);
+    titleLine->addWidget(m_title, 1);
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(14);
+    layout->addLayout(titleLine);
+    layout->addWidget(m_text);
+    layout->addLayout(m_body, 1);
+    m_buttons->addStretch(1);
+    m_buttons->setSpacing(8);
+    layout->addLayout(m_buttons);
+    parentWidget()->installEventFilter(this);
+    // A dialog of a screen that goes goes with it, unanswered.
+    if (context != parentWidget())
+        connect(context, &QObject::destroyed, this, [this] { answer(std::nullopt); });
+    hide();
+}
+
+WindowDialog::~WindowDialog()
+{
+    m_reply.resolve(std::nullopt);
+}
+
+void WindowDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+void WindowDialog::setText(const QString &text)
+{
+    m_text->setText(text);
+    m_text->setVisible(!text.isEmpty());
+}
+
+void WindowDialog::setContent(QWidget *content)
+{
+    m_body->addWidget(content);
+}
+
+void WindowDialog::setCardWidth(int width)
+{
+    m_card->setFixedWidth(width);
+}
+
+void WindowDialog::setTitleIcon(QRgb color)
+{
+    QPixmap icon(24, 24);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(color));
+    const QPointF triangle[] = {{12, 2}, {23, 21}, {1, 21}};
+    painter.drawPolygon(triangle, 3);
+    painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12, 8.5), QPointF(12, 14));
+    painter.drawPoint(QPointF(12, 17.5));
+    painter.end();
+    m_icon->setPixmap(icon);
+    m_icon->show();
+}
+
+QPushButton *WindowDialog::addButton(const QString &greekLabel, int answer, bool filled)
+{
+    auto *button = new QPushButton(app::i18n::tr(greekLabel), m_card);
+    button->setProperty("filled", filled);
+    tipped(button->text(), button);
+    connect(button, &QPushButton::clicked, this, [this, answer] { this->answer(answer); });
+    m_buttons->addWidget(button);
+    return button;
+}
+
+Reply<int> WindowDialog::open()
+{
+    coverWindow();
+    show();
+    raise();
+    // No button has the focus at first, so that a key meant for the screen
+    // beneath never answers a warning.
+    (m_initialFocus ? m_initialFocus : static_cast<QWidget *>(this))->setFocus(Qt::OtherFocusReason);
+    return m_reply;
+}
+
+void WindowDialog::answer(std::optional<int> value)
+{
+    if (m_reply.resolved())
+        return;
+    m_reply.resolve(value);
+    emit answered();
+    close();
+}
+
+bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        coverWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_dismissible)
+            answer(std::nullopt);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WindowDialog::mousePressEvent(QMouseEvent *event)
+{
+    // The barrier takes the click; only a click beside the card dismisses.
+    if (m_dismissible && !m_card->geometry().contains(event->position().toPoint()))
+        answer(std::nullopt);
+}
+
+void WindowDialog::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), barrierColor);
+}
+
+void WindowDialog::coverWindow()
+{
+    setGeometry(parentWidget()->rect());
+    const int cardWidth = m_card->minimumWidth();
+    const int cardHeight =
+        m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
+    const QSize size = QSize(cardWidth, cardHeight).boundedTo(this->size() - QSize(32, 32));
+    m_card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+QCoro::Task<> showInfo(QWidget *context, QString title, QString text)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setTitle(title);
+    dialog->setText(text);
+    dialog->addButton(QStringLiteral("OK"), 1, true);
+    const Reply<int> reply = dialog->open();
+    co_await reply;
+}
+
+}  // namespace ui

@@ -1,0 +1,73 @@
+#pragma once
+
+// A dialog inside the window: a barrier dims the window and takes every click,
+// the card sits in its centre. Its answer is awaited (no nested event loop).
+#include "ui/reply.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ui {
+
+class WindowDialog final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Over the window of the context; it deletes itself once answered.
+    explicit WindowDialog(QWidget *context);
+    ~WindowDialog() override;
+
+    void setTitle(const QString &title);
+    // Shown as written.
+    void setText(const QString &text);
+    void setContent(QWidget *content);
+    // The card's width; its height follows the content.
+    void setCardWidth(int width);
+    // A warning icon of the colour before the title.
+    void setTitleIcon(QRgb color);
+    // The button answers with its value; the label is translated and tipped.
+    QPushButton *addButton(const QString &greekLabel, int answer, bool filled = false);
+    // Escape and a click on the barrier close it without an answer unless turned off.
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    // The widget that has the focus when the dialog opens.
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
+
+    // Shows the dialog; the answer, none when it was dismissed or went unanswered.
+    Reply<int> open();
+    void answer(std::optional<int> value);
+
+    QWidget *card() const { return m_card; }
+
+signals:
+    void answered();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void coverWindow();
+
+    QWidget *m_card;
+    QLabel *m_icon;
+    QLabel *m_title;
+    QLabel *m_text;
+    QVBoxLayout *m_body;
+    QHBoxLayout *m_buttons;
+    QWidget *m_initialFocus = nullptr;
+    bool m_dismissible = true;
+    Reply<int> m_reply;
+};
+
+// A message with one button "OK"; completes when it is closed.
+QCoro::Task<> showInfo(QWidget *context, QString title, QString text);
+
+}  // namespace ui

@@ -67,13 +67,12 @@ QString StateHandOn::afmOf(const app::Order &order) const
 
 bool StateHandOn::pylonRelayMode() const
 {
-    const PylonLink &pylon = screenSlots().pylon;
-    return pylon.relayMode && pylon.relayMode(m_state);
+    return m_state.pylonBridge();
 }
 
 QCoro::Task<QString> StateHandOn::sendPylon(std::shared_ptr<const app::Order> order, QString taxNumber)
 {
-    return filled(screenSlots().pylon.send)(m_state, std::move(order), std::move(taxNumber));
+    return m_state.sendPylon(std::move(order), std::move(taxNumber));
 }
 
 QCoro::Task<> StateHandOn::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)

@@ -272,7 +272,7 @@ void OrderPage::refresh()
         tipped(label, button);
         button->setEnabled(idle);
     }
-    m_pylon->setVisible(screenSlots().pylon.offered(m_state));
+    m_pylon->setVisible(m_state.pylonReady());
     m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
     m_deleteScan->setVisible(app::AppState::isScan(m_mail.id));
     m_stack->setCurrentIndex(1);

@@ -17,19 +17,7 @@ struct Order;
 
 namespace ui {
 
-struct PylonLink {
-    // The Pylon settings are complete enough to send.
-    std::function<bool(const app::AppState &)> ready;
-    // The settings send through the maker's relay rather than to the server.
-    std::function<bool(const app::AppState &)> relayMode;
-    // Posts the order with the customer's tax number; Pylon's reply text.
-    std::function<QCoro::Task<QString>(app::AppState &, std::shared_ptr<const app::Order>, QString)> send;
-
-    bool offered(const app::AppState &state) const { return ready && relayMode && send && ready(state); }
-};
-
 struct ScreenSlots {
-    PylonLink pylon;
     // Opens the customer's history page over the context.
     std::function<void(QWidget *context, app::AppState &, QString name, QString code)> customerHistory;
     // Matches the products typed for a handed-off order and appends them.

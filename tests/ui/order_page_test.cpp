@@ -68,6 +68,18 @@ TEST_F(OrderPageTest, AReadyOrderShowsAtOnceAndGoesWithThePage)
     EXPECT_EQ(state.currentOrder(), other);
 }
 
+TEST_F(OrderPageTest, PylonIsOfferedOnceItsSettingsAreComplete)
+{
+    const std::shared_ptr<app::Order> order = readyOrder();
+    app::Settings settings = state.settings();
+    settings.pylon = {{QStringLiteral("pylon_url"), QStringLiteral("https://erp.example.gr")},
+                      {QStringLiteral("pylon_apicode"), QStringLiteral("api")},
+                      {QStringLiteral("pylon_user"), QStringLiteral("grafeio")}};
+    runTask(state.saveSettings(settings));
+    ui::OrderPage page(state, order->header, {.order = order});
+    EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("pylonButton"))->isVisibleTo(&page));
+}
+
 TEST_F(OrderPageTest, AnOrderThatArrivesAfterItsPageWentIsDropped)
 {
     const mail::MailHeader entry = state.allMails().value(0);

@@ -6,6 +6,8 @@
 #include "app/translation.h"
 #include "platform/errors.h"
 
+#include <QPointer>
+
 #include <utility>
 
 namespace app {
@@ -22,6 +24,11 @@ QCoro::Task<QList<OrderStat>> AppState::loadStats()
 
 QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
 {
+    const QPointer<AppState> self(this);
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    const WriteGate::Pass pass = co_await std::move(entering);
+    if (!self)
+        co_return;
     const std::optional<QString> folder = m_storage.supportDir();
     if (demoMode() || !folder)
         co_return;

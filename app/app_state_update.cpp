@@ -18,28 +18,36 @@ QString notOffered()
 
 }  // namespace
 
+// Every result is a copy of the stored offer: g++ 12 moves a member named in
+// co_return out of its object.
 QCoro::Task<std::optional<AppUpdate>> AppState::checkForUpdate(bool fromUser)
 {
     const QPointer<AppState> self(this);
     if (!platform::onWindows()) {
         if (fromUser)
             throw platform::UpdateError(notOffered());
-        co_return m_update;
+        std::optional<AppUpdate> kept = m_update;
+        co_return kept;
     }
+    std::optional<AppUpdate> found;
+    std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<AppUpdate>> checking = checkUpdate(m_updateService);
-        std::optional<AppUpdate> found = co_await std::move(checking);
-        if (!self)
-            co_return found;
-        m_update = std::move(found);
-        notify();
+        found = co_await std::move(checking);
     } catch (...) {
-        if (fromUser)
-            throw;
+        failure = std::current_exception();
     }
     if (!self)
         co_return std::nullopt;
-    co_return m_update;
+    if (failure) {
+        if (fromUser)
+            std::rethrow_exception(failure);
+        std::optional<AppUpdate> kept = m_update;
+        co_return kept;
+    }
+    m_update = found;
+    notify();
+    co_return found;
 }
 
 QCoro::Task<> AppState::installUpdate(AppUpdate update, std::function<void(double)> onProgress)

@@ -4,7 +4,6 @@
 #include "app/backup_record_p.h"
 #include "app/translation.h"
 #include "platform/background_work.h"
-#include "platform/errors.h"
 
 #include <QPointer>
 
@@ -23,24 +22,13 @@ QCoro::Task<QByteArray> AppState::makeBackup(QString password)
 
 QCoro::Task<QString> AppState::exportBackup(QString password, std::optional<QString> folder, HandOnServices services)
 {
-    const QString name = backupFileName(clock().now());
-    const std::optional<QString> temporary = m_storage.tempDir();
-    QCoro::Task<QByteArray> making = makeBackup(std::move(password));
-    const QByteArray bytes = co_await std::move(making);
-    if (folder) {
-        QCoro::Task<QString> saving = saveExport(*folder, name, bytes);
-        co_return co_await std::move(saving);
-    }
-    if (!temporary)
-        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
     HandOn file;
-    file.folder = *temporary;
-    file.name = name;
-    file.bytes = bytes;
-    file.shareOnly = true;
+    file.name = backupFileName(clock().now());
     file.subject = i18n::tr(QStringLiteral("Αντίγραφο ασφαλείας Brevanto"));
-    QCoro::Task<QString> sharing = sendWithAttachment(std::move(file), services);
-    co_return co_await std::move(sharing);
+    QCoro::Task<QByteArray> making = makeBackup(std::move(password));
+    file.bytes = co_await std::move(making);
+    QCoro::Task<QString> handing = saveOrShare(std::move(folder), std::move(file), services);
+    co_return co_await std::move(handing);
 }
 
 QCoro::Task<QString> AppState::restoreBackup(QByteArray bytes, QString password)

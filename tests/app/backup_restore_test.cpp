@@ -8,6 +8,8 @@
 #include "platform/folders.h"
 
 #include "tests/support/coro.h"
+#include "tests/support/fake_programs.h"
+#include "tests/support/scripted_share_sheet.h"
 #include "tests/support/secret_stores.h"
 
 #include <QCoroTimer>
@@ -186,6 +188,27 @@ TEST_F(BackupRestoreTest, TheRecordTakesTheDateAndOnlyTheNamesABackupCarries)
     EXPECT_EQ(app::restoreOf(record).date, QString());
     record.erase("date");
     EXPECT_EQ(app::restoreOf(record).date, QString());
+}
+
+TEST_F(BackupRestoreTest, ABackupIsSavedIntoTheChosenFolderOrHandedToTheShareSheet)
+{
+    testsupport::FakePrograms programs;
+    programs.addRecorder(QStringLiteral("xdg-open"));
+    auto state = startIn(m_source, std::make_unique<testsupport::MemorySecretStore>());
+    QTemporaryDir stick;
+    const QString path = runTask(state->exportBackup(password, stick.path(), {}));
+    EXPECT_EQ(path, QDir(stick.path()).filePath(app::backupFileName(QDateTime::currentDateTime())));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runTask(app::decryptBackup(saved.readAll(), password))["app"], "1.4.11");
+
+    testsupport::ScriptedShareSheet shareSheet(true);
+    EXPECT_EQ(runTask(state->exportBackup(password, std::nullopt, {nullptr, &shareSheet})), QStringLiteral("share"));
+    ASSERT_EQ(shareSheet.shared.size(), 1);
+    EXPECT_EQ(shareSheet.shared[0].subject, QStringLiteral("Αντίγραφο ασφαλείας Brevanto"));
+    EXPECT_EQ(shareSheet.shared[0].text, QString());
+    ASSERT_EQ(shareSheet.shared[0].files.size(), 1);
+    EXPECT_TRUE(shareSheet.shared[0].files[0].endsWith(QStringLiteral(".bvdata")));
 }
 
 TEST_F(BackupRestoreTest, NoBackupIsMadeWhileASecretCannotBeRead)

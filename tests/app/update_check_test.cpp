@@ -40,65 +40,47 @@ Json with(Json payload, const std::function<void(Json &)> &change)
 TEST(UpdateManifest, TheSignatureIsCheckedBeforeAnyFieldAndEveryFieldAfterIt)
 {
     const auto url = [](const char *text) { return updatetest::payload(QString::fromLatin1(text)); };
-    const QList<std::pair<QString, Json>> cases = {
-        {QStringLiteral("valid"), updatetest::payload()},
-        {QStringLiteral("payload-changed"), updatetest::payload()},
-        {QStringLiteral("signature-changed"), updatetest::payload()},
-        {QStringLiteral("other-key"), updatetest::payload()},
-        {QStringLiteral("valid"), with(updatetest::payload(), [](Json &p) { p["app"] = "gr.other.app"; })},
-        {QStringLiteral("valid"), with(updatetest::payload(), [](Json &p) { p["platforms"].erase("windows"); })},
-        {QStringLiteral("valid"), with(updatetest::payload(), [](Json &p) { p["schema"] = 2; })},
-        {QStringLiteral("valid"), with(updatetest::payload(), [](Json &p) { p["build"] = 0; })},
-        {QStringLiteral("valid"), with(updatetest::payload(), [](Json &p) { p["version"] = "1.5"; })},
-        {QStringLiteral("valid"), url("https://elsewhere.example/brevanto/updates/Brevanto-1.5.0.zip")},
-        {QStringLiteral("valid"), url("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip?x=1")},
-        {QStringLiteral("valid"), url("https://service.brevanto.gr:8443/brevanto/updates/Brevanto-1.5.0.zip")},
-        {QStringLiteral("valid"), url("http://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip")},
-        {QStringLiteral("valid"), url("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.exe")},
-        {QStringLiteral("valid"), url("https://user@service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip")},
-        {QStringLiteral("valid"), url("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip#top")},
-        {QStringLiteral("valid"), url("https://service.brevanto.gr/brevanto/updates/../Brevanto-1.5.0.zip")},
-        {QStringLiteral("valid"), url("https://service.brevanto.gr/brevanto/updates/Brevanto-%2F..zip")},
-        {QStringLiteral("valid"),
-         updatetest::payload(QStringLiteral("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip"), 0)},
-        {QStringLiteral("valid"),
-         updatetest::payload(QStringLiteral("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip"),
-                             300 * 1024 * 1024 + 1)},
-        {QStringLiteral("valid"),
-         updatetest::payload(QStringLiteral("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip"), 1024,
-                             QString(64, u'A'))},
-        {QStringLiteral("valid"),
-         updatetest::payload(QStringLiteral("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip"),
-                             300 * 1024 * 1024)},
+    const QString address = QStringLiteral("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip");
+    const QString offered = QStringLiteral("offer 1.5.0");
+    struct Case {
+        QString how;
+        Json payload;
+        QString verdict;
     };
-    const QStringList verdicts = {QStringLiteral("offer 1.5.0"),
-                                  badSignature,
-                                  badSignature,
-                                  badSignature,
-                                  notForUs,
-                                  notForUs,
-                                  notForUs,
-                                  notForUs,
-                                  notForUs,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  badFile,
-                                  QStringLiteral("offer 1.5.0")};
+    const QString valid = QStringLiteral("valid");
+    const QList<Case> cases = {
+        {valid, updatetest::payload(), offered},
+        {QStringLiteral("payload-changed"), updatetest::payload(), badSignature},
+        {QStringLiteral("signature-changed"), updatetest::payload(), badSignature},
+        {QStringLiteral("other-key"), updatetest::payload(), badSignature},
+        {valid, with(updatetest::payload(), [](Json &p) { p["app"] = "gr.other.app"; }), notForUs},
+        {valid, with(updatetest::payload(), [](Json &p) { p["platforms"].erase("windows"); }), notForUs},
+        {valid, with(updatetest::payload(), [](Json &p) { p["schema"] = 2; }), notForUs},
+        {valid, with(updatetest::payload(), [](Json &p) { p["build"] = 0; }), notForUs},
+        {valid, with(updatetest::payload(), [](Json &p) { p["version"] = "1.5"; }), notForUs},
+        {valid, url("https://elsewhere.example/brevanto/updates/Brevanto-1.5.0.zip"), badFile},
+        {valid, url("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip?x=1"), badFile},
+        {valid, url("https://service.brevanto.gr:8443/brevanto/updates/Brevanto-1.5.0.zip"), badFile},
+        {valid, url("http://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip"), badFile},
+        {valid, url("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.exe"), badFile},
+        {valid, url("https://user@service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip"), badFile},
+        {valid, url("https://service.brevanto.gr/brevanto/updates/Brevanto-1.5.0.zip#top"), badFile},
+        {valid, url("https://service.brevanto.gr/brevanto/updates/../Brevanto-1.5.0.zip"), badFile},
+        {valid, url("https://service.brevanto.gr/brevanto/updates/Brevanto-%2F..zip"), badFile},
+        {valid, updatetest::payload(address, 0), badFile},
+        {valid, updatetest::payload(address, 300 * 1024 * 1024 + 1), badFile},
+        {valid, updatetest::payload(address, 1024, QString(64, u'A')), badFile},
+        {valid, updatetest::payload(address, 300 * 1024 * 1024), offered},
+    };
+    QList<std::pair<QString, Json>> payloads;
+    for (const Case &c : cases)
+        payloads.append({c.how, c.payload});
     testsupport::HttpPeer peer;
-    const updatetest::Signed manifests = updatetest::sign(cases);
+    const updatetest::Signed manifests = updatetest::sign(payloads);
     ASSERT_EQ(manifests.manifests.size(), cases.size());
     const app::UpdateService service = updatetest::service(manifests.publicKey, peer);
     for (qsizetype at = 0; at < cases.size(); ++at)
-        EXPECT_EQ(verdictOf(manifests.manifests[at], service), verdicts[at]) << at;
+        EXPECT_EQ(verdictOf(manifests.manifests[at], service), cases[at].verdict) << at;
 
     const app::AppUpdate offer = app::verifyUpdateManifest(manifests.manifests[0], QStringLiteral("windows"), service);
     EXPECT_EQ(offer.sha256, QString(64, u'a'));

@@ -12,8 +12,8 @@ namespace {
 // The channel publishes packages for Windows only.
 QString notOffered()
 {
-    return QStringLiteral("Οι ενημερώσεις της εφαρμογής προσφέρονται μόνο στα Windows· σε αυτό το σύστημα "
-                          "ενημερώνεται από τον διαχειριστή του.");
+    return QStringLiteral(
+        "Σε αυτό το σύστημα δεν προσφέρονται ενημερώσεις της εφαρμογής· προσφέρονται μόνο στα Windows.");
 }
 
 }  // namespace

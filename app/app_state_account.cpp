@@ -56,8 +56,11 @@ QCoro::Task<std::optional<AccountSession>> AppState::renewOnce(AccountSession se
     }
     if (!self)
         co_return std::nullopt;
-    if (generation != m_sessionGeneration)
-        co_return m_session;
+    if (generation != m_sessionGeneration) {
+        // A copy: co_return of a named member would move the session out of the state.
+        std::optional<AccountSession> current = m_session;
+        co_return current;
+    }
     co_await keepSession(renewed);
     if (refusal)
         std::rethrow_exception(refusal);
@@ -103,8 +106,10 @@ QCoro::Task<AccountSession> AppState::validSession()
     };
     if (!m_session)
         throw signInFirst();
-    if (!m_session->expired(clock().now()))
-        co_return *m_session;
+    if (!m_session->expired(clock().now())) {
+        AccountSession current = *m_session;
+        co_return current;
+    }
     QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
     const std::optional<AccountSession> renewed = co_await std::move(renewing);
     if (!self || !renewed)

@@ -50,8 +50,12 @@ QString oldPath(const QString &folder, const QString &name)
 
 QCoro::Task<std::optional<QByteArray>> readOldFile(QString folder, QString name)
 {
+    // A Windows path that this system would take as relative names nothing here.
+    const QString path = oldPath(folder, name);
+    if (!QDir::isAbsolutePath(path))
+        co_return std::nullopt;
     try {
-        QCoro::Task<std::optional<QByteArray>> reading = read(oldPath(folder, name));
+        QCoro::Task<std::optional<QByteArray>> reading = read(path);
         co_return co_await std::move(reading);
     } catch (...) {
         co_return std::nullopt;

@@ -83,6 +83,9 @@ QCoro::Task<> AppState::init()
         co_await m_storage.init();
         if (!self)
             co_return;
+        co_await migrateOnFirstRun();
+        if (!self)
+            co_return;
         co_await _loadLocal();
         if (!self)
             co_return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/account_session.h"
+#include "app/app_update.h"
+#include "app/desktop_import.h"
 #include "app/erp_file.h"
 #include "app/export_files.h"
 #include "app/order.h"
@@ -12,6 +14,7 @@
 #include "app/stats_file.h"
 #include "app/stats_queries.h"
 #include "app/storage.h"
+#include "app/write_gate_p.h"
 #include "mail/attachments.h"
 #include "mail/imap_source.h"
 #include "mail/mail_source.h"
@@ -529,6 +532,43 @@ private:
     std::shared_ptr<ai::AiLog> m_aiLog;
     std::optional<QStringList> m_localModels;
     bool m_localWarmUpStarted = false;
+    // Backups, updates and the first-run migration.
+public:
+    // Everything of the installation as a password-protected file. Refused
+    // while a secret cannot be read.
+    QCoro::Task<QByteArray> makeBackup(QString password);
+    // Saves the backup into the folder (the path is the result), or without
+    // a folder hands it to the share sheet ("share").
+    QCoro::Task<QString> exportBackup(QString password, std::optional<QString> folder, HandOnServices services);
+    // Checks the whole file before it writes anything, replaces the stored
+    // data and reloads the state; the day the backup was made ("05/03/2026"),
+    // empty when the file does not say. The inbox refresh, the statistics and
+    // sending wait until the data is restored and reloaded.
+    QCoro::Task<QString> restoreBackup(QByteArray bytes, QString password);
+
+    // The newer version the last check found.
+    const std::optional<AppUpdate> &update() const { return m_update; }
+    void setUpdateService(UpdateService service) { m_updateService = std::move(service); }
+    // Asks the channel and keeps its answer; a failure is raised only when the
+    // user asked. Off Windows no update is offered, which the user is told.
+    QCoro::Task<std::optional<AppUpdate>> checkForUpdate(bool fromUser = false);
+    // Downloads, checks and starts the update, and ends the program.
+    QCoro::Task<> installUpdate(AppUpdate update, std::function<void(double)> onProgress);
+
+    // Takes over the older program's data (start-up does so while "settings"
+    // and "migrated" are both empty). A failure leaves what was written.
+    QCoro::Task<> _importDesktop(DesktopImport input);
+    // How the older program's protected values are opened; tests give their own.
+    void setDesktopImporter(DesktopImporter importer) { m_desktopImporter = std::move(importer); }
+
+private:
+    // The first-run migration step of start-up; never fails.
+    QCoro::Task<> migrateOnFirstRun();
+
+    WriteGate m_writeGate;
+    std::optional<AppUpdate> m_update;
+    UpdateService m_updateService = builtInUpdateService();
+    DesktopImporter m_desktopImporter = desktopImport;
 };
 
 }  // namespace app

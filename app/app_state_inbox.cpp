@@ -233,6 +233,10 @@ QCoro::Task<> AppState::refresh()
 QCoro::Task<> AppState::refreshOnce()
 {
     const QPointer<AppState> self(this);
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    const WriteGate::Pass pass = co_await std::move(entering);
+    if (!self)
+        co_return;
     m_loading = true;
     m_listFailure = {};
     m_listFailureLabel.clear();

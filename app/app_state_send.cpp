@@ -37,11 +37,16 @@ std::optional<QString> AppState::lastSendError() const
     return shownMessage(m_lastSendFailure);
 }
 
+// Behind the write gate, so that a restore never meets a send half-way.
 // Everything comes from the one snapshot taken here: edits made on the page
 // while the send is awaited belong to no part of it.
 QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendWay asked, HandOnServices services)
 {
     const QPointer<AppState> self(this);
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    const WriteGate::Pass pass = co_await std::move(entering);
+    if (!self)
+        co_return SendOutcome();
     Order order = *open;
     for (engine::Row &row : order.rows)
         fillTotals(row);

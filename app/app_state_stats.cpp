@@ -6,6 +6,8 @@
 #include "app/translation.h"
 #include "platform/errors.h"
 
+#include <QPointer>
+
 #include <utility>
 
 namespace app {
@@ -22,6 +24,11 @@ QCoro::Task<QList<OrderStat>> AppState::loadStats()
 
 QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
 {
+    const QPointer<AppState> self(this);
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    const WriteGate::Pass pass = co_await std::move(entering);
+    if (!self)
+        co_return;
     const std::optional<QString> folder = m_storage.supportDir();
     if (demoMode() || !folder)
         co_return;
@@ -48,28 +55,16 @@ QList<OrderStat> AppState::_demoStats(const platform::Clock &clock) const
 QCoro::Task<QString> AppState::exportHistory(HandOnServices services)
 {
     // Everything the state knows is taken before the first wait.
-    const QString name = QStringLiteral("Brevanto-history.csv");
-    const bool desktop = m_isDesktop;
-    const QString exportFolder = outDir();
-    const std::optional<QString> temporary = m_storage.tempDir();
+    const std::optional<QString> folder = m_isDesktop ? std::optional(outDir()) : std::nullopt;
     QCoro::Task<QList<OrderStat>> loading = loadStats();
     const QList<OrderStat> records = co_await std::move(loading);
-    const QByteArray csv = historyCsv(records);
-    if (desktop) {
-        QCoro::Task<QString> saving = saveExport(exportFolder, name, csv);
-        co_return co_await std::move(saving);
-    }
-    if (!temporary)
-        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
     HandOn file;
-    file.folder = *temporary;
-    file.name = name;
-    file.bytes = csv;
+    file.name = QStringLiteral("Brevanto-history.csv");
+    file.bytes = historyCsv(records);
     file.body = i18n::tr(QStringLiteral("Εξαγωγή καταχωρισμένου ιστορικού παραγγελιών."));
-    file.shareOnly = true;
     file.subject = i18n::tr(QStringLiteral("Ιστορικό Brevanto"));
-    QCoro::Task<QString> sharing = sendWithAttachment(std::move(file), services);
-    co_return co_await std::move(sharing);
+    QCoro::Task<QString> handing = saveOrShare(folder, std::move(file), services);
+    co_return co_await std::move(handing);
 }
 
 }  // namespace app

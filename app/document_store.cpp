@@ -56,14 +56,28 @@ platform::Json DocumentStore::read(const QString &name) const
 
 QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
 {
+    QList<std::pair<QString, platform::Json>> one;
+    one.emplace_back(std::move(name), std::move(value));
+    return writeAll(std::move(one));
+}
+
+QCoro::Task<> DocumentStore::writeAll(QList<std::pair<QString, platform::Json>> documents)
+{
     Q_ASSERT(m_opened);
-    const QByteArray json = platform::encodeJson(value);
-    m_documents.insert(name, std::move(value));
+    SqliteDocuments::Rows rows;
+    for (auto &[name, value] : documents) {
+        rows.emplace_back(name, platform::encodeJson(value));
+        m_documents.insert(name, std::move(value));
+    }
     if (!m_persistent)
         co_return;
     if (m_readOnly)
         throw platform::AppError(readOnlyMessage());
-    QCoro::Task<bool> storing = m_worker.run([this, name, json] { return m_file && m_file->put(name, json); });
+    QCoro::Task<bool> storing = m_worker.run([this, rows = std::move(rows)] {
+        if (!m_file)
+            return false;
+        return rows.size() == 1 ? m_file->put(rows.front().first, rows.front().second) : m_file->putAll(rows);
+    });
     const bool stored = co_await std::move(storing);
     if (!stored)
         throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));

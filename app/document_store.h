@@ -4,11 +4,13 @@
 #include "platform/json.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <QCoroTask>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -45,6 +47,9 @@ public:
     // Replaces the document. Completes once it is on disk; raises AppError when the
     // database refused it (the memory keeps the new value all the same).
     QCoro::Task<> write(QString name, platform::Json value);
+    // Replaces several documents in one transaction of the file: a failure or
+    // a crash leaves all of them old or all new.
+    QCoro::Task<> writeAll(QList<std::pair<QString, platform::Json>> documents);
 
 private:
     QHash<QString, platform::Json> m_documents;

@@ -66,4 +66,19 @@ QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services)
     co_return QStringLiteral("share");
 }
 
+QCoro::Task<QString> saveOrShare(std::optional<QString> folder, HandOn file, HandOnServices services)
+{
+    if (folder) {
+        QCoro::Task<QString> saving = saveExport(*folder, file.name, file.bytes);
+        co_return co_await std::move(saving);
+    }
+    const std::optional<QString> temporary = platform::tempDir();
+    if (!temporary)
+        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
+    file.folder = *temporary;
+    file.shareOnly = true;
+    QCoro::Task<QString> sharing = sendWithAttachment(std::move(file), services);
+    co_return co_await std::move(sharing);
+}
+
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
+
 namespace services {
 class ShareSheet;
 class UrlLauncher;
@@ -42,5 +44,10 @@ struct HandOn {
 // the share sheet with the body and subject and returns "share". Failures of
 // the file system and of the share sheet raise AppError.
 QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services);
+
+// With a folder, saves the file there (saveExport) and returns its path;
+// without one, writes it into the temporary folder and hands it to the share
+// sheet alone ("share").
+QCoro::Task<QString> saveOrShare(std::optional<QString> folder, HandOn file, HandOnServices services);
 
 }  // namespace app

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace app {
 
 namespace {
@@ -51,6 +54,46 @@ void writeNow(const QString &path, const std::optional<QByteArray> &bytes)
     }
 }
 
+QString stagedPath(const QString &path)
+{
+    return path + QStringLiteral(".restoring");
+}
+
+void discardNow(const FileReplacements &files)
+{
+    for (const auto &[path, bytes] : files)
+        QFile::remove(stagedPath(path));
+}
+
+void stageNow(const FileReplacements &files)
+{
+    try {
+        for (const auto &[path, bytes] : files) {
+            if (bytes)
+                writeNow(stagedPath(path), bytes);
+        }
+    } catch (...) {
+        discardNow(files);
+        throw;
+    }
+}
+
+void commitNow(const FileReplacements &files)
+{
+    for (const auto &[path, bytes] : files) {
+        if (!bytes) {
+            writeNow(path, std::nullopt);
+            continue;
+        }
+        // A rename replaces the target in one step, as QFile::rename does not.
+        std::error_code failed;
+        std::filesystem::rename(std::filesystem::path(stagedPath(path).toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), failed);
+        if (failed)
+            fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου {0}."), path);
+    }
+}
+
 QList<FileEntry> listNow(const QString &folder)
 {
     const QFileInfo info(folder);
@@ -83,6 +126,21 @@ QCoro::Task<std::optional<QByteArray>> readPlain(QString path)
 QCoro::Task<> write(QString path, std::optional<QByteArray> bytes)
 {
     return fileWorker().run([path, bytes] { writeNow(path, bytes); });
+}
+
+QCoro::Task<> stageFiles(FileReplacements files)
+{
+    return fileWorker().run([files] { stageNow(files); });
+}
+
+QCoro::Task<> commitStagedFiles(FileReplacements files)
+{
+    return fileWorker().run([files] { commitNow(files); });
+}
+
+QCoro::Task<> discardStagedFiles(FileReplacements files)
+{
+    return fileWorker().run([files] { discardNow(files); });
 }
 
 QCoro::Task<QString> create(QString folder, QString name, QByteArray bytes, QString companionSuffix)

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <optional>
+#include <utility>
 
 // Plain file work for the storage and for the parts that keep files of their own
 // beside it. Every operation runs on one file worker, in the order started, so a
@@ -27,6 +28,19 @@ QCoro::Task<std::optional<QByteArray>> readPlain(QString path);
 // Creates the missing folders above the file, then replaces the file atomically
 // (flushed to disk before completing), or deletes it for bytes of none.
 QCoro::Task<> write(QString path, std::optional<QByteArray> bytes);
+
+// Replacements of several files that a failure leaves all old or, once staging
+// has ended, each old or new and whole: path to its new bytes, none to delete.
+using FileReplacements = QList<std::pair<QString, std::optional<QByteArray>>>;
+
+// Writes each new file beside its target, as the target's path + ".restoring",
+// flushed to disk; the targets stay as they are. On a failure the files staged
+// so far are removed again.
+QCoro::Task<> stageFiles(FileReplacements files);
+// Renames every staged file over its target and deletes the targets of none.
+QCoro::Task<> commitStagedFiles(FileReplacements files);
+// Removes the staged files of replacements that will not happen.
+QCoro::Task<> discardStagedFiles(FileReplacements files);
 
 // Creates a new file in the folder under the name, or under the next free one,
 // never replacing a file (platform::writeUnderFreeName); returns the name used.

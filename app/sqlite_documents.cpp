@@ -188,4 +188,20 @@ bool SqliteDocuments::put(const QString &name, const QByteArray &json)
     return code == SQLITE_DONE;
 }
 
+bool SqliteDocuments::putAll(const Rows &rows)
+{
+    if (m_readOnly || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    for (const auto &[name, json] : rows) {
+        if (!put(name, json)) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 }  // namespace app

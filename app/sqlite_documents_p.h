@@ -39,6 +39,9 @@ public:
     // Stores one document, replacing the row of that name; false when the
     // database refused.
     bool put(const QString &name, const QByteArray &json);
+    // Stores the documents in one transaction: all of them or, when the
+    // database refused one or the process died, none.
+    bool putAll(const Rows &rows);
 
 private:
     SqliteDocuments(sqlite3 *db, bool readOnly);

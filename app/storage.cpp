@@ -41,6 +41,11 @@ QCoro::Task<> Storage::writeJson(QString name, platform::Json value)
     return m_documents.write(std::move(name), std::move(value));
 }
 
+QCoro::Task<> Storage::writeJsons(QList<std::pair<QString, platform::Json>> documents)
+{
+    return m_documents.writeAll(std::move(documents));
+}
+
 QCoro::Task<std::optional<QString>> Storage::secret(QString name)
 {
     co_return (co_await readSecret(std::move(name))).value;

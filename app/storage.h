@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -40,6 +41,8 @@ public:
 
     platform::Json readJson(const QString &name) const;
     QCoro::Task<> writeJson(QString name, platform::Json value);
+    // Replaces the documents together: all old or all new after any failure.
+    QCoro::Task<> writeJsons(QList<std::pair<QString, platform::Json>> documents);
 
     // The secret; none when absent and when the secret store fails.
     QCoro::Task<std::optional<QString>> secret(QString name);

@@ -99,8 +99,11 @@ void MicrosoftSource::keep(const TokenAnswer &answer)
 
 QCoro::Task<QString> MicrosoftSource::accessToken()
 {
-    if (m_accessToken && m_expiry && m_clock.now().secsTo(*m_expiry) > renewBeforeSeconds)
-        co_return *m_accessToken;
+    if (m_accessToken && m_expiry && m_clock.now().secsTo(*m_expiry) > renewBeforeSeconds) {
+        // A copy: co_return of a named member would move the token out of the source.
+        QString token = *m_accessToken;
+        co_return token;
+    }
     if (!m_refreshToken)
         throw platform::AppError(QStringLiteral("Χρειάζεται σύνδεση: Ρυθμίσεις → «Σύνδεση με Microsoft»."));
     // A network that fails is not an expired sign-in: its own message says so.

@@ -322,3 +322,16 @@ TEST_F(AccountStateTest, TheSignInRequestIsTranslated)
     EXPECT_NE(message, QStringLiteral("Συνδεθείτε πρώτα με τον λογαριασμό Kolvex."));
     EXPECT_TRUE(message.contains(QStringLiteral("Kolvex")));
 }
+
+// Handing out the session must leave it in the state (a co_return of the
+// member once moved it out, emptying its tokens).
+TEST_F(AccountStateTest, AValidSessionStaysInTheStateWhenHandedOut)
+{
+    const auto state = startWith({{QStringLiteral("kolv_session"), session(QStringLiteral("r1"), 3600).toJson()}});
+    const AccountSession first = runTask(state->validSession());
+    const AccountSession second = runTask(state->validSession());
+    EXPECT_EQ(first.refreshToken, QStringLiteral("r1"));
+    EXPECT_EQ(second.accessToken, QStringLiteral("access-r1"));
+    ASSERT_TRUE(state->session());
+    EXPECT_EQ(state->session()->refreshToken, QStringLiteral("r1"));
+}

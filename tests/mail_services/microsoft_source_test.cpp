@@ -107,7 +107,7 @@ TEST_F(MicrosoftSourceTest, ListsPagesOnGraphOnlyUpToTheLimitWithARenewedToken)
 TEST_F(MicrosoftSourceTest, APagingLinkOffGraphIsNotFollowed)
 {
     for (const QByteArray &link : {QByteArray("https://evil.test/v1.0/next"),
-                                  "http://127.0.0.1:" + QByteArray::number(peer.port() + 1) + "/v1.0/next"}) {
+                                   "http://127.0.0.1:" + QByteArray::number(peer.port() + 1) + "/v1.0/next"}) {
         answer(token("a1"));
         answer(R"({"value":[{"id":"m1","receivedDateTime":"2026-03-10T09:15:42Z"}],"@odata.nextLink":")" + link
                + "\"}");
@@ -145,6 +145,21 @@ TEST_F(MicrosoftSourceTest, RenewsAnAccessTokenThatExpiresWithinTwoMinutes)
             renewals += request.path.endsWith(QStringLiteral("/token"));
         EXPECT_EQ(renewals, entry.renewals);
     }
+}
+
+// The kept access token serves every later request whole (handing it out once
+// moved it out of the source).
+TEST_F(MicrosoftSourceTest, AKeptAccessTokenServesEveryLaterRequest)
+{
+    answer(token("a1", 3600));
+    for (int list = 0; list < 3; ++list)
+        answer(R"({"value":[]})");
+    MicrosoftSource mailbox = source();
+    for (int list = 0; list < 3; ++list)
+        runTask(mailbox.list(3));
+    ASSERT_EQ(peer.requests().size(), 4);
+    for (qsizetype at = 1; at < 4; ++at)
+        EXPECT_EQ(peer.requests().at(at).header("Authorization"), "Bearer a1") << at;
 }
 
 TEST_F(MicrosoftSourceTest, FailuresOfTheServiceAreItsStatusOrAGreekMessage)

@@ -1,0 +1,73 @@
+#include "app/app_state.h"
+
+#include "app/backup_file.h"
+#include "app/backup_record_p.h"
+#include "app/translation.h"
+#include "platform/background_work.h"
+
+#include <QPointer>
+
+namespace app {
+
+QCoro::Task<QByteArray> AppState::makeBackup(QString password)
+{
+    // Not while a restore writes: the record would mix the old data and the new.
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    const WriteGate::Pass pass = co_await std::move(entering);
+    QCoro::Task<platform::Json> gathering = backupRecord(m_storage, clock().now());
+    platform::Json record = co_await std::move(gathering);
+    QCoro::Task<QByteArray> sealing = encryptBackup(std::move(record), std::move(password));
+    co_return co_await std::move(sealing);
+}
+
+QCoro::Task<QString> AppState::exportBackup(QString password, std::optional<QString> folder, HandOnServices services)
+{
+    HandOn file;
+    file.name = backupFileName(clock().now());
+    file.subject = i18n::tr(QStringLiteral("Αντίγραφο ασφαλείας Brevanto"));
+    QCoro::Task<QByteArray> making = makeBackup(std::move(password));
+    file.bytes = co_await std::move(making);
+    QCoro::Task<QString> handing = saveOrShare(std::move(folder), std::move(file), services);
+    co_return co_await std::move(handing);
+}
+
+QCoro::Task<QString> AppState::restoreBackup(QByteArray bytes, QString password)
+{
+    const QPointer<AppState> self(this);
+    QCoro::Task<platform::Json> opening = decryptBackup(std::move(bytes), std::move(password));
+    const platform::Json record = co_await std::move(opening);
+    QCoro::Task<BackupRestore> reading = platform::inBackground([record] { return restoreOf(record); });
+    BackupRestore restore = co_await std::move(reading);
+    if (!self)
+        co_return {};
+    const QString date = restore.date;
+    {
+        QCoro::Task<WriteGate::Pass> closing = m_writeGate.close();
+        const WriteGate::Pass pass = co_await std::move(closing);
+        if (!self)
+            co_return {};
+        QCoro::Task<> writing = writeRestore(m_storage, std::move(restore));
+        co_await std::move(writing);
+        if (!self)
+            co_return {};
+        m_readCache.clear();
+        co_await _loadLocal();
+        if (!self)
+            co_return {};
+        co_await refreshAccount();
+        if (!self)
+            co_return {};
+        co_await loadCatalog();
+        if (!self)
+            co_return {};
+    }
+    // Past the gate: the refresh of the new sources is one like any other.
+    QCoro::Task<> connecting = connect();
+    co_await std::move(connecting);
+    if (!self)
+        co_return {};
+    notify();
+    co_return date;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/erp_file.h"
+#include "platform/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+
+// The data of the older desktop program, read from its folder in the roaming
+// application data ("APPDATA"/"Brevanto") for the first run of this one.
+namespace app {
+
+struct DesktopFile {
+    ErpFile kind;
+    QString path;  // as the older configuration names it
+    QByteArray bytes;
+    qint64 modified = 0;  // ms since 1970; 0 when unknown
+};
+
+struct DesktopImport {
+    platform::Json config = platform::Json::object();
+    // Secret name to plain text: only the values that could be unprotected.
+    QMap<QString, QString> secrets;
+    std::optional<platform::Json> learned;
+    std::optional<platform::Json> senders;
+    std::optional<QByteArray> logo;
+    QList<DesktopFile> files;
+};
+
+// The older program's folder; none without APPDATA, as off Windows.
+std::optional<QString> oldDataDir();
+
+// None when there is no older program's configuration (no folder, no
+// "config.json", or one that is no JSON object). Never fails: what cannot be
+// read is missing.
+QCoro::Task<std::optional<DesktopImport>> desktopImport();
+using DesktopImporter = std::function<QCoro::Task<std::optional<DesktopImport>>()>;
+
+// The values protected for the current Windows user, opened by PowerShell:
+// name to plain text for those that opened. Empty when PowerShell is missing,
+// fails or runs past its time limit.
+QCoro::Task<QMap<QString, QString>> dpapiUnprotect(QMap<QString, QString> protectedValues);
+
+}  // namespace app

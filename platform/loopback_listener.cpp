@@ -142,7 +142,9 @@ public:
         if (!m_accepted)
             throw TimeoutError(
                 QStringLiteral("Έληξε ο χρόνος αναμονής για την επιστροφή από το πρόγραμμα περιήγησης."));
-        co_return *m_accepted;
+        // A copy: QCoro moves from a member that is co_returned as it is.
+        LoopbackRequest accepted = *m_accepted;
+        co_return accepted;
     }
 
     void answer(int status, const QByteArray &contentType, const QByteArray &body)

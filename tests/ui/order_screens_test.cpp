@@ -27,17 +27,45 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QThreadPool>
+
+#include <vector>
 
 namespace {
 
 using testsupport::runTask;
 
-// A reading by AI that holds until the test lets it go.
-QCoro::Task<mail::AiReading> heldReading(ui::Reply<bool> gate)
-{
-    co_await gate;
-    co_return mail::AiReading{};
-}
+// Readings by AI that hold until the test lets them go. Each has a gate of its
+// own, since a reply resumes one waiter.
+class HeldReadings {
+public:
+    QCoro::Task<mail::AiReading> next()
+    {
+        ui::Reply<bool> gate;
+        m_gates.push_back(gate);
+        ++m_held;
+        co_await gate;
+        --m_held;
+        co_return mail::AiReading{};
+    }
+
+    // Lets them all go and waits until the openings they held have ended (the
+    // analysis runs on a worker), so that none is left suspended when the state goes.
+    void releaseAll()
+    {
+        for (ui::Reply<bool> &gate : m_gates)
+            gate.resolve(true);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_held == 0; }));
+        for (int turn = 0; turn < 10; ++turn) {
+            QThreadPool::globalInstance()->waitForDone();
+            QTest::qWait(10);
+        }
+    }
+
+private:
+    std::vector<ui::Reply<bool>> m_gates;
+    int m_held = 0;
+};
 
 // Every text the screen shows of its own, tooltips included.
 QStringList shownTexts(const QWidget &root)
@@ -67,14 +95,14 @@ protected:
     {
         StateScreenTest::SetUp();
         start({{"aiOcr", true}});
-        state.setTranscriber([this](QByteArray, bool) { return heldReading(m_gate); });
+        state.setTranscriber([this](QByteArray, bool) { return m_readings.next(); });
         m_scanId = runTask(state.addScan(testsupport::pngOf({40, 40})));
         runTask(state.setNotItem(QStringLiteral("Οδός Αθηνάς 5, Πειραιάς"), true));
         runTask(state.setNotItem(QStringLiteral("Τηλ. 210 4111111"), true));
     }
     void TearDown() override
     {
-        m_gate.resolve(true);
+        m_readings.releaseAll();
         ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
         StateScreenTest::TearDown();
     }
@@ -148,7 +176,7 @@ protected:
         return window;
     }
 
-    ui::Reply<bool> m_gate;
+    HeldReadings m_readings;
     QString m_scanId;
 };
 

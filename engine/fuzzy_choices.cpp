@@ -100,6 +100,15 @@ ChoiceWords::ChoiceWords(const QStringList &texts)
     for (int &id : m_words)
         id = renumbered[size_t(id)];
     index();
+    auto letters = std::make_shared<std::vector<LetterCounts>>();
+    letters->reserve(size_t(texts.size()));
+    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+        LetterCounts &counts = letters->emplace_back();
+        for (const int id : wordsOf(choice))
+            counts.add(m_letters[size_t(id)]);
+        counts.addSpaces(int(std::max<qsizetype>(qsizetype(wordsOf(choice).size()) - 1, 0)));
+    }
+    m_choiceLetters = std::move(letters);
 }
 
 ChoiceWords::ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept)
@@ -124,6 +133,10 @@ ChoiceWords::ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept
         m_firstWord.push_back(m_words.size());
     }
     index();
+    m_choiceLetters = all.m_choiceLetters;
+    m_letterRows.reserve(kept.size());
+    for (const qsizetype choice : kept)
+        m_letterRows.push_back(all.m_letterRows.empty() ? std::uint32_t(choice) : all.m_letterRows[size_t(choice)]);
 }
 
 void ChoiceWords::addWord(const QString &word)
@@ -152,17 +165,11 @@ void ChoiceWords::index()
             m_postings[filled[size_t(id)]++] = choice;
     }
     m_joinedLength.reserve(size_t(choices));
-    m_choiceLetters.reserve(size_t(choices));
     for (qsizetype choice = 0; choice < choices; ++choice) {
-        LetterCounts &letters = m_choiceLetters.emplace_back();
         qsizetype length = 0;
-        for (const int id : wordsOf(choice)) {
+        for (const int id : wordsOf(choice))
             length += m_lengths[size_t(id)];
-            letters.add(m_letters[size_t(id)]);
-        }
-        const auto count = qsizetype(wordsOf(choice).size());
-        letters.addSpaces(int(std::max<qsizetype>(count - 1, 0)));
-        m_joinedLength.push_back(::engine::joinedLength(length, count));
+        m_joinedLength.push_back(::engine::joinedLength(length, qsizetype(wordsOf(choice).size())));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <map>
+#include <memory>
 #include <span>
 
 namespace engine {
@@ -65,7 +66,10 @@ public:
     }
     const LetterCounts &letters(int id) const { return m_letters[size_t(id)]; }
     // The letters of a choice's words and the blanks between them.
-    const LetterCounts &choiceLetters(qsizetype choice) const { return m_choiceLetters[size_t(choice)]; }
+    const LetterCounts &choiceLetters(qsizetype choice) const
+    {
+        return (*m_choiceLetters)[m_letterRows.empty() ? size_t(choice) : m_letterRows[size_t(choice)]];
+    }
     // The choices that have a word, in order.
     std::span<const qsizetype> choicesWith(int id) const
     {
@@ -76,7 +80,7 @@ public:
 
 private:
     void addWord(const QString &word);
-    // The postings and what each choice's words add up to.
+    // The postings and each choice's joined length.
     void index();
 
     QHash<QString, int> m_ids;
@@ -85,7 +89,10 @@ private:
     std::vector<size_t> m_firstPoint;
     std::u32string m_codePoints;
     std::vector<LetterCounts> m_letters;
-    std::vector<LetterCounts> m_choiceLetters;
+    // Shared with the choices these were kept from, which hold the same
+    // counts: a choice's row there, or its own index when these are all.
+    std::shared_ptr<const std::vector<LetterCounts>> m_choiceLetters;
+    std::vector<std::uint32_t> m_letterRows;
     std::vector<qsizetype> m_joinedLength;
     std::vector<int> m_words;           // choice by choice
     std::vector<qsizetype> m_postings;  // word by word

@@ -138,9 +138,9 @@ public:
         layout->addWidget(m_text);
     }
 
-    void showCard(const app::AiLogCard &card)
+    // In the colours of the page's theme: a card may learn of a new palette after the page.
+    void showCard(const app::AiLogCard &card, const ColorScheme &colors)
     {
-        const ColorScheme &colors = colorScheme(brightnessOf(palette()));
         const QColor tone = QColor::fromRgba(colors.primary);
         m_icon->setPixmap(card.reading ? cameraIcon(tone) : sparkleIcon(tone));
         m_title->setText(card.title);
@@ -320,9 +320,10 @@ void AiLogPage::refresh()
     m_empty->setText(app::i18n::tr(QStringLiteral("Δεν έχει σταλεί τίποτα σε AI στο internet.")));
     if (!m_entries)
         return;
+    const ColorScheme &colors = colorScheme(brightnessOf(palette()));
     const QList<app::AiLogCard> cards = app::aiLogCards(*m_entries);
     for (qsizetype at = 0; at < cards.size(); ++at)
-        m_entryCards[at]->showCard(cards[at]);
+        m_entryCards[at]->showCard(cards[at], colors);
 }
 
 }  // namespace ui

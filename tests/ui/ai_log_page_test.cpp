@@ -45,7 +45,9 @@ protected:
             question += QStringLiteral("Σύγκρινε με τον Ιανουάριο και τις γραμμές [EMAIL] της παραγγελίας. ");
         logAt(6, "openai", "βοηθός · ερώτηση", question);
         logAt(7, "gemini", "βοηθός · search_items",
-              QStringLiteral("{\"items\":[{\"code\":\"X1\",\"name\":\"<b>Water</b> 500ml\"}]}"));
+              QStringLiteral("{\"items\":[{\"code\":\"X1\",\"name\":\"<b>Water</b>500ml\",\"box\":24},"
+                             "{\"code\":\"X2\",\"name\":\"Cola330ml\",\"box\":24},{\"code\":\"X3\",\"name\":"
+                             "\"Soda1L\",\"box\":12},{\"code\":\"X4\",\"name\":\"Juice250ml\",\"box\":24}]}"));
     }
 
     // A page over a window's stack, its log read.
@@ -125,7 +127,7 @@ TEST_F(AiLogPageTest, EntriesShowNewestFirstAndOpenToTheTextAsSent)
     for (QWidget *card : shown)
         titles.append({text(*card, "aiLogKind"), text(*card, "aiLogSubtitle")});
     const QList<QPair<QString, QString>> expected{
-        {QStringLiteral("βοηθός · search_items"), QStringLiteral("03/03 09:07 · gemini · 53 χαρακτήρες")},
+        {QStringLiteral("βοηθός · search_items"), QStringLiteral("03/03 09:07 · gemini · 185 χαρακτήρες")},
         {QStringLiteral("βοηθός · ερώτηση"), QStringLiteral("03/03 09:06 · openai · 3206 χαρακτήρες")},
         {QStringLiteral("ανάγνωση φωτογραφίας"), QStringLiteral("03/03 09:05 · claude · 55 χαρακτήρες")},
     };
@@ -138,7 +140,7 @@ TEST_F(AiLogPageTest, EntriesShowNewestFirstAndOpenToTheTextAsSent)
     QTest::mouseClick(tool, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(sent->isHidden());
     EXPECT_EQ(sent->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(sent->text().contains(QStringLiteral("<b>Water</b>")));
+    EXPECT_TRUE(sent->text().contains(QStringLiteral("<b>Water</b>500ml")));
     EXPECT_TRUE(sent->textInteractionFlags() & Qt::TextSelectableByMouse);
     QTest::keyClick(tool, Qt::Key_Space);
     EXPECT_TRUE(sent->isHidden());
@@ -152,7 +154,7 @@ TEST_F(AiLogPageTest, EntriesShowNewestFirstAndOpenToTheTextAsSent)
     QTest::keyClick(tool, Qt::Key_Space);
     app::i18n::use(u"en");
     EXPECT_EQ(text(page, "aiLogTitle"), QStringLiteral("What was sent to AI"));
-    EXPECT_EQ(text(*tool, "aiLogSubtitle"), QStringLiteral("03/03 09:07 · gemini · 53 characters"));
+    EXPECT_EQ(text(*tool, "aiLogSubtitle"), QStringLiteral("03/03 09:07 · gemini · 185 characters"));
     EXPECT_FALSE(sent->isHidden());
     app::i18n::use(u"el");
 
@@ -163,7 +165,7 @@ TEST_F(AiLogPageTest, EntriesShowNewestFirstAndOpenToTheTextAsSent)
     ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
 
     shootAll(QStringLiteral("ai_log_entries"), {720, 1100}, [](ui::AiLogPage &shot) {
-        for (QWidget *card : cards(shot).mid(1))
+        for (QWidget *card : cards(shot))
             QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
     });
 }

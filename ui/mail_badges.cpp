@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "mail/mail_types.h"
+#include "ui/mail_badges_p.h"
 #include "ui/pill.h"
 
 #include <QPainter>
@@ -31,11 +32,12 @@ AvatarSymbol scanSymbol(const QString &id)
     return AvatarSymbol::camera;
 }
 
-// The symbols, drawn in a box of the given side with white strokes.
-void drawSymbol(QPainter &painter, AvatarSymbol symbol, QRectF box)
+}  // namespace
+
+void drawSymbol(QPainter &painter, AvatarSymbol symbol, QRectF box, const QColor &color)
 {
     const qreal s = box.width();
-    QPen pen(Qt::white, std::max<qreal>(1.5, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(color, std::max<qreal>(1.5, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const auto at = [&box, s](qreal x, qreal y) { return QPointF(box.left() + x * s, box.top() + y * s); };
@@ -76,8 +78,6 @@ void drawSymbol(QPainter &painter, AvatarSymbol symbol, QRectF box)
         break;
     }
 }
-
-}  // namespace
 
 PillText mailPillFor(bool sent, bool isOrderOrScan, int openRowsToCheck)
 {
@@ -136,7 +136,8 @@ void MailAvatar::paintEvent(QPaintEvent *)
         return;
     }
     const qreal side = m_look.symbol == AvatarSymbol::sent ? 20 : 19;
-    drawSymbol(painter, m_look.symbol, QRectF(QPointF(width() - side, height() - side) / 2, QSizeF(side, side)));
+    drawSymbol(painter, m_look.symbol, QRectF(QPointF(width() - side, height() - side) / 2, QSizeF(side, side)),
+               Qt::white);
 }
 
 MailAvatar *mailAvatar(const app::AppState &state, const mail::MailHeader &entry, int size, QWidget *parent)

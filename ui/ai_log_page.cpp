@@ -7,6 +7,7 @@
 #include "ui/mail_badges_p.h"
 #include "ui/meaning_colors.h"
 #include "ui/page_stack.h"
+#include "ui/plain_label.h"
 #include "ui/theme_p.h"
 
 #include <QFontDatabase>
@@ -28,14 +29,6 @@ namespace ui {
 namespace {
 
 constexpr int iconSide = 22;
-
-QLabel *plainLabel(QWidget *parent, const QString &objectName)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A line icon of iconSide in the colour, drawn at twice the resolution.
 QPixmap lineIcon(const QColor &color, const std::function<void(QPainter &, qreal side)> &draw)

@@ -8,6 +8,7 @@
 #include "ui/order_hand_on_state_p.h"
 #include "ui/page_stack.h"
 #include "ui/pill.h"
+#include "ui/plain_label.h"
 #include "ui/screen_slots.h"
 #include "ui/snack_host.h"
 #include "ui/tooltips.h"
@@ -26,14 +27,6 @@
 namespace ui {
 
 namespace {
-
-QLabel *plainLabel(QWidget *parent, const QString &objectName)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPushButton *actionButton(QWidget *parent, const QString &objectName, bool filled = false)
 {

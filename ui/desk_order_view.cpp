@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -100,6 +101,7 @@ QPushButton *outlined(const QString &greekLabel, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setProperty("greek", greekLabel);
+    button->setProperty("chip", true);
     return button;
 }
 
@@ -230,6 +232,13 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->installEventFilter(this);
+    {
+        const ColorScheme &scheme = colorScheme(brightnessOf(palette()));
+        QColor tint = QColor::fromRgba(scheme.primary);
+        tint.setAlphaF(0.18f);
+        m_table->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
+                                   .arg(tint.name(QColor::HexArgb), QColor::fromRgba(scheme.onSurface).name()));
+    }
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.row() < m_order->rows.size())
             pick(m_order->rows[index.row()].id);
@@ -302,7 +311,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_passOn = new QWidget(card);
     auto *passOn = new QHBoxLayout(m_passOn);
     passOn->setContentsMargins(0, 0, 0, 0);
-    commands->addWidget(m_passOn);
+    passOn->addStretch(1);
 
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(20, 16, 20, 16);
@@ -315,6 +324,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     cardLayout->addLayout(m_notes);
     cardLayout->addWidget(m_banner);
     cardLayout->addLayout(commands);
+    cardLayout->addWidget(m_passOn);
 
     m_splitter = new Splitter(
         [this](int dx) {
@@ -352,6 +362,8 @@ void DeskOrderView::adopt(QWidget *delivery, QWidget *history, QPushButton *pylo
     m_passOn->layout()->addWidget(pylon);
     m_passOn->layout()->addWidget(exportButton);
     exportButton->setProperty("filled", true);
+    exportButton->style()->unpolish(exportButton);
+    exportButton->style()->polish(exportButton);
     exportButton->setMinimumHeight(46);
     m_headerButtons->layout()->addWidget(deleteScan);
 }

@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainter>
+#include <QPixmap>
 
 namespace ui {
 
@@ -22,6 +24,19 @@ QList<quint64> idsOf(const QList<engine::Row> &rows)
     for (const engine::Row &row : rows)
         ids << row.id;
     return ids;
+}
+
+QPixmap confidenceDot(QRgb color)
+{
+    QPixmap dot(QSize(8, 8) * 2);
+    dot.setDevicePixelRatio(2);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(color));
+    painter.drawEllipse(QRectF(0, 0, 8, 8));
+    return dot;
 }
 
 }  // namespace
@@ -115,10 +130,12 @@ QVariant DeskRowsModel::data(const QModelIndex &index, int role) const
             return QColor::fromRgba(scheme.primary);
         if (column.kind == DeskColumnKind::mailText)
             return QColor::fromRgba(scheme.onSurfaceVariant);
-        if (column.kind == DeskColumnKind::confidence)
-            return QColor::fromRgba(row.score < engine::sureScore ? 0xFFF79009 : 0xFF12B76A);
         return {};
     }
+    case Qt::DecorationRole:
+        if (column.kind == DeskColumnKind::confidence)
+            return confidenceDot(row.score < engine::sureScore ? 0xFFF79009 : 0xFF12B76A);
+        return {};
     default:
         return {};
     }

@@ -96,7 +96,7 @@ QString cellText(DeskColumnKind kind, const engine::Row &row)
 
 QString headerText(const DeskColumn &column)
 {
-    return tr(column.greekTitle).toUpper();
+    return engine::plainUpper(tr(column.greekTitle));
 }
 
 int flexibleNaturalWidth(int widestText)

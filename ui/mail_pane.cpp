@@ -65,7 +65,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const Brightness brightness = brightnessOf(m_list->palette());
+        const Brightness brightness = brightnessOf(m_list->parentWidget()->palette());
         const auto colors = statusColors(LineStatus(index.data(statusRole).toInt()), brightness);
         const bool selected = index.data(selectedRole).toBool();
         const QRect area = option.rect.adjusted(0, 1, 0, -1);

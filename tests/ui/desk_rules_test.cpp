@@ -280,6 +280,7 @@ TEST_F(DeskRulesTest, ColumnsCellsAndHeaders)
     row.boxes.reset();
     EXPECT_EQ(ui::cellText(ui::DeskColumnKind::boxes, row), QStringLiteral("• ?"));
     EXPECT_EQ(ui::headerText(all[4]), QStringLiteral("ΤΕΜ/ΚΙΒ"));
+    EXPECT_EQ(ui::headerText(all[0]), QStringLiteral("ΚΩΔΙΚΟΣ"));
 
     app::i18n::use(u"en");
     EXPECT_EQ(ui::cellText(ui::DeskColumnKind::confidence, row), QStringLiteral("87% description"));

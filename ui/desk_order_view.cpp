@@ -232,6 +232,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->installEventFilter(this);
+    setToolTipRest(m_table->viewport(), fullTextRest);
     {
         const ColorScheme &scheme = colorScheme(brightnessOf(palette()));
         QColor tint = QColor::fromRgba(scheme.primary);

@@ -1,6 +1,7 @@
 // The desktop order page over a real demo order: its keys, its row commands'
 // messages and what the clerk sees in both themes and languages.
 #include "ui/desk_order_view.h"
+#include "ui/order_dialogs.h"
 #include "ui/order_page.h"
 #include "ui/theme.h"
 
@@ -9,6 +10,7 @@
 #include "tests/ui/screen_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -84,6 +86,43 @@ TEST_F(DeskOrderTest, KeysMoveTheSelectionAndCommandsWithoutOneSaySo)
     EXPECT_FALSE(desk->selected());
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("noRows"))->isVisibleTo(page.get()));
     EXPECT_FALSE(page->findChild<QPushButton *>(QStringLiteral("exportButton"))->isEnabled());
+}
+
+TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->show();
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    QTest::keyClick(desk->table(), Qt::Key_Down);
+    const engine::Row before = page->order()->rows[0];
+    desk->changeQuantity();
+    QTest::qWait(20);
+    auto *dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("askDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit *>(QStringLiteral("askField"))->setText(QStringLiteral("7.5"));
+    // The re-analysis gives the rows new identities while the dialog is open.
+    for (engine::Row &row : page->order()->rows)
+        row.id += 1000;
+    dialog->answer(ui::dialogYes);
+    QTest::qWait(20);
+    EXPECT_EQ(page->order()->rows[0].qty, before.qty);
+    state.notify();
+    QTest::qWait(20);
+    EXPECT_FALSE(desk->selected());
+
+    // On a row still there, the answer lands on it.
+    QTest::keyClick(desk->table(), Qt::Key_Down);
+    desk->changeQuantity(engine::unitBoxes);
+    QTest::qWait(20);
+    dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("askDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit *>(QStringLiteral("askField"))->setText(QStringLiteral("7.5"));
+    dialog->answer(ui::dialogYes);
+    QTest::qWait(20);
+    EXPECT_EQ(page->order()->rows[0].qty, QStringLiteral("7,5"));
+    EXPECT_EQ(page->order()->rows[0].unit, engine::unitBoxes);
 }
 
 TEST_F(DeskOrderTest, ADemoOrderBesideItsMailInBothThemesAndLanguages)

@@ -194,6 +194,8 @@ public:
     // Corrections on an open order and the knowledge they leave behind.
     // The row's pieces, boxes and pieces per box from the catalog.
     void fillTotals(engine::Row &row) const;
+    // Gives a row made on a screen its identity among the open rows, and its totals.
+    void adoptRow(engine::Row &row);
     // Remembers the order's customer for its sender; true when it was
     // remembered for a usable (not shared, not empty) address.
     QCoro::Task<bool> confirmCustomer(Order order);

@@ -55,10 +55,14 @@ std::optional<engine::Customer> AppState::repeatCustomer(const platform::Json &r
 
 void AppState::adoptRows(QList<engine::Row> &rows)
 {
-    for (engine::Row &row : rows) {
-        row.id = ++m_rowIds;
-        fillTotals(row);
-    }
+    for (engine::Row &row : rows)
+        adoptRow(row);
+}
+
+void AppState::adoptRow(engine::Row &row)
+{
+    row.id = ++m_rowIds;
+    fillTotals(row);
 }
 
 QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)

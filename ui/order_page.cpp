@@ -4,6 +4,7 @@
 #include "app/translation.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
+#include "ui/desk_order_view.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_hand_on_state_p.h"
 #include "ui/page_stack.h"
@@ -222,6 +223,13 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
     m_order = std::move(order);
     m_state.setCurrentOrder(m_order);
     m_handOn = new OrderHandOn(m_order, *this, *m_stateView, this);
+    if (desk()) {
+        m_desk =
+            new DeskOrderView(m_state, m_order, *this,
+                              {[this](QString text) { status(std::move(text)); }, [this] { pageChanged(); }}, this);
+        m_desk->adopt(m_delivery, m_history, m_pylon, m_export, m_deleteScan);
+        m_stack->addWidget(m_desk);
+    }
     pageChanged();
 }
 
@@ -265,9 +273,22 @@ void OrderPage::refresh()
         tipped(label, button);
         button->setEnabled(idle);
     }
-    m_pylon->setVisible(m_state.pylonReady());
     m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
     m_deleteScan->setVisible(app::AppState::isScan(m_mail.id));
+    if (m_desk) {
+        // The desk offers Pylon always and says what is missing when it is not set up.
+        const bool canGo = idle && !m_order->rows.isEmpty();
+        m_export->setEnabled(canGo);
+        m_pylon->setEnabled(canGo);
+        m_deleteScan->setText(QStringLiteral("🗑"));
+        m_deleteScan->setProperty("flat", true);
+        setPlainToolTip(m_deleteScan,
+                        app::i18n::tr(helpSentence(QStringLiteral("Διαγραφή σάρωσης")).value_or(QString())));
+        m_desk->refresh();
+        m_stack->setCurrentWidget(m_desk);
+        return;
+    }
+    m_pylon->setVisible(m_state.pylonReady());
     m_stack->setCurrentIndex(1);
 }
 
@@ -286,6 +307,12 @@ void OrderPage::act(PageAction action)
         platform::runInBackground(m_handOn->exportFile());
         return;
     case PageAction::pylon:
+        if (m_desk && !m_state.pylonReady()) {
+            platform::runInBackground(
+                info(QStringLiteral("Pylon"),
+                     app::i18n::tr(QStringLiteral("Ορίστε πρώτα τη σύνδεση στις ⚙ Ρυθμίσεις → «Σύνδεση με Pylon»."))));
+            return;
+        }
         platform::runInBackground(m_handOn->sendPylon());
         return;
     case PageAction::writeProducts:

@@ -21,6 +21,7 @@ struct Row;
 
 namespace ui {
 
+class DeskOrderView;
 class StateHandOn;
 
 class OrderPage final : public QWidget, private HandOnScreen {
@@ -82,6 +83,7 @@ private:
     std::optional<QString> m_error;
     std::unique_ptr<StateHandOn> m_stateView;
     OrderHandOn *m_handOn = nullptr;
+    DeskOrderView *m_desk = nullptr;
 
     QStackedLayout *m_stack;
     QLabel *m_waitingTitle;

@@ -5,6 +5,7 @@
 #include "engine/analysis.h"
 #include "engine/catalog_item.h"
 #include "engine/row.h"
+#include "ui/mail_pane_rules.h"
 #include "ui/short_texts.h"
 
 #include <QSet>
@@ -64,14 +65,7 @@ QString waitingText(const std::optional<QString> &error)
 
 QStringList missedLines(const app::Order &order, const std::function<bool(const QString &)> &looksMissing)
 {
-    QStringList missed;
-    for (const QString &line : order.read.lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || !engine::rowsOfLine(line, order.rows).isEmpty() || !looksMissing(line))
-            continue;
-        missed << trimmed;
-    }
-    return missed;
+    return missedOf(paneLines(order.read.lines, order.rows, looksMissing));
 }
 
 QStringList itemCodes(const QList<engine::Row> &rows)
@@ -97,12 +91,7 @@ std::optional<QString> checkText(int rowsToCheck, int inactiveRows, const QStrin
         lines << trf(QStringLiteral("{0} {1} ανενεργά στον κατάλογο (μάλλον δεν υπάρχουν πια)."), inactiveRows,
                      tr(inactiveRows == 1 ? QStringLiteral("είδος είναι") : QStringLiteral("είδη είναι")));
     if (!missed.isEmpty()) {
-        const QString count =
-            missed.size() == 1
-                ? tr(QStringLiteral("1 γραμμή του email (κόκκινη) μοιάζει με είδος αλλά δεν πέρασε"))
-                : trf(QStringLiteral("{0} γραμμές του email (κόκκινες) μοιάζουν με είδη αλλά δεν πέρασαν"),
-                      missed.size());
-        lines << trf(QStringLiteral("{0} στην παραγγελία:\n{1}{2}"), count,
+        lines << trf(QStringLiteral("{0} στην παραγγελία:\n{1}{2}"), missText(missed.size()),
                      bulletList(missed.mid(0, listedMissedLines)), moreMark(missed.size() > listedMissedLines));
     }
     if (lines.isEmpty())

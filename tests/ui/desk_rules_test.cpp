@@ -1,0 +1,376 @@
+#include "engine/catalog.h"
+#include "engine/row.h"
+#include "tests/support/qt_printers.h"
+#include "tests/ui/screen_fixture.h"
+#include "ui/desk_row_commands.h"
+#include "ui/desk_table_rules.h"
+#include "ui/mail_pane_rules.h"
+
+namespace {
+
+class DeskRulesTest : public testsupport::UiTest {};
+
+engine::Row rowOf(quint64 id, QString src, int score = 100, QString unit = engine::unitPieces)
+{
+    engine::Row row;
+    row.id = id;
+    row.src = std::move(src);
+    row.code = QStringLiteral("C%1").arg(id);
+    row.name = QStringLiteral("Είδος %1").arg(id);
+    row.qty = QStringLiteral("2");
+    row.unit = std::move(unit);
+    row.score = score;
+    return row;
+}
+
+// Rows 1..n; the ones listed score 80.
+QList<engine::Row> rowsOf(int count, std::initializer_list<int> toCheck = {})
+{
+    QList<engine::Row> rows;
+    for (int i = 1; i <= count; ++i)
+        rows << rowOf(i, QString(), std::find(toCheck.begin(), toCheck.end(), i) != toCheck.end() ? 80 : 100);
+    return rows;
+}
+
+const engine::Item water({.code = QStringLiteral("W1"), .name = QStringLiteral("ΝΕΡΟ 500ML"), .piecesPerBox = 24});
+
+}  // namespace
+
+TEST(DeskRowCommands, ConfirmMovesToTheNextRowToCheckWrappingRound)
+{
+    struct Case {
+        int count;
+        std::initializer_list<int> toCheck;
+        quint64 confirmed;
+        quint64 selected;
+    };
+    const Case cases[] = {
+        {5, {1, 4}, 2, 4},  // the next one after it
+        {5, {1, 2}, 4, 1},  // wraps round to the start
+        {5, {2}, 2, 3},     // none left: the row after it
+        {5, {5}, 5, 5},     // the last, none left: stays
+        {1, {1}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        QList<engine::Row> rows = rowsOf(c.count, c.toCheck);
+        const ui::RowCommandResult result = ui::confirmRow(rows, c.confirmed);
+        EXPECT_EQ(result.selected, c.selected) << c.confirmed;
+        ASSERT_TRUE(result.learn);
+        EXPECT_EQ(result.learn->id, c.confirmed);
+        EXPECT_EQ(result.learn->score, 100);
+        EXPECT_EQ(result.learn->how, engine::how::correction);
+        EXPECT_EQ(rows[c.confirmed - 1].score, 100);
+    }
+}
+
+TEST(DeskRowCommands, DeleteSelectsTheRowAtItsPlaceElseTheNewLast)
+{
+    struct Case {
+        int count;
+        quint64 deleted;
+        std::optional<quint64> selected;
+    };
+    const Case cases[] = {{3, 1, 2}, {3, 2, 3}, {3, 3, 2}, {1, 1, std::nullopt}};
+    for (const Case &c : cases) {
+        QList<engine::Row> rows = rowsOf(c.count);
+        const ui::RowCommandResult result = ui::deleteRow(rows, c.deleted);
+        EXPECT_EQ(result.selected, c.selected) << c.deleted;
+        EXPECT_FALSE(result.learn);
+        EXPECT_EQ(rows.size(), c.count - 1);
+        EXPECT_FALSE(ui::positionOf(rows, c.deleted));
+    }
+}
+
+TEST(DeskRowCommands, ARowThatIsGoneTakesNoCommandAndIsNoSelection)
+{
+    QList<engine::Row> rows = rowsOf(3);
+    // A re-analysis replaced the rows: the old ids name none of them.
+    for (engine::Row &row : rows)
+        row.id += 10;
+    EXPECT_FALSE(ui::positionOf(rows, 2));
+    EXPECT_FALSE(ui::positionOf(rows, std::nullopt));
+    EXPECT_EQ(ui::rowOf(rows, 2), nullptr);
+    const ui::RowCommandResult confirmed = ui::confirmRow(rows, 2);
+    EXPECT_FALSE(confirmed.selected);
+    EXPECT_FALSE(confirmed.learn);
+    EXPECT_FALSE(ui::deleteRow(rows, 2).selected);
+    EXPECT_EQ(rows.size(), 3);
+}
+
+TEST(DeskRowCommands, ItemsChosenOrAddedScoreFullByHand)
+{
+    engine::Row row = rowOf(1, QStringLiteral("νερα 2 κιβ"), 75);
+    ui::chooseItem(row, water);
+    EXPECT_EQ(row.code, QStringLiteral("W1"));
+    EXPECT_EQ(row.name, QStringLiteral("ΝΕΡΟ 500ML"));
+    EXPECT_EQ(row.score, 100);
+    EXPECT_EQ(row.how, engine::how::manual);
+    EXPECT_EQ(row.src, QStringLiteral("νερα 2 κιβ"));
+
+    const engine::Row added = ui::addedRow(water);
+    EXPECT_TRUE(added.src.isEmpty());
+    EXPECT_EQ(added.qty, QStringLiteral("1"));
+    EXPECT_EQ(added.unit, engine::unitPieces);
+    EXPECT_EQ(added.how, engine::how::manual);
+    EXPECT_EQ(added.score, 100);
+}
+
+TEST_F(DeskRulesTest, TheQuantityDialogAsksInTheUnitGivenOrTheRowsOwn)
+{
+    engine::Row row = rowOf(1, QString());
+    row.qty = QStringLiteral("2,50");
+    row.pieces = 60;
+    row.boxes = 2.5;
+    const ui::QuantityQuestion own = ui::quantityQuestion(row, std::nullopt);
+    EXPECT_EQ(own.unit, engine::unitPieces);
+    EXPECT_EQ(own.title, QStringLiteral("Τεμάχια"));
+    EXPECT_EQ(own.label, QStringLiteral("Είδος 1\nΤεμάχια"));
+    EXPECT_EQ(own.initial, QStringLiteral("2,50"));
+    const ui::QuantityQuestion boxes = ui::quantityQuestion(row, engine::unitBoxes);
+    EXPECT_EQ(boxes.title, QStringLiteral("Κιβώτια"));
+    EXPECT_EQ(boxes.initial, QStringLiteral("2,5"));
+    row.boxes.reset();
+    EXPECT_EQ(ui::quantityQuestion(row, engine::unitBoxes).initial, QStringLiteral("?"));
+
+    ui::applyQuantity(row, boxes, *ui::quantityAnswer(QStringLiteral(" 2.5 ")));
+    EXPECT_EQ(row.qty, QStringLiteral("2,5"));
+    EXPECT_EQ(row.unit, engine::unitBoxes);
+    EXPECT_FALSE(ui::quantityAnswer(QStringLiteral("   ")));
+    EXPECT_EQ(ui::quantityAnswer(QStringLiteral("πολλά")), QStringLiteral("πολλά"));
+}
+
+TEST(DeskRowCommands, UnitTogglesAndPiecesPerBoxTakesOnlyWholeNumbersAboveZero)
+{
+    EXPECT_EQ(ui::toggledUnit(engine::unitBoxes), engine::unitPieces);
+    EXPECT_EQ(ui::toggledUnit(engine::unitPieces), engine::unitBoxes);
+    EXPECT_EQ(ui::toggledUnit(QStringLiteral("ΛΤ")), engine::unitBoxes);
+
+    engine::Row row = rowOf(1, QString());
+    EXPECT_EQ(ui::perBoxInitial(row), QStringLiteral("12"));
+    row.piecesPerBox = 6;
+    EXPECT_EQ(ui::perBoxInitial(row), QStringLiteral("6"));
+    for (const char *refused : {"0", "-3", "12,5", "12.5", "", "δώδεκα"})
+        EXPECT_FALSE(ui::perBoxAnswer(QString::fromUtf8(refused))) << refused;
+    EXPECT_EQ(ui::perBoxAnswer(QStringLiteral(" 24 ")), 24);
+
+    const auto catalog = engine::Catalog::fromItems({water});
+    row.code = QStringLiteral("W1");
+    EXPECT_TRUE(ui::takesPerBox(row, catalog.get()));
+    row.code = QStringLiteral("X9");
+    EXPECT_FALSE(ui::takesPerBox(row, catalog.get()));
+    EXPECT_FALSE(ui::takesPerBox(row, nullptr));
+}
+
+TEST(MailPaneRules, ALineIsGreenAmberRedOrNothing)
+{
+    QList<engine::Row> rows{rowOf(1, QStringLiteral("2 κιβ νερό"), 95), rowOf(2, QStringLiteral("μπύρα"), 95),
+                            rowOf(3, QStringLiteral("μπύρα μαύρη"), 80)};
+    const QStringList lines{QStringLiteral("2 κιβ νερό"), QStringLiteral("3 μπύρα μαύρη"), QStringLiteral("5 φάντα"),
+                            QStringLiteral("Καλημέρα σας"), QString()};
+    const auto looksMissing = [](const QString &line) { return line.contains(QStringLiteral("φάντα")); };
+    const QList<ui::PaneLine> shown = ui::paneLines(lines, rows, looksMissing);
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0].status, ui::LineStatus::ok);
+    EXPECT_EQ(shown[0].rowIds, QList<quint64>{1});
+    EXPECT_EQ(shown[1].status, ui::LineStatus::check);  // one of its two rows to check
+    EXPECT_EQ(shown[1].rowIds, (QList<quint64>{2, 3}));
+    EXPECT_EQ(shown[2].status, ui::LineStatus::miss);
+    EXPECT_EQ(shown[3].status, ui::LineStatus::none);
+    EXPECT_EQ(shown[4].status, ui::LineStatus::none);
+    EXPECT_EQ(ui::missedOf(shown), QStringList{QStringLiteral("5 φάντα")});
+
+    // Confirming the row to check turns its line green.
+    rows[2].score = 100;
+    EXPECT_EQ(ui::paneLines(lines, rows, looksMissing)[1].status, ui::LineStatus::ok);
+}
+
+TEST(MailPaneRules, ColoursFollowTheBrightness)
+{
+    using ui::Brightness;
+    using ui::LineStatus;
+    struct Case {
+        LineStatus status;
+        Brightness brightness;
+        QRgb bar, background;
+    };
+    const Case cases[] = {
+        {LineStatus::ok, Brightness::light, 0xFF12B76A, 0xFFE6F4EA},
+        {LineStatus::ok, Brightness::dark, 0xFF12B76A, 0xFF1D3A2A},
+        {LineStatus::check, Brightness::light, 0xFFF79009, 0xFFFFF1C2},
+        {LineStatus::check, Brightness::dark, 0xFFF79009, 0xFF4A3D12},
+        {LineStatus::miss, Brightness::light, 0xFFF04438, 0xFFFDE4E1},
+        {LineStatus::miss, Brightness::dark, 0xFFF04438, 0xFF4A2020},
+    };
+    for (const Case &c : cases) {
+        const auto colors = ui::statusColors(c.status, c.brightness);
+        ASSERT_TRUE(colors);
+        EXPECT_EQ(colors->bar, c.bar);
+        EXPECT_EQ(colors->background, c.background);
+    }
+    EXPECT_FALSE(ui::statusColors(LineStatus::none, Brightness::light));
+}
+
+TEST(MailPaneRules, TheSplitterKeepsThePaneWithin260And700)
+{
+    EXPECT_EQ(ui::paneWidthAfterDrag(360, -40), 400);
+    EXPECT_EQ(ui::paneWidthAfterDrag(360, 40), 320);
+    EXPECT_EQ(ui::paneWidthAfterDrag(360, -5000), 700);
+    EXPECT_EQ(ui::paneWidthAfterDrag(360, 5000), 260);
+}
+
+TEST_F(DeskRulesTest, AMissedLineBecomesARowWithItsQuantity)
+{
+    const engine::Row boxes = ui::rowFromLine(QStringLiteral("νερό 2 κιβώτια"), water);
+    EXPECT_EQ(boxes.src, QStringLiteral("νερό 2 κιβώτια"));
+    EXPECT_EQ(boxes.code, QStringLiteral("W1"));
+    EXPECT_EQ(boxes.qty, QStringLiteral("2"));
+    EXPECT_EQ(boxes.unit, engine::unitBoxes);
+    EXPECT_EQ(boxes.score, 100);
+    EXPECT_EQ(boxes.how, engine::how::manual);
+    const engine::Row bare = ui::rowFromLine(QStringLiteral("νερό"), water);
+    EXPECT_EQ(bare.qty, QStringLiteral("1"));
+    EXPECT_EQ(bare.unit, engine::unitPieces);
+
+    EXPECT_EQ(ui::missText(1), QStringLiteral("1 γραμμή του email (κόκκινη) μοιάζει με είδος αλλά δεν πέρασε"));
+    EXPECT_EQ(ui::missText(3), QStringLiteral("3 γραμμές του email (κόκκινες) μοιάζουν με είδη αλλά δεν πέρασαν"));
+}
+
+TEST(DeskTableRules, KeysActOnlyWhereTheyHaveARow)
+{
+    using ui::TableKey;
+    using Kind = ui::TableKeyAction::Kind;
+    struct Case {
+        TableKey key;
+        qsizetype position, count;
+        ui::TableKeyAction action;
+    };
+    const Case cases[] = {
+        {TableKey::down, -1, 3, {Kind::select, 0}},
+        {TableKey::down, 1, 3, {Kind::select, 2}},
+        {TableKey::down, 2, 3, {}},
+        {TableKey::down, -1, 0, {}},
+        {TableKey::up, 2, 3, {Kind::select, 1}},
+        {TableKey::up, 0, 3, {}},
+        {TableKey::up, -1, 3, {}},
+        {TableKey::deleteRow, 1, 3, {Kind::deleteRow, 1}},
+        {TableKey::deleteRow, -1, 3, {}},
+        {TableKey::enter, 0, 3, {Kind::changeItem, 0}},
+        {TableKey::enter, -1, 3, {}},
+        {TableKey::other, 1, 3, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::tableKeyAction(c.key, c.position, c.count), c.action) << int(c.key) << ' ' << c.position;
+}
+
+TEST_F(DeskRulesTest, ColumnsCellsAndHeaders)
+{
+    EXPECT_EQ(ui::deskColumns(true).size(), 6);
+    const QList<ui::DeskColumn> all = ui::deskColumns(false);
+    ASSERT_EQ(all.size(), 7);
+    EXPECT_EQ(all.last().kind, ui::DeskColumnKind::mailText);
+
+    engine::Row row = rowOf(1, QStringLiteral("2 κιβ νερό"), 87, engine::unitBoxes);
+    row.how = engine::how::description;
+    row.pieces = 48;
+    row.boxes = 2;
+    EXPECT_EQ(ui::cellText(ui::DeskColumnKind::pieces, row), QStringLiteral("48"));
+    EXPECT_EQ(ui::cellText(ui::DeskColumnKind::boxes, row), QStringLiteral("• 2"));
+    EXPECT_EQ(ui::cellText(ui::DeskColumnKind::perBox, row), QString());
+    EXPECT_EQ(ui::cellText(ui::DeskColumnKind::confidence, row), QStringLiteral("87% περιγραφή"));
+    row.boxes.reset();
+    EXPECT_EQ(ui::cellText(ui::DeskColumnKind::boxes, row), QStringLiteral("• ?"));
+    EXPECT_EQ(ui::headerText(all[4]), QStringLiteral("ΤΕΜ/ΚΙΒ"));
+    EXPECT_EQ(ui::headerText(all[0]), QStringLiteral("ΚΩΔΙΚΟΣ"));
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(ui::cellText(ui::DeskColumnKind::confidence, row), QStringLiteral("87% description"));
+    EXPECT_EQ(ui::headerText(all[0]), QStringLiteral("CODE"));
+}
+
+TEST(DeskTableRules, FlexibleColumnsAreNaturalWithin98And1218)
+{
+    EXPECT_EQ(ui::flexibleNaturalWidth(0), 98);
+    EXPECT_EQ(ui::flexibleNaturalWidth(300), 318);
+    EXPECT_EQ(ui::flexibleNaturalWidth(5000), 1218);
+
+    const QList<ui::DeskColumn> columns = ui::deskColumns(false);
+    const QList<engine::Row> rows{rowOf(1, QStringLiteral("x"))};
+    // Every text as wide as its length times ten; the titles count double.
+    const auto measure = [](const QString &text, bool semiBold) { return int(text.size()) * (semiBold ? 20 : 10); };
+    const QList<int> natural = ui::naturalWidths(columns, rows, measure);
+    EXPECT_EQ(natural, (QList<int>{96, 258, 74, 74, 66, 218, 278}));
+}
+
+TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheTableScrolls)
+{
+    const QList<ui::DeskColumn> shown = ui::deskColumns(true);
+    const QList<int> natural{96, 200, 74, 74, 66, 120};  // 630 in all
+    const ui::TableLayout fits = ui::tableLayout(shown, natural, 1010);
+    EXPECT_FALSE(fits.scrolls);
+    // 1010 - 310 fixed = 700, shared 5 : 2.
+    EXPECT_EQ(fits.widths, (QList<int>{96, 500, 74, 74, 66, 200}));
+    const ui::TableLayout tight = ui::tableLayout(shown, natural, 629);
+    EXPECT_TRUE(tight.scrolls);
+    EXPECT_EQ(tight.widths, natural);
+
+    const QList<ui::DeskColumn> all = ui::deskColumns(false);
+    const ui::TableLayout three = ui::tableLayout(all, {96, 100, 74, 74, 66, 100, 100}, 1310);
+    EXPECT_EQ(three.widths, (QList<int>{96, 500, 74, 74, 66, 200, 300}));
+
+    EXPECT_EQ(ui::deskMinimumWidth(false, 360), 640);
+    EXPECT_EQ(ui::deskMinimumWidth(true, 360), 1014);
+    EXPECT_EQ(ui::deskMinimumWidth(true, 700), 1354);
+}
+
+TEST_F(DeskRulesTest, HeaderTextsAndTheMissedBanner)
+{
+    app::Order order;
+    order.read.fromEmail = QStringLiteral("kava@example.gr");
+    EXPECT_EQ(ui::deskTitle(order), QStringLiteral("kava@example.gr"));
+    order.read.fromName = QStringLiteral("Κάβα Νίκος");
+    EXPECT_EQ(ui::deskTitle(order), QStringLiteral("Κάβα Νίκος"));
+    EXPECT_EQ(ui::deskSubtitle(order, QStringLiteral("τώρα")), QStringLiteral("τώρα"));
+    EXPECT_EQ(ui::customerTooltip(order, QString()), QStringLiteral("Διαλέξτε πελάτη"));
+    order.customer = engine::Customer{QString(), QStringLiteral("ΚΑΒΑ ΑΕ")};
+    EXPECT_EQ(ui::customerTooltip(order, QString()), QStringLiteral("Ελέγξτε τον πελάτη"));
+    order.customerSure = true;
+    EXPECT_EQ(ui::customerTooltip(order, QString()), QStringLiteral("Γνωστός πελάτης (από το email του)"));
+    EXPECT_EQ(ui::customerTooltip(order, QStringLiteral("✔ ορίστηκε")), QStringLiteral("✔ ορίστηκε"));
+    EXPECT_EQ(ui::deskTitle(order), QStringLiteral("ΚΑΒΑ ΑΕ"));
+    order.customer->code = QStringLiteral("Π-12");
+    order.orderNo = QStringLiteral("4471");
+    EXPECT_EQ(ui::deskSubtitle(order, QStringLiteral("09:05")),
+              QStringLiteral("Πελάτης Π-12 · Αρ. παραγγελίας 4471 · 09:05"));
+
+    EXPECT_EQ(ui::missedBanner({}), QString());
+    EXPECT_EQ(ui::missedBanner({QStringLiteral("α")}),
+              QStringLiteral("1 γραμμή του email (κόκκινη) μοιάζει με είδος αλλά δεν πέρασε: «α». Πατήστε την κόκκινη "
+                             "γραμμή στο email για να διαλέξετε είδος."));
+    EXPECT_TRUE(ui::missedBanner({QStringLiteral("α"), QStringLiteral("β"), QStringLiteral("γ")})
+                    .contains(QStringLiteral("«α», «β», «γ». ")));
+    EXPECT_TRUE(ui::missedBanner({QStringLiteral("α"), QStringLiteral("β"), QStringLiteral("γ"), QStringLiteral("δ")})
+                    .contains(QStringLiteral("«α», «β», «γ» …. ")));
+}
+
+TEST(DeskTableRules, CustomerSuggestionsMatchCodeOrNameLooselyAtMost200)
+{
+    QList<engine::Customer> customers;
+    for (int i = 0; i < 300; ++i)
+        customers << engine::Customer{QStringLiteral("K%1").arg(i), QStringLiteral("Πελάτης %1").arg(i)};
+    customers << engine::Customer{QStringLiteral("Π-9"), QStringLiteral("Κάβα «Ο Νίκος» Ε.Ε.")};
+    EXPECT_EQ(ui::customerSuggestions(customers, QStringLiteral("  "), std::nullopt).size(), 200);
+    EXPECT_EQ(ui::customerSuggestions(customers, QStringLiteral("Κάβα «Ο Νίκος» Ε.Ε."), customers.last()).size(), 200);
+    const auto found = ui::customerSuggestions(customers, QStringLiteral("καβα ο νικ"), std::nullopt);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].code, QStringLiteral("Π-9"));
+    EXPECT_EQ(ui::customerSuggestions(customers, QStringLiteral("π 9"), std::nullopt).size(), 1);
+    EXPECT_EQ(ui::customerSuggestions(customers, QStringLiteral("πελατης"), std::nullopt).size(), 200);
+    EXPECT_TRUE(ui::customerSuggestions(customers, QStringLiteral("ζζζ"), std::nullopt).isEmpty());
+}
+
+TEST(DeskTableRules, TheOrderNumberFollowsUntilTheClerkIsInTheField)
+{
+    EXPECT_TRUE(ui::orderNumberFollows(QString(), QStringLiteral("77"), false));
+    EXPECT_FALSE(ui::orderNumberFollows(QString(), QStringLiteral("77"), true));
+    EXPECT_FALSE(ui::orderNumberFollows(QStringLiteral("77"), QStringLiteral("77"), false));
+}

@@ -1,0 +1,918 @@
+#include "ui/desk_order_view.h"
+
+#include "app/error_text.h"
+#include "app/translation.h"
+#include "engine/catalog.h"
+#include "platform/background.h"
+#include "ui/desk_item_picker.h"
+#include "ui/desk_row_commands.h"
+#include "ui/desk_rows_model_p.h"
+#include "ui/mail_pane.h"
+#include "ui/order_dialogs.h"
+#include "ui/order_page.h"
+#include "ui/pill.h"
+#include "ui/short_texts.h"
+#include "ui/snack_host.h"
+#include "ui/theme_p.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace i18n = app::i18n;
+
+namespace {
+
+constexpr int labelWidth = 118;
+constexpr int orderNoWidth = 170;
+constexpr int askFieldWidth = 420;
+constexpr int missChoiceNotItem = 0;
+constexpr int missChoicePick = 1;
+
+QLabel *plain(QWidget *parent, const QString &objectName = {})
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The strip between the card and the pane; dragging it moves the pane's edge.
+class Splitter final : public QWidget {
+public:
+    Splitter(std::function<void(int)> dragged, QWidget *parent) : QWidget(parent), m_dragged(std::move(dragged))
+    {
+        setObjectName(QStringLiteral("paneSplitter"));
+        setFixedWidth(14);
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { m_from = event->globalPosition().toPoint().x(); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        const int x = event->globalPosition().toPoint().x();
+        m_dragged(x - m_from);
+        m_from = x;
+    }
+
+private:
+    std::function<void(int)> m_dragged;
+    int m_from = 0;
+};
+
+TableKey tableKeyOf(const QKeyEvent &event)
+{
+    const bool keypad = event.modifiers() & Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Delete:
+        return TableKey::deleteRow;
+    case Qt::Key_Down:
+        return TableKey::down;
+    case Qt::Key_Up:
+        return TableKey::up;
+    case Qt::Key_Return:
+        return keypad ? TableKey::other : TableKey::enter;
+    default:
+        return TableKey::other;
+    }
+}
+
+QPushButton *outlined(const QString &greekLabel, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setProperty("greek", greekLabel);
+    button->setProperty("chip", true);
+    return button;
+}
+
+}  // namespace
+
+DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> order, OrderPage &page, Hooks hooks,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_order(std::move(order))
+    , m_page(page)
+    , m_hooks(std::move(hooks))
+    , m_scroll(new QScrollArea(this))
+    , m_row(new QWidget)
+{
+    setObjectName(QStringLiteral("deskOrder"));
+    auto *card = new QFrame(m_row);
+    card->setObjectName(QStringLiteral("deskCard"));
+    card->setProperty("card", true);
+
+    // Header.
+    m_title = plain(card, QStringLiteral("deskTitle"));
+    m_title->setProperty("role", QStringLiteral("title"));
+    m_subtitle = plain(card, QStringLiteral("deskSubtitle"));
+    m_subtitle->setProperty("tone", QStringLiteral("outline"));
+    m_sure = new Pill(QString(), PillKind::ok, card);
+    m_toCheck = new Pill(QString(), PillKind::warn, card);
+    m_headerButtons = new QWidget(card);
+    auto *headerButtons = new QHBoxLayout(m_headerButtons);
+    headerButtons->setContentsMargins(0, 0, 0, 0);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    auto *header = new QHBoxLayout;
+    header->addLayout(titles, 1);
+    header->addWidget(m_sure);
+    header->addWidget(m_toCheck);
+    header->addWidget(m_headerButtons);
+
+    // Customer line.
+    m_customerLabel = plain(card);
+    m_customerLabel->setFixedWidth(labelWidth);
+    m_customer = new QLineEdit(card);
+    m_customer->setObjectName(QStringLiteral("customerField"));
+    m_customerModel = new QStringListModel(this);
+    auto *completer = new QCompleter(m_customerModel, m_customer);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer->setMaxVisibleItems(10);
+    m_customer->setCompleter(completer);
+    m_customerBox = plain(card, QStringLiteral("customerBox"));
+    m_customerIcon = plain(card, QStringLiteral("customerIcon"));
+    m_customerIcon->setFixedSize(20, 20);
+    m_customerIcon->setAlignment(Qt::AlignCenter);
+    auto *customerLine = new QHBoxLayout;
+    customerLine->addWidget(m_customerLabel);
+    customerLine->addWidget(m_customer, 1);
+    customerLine->addWidget(m_customerBox, 1);
+    customerLine->addWidget(m_customerIcon);
+    const auto suggest = [this](const QString &text) {
+        const auto customers = m_state.customers();
+        m_suggested =
+            customerSuggestions(customers ? customers->list() : QList<engine::Customer>{}, text, m_order->customer);
+        QStringList names;
+        for (const engine::Customer &customer : m_suggested)
+            names << customer.name;
+        m_customerModel->setStringList(names);
+    };
+    connect(m_customer, &QLineEdit::textEdited, this, [this, suggest, completer](const QString &text) {
+        suggest(text);
+        completer->complete();
+    });
+    connect(completer, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &index) {
+        if (index.row() >= 0 && index.row() < m_suggested.size())
+            chooseCustomer(m_suggested[index.row()]);
+    });
+    suggest(QString());
+
+    // Order line.
+    m_orderNoLabel = plain(card);
+    m_orderNoLabel->setFixedWidth(labelWidth);
+    m_orderNo = new QLineEdit(m_order->orderNo, card);
+    m_orderNo->setObjectName(QStringLiteral("orderNoField"));
+    m_orderNo->setFixedWidth(orderNoWidth);
+    m_orderNo->installEventFilter(this);
+    connect(m_orderNo, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_order->orderNo = text.trimmed();
+        m_hooks.changed();
+    });
+    m_paneChip = new QPushButton(card);
+    m_paneChip->setObjectName(QStringLiteral("paneChip"));
+    m_paneChip->setProperty("chip", true);
+    m_paneChip->setCheckable(true);
+    connect(m_paneChip, &QPushButton::clicked, this, [this](bool on) {
+        app::Settings settings = m_state.settings();
+        settings.emailPane = on;
+        platform::runInBackground(m_state.saveSettings(std::move(settings)));
+        m_model->setColumns(deskColumns(on));
+        m_natural.clear();
+        refresh();
+    });
+    m_orderLine = new QWidget(card);
+    auto *orderLine = new QHBoxLayout(m_orderLine);
+    orderLine->setContentsMargins(0, 0, 0, 0);
+    orderLine->setSpacing(8);
+    orderLine->addWidget(m_orderNoLabel);
+    orderLine->addWidget(m_orderNo);
+    orderLine->addWidget(m_paneChip);
+    orderLine->addStretch(1);
+
+    // Table.
+    m_model = new DeskRowsModel(m_order, this);
+    m_model->setColumns(deskColumns(m_state.settings().emailPane));
+    m_table = new QTableView(card);
+    m_table->setObjectName(QStringLiteral("deskTable"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setShowGrid(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 16);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->installEventFilter(this);
+    setToolTipRest(m_table->viewport(), fullTextRest);
+    {
+        const ColorScheme &scheme = colorScheme(brightnessOf(palette()));
+        QColor tint = QColor::fromRgba(scheme.primary);
+        tint.setAlphaF(0.18f);
+        m_table->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
+                                   .arg(tint.name(QColor::HexArgb), QColor::fromRgba(scheme.onSurface).name()));
+    }
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() < m_order->rows.size())
+            pick(m_order->rows[index.row()].id);
+    });
+    connect(m_table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { doubleClicked(index.row(), index.column()); });
+    m_empty = plain(card, QStringLiteral("noRows"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setProperty("tone", QStringLiteral("outline"));
+
+    m_notes = new QVBoxLayout;
+    m_notes->setSpacing(2);
+    for (const QString &note : m_order->read.notes) {
+        auto *label = plain(card, QStringLiteral("readNote"));
+        label->setText(QStringLiteral("ⓘ ") + note);
+        label->setWordWrap(true);
+        label->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 9pt;").arg(QColor::fromRgba(status::check(*this)).name()));
+        m_notes->addWidget(label);
+    }
+    m_banner = plain(card, QStringLiteral("missedBanner"));
+    m_banner->setWordWrap(true);
+    m_banner->setContentsMargins(12, 8, 12, 8);
+    const bool dark = brightnessOf(palette()) == Brightness::dark;
+    m_banner->setStyleSheet(
+        QStringLiteral("background-color: %1; border-radius: 10px;")
+            .arg(QColor::fromRgba(
+                     statusColors(LineStatus::miss, dark ? Brightness::dark : Brightness::light)->background)
+                     .name()));
+    m_model->setDark(dark);
+
+    // Row commands.
+    auto *commands = new QHBoxLayout;
+    const std::pair<QString, std::function<void()>> buttons[] = {
+        {QStringLiteral("Αλλαγή είδους"), [this] { changeItem(); }},
+        {QStringLiteral("Ποσότητα"), [this] { changeQuantity(); }},
+        {QStringLiteral("ΤΕΜ / ΚΙΒ"), [this] { toggleUnit(); }},
+        {QStringLiteral("Σωστό"), [this] { confirm(); }},
+    };
+    for (const auto &[label, run] : buttons) {
+        QPushButton *button = outlined(label, card);
+        connect(button, &QPushButton::clicked, this, run);
+        m_commands << button;
+        commands->addWidget(button);
+    }
+    m_more = outlined(QStringLiteral("Περισσότερα"), card);
+    m_more->setObjectName(QStringLiteral("moreButton"));
+    connect(m_more, &QPushButton::clicked, this, [this] {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool idle = !m_page.busy() && !m_order->rows.isEmpty();
+        if (m_order->header.id.startsWith(QLatin1String("scan:tradeloom_")))
+            menu->addAction(i18n::tr(QStringLiteral("Γράψε τα προϊόντα")),
+                            [this] { m_page.act(OrderPage::PageAction::writeProducts); });
+        menu->addAction(i18n::tr(QStringLiteral("Προσθήκη είδους")), this, [this] { addRow(); })
+            ->setEnabled(!m_reanalysing);
+        menu->addAction(i18n::tr(QStringLiteral("Διαγραφή γραμμής (Delete)")), this, [this] { removeRow(); })
+            ->setEnabled(!m_reanalysing);
+        menu->addSeparator();
+        menu->addAction(i18n::tr(QStringLiteral("Κείμενο email")), this, [this] { showText(); });
+        if (!m_state.settings().officeEmail.isEmpty())
+            menu->addAction(i18n::tr(QStringLiteral("Αποστολή στο γραφείο (email)")), this,
+                            [this] { m_page.act(OrderPage::PageAction::send); })
+                ->setEnabled(idle);
+        menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height())));
+    });
+    m_commands << m_more;
+    commands->addWidget(m_more);
+    commands->addStretch(1);
+    m_passOn = new QWidget(card);
+    auto *passOn = new QHBoxLayout(m_passOn);
+    passOn->setContentsMargins(0, 0, 0, 0);
+    passOn->addStretch(1);
+
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(20, 16, 20, 16);
+    cardLayout->setSpacing(10);
+    cardLayout->addLayout(header);
+    cardLayout->addLayout(customerLine);
+    cardLayout->addWidget(m_orderLine);
+    cardLayout->addWidget(m_table, 1);
+    cardLayout->addWidget(m_empty, 1);
+    cardLayout->addLayout(m_notes);
+    cardLayout->addWidget(m_banner);
+    cardLayout->addLayout(commands);
+    cardLayout->addWidget(m_passOn);
+
+    m_splitter = new Splitter(
+        [this](int dx) {
+            m_paneWidth = paneWidthAfterDrag(m_paneWidth, dx);
+            m_pane->setFixedWidth(m_paneWidth);
+            fitWidth();
+        },
+        m_row);
+    m_pane = new MailPane(m_state, *m_order, m_row);
+    m_pane->setFixedWidth(m_paneWidth);
+    connect(m_pane, &MailPane::lineClicked, this, &DeskOrderView::lineClicked);
+    auto *rowLayout = new QHBoxLayout(m_row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    rowLayout->addWidget(card, 1);
+    rowLayout->addWidget(m_splitter);
+    rowLayout->addWidget(m_pane);
+
+    m_scroll->setWidget(m_row);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    recomputeLines();
+}
+
+void DeskOrderView::adopt(QWidget *delivery, QWidget *history, QPushButton *pylon, QPushButton *exportButton,
+                          QPushButton *deleteScan)
+{
+    auto *orderLine = static_cast<QHBoxLayout *>(m_orderLine->layout());
+    orderLine->insertWidget(2, delivery);
+    orderLine->insertWidget(3, history);
+    m_passOn->layout()->addWidget(pylon);
+    m_passOn->layout()->addWidget(exportButton);
+    exportButton->setProperty("filled", true);
+    exportButton->style()->unpolish(exportButton);
+    exportButton->style()->polish(exportButton);
+    exportButton->setMinimumHeight(46);
+    m_headerButtons->layout()->addWidget(deleteScan);
+}
+
+std::optional<quint64> DeskOrderView::selected() const
+{
+    return positionOf(m_order->rows, m_selected) ? m_selected : std::nullopt;
+}
+
+void DeskOrderView::refresh()
+{
+    m_model->setCatalog(m_state.catalog());
+    m_model->follow();
+    if (!positionOf(m_order->rows, m_selected))
+        m_selected.reset();
+    recomputeLines();
+    retranslate();
+}
+
+void DeskOrderView::recomputeLines()
+{
+    m_lines = paneLines(m_order->read.lines, m_order->rows,
+                        [this](const QString &line) { return m_state.looksMissing(line); });
+    m_pane->show(m_lines, m_selected);
+    const bool pane = m_state.settings().emailPane;
+    m_pane->setVisible(pane);
+    m_splitter->setVisible(pane);
+    const QStringList missed = missedOf(m_lines);
+    m_banner->setText(missedBanner(missed));
+    m_banner->setVisible(!missed.isEmpty());
+    const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
+    const QModelIndex current = at ? m_model->index(int(*at), 0) : QModelIndex();
+    if (current.isValid()) {
+        m_table->selectionModel()->setCurrentIndex(current,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        m_table->clearSelection();
+    }
+    m_table->setVisible(!m_order->rows.isEmpty());
+    m_empty->setVisible(m_order->rows.isEmpty());
+    fitColumns();
+    fitWidth();
+}
+
+void DeskOrderView::retranslate()
+{
+    const app::Order &order = *m_order;
+    m_title->setText(deskTitle(order));
+    m_subtitle->setText(deskSubtitle(order, timeAgo(order.header.date, m_state.clock())));
+    const int sure = int(order.rows.size()) - order.toCheck();
+    m_sure->setPill(i18n::trf(QStringLiteral("{0} σίγουρα"), sure), PillKind::ok);
+    m_sure->setVisible(sure > 0);
+    m_toCheck->setPill(i18n::trf(QStringLiteral("{0} θέλ{1} έλεγχο"), order.toCheck(),
+                                 i18n::tr(order.toCheck() == 1 ? QStringLiteral("ει") : QStringLiteral("ουν"))),
+                       PillKind::warn);
+    m_toCheck->setVisible(order.toCheck() > 0);
+
+    m_customerLabel->setText(i18n::tr(QStringLiteral("Πελάτης")));
+    const auto customers = m_state.customers();
+    const bool editable = customers && !customers->list().isEmpty();
+    m_customer->setVisible(editable);
+    m_customerBox->setVisible(!editable);
+    m_customer->setPlaceholderText(i18n::tr(QStringLiteral("Γράψτε για αναζήτηση")));
+    if (m_customer->text().isEmpty() && order.customer && !m_customer->hasFocus())
+        m_customer->setText(order.customer->name);
+    m_customer->setEnabled(!m_reanalysing);
+    m_customerBox->setText(order.customer && !order.customer->name.isEmpty()
+                               ? order.customer->name
+                               : deskTitle(app::Order{.header = order.header, .read = order.read}));
+    m_customerIcon->setText(order.customerSure ? QStringLiteral("✔") : QStringLiteral("?"));
+    m_customerIcon->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 800;")
+            .arg(QColor::fromRgba(order.customerSure ? status::ok(*this) : status::check(*this)).name()));
+    setPlainToolTip(m_customerIcon, customerTooltip(order, m_customerHint));
+
+    m_orderNoLabel->setText(i18n::tr(QStringLiteral("Αρ. παραγγελίας")));
+    if (orderNumberFollows(m_orderNo->text(), order.orderNo, m_orderNoTouched))
+        m_orderNo->setText(order.orderNo);
+    m_paneChip->setText(i18n::tr(QStringLiteral("Το email δίπλα")));
+    m_paneChip->setChecked(m_state.settings().emailPane);
+    setPlainToolTip(m_paneChip, i18n::tr(QStringLiteral("Δείχνει ή κρύβει το email δεξιά από τον πίνακα.")));
+    m_empty->setText(i18n::tr(QStringLiteral("Δεν βρέθηκαν είδη στο email.")));
+
+    const std::pair<int, QString> tips[] = {
+        {1, QStringLiteral("Αλλάζει την ποσότητα της επιλεγμένης γραμμής.")},
+        {2, QStringLiteral("Αλλάζει τη μονάδα της γραμμής: τεμάχια ή κιβώτια.")},
+        {3, QStringLiteral("Επιβεβαιώνει τη γραμμή (γίνεται πράσινη). Η εφαρμογή το θυμάται.")},
+    };
+    for (QPushButton *button : m_commands) {
+        const QString label = button->property("greek").toString();
+        button->setText(i18n::tr(label));
+        tipped(label, button);
+    }
+    for (const auto &[at, tip] : tips)
+        setPlainToolTip(m_commands[at], i18n::tr(tip));
+    m_pane->retranslate();
+    m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
+    updateCommands();
+}
+
+void DeskOrderView::updateCommands()
+{
+    for (QPushButton *button : m_commands)
+        button->setEnabled(button == m_more || !m_reanalysing);
+}
+
+void DeskOrderView::fitColumns()
+{
+    const QList<DeskColumn> &columns = m_model->columns();
+    const QFontMetrics body(m_table->font());
+    QFont semiBold = m_table->font();
+    semiBold.setWeight(QFont::DemiBold);
+    const QFontMetrics titles(semiBold);
+    m_natural = naturalWidths(columns, m_order->rows, [&](const QString &text, bool bold) {
+        return (bold ? titles : body).horizontalAdvance(text);
+    });
+    const int available = m_table->viewport()->width();
+    const TableLayout layout = tableLayout(columns, m_natural, available);
+    m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < layout.widths.size(); ++i)
+        m_table->setColumnWidth(i, layout.widths[i]);
+}
+
+void DeskOrderView::fitWidth()
+{
+    const bool pane = m_state.settings().emailPane;
+    m_row->setMinimumWidth(deskMinimumWidth(pane, m_paneWidth));
+    const bool scrolls = width() < m_row->minimumWidth();
+    m_scroll->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void DeskOrderView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitWidth();
+    fitColumns();
+}
+
+bool DeskOrderView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_orderNo && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn))
+        m_orderNoTouched = true;
+    if (watched == m_table && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &DeskOrderView::fitColumns, Qt::QueuedConnection);
+    if (watched != m_table || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
+    const TableKeyAction action =
+        m_reanalysing ? TableKeyAction{} : tableKeyAction(tableKeyOf(*key), at.value_or(-1), m_order->rows.size());
+    switch (action.kind) {
+    case TableKeyAction::Kind::deleteRow:
+        removeRow();
+        return true;
+    case TableKeyAction::Kind::select:
+        pick(m_order->rows[action.position].id);
+        m_table->scrollTo(m_model->index(int(action.position), 0));
+        return true;
+    case TableKeyAction::Kind::changeItem:
+        changeItem();
+        return true;
+    case TableKeyAction::Kind::ignored:
+        break;
+    }
+    // Not the table's: the enclosing screen gets it.
+    key->ignore();
+    if (QWidget *outer = parentWidget())
+        QCoreApplication::sendEvent(outer, key);
+    return true;
+}
+
+void DeskOrderView::pick(std::optional<quint64> id)
+{
+    m_selected = id;
+    recomputeLines();
+    m_table->setFocus();
+}
+
+void DeskOrderView::rowEdited(quint64 id)
+{
+    m_model->rowChanged(id);
+    recomputeLines();
+    retranslate();
+    m_hooks.changed();
+}
+
+engine::Row *DeskOrderView::commandRow()
+{
+    if (m_reanalysing)
+        return nullptr;
+    engine::Row *row = rowOf(m_order->rows, m_selected);
+    if (!row)
+        m_hooks.status(i18n::tr(QStringLiteral("Διαλέξτε πρώτα μια γραμμή του πίνακα.")));
+    return row;
+}
+
+void DeskOrderView::doubleClicked(int row, int column)
+{
+    if (row >= m_order->rows.size() || column >= m_model->columns().size())
+        return;
+    pick(m_order->rows[row].id);
+    switch (m_model->columns()[column].kind) {
+    case DeskColumnKind::pieces:
+        changeQuantity(engine::unitPieces);
+        return;
+    case DeskColumnKind::boxes:
+        changeQuantity(engine::unitBoxes);
+        return;
+    case DeskColumnKind::perBox:
+        setPerBox();
+        return;
+    default:
+        changeItem();
+        return;
+    }
+}
+
+void DeskOrderView::lineClicked(int index)
+{
+    if (index < 0 || index >= m_lines.size())
+        return;
+    const PaneLine &line = m_lines[index];
+    if (!line.rowIds.isEmpty())
+        pick(line.rowIds.first());
+    else if (line.status == LineStatus::miss && !m_reanalysing)
+        platform::runInBackground(runMissTap(line.text));
+}
+
+void DeskOrderView::changeItem()
+{
+    if (engine::Row *row = commandRow())
+        platform::runInBackground(runChangeItem(row->id));
+}
+
+void DeskOrderView::changeQuantity(std::optional<QString> unit)
+{
+    if (engine::Row *row = commandRow())
+        platform::runInBackground(runChangeQuantity(row->id, std::move(unit)));
+}
+
+void DeskOrderView::toggleUnit()
+{
+    engine::Row *row = commandRow();
+    if (!row)
+        return;
+    row->unit = toggledUnit(row->unit);
+    m_state.fillTotals(*row);
+    rowEdited(row->id);
+}
+
+void DeskOrderView::confirm()
+{
+    engine::Row *row = commandRow();
+    if (!row)
+        return;
+    const quint64 id = row->id;
+    const RowCommandResult result = confirmRow(m_order->rows, id);
+    m_selected = result.selected;
+    rowEdited(id);
+    if (result.learn)
+        platform::runInBackground(learn(*result.learn));
+}
+
+void DeskOrderView::removeRow()
+{
+    engine::Row *row = commandRow();
+    if (!row)
+        return;
+    m_selected = deleteRow(m_order->rows, row->id).selected;
+    m_model->follow();
+    recomputeLines();
+    retranslate();
+    m_hooks.changed();
+}
+
+void DeskOrderView::addRow()
+{
+    if (!m_reanalysing)
+        platform::runInBackground(runAddRow());
+}
+
+void DeskOrderView::setPerBox()
+{
+    engine::Row *row = commandRow();
+    if (row && takesPerBox(*row, m_state.catalog().get()))
+        platform::runInBackground(runSetPerBox(row->id));
+}
+
+void DeskOrderView::showText()
+{
+    auto *dialog = new WindowDialog(this);
+    dialog->setObjectName(QStringLiteral("readTextDialog"));
+    dialog->setTitle(i18n::tr(QStringLiteral("Κείμενο που διαβάστηκε")));
+    auto *text = new QPlainTextEdit(m_order->read.lines.join(u'\n'), dialog->card());
+    text->setReadOnly(true);
+    QFont mono(QStringLiteral("Consolas"), 13);
+    mono.setStyleHint(QFont::Monospace);
+    text->setFont(mono);
+    text->setMinimumHeight(600 - 160);
+    dialog->setContent(text);
+    dialog->setCardWidth(900);
+    setPlainToolTip(dialog->addButton(QStringLiteral("Κλείσιμο"), dialogNo), i18n::tr(QStringLiteral("Κλείσιμο")));
+    dialog->open();
+}
+
+void DeskOrderView::chooseCustomer(const engine::Customer &customer)
+{
+    if (!m_reanalysing)
+        platform::runInBackground(runChooseCustomer(customer));
+}
+
+QCoro::Task<> DeskOrderView::learn(engine::Row row)
+{
+    const QPointer<DeskOrderView> self(this);
+    QString failure;
+    try {
+        QCoro::Task<> learning = m_state.learn(*m_order, row);
+        co_await std::move(learning);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (self && !failure.isEmpty())
+        m_hooks.status(QStringLiteral("✖ ") + failure);
+}
+
+QCoro::Task<std::optional<engine::Item>> DeskOrderView::itemDialog(QString query)
+{
+    if (!m_state.catalog())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<engine::Item>> picking = DeskItemPicker::open(this, m_state.catalog(), query);
+    co_return co_await std::move(picking);
+}
+
+QCoro::Task<std::optional<QString>> DeskOrderView::ask(QString title, QString label, QString initial)
+{
+    auto *dialog = new WindowDialog(this);
+    dialog->setObjectName(QStringLiteral("askDialog"));
+    dialog->setTitle(title);
+    auto *content = new QWidget(dialog->card());
+    auto *caption = new QLabel(label, content);
+    caption->setTextFormat(Qt::PlainText);
+    auto *field = new QLineEdit(initial, content);
+    field->setObjectName(QStringLiteral("askField"));
+    field->setFixedWidth(askFieldWidth);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->selectAll();
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption);
+    layout->addWidget(field);
+    dialog->setContent(content);
+    dialog->setInitialFocus(field);
+    dialog->addButton(QStringLiteral("Άκυρο"), dialogNo);
+    dialog->addButton(QStringLiteral("OK"), dialogYes, true);
+    auto text = std::make_shared<QString>();
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->answer(dialogYes); });
+    QObject::connect(dialog, &WindowDialog::answered, dialog, [field, text] { *text = field->text(); });
+    const Reply<int> reply = dialog->open();
+    const std::optional<int> answer = co_await reply;
+    if (answer != dialogYes)
+        co_return std::nullopt;
+    co_return *text;
+}
+
+QCoro::Task<> DeskOrderView::runChangeItem(quint64 id)
+{
+    const QPointer<DeskOrderView> self(this);
+    const engine::Row *row = rowOf(m_order->rows, id);
+    const QString query = row->src.trimmed().isEmpty() ? row->name : row->src;
+    QCoro::Task<std::optional<engine::Item>> picking = itemDialog(query);
+    const std::optional<engine::Item> item = co_await std::move(picking);
+    // The row may have gone with a re-analysis meanwhile: then nothing lands.
+    engine::Row *still = self && item ? rowOf(m_order->rows, id) : nullptr;
+    if (!still)
+        co_return;
+    chooseItem(*still, *item);
+    m_state.fillTotals(*still);
+    const engine::Row learnt = *still;
+    rowEdited(id);
+    QCoro::Task<> learning = learn(learnt);
+    co_await std::move(learning);
+}
+
+QCoro::Task<> DeskOrderView::runChangeQuantity(quint64 id, std::optional<QString> unit)
+{
+    const QPointer<DeskOrderView> self(this);
+    const QuantityQuestion question = quantityQuestion(*rowOf(m_order->rows, id), unit);
+    QCoro::Task<std::optional<QString>> asking = ask(question.title, question.label, question.initial);
+    const std::optional<QString> answer = co_await std::move(asking);
+    engine::Row *row = self && answer ? rowOf(m_order->rows, id) : nullptr;
+    const std::optional<QString> quantity = row ? quantityAnswer(*answer) : std::nullopt;
+    if (!quantity)
+        co_return;
+    applyQuantity(*row, question, *quantity);
+    m_state.fillTotals(*row);
+    rowEdited(id);
+}
+
+QCoro::Task<> DeskOrderView::runSetPerBox(quint64 id)
+{
+    const QPointer<DeskOrderView> self(this);
+    const engine::Row *row = rowOf(m_order->rows, id);
+    const QString code = row->code;
+    QCoro::Task<std::optional<QString>> asking =
+        ask(i18n::tr(QStringLiteral("Τεμάχια ανά κιβώτιο")), i18n::tr(QStringLiteral("Πόσα τεμάχια έχει ένα κιβώτιο;")),
+            perBoxInitial(*row));
+    const std::optional<QString> answer = co_await std::move(asking);
+    const std::optional<int> pieces = self && answer ? perBoxAnswer(*answer) : std::nullopt;
+    if (!pieces)
+        co_return;
+    QString failure;
+    try {
+        QCoro::Task<> storing = m_state.setPerBox(code, *pieces);
+        co_await std::move(storing);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        m_hooks.status(QStringLiteral("✖ ") + failure);
+        co_return;
+    }
+    for (engine::Row &each : m_order->rows)
+        m_state.fillTotals(each);
+    m_model->follow();
+    recomputeLines();
+    m_hooks.changed();
+}
+
+QCoro::Task<> DeskOrderView::runAddRow()
+{
+    const QPointer<DeskOrderView> self(this);
+    QCoro::Task<std::optional<engine::Item>> picking = itemDialog(QString());
+    const std::optional<engine::Item> item = co_await std::move(picking);
+    if (!self || !item)
+        co_return;
+    engine::Row row = addedRow(*item);
+    m_state.adoptRow(row);
+    m_order->rows << row;
+    m_selected = row.id;
+    m_model->follow();
+    rowEdited(row.id);
+}
+
+QCoro::Task<> DeskOrderView::runMissTap(QString line)
+{
+    const QPointer<DeskOrderView> self(this);
+    auto *dialog = new WindowDialog(this);
+    dialog->setObjectName(QStringLiteral("missDialog"));
+    const QString shownLine = fontMetrics().elidedText(line, Qt::ElideRight, 3 * 420);
+    dialog->setTitle(shownLine);
+    auto *content = new QWidget(dialog->card());
+    auto *choices = new QVBoxLayout(content);
+    choices->setContentsMargins(0, 0, 0, 0);
+    const std::tuple<int, QString, QString, QString> offered[] = {
+        {missChoicePick, QStringLiteral("🔎"), QStringLiteral("Διάλεξε είδος…"),
+         QStringLiteral("Μπαίνει στην παραγγελία και η εφαρμογή το μαθαίνει")},
+        {missChoiceNotItem, QStringLiteral("🚫"), QStringLiteral("Δεν είναι είδος"),
+         QStringLiteral("Π.χ. διεύθυνση ή υπογραφή: δεν θα ξαναβγεί κόκκινη, σε κανένα email")},
+    };
+    for (const auto &[value, icon, title, explanation] : offered) {
+        auto *choice = new QPushButton(icon + u' ' + i18n::tr(title) + u'\n' + i18n::tr(explanation), content);
+        choice->setObjectName(value == missChoicePick ? QStringLiteral("missPick") : QStringLiteral("missNotItem"));
+        choice->setStyleSheet(QStringLiteral("text-align: left;"));
+        tipped(title, choice);
+        QObject::connect(choice, &QPushButton::clicked, dialog, [dialog, value] { dialog->answer(value); });
+        choices->addWidget(choice);
+    }
+    dialog->setContent(content);
+    dialog->setCardWidth(480);
+    const Reply<int> reply = dialog->open();
+    const std::optional<int> answer = co_await reply;
+    if (!self || !answer)
+        co_return;
+    if (*answer == missChoicePick) {
+        QCoro::Task<> adding = runAddFromLine(line);
+        co_await std::move(adding);
+        co_return;
+    }
+    QCoro::Task<> marking = m_state.setNotItem(line, true);
+    co_await std::move(marking);
+    if (!self)
+        co_return;
+    recomputeLines();
+    m_hooks.changed();
+    const QPointer<DeskOrderView> view(this);
+    showSnack(this, i18n::tr(QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη.")),
+              SnackAction{i18n::tr(QStringLiteral("Αναίρεση")), [view, line, &state = m_state] {
+                              platform::runInBackground([](QPointer<DeskOrderView> view, app::AppState &state,
+                                                           QString line) -> QCoro::Task<> {
+                                  QCoro::Task<> unmarking = state.setNotItem(line, false);
+                                  co_await std::move(unmarking);
+                                  if (view)
+                                      view->refresh();
+                              }(view, state, line));
+                          }});
+}
+
+QCoro::Task<> DeskOrderView::runAddFromLine(QString line)
+{
+    const QPointer<DeskOrderView> self(this);
+    if (!m_state.catalog())
+        co_return;
+    QCoro::Task<std::optional<engine::Item>> picking = itemDialog(line);
+    const std::optional<engine::Item> item = co_await std::move(picking);
+    if (!self || !item)
+        co_return;
+    engine::Row row = rowFromLine(line, *item);
+    m_state.adoptRow(row);
+    m_order->rows << row;
+    m_selected = row.id;
+    m_model->follow();
+    rowEdited(row.id);
+    QCoro::Task<> learning = learn(row);
+    co_await std::move(learning);
+}
+
+QCoro::Task<> DeskOrderView::runChooseCustomer(engine::Customer customer)
+{
+    const QPointer<DeskOrderView> self(this);
+    m_order->customer = customer;
+    m_order->customerSure = true;
+    m_customer->setText(customer.name);
+    m_reanalysing = true;
+    retranslate();
+    m_hooks.changed();
+    QString failure;
+    try {
+        QCoro::Task<bool> confirming = m_state.confirmCustomer(*m_order);
+        const bool remembered = co_await std::move(confirming);
+        if (self)
+            m_customerHint = i18n::tr(remembered ? QStringLiteral("✔ αποθηκεύτηκε για αυτό το email")
+                                                 : QStringLiteral("✔ ορίστηκε"));
+        QCoro::Task<> analysing = m_state.reanalyze(m_order);
+        co_await std::move(analysing);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_reanalysing = false;
+    if (!failure.isEmpty())
+        m_hooks.status(QStringLiteral("✖ ") + failure);
+    refresh();
+    m_hooks.changed();
+}
+
+}  // namespace ui

@@ -1,0 +1,134 @@
+#pragma once
+
+// The desktop layout of the order page: header, customer and order-number
+// fields, the keyboard-driven table with its row commands, and the coloured
+// mail pane behind a splitter.
+#include "app/app_state.h"
+#include "ui/mail_pane_rules.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStringListModel;
+class QTableView;
+class QVBoxLayout;
+
+namespace ui {
+
+class DeskRowsModel;
+class MailPane;
+class OrderPage;
+class Pill;
+
+class DeskOrderView final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        std::function<void(QString)> status;
+        // A change of the page's own: the page rebuilds and the window follows.
+        std::function<void()> changed;
+    };
+
+    DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> order, OrderPage &page, Hooks hooks,
+                  QWidget *parent = nullptr);
+
+    // The page's chips and passing-on buttons take their places here.
+    void adopt(QWidget *delivery, QWidget *history, QPushButton *pylon, QPushButton *exportButton,
+               QPushButton *deleteScan);
+    void refresh();
+
+    std::optional<quint64> selected() const;
+    QTableView *table() const { return m_table; }
+    bool reanalysing() const { return m_reanalysing; }
+
+    // The row commands; each names the row it works on by the selection.
+    void changeItem();
+    void changeQuantity(std::optional<QString> unit = std::nullopt);
+    void toggleUnit();
+    void confirm();
+    void removeRow();
+    void addRow();
+    void setPerBox();
+    void showText();
+    void chooseCustomer(const engine::Customer &customer);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void pick(std::optional<quint64> id);
+    // A row edited in place: its table row, the lines and the texts follow.
+    void rowEdited(quint64 id);
+    void recomputeLines();
+    void fitColumns();
+    void fitWidth();
+    void retranslate();
+    void updateCommands();
+    void doubleClicked(int row, int column);
+    void lineClicked(int index);
+    // The selected row, else the status line says to choose one.
+    engine::Row *commandRow();
+
+    QCoro::Task<> runChangeItem(quint64 id);
+    QCoro::Task<> runChangeQuantity(quint64 id, std::optional<QString> unit);
+    QCoro::Task<> runSetPerBox(quint64 id);
+    QCoro::Task<> runAddRow();
+    QCoro::Task<> runMissTap(QString line);
+    QCoro::Task<> runAddFromLine(QString line);
+    QCoro::Task<> runChooseCustomer(engine::Customer customer);
+    QCoro::Task<> learn(engine::Row row);
+    QCoro::Task<std::optional<engine::Item>> itemDialog(QString query);
+    QCoro::Task<std::optional<QString>> ask(QString title, QString label, QString initial);
+
+    app::AppState &m_state;
+    std::shared_ptr<app::Order> m_order;
+    OrderPage &m_page;
+    Hooks m_hooks;
+    std::optional<quint64> m_selected;
+    QList<PaneLine> m_lines;
+    QString m_customerHint;
+    QList<engine::Customer> m_suggested;
+    int m_paneWidth = paneWidthFirst;
+    bool m_reanalysing = false;
+    bool m_orderNoTouched = false;
+    QList<int> m_natural;
+
+    QScrollArea *m_scroll;
+    QWidget *m_row;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    Pill *m_sure;
+    Pill *m_toCheck;
+    QWidget *m_headerButtons;
+    QLabel *m_customerLabel;
+    QLineEdit *m_customer;
+    QStringListModel *m_customerModel;
+    QLabel *m_customerBox;
+    QLabel *m_customerIcon;
+    QLabel *m_orderNoLabel;
+    QLineEdit *m_orderNo;
+    QWidget *m_orderLine;
+    QPushButton *m_paneChip;
+    QTableView *m_table;
+    DeskRowsModel *m_model;
+    QLabel *m_empty;
+    QVBoxLayout *m_notes;
+    QLabel *m_banner;
+    QList<QPushButton *> m_commands;
+    QPushButton *m_more;
+    QWidget *m_passOn;
+    QWidget *m_splitter;
+    MailPane *m_pane;
+};
+
+}  // namespace ui

@@ -1,0 +1,223 @@
+#include "ui/desk_table_rules.h"
+
+#include "app/translation.h"
+#include "engine/row.h"
+#include "engine/text_keys.h"
+#include "ui/mail_pane_rules.h"
+#include "ui/short_texts.h"
+
+#include <algorithm>
+
+namespace ui {
+
+using app::i18n::tr;
+using app::i18n::trf;
+
+namespace {
+
+constexpr int cardMinimum = 640;
+constexpr int splitterWidth = 14;
+constexpr int naturalLeast = 80;
+constexpr int naturalMost = 1200;
+constexpr int cellSpacing = 18;
+constexpr qsizetype suggestionsListed = 200;
+constexpr qsizetype bannerLines = 3;
+
+}  // namespace
+
+TableKeyAction tableKeyAction(TableKey key, qsizetype position, qsizetype count)
+{
+    using Kind = TableKeyAction::Kind;
+    switch (key) {
+    case TableKey::deleteRow:
+        if (position >= 0)
+            return {Kind::deleteRow, position};
+        break;
+    case TableKey::down:
+        if (position + 1 < count)
+            return {Kind::select, position + 1};
+        break;
+    case TableKey::up:
+        if (position > 0)
+            return {Kind::select, position - 1};
+        break;
+    case TableKey::enter:
+        if (position >= 0)
+            return {Kind::changeItem, position};
+        break;
+    case TableKey::other:
+        break;
+    }
+    return {};
+}
+
+QList<DeskColumn> deskColumns(bool paneShown)
+{
+    QList<DeskColumn> columns{
+        {DeskColumnKind::code, 96, 0, QStringLiteral("Κωδικός"), false},
+        {DeskColumnKind::name, 0, 5, QStringLiteral("Όνομα είδους"), false},
+        {DeskColumnKind::pieces, 74, 0, QStringLiteral("Τεμάχια"), true},
+        {DeskColumnKind::boxes, 74, 0, QStringLiteral("Κιβώτια"), true},
+        {DeskColumnKind::perBox, 66, 0, QStringLiteral("Τεμ/κιβ"), true},
+        {DeskColumnKind::confidence, 0, 2, QStringLiteral("Βεβαιότητα"), false},
+    };
+    if (!paneShown)
+        columns << DeskColumn{DeskColumnKind::mailText, 0, 3, QStringLiteral("Κείμενο email"), false};
+    return columns;
+}
+
+bool unitColumn(DeskColumnKind kind, const engine::Row &row)
+{
+    return (kind == DeskColumnKind::pieces && row.unit == engine::unitPieces)
+           || (kind == DeskColumnKind::boxes && row.unit == engine::unitBoxes);
+}
+
+QString cellText(DeskColumnKind kind, const engine::Row &row)
+{
+    const QString mark = unitColumn(kind, row) ? QStringLiteral("• ") : QString();
+    switch (kind) {
+    case DeskColumnKind::code:
+        return row.code;
+    case DeskColumnKind::name:
+        return row.name;
+    case DeskColumnKind::pieces:
+        return mark + fmt(row.pieces);
+    case DeskColumnKind::boxes:
+        return mark + fmt(row.boxes);
+    case DeskColumnKind::perBox:
+        return row.piecesPerBox ? fmt(row.piecesPerBox) : QString();
+    case DeskColumnKind::confidence:
+        return QString::number(row.score) + QStringLiteral("% ") + tr(row.how);
+    case DeskColumnKind::mailText:
+        return row.src;
+    }
+    return {};
+}
+
+QString headerText(const DeskColumn &column)
+{
+    return engine::plainUpper(tr(column.greekTitle));
+}
+
+int flexibleNaturalWidth(int widestText)
+{
+    return std::clamp(widestText, naturalLeast, naturalMost) + cellSpacing;
+}
+
+QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::Row> &rows,
+                         const std::function<int(const QString &, bool)> &measure)
+{
+    QList<int> widths;
+    for (const DeskColumn &column : columns) {
+        if (column.width > 0) {
+            widths << column.width;
+            continue;
+        }
+        int widest = measure(tr(column.greekTitle), true);
+        for (const engine::Row &row : rows)
+            widest = std::max(widest, measure(cellText(column.kind, row), false));
+        widths << flexibleNaturalWidth(widest);
+    }
+    return widths;
+}
+
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available)
+{
+    int total = 0;
+    for (int width : natural)
+        total += width;
+    if (total > available)
+        return {natural, true};
+    int fixed = 0;
+    int flex = 0;
+    for (const DeskColumn &column : columns) {
+        fixed += column.width;
+        flex += column.width > 0 ? 0 : column.flex;
+    }
+    const int free = std::max(0, available - fixed);
+    TableLayout layout{{}, false};
+    int given = 0;
+    int flexSeen = 0;
+    for (const DeskColumn &column : columns) {
+        if (column.width > 0) {
+            layout.widths << column.width;
+            continue;
+        }
+        // Shares by running totals, so the rounding leaves no pixel unused.
+        flexSeen += column.flex;
+        const int upTo = flex ? free * flexSeen / flex : 0;
+        layout.widths << upTo - given;
+        given = upTo;
+    }
+    return layout;
+}
+
+int deskMinimumWidth(bool paneShown, int paneWidth)
+{
+    return paneShown ? cardMinimum + splitterWidth + paneWidth : cardMinimum;
+}
+
+QString deskTitle(const app::Order &order)
+{
+    if (order.customer && !order.customer->name.isEmpty())
+        return order.customer->name;
+    return order.read.fromName.isEmpty() ? order.read.fromEmail : order.read.fromName;
+}
+
+QString deskSubtitle(const app::Order &order, const QString &timeAgoText)
+{
+    QStringList parts;
+    if (order.customer && !order.customer->code.isEmpty())
+        parts << trf(QStringLiteral("Πελάτης {0}"), order.customer->code);
+    if (!order.orderNo.isEmpty())
+        parts << trf(QStringLiteral("Αρ. παραγγελίας {0}"), order.orderNo);
+    parts << timeAgoText;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString customerTooltip(const app::Order &order, const QString &hint)
+{
+    if (!hint.isEmpty())
+        return hint;
+    if (order.customerSure)
+        return tr(QStringLiteral("Γνωστός πελάτης (από το email του)"));
+    if (!order.customer)
+        return tr(QStringLiteral("Διαλέξτε πελάτη"));
+    return tr(QStringLiteral("Ελέγξτε τον πελάτη"));
+}
+
+QString missedBanner(const QStringList &missed)
+{
+    if (missed.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &line : missed.mid(0, bannerLines))
+        quoted << u'«' + line + u'»';
+    return trf(QStringLiteral("{0}: {1}{2}. Πατήστε την κόκκινη γραμμή στο email για να διαλέξετε είδος."),
+               missText(missed.size()), quoted.join(QStringLiteral(", ")),
+               missed.size() > bannerLines ? QStringLiteral(" …") : QString());
+}
+
+QList<engine::Customer> customerSuggestions(const QList<engine::Customer> &customers, const QString &text,
+                                            const std::optional<engine::Customer> &current)
+{
+    const QString key = engine::norm(text);
+    if (key.isEmpty() || (current && text == current->name))
+        return customers.mid(0, suggestionsListed);
+    QList<engine::Customer> found;
+    for (const engine::Customer &customer : customers) {
+        if (engine::norm(QString(customer.code + u' ' + customer.name)).contains(key)) {
+            found << customer;
+            if (found.size() == suggestionsListed)
+                break;
+        }
+    }
+    return found;
+}
+
+bool orderNumberFollows(const QString &fieldText, const QString &orderNo, bool clerkTouched)
+{
+    return fieldText != orderNo && !clerkTouched;
+}
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+#pragma once
+
+// What the desktop order table decides: its keys, its columns and their
+// widths, the layout's minimum, its texts and the customer suggestions.
+#include "app/order.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace ui {
+
+// The table's keys; anything else goes on to the enclosing screen.
+enum class TableKey { deleteRow, down, up, enter, other };
+struct TableKeyAction {
+    enum class Kind { ignored, deleteRow, select, changeItem } kind = Kind::ignored;
+    qsizetype position = -1;  // the row to select or change
+    friend bool operator==(const TableKeyAction &, const TableKeyAction &) = default;
+};
+// position: the selected row's, -1 for none.
+TableKeyAction tableKeyAction(TableKey key, qsizetype position, qsizetype count);
+
+enum class DeskColumnKind { code, name, pieces, boxes, perBox, confidence, mailText };
+struct DeskColumn {
+    DeskColumnKind kind;
+    int width;  // 0: flexible
+    int flex;
+    QString greekTitle;
+    bool right;
+};
+// The mail text column only while the pane is hidden.
+QList<DeskColumn> deskColumns(bool paneShown);
+
+// The cell's text as the table shows it.
+QString cellText(DeskColumnKind kind, const engine::Row &row);
+// The unit's own column shows "• " before its number.
+bool unitColumn(DeskColumnKind kind, const engine::Row &row);
+// The header: translated, then upper case.
+QString headerText(const DeskColumn &column);
+
+// A flexible column's natural width: its widest text within 80..1200, plus 18.
+int flexibleNaturalWidth(int widestText);
+// Natural widths of every column; measure(text, semiBold) gives a text's width.
+QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::Row> &rows,
+                         const std::function<int(const QString &, bool)> &measure);
+
+struct TableLayout {
+    QList<int> widths;
+    bool scrolls;  // wider than available: sideways, with the scrollbar always shown
+};
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available);
+
+// The card alone, or card, splitter and pane.
+int deskMinimumWidth(bool paneShown, int paneWidth);
+
+// Header line: the customer's name, else the sender's name or address; the
+// details under it; the customer icon's tooltip.
+QString deskTitle(const app::Order &order);
+QString deskSubtitle(const app::Order &order, const QString &timeAgoText);
+QString customerTooltip(const app::Order &order, const QString &hint);
+// The banner over the row commands; empty for no missed lines.
+QString missedBanner(const QStringList &missed);
+
+// The customers the field offers for its text, at most 200.
+QList<engine::Customer> customerSuggestions(const QList<engine::Customer> &customers, const QString &text,
+                                            const std::optional<engine::Customer> &current);
+
+// The order-number field takes the order's number unless the clerk has been in it.
+bool orderNumberFollows(const QString &fieldText, const QString &orderNo, bool clerkTouched);
+
+}  // namespace ui

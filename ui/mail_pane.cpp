@@ -1,0 +1,197 @@
+#include "ui/mail_pane.h"
+
+#include "app/translation.h"
+#include "ui/mail_badges.h"
+#include "ui/short_texts.h"
+#include "ui/theme_p.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int statusRole = Qt::UserRole;
+constexpr int selectedRole = Qt::UserRole + 1;
+constexpr int barWidth = 3;
+constexpr int linePadding = 8;
+constexpr qreal selectedFrame = 1.6;
+
+QLabel *plain(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A square of the colour and its word.
+QWidget *legend(QRgb color, QLabel *&text, QWidget *parent)
+{
+    auto *entry = new QWidget(parent);
+    auto *square = new QLabel(entry);
+    square->setFixedSize(10, 10);
+    square->setStyleSheet(
+        QStringLiteral("background-color: %1; border-radius: 2px;").arg(QColor::fromRgba(color).name()));
+    text = plain(QString(), entry);
+    text->setProperty("tone", QStringLiteral("outline"));
+    auto *layout = new QHBoxLayout(entry);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(square);
+    layout->addWidget(text);
+    return entry;
+}
+
+// Each line whole and wrapped, with its bar, background and, when it holds the
+// selected row, a frame.
+class LineDelegate final : public QStyledItemDelegate {
+public:
+    explicit LineDelegate(QListWidget *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int width = m_list->viewport()->width() - 2 * linePadding - barWidth;
+        QFont font = option.font;
+        font.setBold(index.data(selectedRole).toBool());
+        const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, std::max(width, 40), 100000), Qt::TextWordWrap,
+                                                           index.data().toString());
+        return {m_list->viewport()->width(), text.height() + 2 * 5};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const Brightness brightness = brightnessOf(m_list->parentWidget()->palette());
+        const auto colors = statusColors(LineStatus(index.data(statusRole).toInt()), brightness);
+        const bool selected = index.data(selectedRole).toBool();
+        const QRect area = option.rect.adjusted(0, 1, 0, -1);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (colors) {
+            painter->fillRect(area, QColor::fromRgba(colors->background));
+            painter->fillRect(QRect(area.left(), area.top(), barWidth, area.height()), QColor::fromRgba(colors->bar));
+        }
+        if (selected) {
+            painter->setPen(QPen(QColor::fromRgba(colorScheme(brightness).primary), selectedFrame));
+            painter->drawRect(QRectF(area).adjusted(0.8, 0.8, -0.8, -0.8));
+        }
+        QFont font = option.font;
+        font.setBold(selected);
+        painter->setFont(font);
+        const ColorScheme &scheme = colorScheme(brightness);
+        painter->setPen(QColor::fromRgba(colors ? scheme.onSurface : scheme.onSurfaceVariant));
+        painter->drawText(area.adjusted(barWidth + linePadding, 4, -linePadding, -4), Qt::TextWordWrap,
+                          index.data().toString());
+        painter->restore();
+    }
+
+private:
+    QListWidget *m_list;
+};
+
+}  // namespace
+
+MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget *parent)
+    : QFrame(parent)
+    , m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("mailPane"));
+    setProperty("card", true);
+    const mail::MailHeader &entry = order.header;
+    auto *avatar = mailAvatar(state, entry, 36, this);
+    auto *name = plain(order.read.fromName.isEmpty() ? order.read.fromEmail : order.read.fromName, this);
+    name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    QStringList details;
+    if (!order.read.fromEmail.isEmpty())
+        details << order.read.fromEmail;
+    details << timeAgo(entry.date, state.clock());
+    auto *detail = plain(details.join(QStringLiteral(" · ")), this);
+    detail->setProperty("tone", QStringLiteral("outline"));
+    auto *senderText = new QVBoxLayout;
+    senderText->setSpacing(0);
+    senderText->addWidget(name);
+    senderText->addWidget(detail);
+    auto *sender = new QHBoxLayout;
+    sender->addWidget(avatar);
+    sender->addLayout(senderText, 1);
+
+    auto *subject = plain(order.read.subject, this);
+    subject->setObjectName(QStringLiteral("mailSubject"));
+    subject->setWordWrap(true);
+    subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    subject->setStyleSheet(QStringLiteral("font-weight: 800;"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(8);
+    layout->addLayout(sender);
+    layout->addWidget(subject);
+    if (entry.hasAttachments && !app::AppState::isScan(entry.id)) {
+        auto *attachments = plain(QString(), this);
+        attachments->setObjectName(QStringLiteral("attachmentsTag"));
+        attachments->setProperty("tone", QStringLiteral("outline"));
+        layout->addWidget(attachments, 0, Qt::AlignLeft);
+    }
+    auto *legends = new QHBoxLayout;
+    const LineStatus shown[] = {LineStatus::ok, LineStatus::check, LineStatus::miss};
+    const Brightness brightness = brightnessOf(palette());
+    for (LineStatus status : shown) {
+        QLabel *text = nullptr;
+        legends->addWidget(legend(statusColors(status, brightness)->bar, text, this));
+        m_legend << text;
+    }
+    legends->addStretch(1);
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    auto *ruleBelow = new QFrame(this);
+    ruleBelow->setFrameShape(QFrame::HLine);
+    layout->addWidget(rule);
+    layout->addLayout(legends);
+    layout->addWidget(ruleBelow);
+
+    m_list->setObjectName(QStringLiteral("mailLines"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setItemDelegate(new LineDelegate(m_list));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    for (const QString &line : order.read.lines)
+        m_list->addItem(line);
+    layout->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { emit lineClicked(m_list->row(item)); });
+    retranslate();
+}
+
+void MailPane::show(const QList<PaneLine> &lines, std::optional<quint64> selected)
+{
+    for (int i = 0; i < std::min<int>(m_list->count(), lines.size()); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        const int status = int(lines[i].status);
+        const bool holdsSelected = selected && lines[i].rowIds.contains(*selected);
+        if (item->data(statusRole).toInt() != status)
+            item->setData(statusRole, status);
+        if (item->data(selectedRole).toBool() != holdsSelected)
+            item->setData(selectedRole, holdsSelected);
+    }
+}
+
+void MailPane::retranslate()
+{
+    const QString words[] = {QStringLiteral("βρέθηκε"), QStringLiteral("έλεγχος"), QStringLiteral("δεν βρέθηκε")};
+    for (int i = 0; i < m_legend.size(); ++i)
+        m_legend[i]->setText(app::i18n::tr(words[i]));
+    if (auto *attachments = findChild<QLabel *>(QStringLiteral("attachmentsTag")))
+        attachments->setText(app::i18n::tr(QStringLiteral("📎 συνημμένα")));
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+// The read message beside the desktop table, line by line in the colour of
+// what became of each line.
+#include "app/app_state.h"
+#include "ui/mail_pane_rules.h"
+
+#include <QFrame>
+
+class QLabel;
+class QListWidget;
+
+namespace ui {
+
+class MailPane final : public QFrame {
+    Q_OBJECT
+
+public:
+    MailPane(const app::AppState &state, const app::Order &order, QWidget *parent = nullptr);
+
+    // The lines' statuses and the selected row changed: only the lines whose
+    // look changed are redrawn.
+    void show(const QList<PaneLine> &lines, std::optional<quint64> selected);
+    void retranslate();
+
+signals:
+    void lineClicked(int index);
+
+private:
+    QListWidget *m_list;
+    QList<QLabel *> m_legend;
+};
+
+}  // namespace ui

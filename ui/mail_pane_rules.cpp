@@ -1,0 +1,87 @@
+#include "ui/mail_pane_rules.h"
+
+#include "app/translation.h"
+#include "engine/analysis.h"
+#include "engine/catalog_item.h"
+#include "engine/quantity.h"
+#include "engine/row.h"
+
+#include <algorithm>
+
+namespace ui {
+
+QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &rows,
+                          const std::function<bool(const QString &)> &looksMissing)
+{
+    QList<PaneLine> shown;
+    shown.reserve(lines.size());
+    for (const QString &line : lines) {
+        PaneLine pane{line};
+        const QList<engine::Row> made = engine::rowsOfLine(line, rows);
+        for (const engine::Row &row : made)
+            pane.rowIds << row.id;
+        if (!made.isEmpty()) {
+            const bool sure = std::all_of(made.begin(), made.end(),
+                                          [](const engine::Row &row) { return row.score >= engine::sureScore; });
+            pane.status = sure ? LineStatus::ok : LineStatus::check;
+        } else if (!line.trimmed().isEmpty() && looksMissing(line)) {
+            pane.status = LineStatus::miss;
+        }
+        shown << pane;
+    }
+    return shown;
+}
+
+QStringList missedOf(const QList<PaneLine> &lines)
+{
+    QStringList missed;
+    for (const PaneLine &line : lines) {
+        if (line.status == LineStatus::miss)
+            missed << line.text.trimmed();
+    }
+    return missed;
+}
+
+std::optional<StatusColors> statusColors(LineStatus status, Brightness brightness)
+{
+    const bool light = brightness == Brightness::light;
+    switch (status) {
+    case LineStatus::ok:
+        return StatusColors{0xFF12B76A, light ? 0xFFE6F4EAu : 0xFF1D3A2Au};
+    case LineStatus::check:
+        return StatusColors{0xFFF79009, light ? 0xFFFFF1C2u : 0xFF4A3D12u};
+    case LineStatus::miss:
+        return StatusColors{0xFFF04438, light ? 0xFFFDE4E1u : 0xFF4A2020u};
+    case LineStatus::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+int paneWidthAfterDrag(int width, int dx)
+{
+    return std::clamp(width - dx, paneWidthMin, paneWidthMax);
+}
+
+QString missText(qsizetype count)
+{
+    if (count == 1)
+        return app::i18n::tr(QStringLiteral("1 γραμμή του email (κόκκινη) μοιάζει με είδος αλλά δεν πέρασε"));
+    return app::i18n::trf(QStringLiteral("{0} γραμμές του email (κόκκινες) μοιάζουν με είδη αλλά δεν πέρασαν"), count);
+}
+
+engine::Row rowFromLine(const QString &line, const engine::Item &item)
+{
+    const engine::QtyUnit quantity = engine::qtyUnit(line);
+    engine::Row row;
+    row.src = line;
+    row.code = item.code();
+    row.name = item.name();
+    row.qty = quantity.qty.isEmpty() ? QStringLiteral("1") : quantity.qty;
+    row.unit = quantity.unit.isEmpty() ? engine::unitPieces : quantity.unit;
+    row.score = 100;
+    row.how = engine::how::manual;
+    return row;
+}
+
+}  // namespace ui

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the coloured mail pane decides: the status of every read line, its
+// colours, the pane's width and the row made from a missed line.
+#include "ui/theme.h"
+
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace engine {
+class Item;
+struct Row;
+}  // namespace engine
+
+namespace ui {
+
+enum class LineStatus { none, ok, check, miss };
+
+struct PaneLine {
+    QString text;
+    LineStatus status = LineStatus::none;
+    QList<quint64> rowIds;  // the rows made from the line, in the order's order
+    friend bool operator==(const PaneLine &, const PaneLine &) = default;
+};
+
+// Every read line with its status; worked out once per change of the rows and
+// shared by the pane, the banner and the status bar.
+QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &rows,
+                          const std::function<bool(const QString &)> &looksMissing);
+
+// The missed lines of paneLines, trimmed, in order.
+QStringList missedOf(const QList<PaneLine> &lines);
+
+struct StatusColors {
+    QRgb bar;
+    QRgb background;
+};
+// None for a line without status: no bar and no background.
+std::optional<StatusColors> statusColors(LineStatus status, Brightness brightness);
+
+inline constexpr int paneWidthFirst = 360;
+inline constexpr int paneWidthMin = 260;
+inline constexpr int paneWidthMax = 700;
+// The pane's width after the splitter moved by dx (to the left is negative).
+int paneWidthAfterDrag(int width, int dx);
+
+// "1 γραμμή …" or "{n} γραμμές …", translated.
+QString missText(qsizetype count);
+
+// The row a missed line becomes once an item is chosen for it; its id is the
+// order's to give.
+engine::Row rowFromLine(const QString &line, const engine::Item &item);
+
+}  // namespace ui

@@ -1,5 +1,7 @@
 #include "app/delivery_date.h"
 
+#include "app/translation.h"
+
 #include "engine/expressions.h"
 #include "engine/text_keys.h"
 
@@ -126,12 +128,16 @@ std::optional<DeliveryDate> deliveryDate(const QStringList &lines, const QDateTi
     return std::nullopt;
 }
 
+QString weekdayName(QDate date)
+{
+    return i18n::tr(QString::fromUtf16(shownWeekdays[date.dayOfWeek() - 1]));
+}
+
 QString deliveryText(QDate date)
 {
     if (!date.isValid())
         return {};
-    return QString::fromUtf16(shownWeekdays[date.dayOfWeek() - 1]) + u' ' + twoDigits(date.day()) + u'/'
-           + twoDigits(date.month());
+    return weekdayName(date) + u' ' + twoDigits(date.day()) + u'/' + twoDigits(date.month());
 }
 
 QString deliveryDmy(QDate date)

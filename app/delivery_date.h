@@ -25,6 +25,9 @@ struct DeliveryDate {
 std::optional<DeliveryDate> deliveryDate(const QStringList &lines, const QDateTime &received,
                                          const platform::Clock &clock = platform::systemClock());
 
+// The day of the week in the clerk's language: "Πέμπτη".
+QString weekdayName(QDate date);
+
 // "Πέμπτη 05/06".
 QString deliveryText(QDate date);
 

@@ -1,5 +1,6 @@
 #include "app/stats_rules_p.h"
 
+#include "app/delivery_date.h"
 #include "app/translation.h"
 #include "engine/white_space.h"
 
@@ -47,14 +48,11 @@ std::optional<int> medianGap(const QList<QDate> &days)
 
 QString usualText(const QList<QDate> &days, int gap)
 {
-    static const QStringList weekdays{QStringLiteral("Δευτέρα"), QStringLiteral("Τρίτη"),     QStringLiteral("Τετάρτη"),
-                                      QStringLiteral("Πέμπτη"),  QStringLiteral("Παρασκευή"), QStringLiteral("Σάββατο"),
-                                      QStringLiteral("Κυριακή")};
     const bool oneWeekday = !days.isEmpty() && std::all_of(days.begin(), days.end(), [&days](const QDate &day) {
         return day.dayOfWeek() == days.first().dayOfWeek();
     });
     if (oneWeekday && gap % 7 == 0) {
-        const QString weekday = i18n::tr(weekdays[days.first().dayOfWeek() - 1]);
+        const QString weekday = weekdayName(days.first());
         if (gap == 7)
             return i18n::trf(QStringLiteral("κάθε {0}"), weekday);
         return i18n::trf(QStringLiteral("κάθε {0} εβδομάδες ({1})"), gap / 7, weekday);

@@ -29,7 +29,10 @@ QCoro::Task<HttpStream> HttpClient::open(HttpRequest request)
     auto exchange = std::make_unique<HttpExchange>(*m_manager, request);
     while (!exchange->headersArrived() && !exchange->finished())
         co_await exchange->wakeup().changed();
-    exchange->throwIfFailed();
+    // Once the head has come, the answer has begun: what befell it afterwards
+    // (often in the same turn of the event loop) shows when the body is read.
+    if (!exchange->headersArrived())
+        exchange->throwIfFailed();
     co_return HttpStream(std::move(exchange));
 }
 

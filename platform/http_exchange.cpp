@@ -208,15 +208,18 @@ void HttpExchange::takeHead()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (m_headersArrived || !status.isValid())
         return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid())
+        m_declaredLength = length.toLongLong();
+    // Refused with its head, so that the answer never counts as begun.
+    if (m_declaredLength && *m_declaredLength > m_maxBodyBytes) {
+        stop(tooLarge());
+        return;
+    }
     m_headersArrived = true;
     m_headersWithin.stop();
     m_status = status.toInt();
     m_headers = m_reply->rawHeaderPairs();
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid())
-        m_declaredLength = length.toLongLong();
-    if (m_declaredLength && *m_declaredLength > m_maxBodyBytes)
-        stop(tooLarge());
     m_wakeup.wake();
 }
 

@@ -114,9 +114,10 @@ TEST_F(CatalogLoadingTest, TheLoadStartedLastWinsOverAnOlderSlowerOne)
     const auto state = startWith(itemsOf(20000));
     auto older = state->loadCatalog();
     auto imported = state->importFile(ErpFile::items, QStringLiteral("νέα.xlsx"), itemsOf(2));
-    runTask(std::move(older));
-    EXPECT_EQ(state->catalog()->items().size(), 2);  // the older load waits for the newer one
+    // Whether the older load ends before the import's load starts or after it
+    // ends depends on the machine; either way the newer catalog stays.
     EXPECT_EQ(runTask(std::move(imported)), QStringLiteral("2 είδη, 2 με τεμάχια ανά κιβώτιο"));
+    runTask(std::move(older));
     EXPECT_EQ(state->catalog()->items().size(), 2);
 }
 

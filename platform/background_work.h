@@ -5,7 +5,9 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -16,6 +18,10 @@ namespace platform {
 // event loop. What the job throws reaches the awaiting coroutine as it was thrown
 // (QtConcurrent on its own would wrap it in QUnhandledException).
 //
+// Qt hands the task to the pool thread by means ThreadSanitizer cannot see (Qt
+// is not instrumented); the release and acquire of handOff show it that what
+// the caller wrote before the start is seen by the job.
+//
 // g++ 12 destroys a lambda or brace-initialised temporary twice when it sits in
 // the same full-expression as a co_await, so the future is named before it is
 // awaited; callers name their task the same way when they pass a lambda.
@@ -24,14 +30,18 @@ QCoro::Task<std::invoke_result_t<Job>> inBackground(Job job, QThreadPool *pool =
 {
     using Result = std::invoke_result_t<Job>;
     if constexpr (std::is_void_v<Result>) {
-        auto running = QtConcurrent::run(pool, [job = std::move(job)]() mutable {
+        auto handOff = std::make_shared<std::atomic_bool>();
+        auto task = [job = std::move(job), handOff]() mutable {
+            handOff->load(std::memory_order_acquire);
             try {
                 job();
             } catch (...) {
                 return std::current_exception();
             }
             return std::exception_ptr();
-        });
+        };
+        handOff->store(true, std::memory_order_release);
+        auto running = QtConcurrent::run(pool, std::move(task));
         const std::exception_ptr failure = co_await running;
         if (failure)
             std::rethrow_exception(failure);
@@ -40,7 +50,9 @@ QCoro::Task<std::invoke_result_t<Job>> inBackground(Job job, QThreadPool *pool =
             std::optional<Result> value;
             std::exception_ptr failure;
         };
-        auto running = QtConcurrent::run(pool, [job = std::move(job)]() mutable {
+        auto handOff = std::make_shared<std::atomic_bool>();
+        auto task = [job = std::move(job), handOff]() mutable {
+            handOff->load(std::memory_order_acquire);
             Outcome done;
             try {
                 done.value.emplace(job());
@@ -48,7 +60,9 @@ QCoro::Task<std::invoke_result_t<Job>> inBackground(Job job, QThreadPool *pool =
                 done.failure = std::current_exception();
             }
             return done;
-        });
+        };
+        handOff->store(true, std::memory_order_release);
+        auto running = QtConcurrent::run(pool, std::move(task));
         Outcome outcome = co_await running;
         if (outcome.failure)
             std::rethrow_exception(outcome.failure);

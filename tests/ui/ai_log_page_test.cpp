@@ -72,19 +72,13 @@ protected:
     // The page in each language and theme.
     void shootAll(const QString &name, QSize size, const std::function<void(ui::AiLogPage &)> &arrange = {})
     {
-        for (const char16_t *language : {u"el", u"en"}) {
-            app::i18n::use(language);
-            for (const auto &[brightness, theme] :
-                 {std::pair{ui::Brightness::light, "light"}, std::pair{ui::Brightness::dark, "dark"}}) {
-                ui::applyTheme(ui::appTheme(brightness, true));
-                const std::unique_ptr<ui::PageStack> stack = openPage();
-                if (arrange)
-                    arrange(pageOn(*stack));
-                const QString shot = name + u'_' + QString::fromUtf16(language) + u'_' + QString::fromLatin1(theme);
-                EXPECT_FALSE(testsupport::saveScreenshot(*stack, shot, size).isEmpty()) << shot.toStdString();
-            }
-        }
-        app::i18n::use(u"el");
+        testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+            const std::unique_ptr<ui::PageStack> stack = openPage();
+            if (arrange)
+                arrange(pageOn(*stack));
+            const QString shot = name + u'_' + suffix;
+            EXPECT_FALSE(testsupport::saveScreenshot(*stack, shot, size).isEmpty()) << shot.toStdString();
+        });
     }
 
     testsupport::FixedClock m_clock{QDateTime(QDate(2026, 3, 3), QTime(9, 0)), QTimeZone::systemTimeZone()};

@@ -127,18 +127,11 @@ TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)
 
 TEST_F(DeskOrderTest, ADemoOrderBesideItsMailInBothThemesAndLanguages)
 {
-    const std::pair<ui::Brightness, QString> themes[] = {{ui::Brightness::light, QStringLiteral("light")},
-                                                         {ui::Brightness::dark, QStringLiteral("dark")}};
-    for (const char16_t *language : {u"el", u"en"}) {
-        app::i18n::use(language);
-        for (const auto &[brightness, theme] : themes) {
-            ui::applyTheme(ui::appTheme(brightness, true));
-            const std::unique_ptr<ui::OrderPage> page = openPage();
-            ASSERT_NE(page->order(), nullptr);
-            auto *desk = page->findChild<ui::DeskOrderView *>();
-            QTest::keyClick(desk->table(), Qt::Key_Down);
-            const QString shot = QStringLiteral("desk_order_") + QString::fromUtf16(language) + u'_' + theme;
-            EXPECT_FALSE(testsupport::saveScreenshot(*page, shot, {1180, 760}).isEmpty());
-        }
-    }
+    testsupport::inEachLanguageAndTheme([this](const QString &suffix) {
+        const std::unique_ptr<ui::OrderPage> page = openPage();
+        ASSERT_NE(page->order(), nullptr);
+        auto *desk = page->findChild<ui::DeskOrderView *>();
+        QTest::keyClick(desk->table(), Qt::Key_Down);
+        EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_") + suffix, {1180, 760}).isEmpty());
+    });
 }

@@ -139,20 +139,13 @@ protected:
     void shootAll(const QString &name, QSize size, const std::function<QWidget *()> &make,
                   const QStringList &dataTexts = {})
     {
-        const std::pair<ui::Brightness, QString> themes[] = {{ui::Brightness::light, QStringLiteral("light")},
-                                                             {ui::Brightness::dark, QStringLiteral("dark")}};
-        for (const char16_t *language : {u"el", u"en"}) {
-            app::i18n::use(language);
-            for (const auto &[brightness, theme] : themes) {
-                ui::applyTheme(ui::appTheme(brightness, true));
-                std::unique_ptr<QWidget> screen(make());
-                const QString shot = name + u'_' + QString::fromUtf16(language) + u'_' + theme;
-                EXPECT_FALSE(testsupport::saveScreenshot(*screen, shot, size).isEmpty()) << shot.toStdString();
-                if (language == std::u16string_view(u"en"))
-                    expectNoGreek(*screen, dataTexts, shot);
-            }
-        }
-        app::i18n::use(u"el");
+        testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+            std::unique_ptr<QWidget> screen(make());
+            const QString shot = name + u'_' + suffix;
+            EXPECT_FALSE(testsupport::saveScreenshot(*screen, shot, size).isEmpty()) << shot.toStdString();
+            if (suffix.startsWith(u"en"))
+                expectNoGreek(*screen, dataTexts, shot);
+        });
     }
 
     static void expectNoGreek(const QWidget &screen, const QStringList &dataTexts, const QString &shot)

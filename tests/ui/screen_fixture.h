@@ -7,6 +7,7 @@
 #include "tests/support/coro.h"
 #include "tests/support/secret_stores.h"
 #include "ui/assets.h"
+#include "ui/theme.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +65,23 @@ protected:
     QTemporaryDir m_dir;
     app::AppState state{std::make_unique<MemorySecretStore>()};
 };
+
+// Runs the body once in each language and theme, both applied; the suffix
+// names them for a screenshot ("en_dark"). Greek and light are back afterwards.
+inline void inEachLanguageAndTheme(const std::function<void(const QString &suffix)> &body)
+{
+    const std::pair<ui::Brightness, QString> themes[] = {{ui::Brightness::light, QStringLiteral("light")},
+                                                         {ui::Brightness::dark, QStringLiteral("dark")}};
+    for (const char16_t *language : {u"el", u"en"}) {
+        app::i18n::use(language);
+        for (const auto &[brightness, theme] : themes) {
+            ui::applyTheme(ui::appTheme(brightness, true));
+            body(QString::fromUtf16(language) + u'_' + theme);
+        }
+    }
+    app::i18n::use(u"el");
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+}
 
 // A picture of the size, as a stored logo would be.
 inline QByteArray pngOf(QSize size)

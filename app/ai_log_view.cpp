@@ -13,6 +13,15 @@ QString member(const platform::Json &entry, const char *key)
     return found == entry.end() ? QString() : platform::textForm(*found);
 }
 
+// A kind is stored in Greek, as "βοηθός · ερώτηση": each of its words is shown in the clerk's language.
+QString kindTitle(const QString &kind)
+{
+    QStringList words = kind.split(QStringLiteral(" · "));
+    for (QString &word : words)
+        word = i18n::tr(word);
+    return words.join(QStringLiteral(" · "));
+}
+
 }  // namespace
 
 QList<AiLogCard> aiLogCards(const QList<platform::Json> &entries)
@@ -20,7 +29,7 @@ QList<AiLogCard> aiLogCards(const QList<platform::Json> &entries)
     QList<AiLogCard> cards;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const QString kind = member(*entry, "k");
-        cards.append({ai::isReadingKind(kind), kind,
+        cards.append({ai::isReadingKind(kind), kindTitle(kind),
                       i18n::trf(QStringLiteral("{0} · {1} · {2} χαρακτήρες"), ai::aiLogTime(member(*entry, "t")),
                                 member(*entry, "p"), member(*entry, "n")),
                       member(*entry, "x")});

@@ -295,7 +295,10 @@ TEST_F(AiStateTest, TheLogIsWrittenInTheClocksZoneAndShownNewestFirst)
     EXPECT_EQ(cards[2].text, QStringLiteral("Αρχείο PDF, 3 KB"));
 
     app::i18n::use(QStringLiteral("en"));
-    EXPECT_EQ(app::aiLogCards(entries)[1].subtitle, QStringLiteral("03/03 09:05 · openai · 4 characters"));
+    const QList<app::AiLogCard> english = app::aiLogCards(entries);
+    EXPECT_EQ(english[1].subtitle, QStringLiteral("03/03 09:05 · openai · 4 characters"));
+    EXPECT_EQ(english[1].title, QStringLiteral("assistant · question"));
+    EXPECT_EQ(english[2].title, QStringLiteral("PDF reading"));
     EXPECT_EQ(app::aiPrivacyNotice(true),
               QStringLiteral("The company allows only local AI: nothing is sent to the internet."));
     app::i18n::use(QStringLiteral("el"));

@@ -150,6 +150,20 @@ bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool WindowDialog::focusNextPrevChild(bool next)
+{
+    // Tab stays on the card: the screen beneath the barrier takes no keys.
+    QWidget *const current = focusWidget() ? focusWidget() : this;
+    QWidget *candidate = current;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+    } while (candidate != current
+             && !(m_card->isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
+                  && (candidate->focusPolicy() & Qt::TabFocus)));
+    candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void WindowDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

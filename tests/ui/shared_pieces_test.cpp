@@ -13,6 +13,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -204,6 +205,29 @@ TEST_F(SharedPiecesTest, AWindowDialogGivesTheButtonsAnswerOrNoneWhenDismissed)
                   dialog.findChildren<QPushButton *>().front()->click();
               }),
               0);
+}
+
+TEST_F(SharedPiecesTest, TabStaysOnAWindowDialogsCard)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *beneath = new QPushButton(QStringLiteral("κάτω"), &window);
+    window.show();
+    auto *dialog = new ui::WindowDialog(&window);
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Άκυρο"), 0);
+    QPushButton *go = dialog->addButton(QStringLiteral("Συνέχεια"), 1, true);
+    dialog->open();
+    QApplication::setActiveWindow(&window);
+
+    QList<QWidget *> reached;
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, (QList<QWidget *>{cancel, go, cancel, go}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_FALSE(beneath->hasFocus());
 }
 
 TEST_F(SharedPiecesTest, APageGivesItsResultAndNoneWhenPoppedOtherwise)

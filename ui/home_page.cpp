@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/translation.h"
+#include "ui/desktop_home.h"
 #include "ui/home_view_p.h"
 #include "ui/splash_screen.h"
 
@@ -68,7 +69,15 @@ void HomePage::refresh()
         m_stack->setCurrentWidget(m_splashScreen);
         return;
     }
-    // The desktop window and the tablet and phone homes take this place.
+    if (m_view == HomeView::desktop) {
+        if (!m_desktop) {
+            m_desktop = new DesktopHome(m_state, this);
+            m_stack->addWidget(m_desktop);
+        }
+        m_stack->setCurrentWidget(m_desktop);
+        return;
+    }
+    // The tablet and phone homes take this place.
     m_stack->setCurrentWidget(m_body);
 }
 

@@ -15,6 +15,7 @@ class AppState;
 
 namespace ui {
 
+class DesktopHome;
 class SplashScreen;
 
 inline constexpr std::chrono::milliseconds splashDuration{1500};
@@ -29,6 +30,7 @@ public:
     explicit HomePage(app::AppState &state, QWidget *parent = nullptr);
 
     HomeView view() const { return m_view; }
+    DesktopHome *desktop() const { return m_desktop; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -44,6 +46,7 @@ private:
     QStackedLayout *m_stack;
     SplashScreen *m_splashScreen;
     QWidget *m_body;
+    DesktopHome *m_desktop = nullptr;
 };
 
 }  // namespace ui

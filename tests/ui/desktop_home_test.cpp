@@ -1,0 +1,216 @@
+// The desktop main window over the demo inbox: it lists, opens and keeps the
+// order page across notices, replaces it only for another entry, shows an
+// order the assistant opened as it stands, and what the clerk sees.
+#include "ui/desktop_home.h"
+
+#include "tests/support/fixed_clock.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/screenshot.h"
+#include "tests/ui/screen_fixture.h"
+#include "ui/desk_order_view.h"
+#include "ui/desk_table_rules.h"
+#include "ui/elided_label.h"
+#include "ui/empty_pane.h"
+#include "ui/key_figures.h"
+#include "ui/mail_list.h"
+#include "ui/mail_pane_rules.h"
+#include "ui/order_page.h"
+#include "ui/status_bar.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class ManualTicker final : public ui::Ticker {
+public:
+    void start(std::chrono::milliseconds, std::function<void()>) override {}
+};
+
+class SilentSound final : public ui::AlertSound {
+public:
+    void play() override { ++played; }
+    int played = 0;
+};
+
+class DesktopHomeTest : public testsupport::StateScreenTest {
+protected:
+    void SetUp() override
+    {
+        StateScreenTest::SetUp();
+        state.setClock(m_clock);
+        start({});
+    }
+    void TearDown() override
+    {
+        m_home.reset();
+        StateScreenTest::TearDown();
+    }
+
+    ui::DesktopHome &home()
+    {
+        if (!m_home) {
+            m_home = std::make_unique<ui::DesktopHome>(
+                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(), &m_sound});
+            m_home->setAttribute(Qt::WA_DontShowOnScreen);
+            m_home->resize(1440, 900);
+            m_home->show();
+        }
+        return *m_home;
+    }
+    // Lets the window hear of the changes made to the state.
+    void settle()
+    {
+        state.notify();
+        QTest::qWait(20);
+    }
+    ui::OrderPage *openedPage()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return home().orderPage() && home().orderPage()->order(); }, 10000));
+        return home().orderPage();
+    }
+    QString statusText() { return home().findChild<ui::StatusBar *>()->left()->text(); }
+    QString figure(int index) { return home().findChild<ui::KeyFigureBand *>()->cards()[index]->figure().value; }
+
+    testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
+    SilentSound m_sound;
+    std::unique_ptr<ui::DesktopHome> m_home;
+};
+
+}  // namespace
+
+TEST_F(DesktopHomeTest, OpensAnEntryAndKeepsItsPageAcrossNoticesUntilAnotherIsSelected)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ASSERT_GE(all.size(), 2);
+    ui::DesktopHome &window = home();
+    EXPECT_EQ(window.findChild<ui::ElidedLabel *>(QStringLiteral("mailListCount"))->text(),
+              QStringLiteral("%1 · τελευταίες 3 ημέρες").arg(all.size()));
+    EXPECT_NE(window.mailList()->row(all[0].id), nullptr);
+    EXPECT_TRUE(window.findChild<ui::EmptyPane *>()->isVisible());
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("emptyPaneText"))->text(),
+              QStringLiteral("Διαλέξτε ένα email από τα αριστερά\nή «Νέα παραγγελία» για φωτογραφία ή μήνυμα Viber"));
+    EXPECT_TRUE(window.findChild<ui::StatusBar *>()->right()->text().startsWith(QStringLiteral("Demo · ")));
+
+    QTest::mouseClick(window.mailList()->row(all[0].id), Qt::LeftButton);
+    ui::OrderPage *page = openedPage();
+    ASSERT_NE(page, nullptr);
+    settle();
+    const std::shared_ptr<app::Order> order = page->order();
+    EXPECT_EQ(state.currentOrder(), order);
+    EXPECT_EQ(window.focusWidget(), window.mailList());
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("%1 είδη βρέθηκαν").arg(order->rows.size())));
+    EXPECT_EQ(figure(2), QString::number(order->toCheck()));
+
+    // An edit notifies; the page and its order stay.
+    ASSERT_FALSE(order->rows.isEmpty());
+    order->rows.removeLast();
+    state.touch();
+    settle();
+    settle();
+    EXPECT_EQ(window.orderPage(), page);
+    EXPECT_EQ(window.orderPage()->order(), order);
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("%1 είδη βρέθηκαν").arg(order->rows.size())));
+
+    // Down selects the next entry, which replaces the page.
+    QTest::keyClick(window.mailList(), Qt::Key_Down);
+    EXPECT_EQ(window.selected()->id, all[1].id);
+    ui::OrderPage *next = openedPage();
+    EXPECT_NE(next->order(), order);
+    QTest::keyClick(window.mailList(), Qt::Key_Up);
+    EXPECT_EQ(window.selected()->id, all[0].id);
+    QTest::keyClick(window.mailList(), Qt::Key_Up);  // the first row: left to the screen
+    EXPECT_EQ(window.selected()->id, all[0].id);
+}
+
+TEST_F(DesktopHomeTest, AStatusTextLastsUntilTheNextSelection)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ui::DesktopHome &window = home();
+    window.select(all[0]);
+    openedPage();
+    window.setStatus(QStringLiteral("✔ Αποθηκεύτηκε"));
+    settle();
+    EXPECT_EQ(statusText(), QStringLiteral("✔ Αποθηκεύτηκε"));
+    window.select(all[0]);  // the same one
+    EXPECT_NE(statusText(), QStringLiteral("✔ Αποθηκεύτηκε"));
+    EXPECT_NE(window.orderPage(), nullptr);
+}
+
+TEST_F(DesktopHomeTest, AnOrderTheAssistantOpenedIsShownAsItStands)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    auto opened = std::make_shared<app::Order>();
+    opened->header = all[1];
+    engine::Row edited;
+    edited.src = QStringLiteral("ουίσκι 3");
+    edited.name = QStringLiteral("Διορθωμένο από τον βοηθό");
+    edited.qty = QStringLiteral("3");
+    edited.score = 100;
+    opened->rows = {edited};
+    state.setCurrentOrder(opened);
+    home().select(all[1]);
+    ui::OrderPage *page = home().orderPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->order(), opened);
+    EXPECT_EQ(page->order()->rows.size(), 1);
+    EXPECT_EQ(page->order()->rows[0].name, QStringLiteral("Διορθωμένο από τον βοηθό"));
+
+    // Another entry is opened from its mail, as always.
+    home().select(all[2]);
+    EXPECT_NE(openedPage()->order(), opened);
+}
+
+TEST_F(DesktopHomeTest, AnOpenScanStaysWhenTheDaysWindowSlidesPastIt)
+{
+    const QString id = testsupport::runTask(state.addText(QStringLiteral("ουίσκι 2\nτζιν 3")));
+    ui::DesktopHome &window = home();
+    window.selectId(id);
+    const QPointer<ui::OrderPage> page = openedPage();
+    ASSERT_NE(page, nullptr);
+    const qsizetype listed = window.visible().size();
+
+    m_clock.set(m_clock.now().addDays(5));
+    testsupport::runTask(state.refresh());
+    settle();
+    EXPECT_EQ(window.visible().size(), listed - 1);
+    ASSERT_TRUE(window.selected());
+    EXPECT_EQ(window.selected()->id, id);
+    EXPECT_EQ(window.orderPage(), page);
+
+    // Once another entry is chosen the scan's page goes for good.
+    window.select(state.allMails()[0]);
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(DesktopHomeTest, TheListColumnLeavesTheOrderTableWithoutSidewaysScrolling)
+{
+    ui::DesktopHome &window = home();
+    window.select(state.allMails()[0]);
+    ui::OrderPage *page = openedPage();
+    settle();
+    const int minimum = ui::deskMinimumWidth(state.settings().emailPane, ui::paneWidthFirst);
+    EXPECT_GT(minimum, 640);
+    EXPECT_GE(page->width(), minimum);
+    EXPECT_GE(window.listColumn(), ui::listWidthMin);
+}
+
+TEST_F(DesktopHomeTest, TheWindowWithADemoOrderInBothThemesAndLanguages)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ui::DesktopHome &window = home();
+    window.select(all[0]);
+    openedPage();
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(window, QStringLiteral("desktop_home_") + suffix, {1440, 900}).isEmpty());
+    });
+    window.select(std::nullopt);
+    settle();
+    EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("desktop_home_empty"), {1440, 900}).isEmpty());
+}

@@ -27,6 +27,8 @@ void StatusBar::setTexts(const StatusLine &left, const QString &right)
     m_left->setText(left.text);
     m_left->setColor(left.amber ? QColor::fromRgba(status::check(*this)) : muted);
     m_right->setText(right);
+    // The catalog's size is short and always shown whole.
+    m_right->setMinimumWidth(m_right->sizeHint().width());
     m_right->setColor(muted);
 }
 

@@ -4,6 +4,7 @@
 // demo order to its rows shown. Run under a D-Bus session with a Secret Service
 // (dbus-run-session), as the program runs.
 #include "host_api/host_api.h"
+#include "tests/support/shown_widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,23 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QList<QWidget *> shown(QWidget *root, const QString &name)
-{
-    QList<QWidget *> found;
-    for (QWidget *widget : root->findChildren<QWidget *>(name))
-        if (widget->isVisible())
-            found.append(widget);
-    return found;
-}
-
-int shownRows(QWidget *root)
-{
-    for (QTableView *table : root->findChildren<QTableView *>())
-        if (table->isVisible() && table->model() && table->model()->columnCount() > 3)
-            return table->model()->rowCount();
-    return 0;
-}
 
 void MainRoad(benchmark::State &state)
 {
@@ -58,13 +42,19 @@ void MainRoad(benchmark::State &state)
         window->show();
         QTest::qWaitFor([&] { return drawn; }, 10000);
         const double firstFrame = double(clock.nsecsElapsed()) / 1e6;
-        QTest::qWaitFor([&] { return shown(window, QStringLiteral("mailRow")).size() == 6; }, 20000);
+        QTest::qWaitFor([&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; },
+                        20000);
         const double listed = double(clock.nsecsElapsed()) / 1e6;
 
         QElapsedTimer opening;
         opening.start();
-        QTest::mouseClick(shown(window, QStringLiteral("mailRow")).value(0), Qt::LeftButton);
-        QTest::qWaitFor([&] { return shownRows(window) > 0; }, 20000);
+        QTest::mouseClick(testsupport::shownWidgets(window, QStringLiteral("mailRow")).value(0), Qt::LeftButton);
+        QTest::qWaitFor(
+            [&] {
+                return testsupport::shownOrderTable(window)
+                       && testsupport::shownOrderTable(window)->model()->rowCount() > 0;
+            },
+            20000);
         const double opened = double(opening.nsecsElapsed()) / 1e6;
         UiHostViewControllerDestroy(controller);
 

@@ -7,6 +7,7 @@
 #include "platform/background.h"
 #include "ui/desk_table_rules.h"
 #include "ui/empty_pane.h"
+#include "ui/host_services.h"
 #include "ui/key_figures.h"
 #include "ui/mail_badges.h"
 #include "ui/mail_list.h"
@@ -283,6 +284,7 @@ void DesktopHome::syncOrderPane()
                     QMetaObject::invokeMethod(
                         self, [self, text] { self->setStatus(text); }, Qt::QueuedConnection);
                 },
+            .services = handOnServices(),
         };
         m_pageId = *wanted;
         m_page = new OrderPage(m_state, *m_selected, std::move(host), this);

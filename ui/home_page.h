@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/shared_item.h"
 #include "ui/home_view.h"
+
+#include <QCoroTask>
 
 #include <QWidget>
 
@@ -31,6 +34,12 @@ public:
 
     HomeView view() const { return m_view; }
     DesktopHome *desktop() const { return m_desktop; }
+
+    // Stores what other programs shared into this one as scans and opens the
+    // first; a failure is said in a snack message.
+    QCoro::Task<> received(QList<app::SharedItem> items);
+    // Opens the entry of the full list with the id, if there is one.
+    void openId(const QString &id);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

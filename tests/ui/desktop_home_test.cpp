@@ -6,6 +6,7 @@
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_source.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/desk_order_view.h"
 #include "ui/desk_table_rules.h"
@@ -18,6 +19,7 @@
 #include "ui/status_bar.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,7 +30,11 @@ namespace {
 
 class ManualTicker final : public ui::Ticker {
 public:
-    void start(std::chrono::milliseconds, std::function<void()>) override {}
+    explicit ManualTicker(std::function<void()> *tick) : m_tick(tick) {}
+    void start(std::chrono::milliseconds, std::function<void()> tick) override { *m_tick = std::move(tick); }
+
+private:
+    std::function<void()> *m_tick;
 };
 
 class SilentSound final : public ui::AlertSound {
@@ -55,7 +61,7 @@ protected:
     {
         if (!m_home) {
             m_home = std::make_unique<ui::DesktopHome>(
-                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(), &m_sound});
+                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(&m_tick), &m_sound});
             m_home->setAttribute(Qt::WA_DontShowOnScreen);
             m_home->resize(1440, 900);
             m_home->show();
@@ -78,6 +84,7 @@ protected:
 
     testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
     SilentSound m_sound;
+    std::function<void()> m_tick;
     std::unique_ptr<ui::DesktopHome> m_home;
 };
 
@@ -213,4 +220,84 @@ TEST_F(DesktopHomeTest, TheWindowWithADemoOrderInBothThemesAndLanguages)
     window.select(std::nullopt);
     settle();
     EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("desktop_home_empty"), {1440, 900}).isEmpty());
+}
+
+TEST_F(DesktopHomeTest, TheMinuteTickSoundsForMailTheListBeforeLackedAndWhileAFailureKeepsTheCount)
+{
+    using Answer = testsupport::SourceScript::Answer;
+    testsupport::SourceScript script;
+    const auto a = testsupport::entry(QStringLiteral("a"), 2, QStringLiteral("Παραγγελία"));
+    const auto b = testsupport::entry(QStringLiteral("b"), 1, QStringLiteral("Παραγγελία"));
+    script.answers = {Answer{},
+                      Answer{{a}},
+                      Answer{{a, b}},
+                      Answer{{}, QStringLiteral("όχι")},
+                      Answer{{}, QStringLiteral("όχι")},
+                      Answer{{a, b}, {}, std::chrono::milliseconds(50)}};
+    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
+    });
+    app::Settings settings = state.settings();
+    settings.demo = false;
+    settings.mailKind = QStringLiteral("scripted");
+    testsupport::runTask(state.saveSettings(settings, true));
+    ASSERT_EQ(script.lists, 1);  // the empty inbox of the start
+    home();
+    ASSERT_TRUE(m_tick);
+
+    // New mail after an empty list, new mail, two failures, the same mail again.
+    const int sounds[] = {0, 1, 2, 3, 3};
+    for (const int expected : sounds) {
+        m_tick();
+        m_tick();  // while that refresh runs: nothing
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+        QTest::qWait(10);
+        EXPECT_EQ(m_sound.played, expected) << script.lists;
+    }
+    EXPECT_EQ(script.lists, 6);
+    EXPECT_EQ(home().visible().size(), 2);
+
+    // A window no longer shown lets its ticks go by.
+    home().hide();
+    m_tick();
+    EXPECT_EQ(script.lists, 6);
+}
+
+TEST_F(DesktopHomeTest, WithOnlyOrdersASelectedMailLeavesTheListButStaysOpen)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    const auto news =
+        std::find_if(all.cbegin(), all.cend(), [this](const mail::MailHeader &entry) { return !state.isOrder(entry); });
+    ASSERT_NE(news, all.cend());
+    ui::DesktopHome &window = home();
+    window.select(*news);
+    const QPointer<ui::OrderPage> page = window.orderPage();
+    app::Settings settings = state.settings();
+    settings.onlyOrders = true;
+    testsupport::runTask(state.saveSettings(settings));
+    settle();
+    EXPECT_EQ(window.visible().size(), all.size() - 1);
+    EXPECT_EQ(window.selected()->id, news->id);
+    EXPECT_EQ(window.orderPage(), page.data());
+    EXPECT_EQ(window.mailList()->row(news->id), nullptr);
+}
+
+TEST_F(DesktopHomeTest, TheSplitterStoresTheDraggedWidthAndShowsItClamped)
+{
+    ui::DesktopHome &window = home();
+    QWidget *splitter = window.findChild<QWidget *>(QStringLiteral("listSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const int before = window.listColumn();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(7, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(7 - 60, 100), splitter->mapToGlobal(QPointF(7 - 60, 100)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(splitter, &move);
+    EXPECT_EQ(window.listColumn(), std::max(before - 60, ui::listWidthMin));
+    QMouseEvent far(QEvent::MouseMove, QPointF(-400, 100), splitter->mapToGlobal(QPointF(-400, 100)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(splitter, &far);
+    EXPECT_EQ(window.listColumn(), ui::listWidthMin);
+    window.resize(2400, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.listColumn(), ui::listWidthMin);  // the stored width stays below the minimum
 }

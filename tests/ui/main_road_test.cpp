@@ -5,6 +5,7 @@
 // road and leaves its statistics record.
 #include "app/app_state.h"
 #include "host_api/host_api.h"
+#include "tests/support/shown_widgets.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"
@@ -27,23 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QList<QWidget *> shown(QWidget *root, const QString &name)
-{
-    QList<QWidget *> found;
-    for (QWidget *widget : root->findChildren<QWidget *>(name))
-        if (widget->isVisible())
-            found.append(widget);
-    return found;
-}
-
-QTableView *shownTable(QWidget *root)
-{
-    for (QTableView *table : root->findChildren<QTableView *>())
-        if (table->isVisible() && table->model() && table->model()->columnCount() > 3)
-            return table;
-    return nullptr;
-}
 
 // Answers a check or duplicate question before an export with its filled button.
 void answerYes(QWidget *root)
@@ -119,7 +103,7 @@ protected:
         QTableView *table = nullptr;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                table = shownTable(window);
+                table = testsupport::shownOrderTable(window);
                 return table && table->model()->rowCount() >= 2;
             },
             20000));
@@ -131,7 +115,7 @@ protected:
         QTest::keyClick(table, Qt::Key_Delete);
         *rowsLeft = table->model()->rowCount();
         EXPECT_EQ(*rowsLeft, before - 1);
-        const QList<QWidget *> exports = shown(window, QStringLiteral("exportButton"));
+        const QList<QWidget *> exports = testsupport::shownWidgets(window, QStringLiteral("exportButton"));
         EXPECT_EQ(exports.size(), 1);
         if (exports.isEmpty())
             return {};
@@ -158,11 +142,13 @@ TEST_F(MainRoadTest, ADemoMailAndThenAPastedOrderGoOutAsWorkbooks)
 {
     QWidget *window = startProgram();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(window, QStringLiteral("mailRow")).size() == 6; }, 20000));
-    ASSERT_EQ(shown(window, QStringLiteral("desktopHome")).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; }, 20000));
+    ASSERT_EQ(testsupport::shownWidgets(window, QStringLiteral("desktopHome")).size(), 1);
 
     int rowsLeft = 0;
-    const QString workbook = openChangeAndExport(window, shown(window, QStringLiteral("mailRow"))[0], &rowsLeft);
+    const QString workbook =
+        openChangeAndExport(window, testsupport::shownWidgets(window, QStringLiteral("mailRow"))[0], &rowsLeft);
     ASSERT_FALSE(workbook.isEmpty());
     EXPECT_TRUE(workbook.startsWith(m_home.path() + QStringLiteral("/Documents/")));
     EXPECT_EQ(workbookRows(workbook).size(), rowsLeft);
@@ -190,7 +176,7 @@ TEST_F(MainRoadTest, ADemoMailAndThenAPastedOrderGoOutAsWorkbooks)
     QWidget *scanRow = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QList<QWidget *> rows = shown(window, QStringLiteral("mailRow"));
+            const QList<QWidget *> rows = testsupport::shownWidgets(window, QStringLiteral("mailRow"));
             scanRow = rows.size() == 1 ? rows[0] : nullptr;
             return scanRow != nullptr;
         },

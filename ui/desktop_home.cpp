@@ -1,7 +1,6 @@
 #include "ui/desktop_home.h"
 
 #include "app/app_state.h"
-#include "app/error_text.h"
 #include "app/translation.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
@@ -354,11 +353,6 @@ QCoro::Task<> DesktopHome::info(QString title, QString text)
     dialog->addButton(QStringLiteral("OK"), dialogYes, true);
     const Reply<int> reply = dialog->open();
     co_await reply;
-}
-
-QString DesktopHome::errorText(const std::exception_ptr &error)
-{
-    return app::shownMessage(error);
 }
 
 }  // namespace ui

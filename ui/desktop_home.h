@@ -10,7 +10,6 @@
 #include <QCoroTask>
 #include <QWidget>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -62,8 +61,6 @@ public:
 
     // A message dialog with the text selectable; completes when it closes.
     QCoro::Task<> info(QString title, QString text);
-    // The text of a caught failure, without its type prefix.
-    static QString errorText(const std::exception_ptr &error);
 
 private:
     void rebuild();

@@ -3,6 +3,7 @@
 // order the assistant opened as it stands, and what the clerk sees.
 #include "ui/desktop_home.h"
 
+#include "platform/background.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
@@ -16,9 +17,13 @@
 #include "ui/mail_list.h"
 #include "ui/mail_pane_rules.h"
 #include "ui/order_page.h"
+#include "ui/screen_slots.h"
+#include "ui/order_dialogs.h"
+#include "ui/window_dialog.h"
 #include "ui/status_bar.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -300,4 +305,55 @@ TEST_F(DesktopHomeTest, TheSplitterStoresTheDraggedWidthAndShowsItClamped)
     window.resize(2400, 900);
     QCoreApplication::processEvents();
     EXPECT_EQ(window.listColumn(), ui::listWidthMin);  // the stored width stays below the minimum
+}
+
+TEST_F(DesktopHomeTest, TheRowMenuAndDeleteOfferTheScanCommandOnlyForScansOnceItExists)
+{
+    const QString scan = testsupport::runTask(state.addText(QStringLiteral("ουζο 2")));
+    settle();
+    ui::DesktopHome &window = home();
+    const auto menuTexts = [&](const QString &id) {
+        QTest::mouseClick(window.mailList()->row(id), Qt::RightButton);
+        QStringList texts;
+        const QList<QMenu *> menus = window.findChildren<QMenu *>(QStringLiteral("rowMenu"));
+        for (QAction *action : menus.last()->actions())
+            texts.append(action->text());
+        menus.last()->close();
+        return texts;
+    };
+    const QString mail = state.mails()[0].id;
+    EXPECT_EQ(menuTexts(mail), QStringList{QStringLiteral("⟳  Ανανέωση email")});
+    EXPECT_EQ(window.selected()->id, mail);
+    EXPECT_EQ(menuTexts(scan), QStringList{QStringLiteral("⟳  Ανανέωση email")});  // the command comes later
+
+    QStringList asked;
+    ui::screenSlots().deleteDesktopScan = [&asked](ui::DesktopHome &, mail::MailHeader entry) {
+        asked.append(entry.id);
+    };
+    EXPECT_EQ(menuTexts(scan), QStringList({QStringLiteral("🗑  Διαγραφή σάρωσης"),
+                                            QStringLiteral("⟳  Ανανέωση email")}));
+    QTest::keyClick(window.mailList(), Qt::Key_Delete);
+    window.select(state.mails()[0]);
+    QTest::keyClick(window.mailList(), Qt::Key_Delete);  // a mail: left to the screen
+    ui::screenSlots().deleteDesktopScan = nullptr;
+    EXPECT_EQ(asked, QStringList{scan});
+}
+
+TEST_F(DesktopHomeTest, TheMessageDialogShowsSelectableTextAndClosesWithOk)
+{
+    ui::DesktopHome &window = home();
+    bool closed = false;
+    auto showing = [&]() -> QCoro::Task<> {
+        co_await window.info(QStringLiteral("Σάρωση"), QStringLiteral("Ο σαρωτής δεν απάντησε."));
+        closed = true;
+    };
+    platform::runInBackground(showing());
+    auto *dialog = window.findChild<ui::WindowDialog *>(QStringLiteral("infoDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto *text = dialog->findChild<QLabel *>(QStringLiteral("infoText"));
+    EXPECT_EQ(text->text(), QStringLiteral("Ο σαρωτής δεν απάντησε."));
+    EXPECT_EQ(text->width(), 520);
+    EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    dialog->answer(ui::dialogYes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 1000));
 }

@@ -5,37 +5,17 @@
 #include "app/translation.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
+#include "tests/ui/refresh_doubles.h"
 #include "tests/support/scripted_source.h"
 
 #include <QCoroTimer>
 
 #include <gtest/gtest.h>
 
+using testsupport::CountedSound;
 using testsupport::entry;
+using testsupport::ManualTicker;
 using ui::ListKey;
-
-namespace {
-
-class ManualTicker final : public ui::Ticker {
-public:
-    explicit ManualTicker(std::function<void()> *tick) : m_tick(tick) {}
-    void start(std::chrono::milliseconds every, std::function<void()> tick) override
-    {
-        EXPECT_EQ(every, std::chrono::milliseconds(ui::refreshEvery));
-        *m_tick = std::move(tick);
-    }
-
-private:
-    std::function<void()> *m_tick;
-};
-
-class CountedSound final : public ui::AlertSound {
-public:
-    void play() override { ++played; }
-    int played = 0;
-};
-
-}  // namespace
 
 TEST(RefreshCycleTest, TicksRefreshOnlyWhenIdleAndSoundWhileNewMailIsCounted)
 {

@@ -6,6 +6,7 @@
 #include "platform/background.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
+#include "tests/ui/refresh_doubles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_source.h"
 #include "tests/ui/screen_fixture.h"
@@ -33,20 +34,8 @@
 
 namespace {
 
-class ManualTicker final : public ui::Ticker {
-public:
-    explicit ManualTicker(std::function<void()> *tick) : m_tick(tick) {}
-    void start(std::chrono::milliseconds, std::function<void()> tick) override { *m_tick = std::move(tick); }
-
-private:
-    std::function<void()> *m_tick;
-};
-
-class SilentSound final : public ui::AlertSound {
-public:
-    void play() override { ++played; }
-    int played = 0;
-};
+using testsupport::CountedSound;
+using testsupport::ManualTicker;
 
 class DesktopHomeTest : public testsupport::StateScreenTest {
 protected:
@@ -88,7 +77,7 @@ protected:
     QString figure(int index) { return home().findChild<ui::KeyFigureBand *>()->cards()[index]->figure().value; }
 
     testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
-    SilentSound m_sound;
+    CountedSound m_sound;
     std::function<void()> m_tick;
     std::unique_ptr<ui::DesktopHome> m_home;
 };

@@ -346,3 +346,39 @@ TEST_F(DesktopHomeTest, TheMessageDialogShowsSelectableTextAndClosesWithOk)
     dialog->answer(ui::dialogYes);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 1000));
 }
+
+TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrWhyNot)
+{
+    using Answer = testsupport::SourceScript::Answer;
+    testsupport::SourceScript script;
+    script.answers = {Answer{}, Answer{{}, {}, std::chrono::milliseconds(80)},
+                      Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
+    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
+    });
+    app::Settings settings = state.settings();
+    settings.demo = false;
+    settings.mailKind = QStringLiteral("scripted");
+    testsupport::runTask(state.saveSettings(settings, true));
+    ui::DesktopHome &window = home();
+    const auto *empty = window.findChild<QLabel *>(QStringLiteral("mailListEmpty"));
+    const auto *message = window.findChild<QLabel *>(QStringLiteral("mailListMessage"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("Κανένα email"));
+
+    m_tick();
+    settle();
+    EXPECT_TRUE(state.loading());
+    EXPECT_FALSE(empty->isVisible());  // the spinner instead
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+    settle();
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_FALSE(message->isVisible());
+
+    m_tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+    settle();
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), state.inboxError().value_or(QString()));
+    EXPECT_TRUE(message->text().contains(QStringLiteral("χωρίς δίκτυο")));
+}

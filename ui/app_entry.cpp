@@ -2,7 +2,11 @@
 #include "host_api/app_entry.h"
 
 #include "app/app_state.h"
+#include "host_api/services/service_lookup.h"
+#include "host_api/services/share_sheet.h"
+#include "host_api/services/url_launcher.h"
 #include "ui/assets.h"
+#include "ui/host_services.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>
@@ -16,6 +20,11 @@ int brevanto_app_main(const UiHostAppStart *start)
     // The storage folders are named after the application.
     QCoreApplication::setApplicationName(QStringLiteral("Brevanto"));
     ui::setAssetsFolder(QString::fromUtf8(start->assets_path));
+    UiHostEngineRef engine = start->engine;
+    ui::setHandOnServicesLookup([engine] {
+        return app::HandOnServices{services::find<services::UrlLauncher>(engine),
+                                   services::find<services::ShareSheet>(engine)};
+    });
 
     auto *body = static_cast<QWidget *>(start->body);
     auto *layout = new QVBoxLayout(body);

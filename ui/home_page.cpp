@@ -1,11 +1,15 @@
 #include "ui/home_page.h"
 
 #include "app/app_state.h"
+#include "app/error_text.h"
 #include "app/translation.h"
+#include "ui/desktop_home.h"
 #include "ui/home_view_p.h"
+#include "ui/snack_host.h"
 #include "ui/splash_screen.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -68,8 +72,46 @@ void HomePage::refresh()
         m_stack->setCurrentWidget(m_splashScreen);
         return;
     }
-    // The desktop window and the tablet and phone homes take this place.
+    if (m_view == HomeView::desktop) {
+        if (!m_desktop) {
+            m_desktop = new DesktopHome(m_state, this);
+            m_stack->addWidget(m_desktop);
+        }
+        m_stack->setCurrentWidget(m_desktop);
+        return;
+    }
+    // The tablet and phone homes take this place.
     m_stack->setCurrentWidget(m_body);
+}
+
+QCoro::Task<> HomePage::received(QList<app::SharedItem> items)
+{
+    if (items.isEmpty())
+        co_return;
+    const QPointer<HomePage> self(this);
+    std::optional<QString> id;
+    QString failure;
+    try {
+        QCoro::Task<std::optional<QString>> storing = m_state.addShared(std::move(items));
+        id = co_await std::move(storing);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        showSnack(this, app::i18n::trf(QStringLiteral("Δεν διαβάστηκε: {0}"), failure));
+        co_return;
+    }
+    if (id)
+        openId(*id);
+}
+
+// The phone and tablet homes open it in their own ways once they exist.
+void HomePage::openId(const QString &id)
+{
+    if (m_desktop)
+        m_desktop->selectId(id);
 }
 
 }  // namespace ui

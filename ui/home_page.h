@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/shared_item.h"
 #include "ui/home_view.h"
+
+#include <QCoroTask>
 
 #include <QWidget>
 
@@ -15,6 +18,7 @@ class AppState;
 
 namespace ui {
 
+class DesktopHome;
 class SplashScreen;
 
 inline constexpr std::chrono::milliseconds splashDuration{1500};
@@ -29,6 +33,13 @@ public:
     explicit HomePage(app::AppState &state, QWidget *parent = nullptr);
 
     HomeView view() const { return m_view; }
+    DesktopHome *desktop() const { return m_desktop; }
+
+    // Stores what other programs shared into this one as scans and opens the
+    // first; a failure is said in a snack message.
+    QCoro::Task<> received(QList<app::SharedItem> items);
+    // Opens the entry of the full list with the id, if there is one.
+    void openId(const QString &id);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -44,6 +55,7 @@ private:
     QStackedLayout *m_stack;
     SplashScreen *m_splashScreen;
     QWidget *m_body;
+    DesktopHome *m_desktop = nullptr;
 };
 
 }  // namespace ui

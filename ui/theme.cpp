@@ -15,6 +15,7 @@ namespace {
 constexpr ColorScheme lightScheme{
     .primary = 0xFF455D91,
     .onPrimary = 0xFFFFFFFF,
+    .primaryContainer = 0xFFD9E2FF,
     .secondaryContainer = 0xFFDBE2F9,
     .error = 0xFFBA1A1A,
     .surface = 0xFFFAF9FF,
@@ -30,6 +31,7 @@ constexpr ColorScheme lightScheme{
 constexpr ColorScheme darkScheme{
     .primary = 0xFFAFC6FF,
     .onPrimary = 0xFF132F60,
+    .primaryContainer = 0xFF2C4578,
     .secondaryContainer = 0xFF3F4759,
     .error = 0xFFFFB4AB,
     .surface = 0xFF121318,

@@ -16,6 +16,7 @@ inline constexpr QRgb seedColor = 0xFF2563C9;
 struct ColorScheme {
     QRgb primary;
     QRgb onPrimary;
+    QRgb primaryContainer;
     QRgb secondaryContainer;
     QRgb error;
     QRgb surface;

@@ -5,6 +5,8 @@
 #include "tests/support/read_only_folder.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
+#include "ui/desktop_home.h"
+#include "ui/snack_host.h"
 #include "ui/splash_screen.h"
 #include "ui/theme.h"
 
@@ -110,4 +112,26 @@ TEST_F(HomePageTest, ReadOnlyDataIsSaidAboveEveryView)
 
     app::i18n::use(u"en");
     EXPECT_EQ(notice->text(), QStringLiteral("The data was opened read-only; changes cannot be saved."));
+}
+
+TEST_F(HomePageTest, SharedItemsBecomeScansAndTheFirstOneOpensOnTheDesktop)
+{
+    start({});
+    ui::HomePage page(state);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.resize(1440, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.desktop() != nullptr; }, 3000));
+
+    testsupport::runTask(
+        page.received({{QStringLiteral("video"), QStringLiteral("/nowhere/clip.mp4"), QStringLiteral("video/mp4")}}));
+    EXPECT_TRUE(state.scans().isEmpty());
+    EXPECT_FALSE(page.desktop()->selected());
+    EXPECT_TRUE(ui::shownSnack(&page).isEmpty());
+
+    testsupport::runTask(page.received({{QStringLiteral("text"), QStringLiteral("ουζο 2"), QString()},
+                                        {QStringLiteral("text"), QStringLiteral("τσιπουρο 3"), QString()}}));
+    EXPECT_EQ(state.scans().size(), 2);
+    ASSERT_TRUE(page.desktop()->selected());
+    EXPECT_TRUE(app::AppState::isScan(page.desktop()->selected()->id));
 }

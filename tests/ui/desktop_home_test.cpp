@@ -1,0 +1,384 @@
+// The desktop main window over the demo inbox: it lists, opens and keeps the
+// order page across notices, replaces it only for another entry, shows an
+// order the assistant opened as it stands, and what the clerk sees.
+#include "ui/desktop_home.h"
+
+#include "platform/background.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/qt_printers.h"
+#include "tests/ui/refresh_doubles.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/scripted_source.h"
+#include "tests/ui/screen_fixture.h"
+#include "ui/desk_order_view.h"
+#include "ui/desk_table_rules.h"
+#include "ui/elided_label.h"
+#include "ui/empty_pane.h"
+#include "ui/key_figures.h"
+#include "ui/mail_list.h"
+#include "ui/mail_pane_rules.h"
+#include "ui/order_page.h"
+#include "ui/screen_slots.h"
+#include "ui/order_dialogs.h"
+#include "ui/window_dialog.h"
+#include "ui/status_bar.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using testsupport::CountedSound;
+using testsupport::ManualTicker;
+
+class DesktopHomeTest : public testsupport::StateScreenTest {
+protected:
+    void SetUp() override
+    {
+        StateScreenTest::SetUp();
+        state.setClock(m_clock);
+        start({});
+    }
+    void TearDown() override
+    {
+        m_home.reset();
+        StateScreenTest::TearDown();
+    }
+
+    ui::DesktopHome &home()
+    {
+        if (!m_home) {
+            m_home = std::make_unique<ui::DesktopHome>(
+                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(&m_tick), &m_sound});
+            m_home->setAttribute(Qt::WA_DontShowOnScreen);
+            m_home->resize(1440, 900);
+            m_home->show();
+        }
+        return *m_home;
+    }
+    // Lets the window hear of the changes made to the state.
+    void settle()
+    {
+        state.notify();
+        QTest::qWait(20);
+    }
+    ui::OrderPage *openedPage()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return home().orderPage() && home().orderPage()->order(); }, 10000));
+        return home().orderPage();
+    }
+    QString statusText() { return home().findChild<ui::StatusBar *>()->left()->text(); }
+    QString figure(int index) { return home().findChild<ui::KeyFigureBand *>()->cards()[index]->figure().value; }
+
+    testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
+    CountedSound m_sound;
+    std::function<void()> m_tick;
+    std::unique_ptr<ui::DesktopHome> m_home;
+};
+
+}  // namespace
+
+TEST_F(DesktopHomeTest, OpensAnEntryAndKeepsItsPageAcrossNoticesUntilAnotherIsSelected)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ASSERT_GE(all.size(), 2);
+    ui::DesktopHome &window = home();
+    EXPECT_EQ(window.findChild<ui::ElidedLabel *>(QStringLiteral("mailListCount"))->text(),
+              QStringLiteral("%1 · τελευταίες 3 ημέρες").arg(all.size()));
+    EXPECT_NE(window.mailList()->row(all[0].id), nullptr);
+    EXPECT_TRUE(window.findChild<ui::EmptyPane *>()->isVisible());
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("emptyPaneText"))->text(),
+              QStringLiteral("Διαλέξτε ένα email από τα αριστερά\nή «Νέα παραγγελία» για φωτογραφία ή μήνυμα Viber"));
+    EXPECT_TRUE(window.findChild<ui::StatusBar *>()->right()->text().startsWith(QStringLiteral("Demo · ")));
+
+    QTest::mouseClick(window.mailList()->row(all[0].id), Qt::LeftButton);
+    ui::OrderPage *page = openedPage();
+    ASSERT_NE(page, nullptr);
+    settle();
+    const std::shared_ptr<app::Order> order = page->order();
+    EXPECT_EQ(state.currentOrder(), order);
+    EXPECT_EQ(window.focusWidget(), window.mailList());
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("%1 είδη βρέθηκαν").arg(order->rows.size())));
+    EXPECT_EQ(figure(2), QString::number(order->toCheck()));
+
+    // An edit notifies; the page and its order stay.
+    ASSERT_FALSE(order->rows.isEmpty());
+    order->rows.removeLast();
+    state.touch();
+    settle();
+    settle();
+    EXPECT_EQ(window.orderPage(), page);
+    EXPECT_EQ(window.orderPage()->order(), order);
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("%1 είδη βρέθηκαν").arg(order->rows.size())));
+
+    // Down selects the next entry, which replaces the page.
+    QTest::keyClick(window.mailList(), Qt::Key_Down);
+    EXPECT_EQ(window.selected()->id, all[1].id);
+    ui::OrderPage *next = openedPage();
+    EXPECT_NE(next->order(), order);
+    QTest::keyClick(window.mailList(), Qt::Key_Up);
+    EXPECT_EQ(window.selected()->id, all[0].id);
+    QTest::keyClick(window.mailList(), Qt::Key_Up);  // the first row: left to the screen
+    EXPECT_EQ(window.selected()->id, all[0].id);
+}
+
+TEST_F(DesktopHomeTest, AStatusTextLastsUntilTheNextSelection)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ui::DesktopHome &window = home();
+    window.select(all[0]);
+    openedPage();
+    window.setStatus(QStringLiteral("✔ Αποθηκεύτηκε"));
+    settle();
+    EXPECT_EQ(statusText(), QStringLiteral("✔ Αποθηκεύτηκε"));
+    window.select(all[0]);  // the same one
+    EXPECT_NE(statusText(), QStringLiteral("✔ Αποθηκεύτηκε"));
+    EXPECT_NE(window.orderPage(), nullptr);
+}
+
+TEST_F(DesktopHomeTest, AnOrderTheAssistantOpenedIsShownAsItStands)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    auto opened = std::make_shared<app::Order>();
+    opened->header = all[1];
+    engine::Row edited;
+    edited.src = QStringLiteral("ουίσκι 3");
+    edited.name = QStringLiteral("Διορθωμένο από τον βοηθό");
+    edited.qty = QStringLiteral("3");
+    edited.score = 100;
+    opened->rows = {edited};
+    state.setCurrentOrder(opened);
+    home().select(all[1]);
+    ui::OrderPage *page = home().orderPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->order(), opened);
+    EXPECT_EQ(page->order()->rows.size(), 1);
+    EXPECT_EQ(page->order()->rows[0].name, QStringLiteral("Διορθωμένο από τον βοηθό"));
+
+    // Another entry is opened from its mail, as always.
+    home().select(all[2]);
+    EXPECT_NE(openedPage()->order(), opened);
+}
+
+TEST_F(DesktopHomeTest, AnOpenScanStaysWhenTheDaysWindowSlidesPastIt)
+{
+    const QString id = testsupport::runTask(state.addText(QStringLiteral("ουίσκι 2\nτζιν 3")));
+    ui::DesktopHome &window = home();
+    window.selectId(id);
+    const QPointer<ui::OrderPage> page = openedPage();
+    ASSERT_NE(page, nullptr);
+    const qsizetype listed = window.visible().size();
+
+    m_clock.set(m_clock.now().addDays(5));
+    testsupport::runTask(state.refresh());
+    settle();
+    EXPECT_EQ(window.visible().size(), listed - 1);
+    ASSERT_TRUE(window.selected());
+    EXPECT_EQ(window.selected()->id, id);
+    EXPECT_EQ(window.orderPage(), page);
+
+    // Once another entry is chosen the scan's page goes for good.
+    window.select(state.allMails()[0]);
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(DesktopHomeTest, TheListColumnLeavesTheOrderTableWithoutSidewaysScrolling)
+{
+    ui::DesktopHome &window = home();
+    window.select(state.allMails()[0]);
+    ui::OrderPage *page = openedPage();
+    settle();
+    const int minimum = ui::deskMinimumWidth(state.settings().emailPane, ui::paneWidthFirst);
+    EXPECT_GT(minimum, 640);
+    EXPECT_GE(page->width(), minimum);
+    EXPECT_GE(window.listColumn(), ui::listWidthMin);
+}
+
+TEST_F(DesktopHomeTest, TheWindowWithADemoOrderInBothThemesAndLanguages)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ui::DesktopHome &window = home();
+    window.select(all[0]);
+    openedPage();
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(window, QStringLiteral("desktop_home_") + suffix, {1440, 900}).isEmpty());
+    });
+    window.select(std::nullopt);
+    settle();
+    EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("desktop_home_empty"), {1440, 900}).isEmpty());
+}
+
+TEST_F(DesktopHomeTest, TheMinuteTickSoundsForMailTheListBeforeLackedAndWhileAFailureKeepsTheCount)
+{
+    using Answer = testsupport::SourceScript::Answer;
+    testsupport::SourceScript script;
+    const auto a = testsupport::entry(QStringLiteral("a"), 2, QStringLiteral("Παραγγελία"));
+    const auto b = testsupport::entry(QStringLiteral("b"), 1, QStringLiteral("Παραγγελία"));
+    script.answers = {Answer{},
+                      Answer{{a}},
+                      Answer{{a, b}},
+                      Answer{{}, QStringLiteral("όχι")},
+                      Answer{{}, QStringLiteral("όχι")},
+                      Answer{{a, b}, {}, std::chrono::milliseconds(50)}};
+    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
+    });
+    app::Settings settings = state.settings();
+    settings.demo = false;
+    settings.mailKind = QStringLiteral("scripted");
+    testsupport::runTask(state.saveSettings(settings, true));
+    ASSERT_EQ(script.lists, 1);  // the empty inbox of the start
+    home();
+    ASSERT_TRUE(m_tick);
+
+    // New mail after an empty list, new mail, two failures, the same mail again.
+    const int sounds[] = {0, 1, 2, 3, 3};
+    for (const int expected : sounds) {
+        m_tick();
+        m_tick();  // while that refresh runs: nothing
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+        QTest::qWait(10);
+        EXPECT_EQ(m_sound.played, expected) << script.lists;
+    }
+    EXPECT_EQ(script.lists, 6);
+    EXPECT_EQ(home().visible().size(), 2);
+
+    // A window no longer shown lets its ticks go by.
+    home().hide();
+    m_tick();
+    EXPECT_EQ(script.lists, 6);
+}
+
+TEST_F(DesktopHomeTest, WithOnlyOrdersASelectedMailLeavesTheListButStaysOpen)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    const auto news =
+        std::find_if(all.cbegin(), all.cend(), [this](const mail::MailHeader &entry) { return !state.isOrder(entry); });
+    ASSERT_NE(news, all.cend());
+    ui::DesktopHome &window = home();
+    window.select(*news);
+    const QPointer<ui::OrderPage> page = window.orderPage();
+    app::Settings settings = state.settings();
+    settings.onlyOrders = true;
+    testsupport::runTask(state.saveSettings(settings));
+    settle();
+    EXPECT_EQ(window.visible().size(), all.size() - 1);
+    EXPECT_EQ(window.selected()->id, news->id);
+    EXPECT_EQ(window.orderPage(), page.data());
+    EXPECT_EQ(window.mailList()->row(news->id), nullptr);
+}
+
+TEST_F(DesktopHomeTest, TheSplitterStoresTheDraggedWidthAndShowsItClamped)
+{
+    ui::DesktopHome &window = home();
+    QWidget *splitter = window.findChild<QWidget *>(QStringLiteral("listSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const int before = window.listColumn();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(7, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(7 - 60, 100), splitter->mapToGlobal(QPointF(7 - 60, 100)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(splitter, &move);
+    EXPECT_EQ(window.listColumn(), std::max(before - 60, ui::listWidthMin));
+    QMouseEvent far(QEvent::MouseMove, QPointF(-400, 100), splitter->mapToGlobal(QPointF(-400, 100)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(splitter, &far);
+    EXPECT_EQ(window.listColumn(), ui::listWidthMin);
+    window.resize(2400, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.listColumn(), ui::listWidthMin);  // the stored width stays below the minimum
+}
+
+TEST_F(DesktopHomeTest, TheRowMenuAndDeleteOfferTheScanCommandOnlyForScansOnceItExists)
+{
+    const QString scan = testsupport::runTask(state.addText(QStringLiteral("ουζο 2")));
+    settle();
+    ui::DesktopHome &window = home();
+    const auto menuTexts = [&](const QString &id) {
+        QTest::mouseClick(window.mailList()->row(id), Qt::RightButton);
+        QStringList texts;
+        const QList<QMenu *> menus = window.findChildren<QMenu *>(QStringLiteral("rowMenu"));
+        for (QAction *action : menus.last()->actions())
+            texts.append(action->text());
+        menus.last()->close();
+        return texts;
+    };
+    const QString mail = state.mails()[0].id;
+    EXPECT_EQ(menuTexts(mail), QStringList{QStringLiteral("⟳  Ανανέωση email")});
+    EXPECT_EQ(window.selected()->id, mail);
+    EXPECT_EQ(menuTexts(scan), QStringList{QStringLiteral("⟳  Ανανέωση email")});  // the command comes later
+
+    QStringList asked;
+    ui::screenSlots().deleteDesktopScan = [&asked](ui::DesktopHome &, mail::MailHeader entry) {
+        asked.append(entry.id);
+    };
+    EXPECT_EQ(menuTexts(scan), QStringList({QStringLiteral("🗑  Διαγραφή σάρωσης"),
+                                            QStringLiteral("⟳  Ανανέωση email")}));
+    QTest::keyClick(window.mailList(), Qt::Key_Delete);
+    window.select(state.mails()[0]);
+    QTest::keyClick(window.mailList(), Qt::Key_Delete);  // a mail: left to the screen
+    ui::screenSlots().deleteDesktopScan = nullptr;
+    EXPECT_EQ(asked, QStringList{scan});
+}
+
+TEST_F(DesktopHomeTest, TheMessageDialogShowsSelectableTextAndClosesWithOk)
+{
+    ui::DesktopHome &window = home();
+    bool closed = false;
+    auto showing = [&]() -> QCoro::Task<> {
+        co_await window.info(QStringLiteral("Σάρωση"), QStringLiteral("Ο σαρωτής δεν απάντησε."));
+        closed = true;
+    };
+    platform::runInBackground(showing());
+    auto *dialog = window.findChild<ui::WindowDialog *>(QStringLiteral("infoDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto *text = dialog->findChild<QLabel *>(QStringLiteral("infoText"));
+    EXPECT_EQ(text->text(), QStringLiteral("Ο σαρωτής δεν απάντησε."));
+    EXPECT_EQ(text->width(), 520);
+    EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    dialog->answer(ui::dialogYes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 1000));
+}
+
+TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrWhyNot)
+{
+    using Answer = testsupport::SourceScript::Answer;
+    testsupport::SourceScript script;
+    script.answers = {Answer{}, Answer{{}, {}, std::chrono::milliseconds(80)},
+                      Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
+    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
+    });
+    app::Settings settings = state.settings();
+    settings.demo = false;
+    settings.mailKind = QStringLiteral("scripted");
+    testsupport::runTask(state.saveSettings(settings, true));
+    ui::DesktopHome &window = home();
+    const auto *empty = window.findChild<QLabel *>(QStringLiteral("mailListEmpty"));
+    const auto *message = window.findChild<QLabel *>(QStringLiteral("mailListMessage"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("Κανένα email"));
+
+    m_tick();
+    settle();
+    EXPECT_TRUE(state.loading());
+    EXPECT_FALSE(empty->isVisible());  // the spinner instead
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+    settle();
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_FALSE(message->isVisible());
+
+    m_tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+    settle();
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), state.inboxError().value_or(QString()));
+    EXPECT_TRUE(message->text().contains(QStringLiteral("χωρίς δίκτυο")));
+}

@@ -1,0 +1,194 @@
+// The main road through the real program library, offscreen: the engine host
+// loads data/app.so, which starts in demo mode and lists the demo inbox; a mail
+// is opened, a row removed and the order exported; the workbook is read back
+// by openpyxl. Then, with an items file imported, a pasted text goes the same
+// road and leaves its statistics record.
+#include "app/app_state.h"
+#include "host_api/host_api.h"
+#include "tests/support/shown_widgets.h"
+#include "platform/folders.h"
+#include "tests/support/coro.h"
+#include "tests/support/fake_programs.h"
+#include "tests/support/python_oracle.h"
+#include "tests/support/secret_service.h"
+#include "tests/support/xlsx_builder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers a check or duplicate question before an export with its filled button.
+void answerYes(QWidget *root)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>())
+        if (widget->isVisible() && QByteArray(widget->metaObject()->className()) == "ui::WindowDialog")
+            for (QPushButton *button : widget->findChildren<QPushButton *>())
+                if (button->property("filled").toBool())
+                    button->click();
+}
+
+// The item rows of the order workbook: the rows under the header "Κωδικός", as
+// code and source line.
+QStringList workbookRows(const QString &path)
+{
+    return testsupport::runPython(QStringLiteral(R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.stdin.readline().strip()).active
+rows = list(sheet.iter_rows(values_only=True))
+start = next(i for i, row in enumerate(rows) if row[0] == "Κωδικός") + 1
+for row in rows[start:]:
+    if any(cell is not None for cell in row):
+        print(f"{row[0] or ''}|{row[5] or ''}")
+)"),
+                                  {path});
+}
+
+class MainRoadTest : public SecretServiceTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session->startKeyring());
+        ASSERT_TRUE(m_home.isValid());
+        m_saved = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME")};
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        QDir(m_home.path()).mkpath(QStringLiteral("Documents"));
+        m_programs.addRecorder(QStringLiteral("xdg-open"));
+    }
+    void TearDown() override
+    {
+        stop();
+        qputenv("HOME", m_saved[0]);
+        qputenv("XDG_DATA_HOME", m_saved[1]);
+        qputenv("XDG_CONFIG_HOME", m_saved[2]);
+    }
+
+    // Starts the program library in a view of the default window size.
+    QWidget *startProgram()
+    {
+        const QByteArray library(APP_LIBRARY);
+        const QByteArray assets(APP_ASSETS);
+        const UiHostEngineProperties properties{assets.constData(), nullptr, library.constData(), nullptr, 0, nullptr};
+        UiHostEngineRef engine = UiHostEngineCreate(&properties);
+        m_controller = UiHostViewControllerCreate(1440, 900, engine);
+        if (!m_controller)
+            return nullptr;
+        auto *window = static_cast<QWidget *>(UiHostViewGetNativeWindow(UiHostViewControllerGetView(m_controller)));
+        window->show();
+        return window;
+    }
+    void stop()
+    {
+        if (m_controller)
+            UiHostViewControllerDestroy(std::exchange(m_controller, nullptr));
+    }
+
+    // Opens the row, removes one order line and exports; the workbook's path.
+    QString openChangeAndExport(QWidget *window, QWidget *row, int *rowsLeft)
+    {
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTableView *table = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                table = testsupport::shownOrderTable(window);
+                return table && table->model()->rowCount() >= 2;
+            },
+            20000));
+        if (!table)
+            return {};
+        const int before = table->model()->rowCount();
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Delete);
+        *rowsLeft = table->model()->rowCount();
+        EXPECT_EQ(*rowsLeft, before - 1);
+        const QList<QWidget *> exports = testsupport::shownWidgets(window, QStringLiteral("exportButton"));
+        EXPECT_EQ(exports.size(), 1);
+        if (exports.isEmpty())
+            return {};
+        static_cast<QPushButton *>(exports[0])->click();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(50);
+            answerYes(window);
+        }
+        const QStringList opened = m_programs.awaitRecordedArguments(QStringLiteral("xdg-open"), 20000);
+        return opened.value(0);
+    }
+
+    QString statsPath() const { return m_home.path() + QStringLiteral("/data/Brevanto/stats.json"); }
+
+    QTemporaryDir m_home;
+    QList<QByteArray> m_saved;
+    testsupport::FakePrograms m_programs;
+    UiHostViewControllerRef m_controller = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainRoadTest, ADemoMailAndThenAPastedOrderGoOutAsWorkbooks)
+{
+    QWidget *window = startProgram();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; }, 20000));
+    ASSERT_EQ(testsupport::shownWidgets(window, QStringLiteral("desktopHome")).size(), 1);
+
+    int rowsLeft = 0;
+    const QString workbook =
+        openChangeAndExport(window, testsupport::shownWidgets(window, QStringLiteral("mailRow"))[0], &rowsLeft);
+    ASSERT_FALSE(workbook.isEmpty());
+    EXPECT_TRUE(workbook.startsWith(m_home.path() + QStringLiteral("/Documents/")));
+    EXPECT_EQ(workbookRows(workbook).size(), rowsLeft);
+    EXPECT_FALSE(QFile::exists(statsPath()));  // demo mode records nothing
+    stop();
+
+    // An items file ends the demo; a pasted text waits among the scans.
+    QString scanId;
+    {
+        app::AppState state;
+        testsupport::runTask(state.init());
+        const QByteArray items = testsupport::XlsxBuilder()
+                                     .sheet({{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή")},
+                                             {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML")},
+                                             {QStringLiteral("A2"), QStringLiteral("ΤΣΙΠΟΥΡΟ 200ML")},
+                                             {QStringLiteral("A3"), QStringLiteral("ΚΡΑΣΙ ΛΕΥΚΟ 750ML")}})
+                                     .build();
+        testsupport::runTask(state.importFile(app::ErpFile::items, QStringLiteral("είδη.xlsx"), items));
+        EXPECT_FALSE(state.demoMode());
+        scanId = testsupport::runTask(
+            state.addText(QStringLiteral("ουζο 700ml 4 τεμ\nτσιπουρο 200ml 6 τεμ\nκρασι λευκο 750ml 2 τεμ")));
+    }
+    window = startProgram();
+    ASSERT_NE(window, nullptr);
+    QWidget *scanRow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QWidget *> rows = testsupport::shownWidgets(window, QStringLiteral("mailRow"));
+            scanRow = rows.size() == 1 ? rows[0] : nullptr;
+            return scanRow != nullptr;
+        },
+        20000));
+    const QString second = openChangeAndExport(window, scanRow, &rowsLeft);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, workbook);
+    EXPECT_EQ(workbookRows(second).size(), rowsLeft);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(statsPath()); }, 10000));
+    QFile stats(statsPath());
+    ASSERT_TRUE(stats.open(QIODevice::ReadOnly));
+    const QJsonArray records = QJsonDocument::fromJson(stats.readAll()).array();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].toObject().value(QStringLiteral("id")).toString(), scanId);
+}

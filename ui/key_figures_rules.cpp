@@ -1,0 +1,125 @@
+#include "ui/key_figures_rules_p.h"
+
+#include "app/stats_totals.h"
+#include "app/translation.h"
+#include "platform/background.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace ui {
+
+StatsCache::StatsCache(Loader loader, QObject *parent) : QObject(parent), m_loader(std::move(loader))
+{}
+
+const QList<app::OrderStat> &StatsCache::records(qsizetype sentCount)
+{
+    if (sentCount != m_sentCount) {
+        m_sentCount = sentCount;
+        m_records.clear();
+        platform::runInBackground(load(++m_generation));
+    }
+    return m_records;
+}
+
+QCoro::Task<> StatsCache::load(quint64 generation)
+{
+    const QPointer<StatsCache> self(this);
+    QList<app::OrderStat> records;
+    try {
+        QCoro::Task<QList<app::OrderStat>> loading = m_loader();
+        records = co_await std::move(loading);
+    } catch (...) {
+        // A failed load leaves the figures without records.
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_records = std::move(records);
+    emit loaded();
+}
+
+namespace {
+
+constexpr int recentDays = 30;
+
+// Calendar days from the record's day to today, in the clock's time zone;
+// negative for a record dated later.
+qint64 daysAgo(const app::OrderStat &record, const platform::Clock &clock)
+{
+    return record.time.toTimeZone(clock.timeZone()).date().daysTo(clock.today());
+}
+
+}  // namespace
+
+int sentToday(const QList<app::OrderStat> &records, const platform::Clock &clock)
+{
+    return int(std::count_if(records.cbegin(), records.cend(),
+                             [&clock](const app::OrderStat &record) { return daysAgo(record, clock) == 0; }));
+}
+
+std::optional<int> autoRate(const QList<app::OrderStat> &records, const platform::Clock &clock)
+{
+    QList<app::OrderStat> recent;
+    std::copy_if(records.cbegin(), records.cend(), std::back_inserter(recent),
+                 [&clock](const app::OrderStat &record) { return daysAgo(record, clock) < recentDays; });
+    const app::Totals totals = app::Totals::of(recent, clock);
+    if (totals.lines <= 0)
+        return std::nullopt;
+    // Rounded half up in whole numbers: 29 of 200 is 15, never 14.
+    const qint64 lines = totals.lines;
+    return int((200 * qint64(totals.autoLines) + lines) / (2 * lines));
+}
+
+QList<KeyFigure> keyFigures(int toSend, const QList<app::OrderStat> &records, const app::Order *open,
+                            const platform::Clock &clock)
+{
+    using app::i18n::tr;
+    const std::optional<int> rate = autoRate(records, clock);
+    return {
+        {FigureIcon::toSend, QString::number(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9,
+         tr(QStringLiteral("Παραγγελίες στη λίστα που δεν έχουν σταλεί ακόμα."))},
+        {FigureIcon::sentToday, QString::number(sentToday(records, clock)), tr(QStringLiteral("στάλθηκαν σήμερα")),
+         0xFF099250, tr(QStringLiteral("Παραγγελίες που έφυγαν σήμερα (Excel, email, Pylon)."))},
+        {FigureIcon::toCheck, QString::number(open ? open->toCheck() : 0), tr(QStringLiteral("γραμμές θέλουν έλεγχο")),
+         0xFFDC6803, tr(QStringLiteral("Κίτρινες γραμμές στην ανοιχτή παραγγελία."))},
+        {FigureIcon::recognised, rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
+         tr(QStringLiteral("αυτόματη αναγνώριση (30 ημέρες)")), 0xFF7A5AF8,
+         tr(QStringLiteral("Πόσες γραμμές αναγνωρίστηκαν χωρίς διόρθωση τις τελευταίες 30 ημέρες."))},
+    };
+}
+
+BandLayout bandLayout(int width)
+{
+    const int perRow = width >= bandOneRowWidth ? 4 : 2;
+    return {perRow, std::max(0, (width - cardGap * (perRow - 1)) / perRow)};
+}
+
+StatusLine statusLeft(const QString &override, const app::Order *open, int missed, bool loading)
+{
+    using app::i18n::tr;
+    using app::i18n::trf;
+    if (!override.isEmpty())
+        return {override, false};
+    if (!open)
+        return {loading ? tr(QStringLiteral("Ανάγνωση email…")) : QString(), false};
+    const int toCheck = open->toCheck();
+    const QString checkPart = toCheck == 0 ? QString()
+                                           : trf(QStringLiteral(" — {0} {1} έλεγχο (κίτρινα)"), toCheck,
+                                                 tr(toCheck == 1 ? QStringLiteral("θέλει") : QStringLiteral("θέλουν")));
+    const QString missPart = missed == 0 ? QString()
+                                         : trf(QStringLiteral(" — {0} {1} του email δεν πέρασαν (κόκκινες)"), missed,
+                                               tr(missed == 1 ? QStringLiteral("γραμμή") : QStringLiteral("γραμμές")));
+    return {trf(QStringLiteral("{0} είδη βρέθηκαν{1}{2}"), open->rows.size(), checkPart, missPart),
+            toCheck > 0 || missed > 0};
+}
+
+QString statusRight(std::optional<qsizetype> catalogItems, bool demo)
+{
+    if (!catalogItems)
+        return {};
+    return app::i18n::trf(QStringLiteral("{0}{1} είδη στον κατάλογο"), demo ? QStringLiteral("Demo · ") : QString(),
+                          *catalogItems);
+}
+
+}  // namespace ui

@@ -1,0 +1,258 @@
+#include "ui/mail_list.h"
+
+#include "app/translation.h"
+#include "ui/elided_label.h"
+#include "ui/meaning_colors.h"
+#include "ui/pill.h"
+#include "ui/plain_label.h"
+#include "ui/theme_p.h"
+#include "ui/tooltips.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int avatarSize = 40;
+constexpr std::chrono::milliseconds rowTipRest{700};
+constexpr QRgb openedLight = 0xFFFFF4C4;
+constexpr QRgb openedDark = 0xFF4A3D12;
+
+QColor withAlpha(QRgb rgb, float alpha)
+{
+    QColor color = QColor::fromRgba(rgb);
+    color.setAlphaF(alpha);
+    return color;
+}
+
+}  // namespace
+
+MailListPanel::MailListPanel(QWidget *parent)
+    : QFrame(parent)
+    , m_count(new ElidedLabel(this))
+    , m_message(plainLabel(this, QStringLiteral("mailListMessage")))
+    , m_body(new QStackedLayout)
+    , m_spinner(new QWidget(this))
+    , m_empty(plainLabel(this, QStringLiteral("mailListEmpty")))
+    , m_scroll(new QScrollArea(this))
+    , m_list(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("mailList"));
+    setProperty("card", true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *title = plainLabel(this, QStringLiteral("mailListTitle"));
+    title->setText(QStringLiteral("Email"));
+    QFont bold = title->font();
+    bold.setPixelSize(16);
+    bold.setWeight(QFont::Bold);
+    title->setFont(bold);
+    m_count->setObjectName(QStringLiteral("mailListCount"));
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 14, 16, 6);
+    header->setSpacing(12);
+    header->addWidget(title);
+    header->addWidget(m_count, 1);
+
+    m_message->setWordWrap(true);
+    m_message->setContentsMargins(16, 0, 16, 6);
+    m_message->hide();
+
+    auto *progress = new QProgressBar(m_spinner);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(120);
+    auto *spinnerLayout = new QVBoxLayout(m_spinner);
+    spinnerLayout->addWidget(progress, 0, Qt::AlignCenter);
+
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setProperty("tone", QStringLiteral("outline"));
+
+    auto *rows = new QWidget(m_scroll);
+    rows->setObjectName(QStringLiteral("mailRows"));
+    m_list->setParent(nullptr);
+    rows->setLayout(m_list);
+    m_list->setContentsMargins(8, 0, 8, 8);
+    m_list->setSpacing(2);
+    m_list->addStretch(1);
+    m_scroll->setWidget(rows);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setProperty("plain", true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+
+    m_body->addWidget(m_spinner);
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_scroll);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_message);
+    layout->addLayout(m_body, 1);
+}
+
+void MailListPanel::setContent(const MailListContent &content)
+{
+    m_count->setText(content.header);
+    m_count->setColor(palette().color(QPalette::PlaceholderText));
+    if (content.error || content.notice) {
+        m_message->setText(content.error ? *content.error : *content.notice);
+        const QRgb color = content.error ? colorScheme(brightnessOf(palette())).error : status::check(*this);
+        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(color).name()));
+        m_message->show();
+    } else {
+        m_message->hide();
+    }
+
+    if (content.rows.isEmpty()) {
+        m_empty->setText(app::i18n::tr(QStringLiteral("Κανένα email")));
+        m_body->setCurrentWidget(content.spinner ? m_spinner : static_cast<QWidget *>(m_empty));
+    } else {
+        m_body->setCurrentWidget(m_scroll);
+    }
+
+    QHash<QString, MailRow *> kept;
+    for (int i = 0; i < content.rows.size(); ++i) {
+        const MailRowData &data = content.rows[i];
+        MailRow *row = m_rows.take(data.id);
+        if (!row) {
+            row = new MailRow(m_scroll->widget());
+            const QString id = data.id;
+            connect(row, &MailRow::clicked, this, [this, id] { emit clicked(id); });
+            connect(row, &MailRow::menuRequested, this,
+                    [this, id](const QPoint &position) { emit menuRequested(id, position); });
+        }
+        row->setData(data);
+        if (m_list->indexOf(row) != i) {
+            m_list->removeWidget(row);
+            m_list->insertWidget(i, row);
+        }
+        kept.insert(data.id, row);
+    }
+    qDeleteAll(m_rows);
+    m_rows = std::move(kept);
+    for (MailRow *row : std::as_const(m_rows))
+        if (row->data().look.background == RowBackground::selected)
+            m_scroll->ensureWidgetVisible(row, 0, 8);
+}
+
+void MailListPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (m_keys && m_keys(event->key())) {
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+MailRow::MailRow(QWidget *parent)
+    : QWidget(parent)
+    , m_avatarSlot(new QWidget(this))
+    , m_name(new ElidedLabel(this))
+    , m_subject(new ElidedLabel(this))
+    , m_time(plainLabel(this, QStringLiteral("mailTime")))
+    , m_pill(new Pill(QString(), PillKind::blue, this))
+{
+    setObjectName(QStringLiteral("mailRow"));
+    setCursor(Qt::PointingHandCursor);
+    m_avatarSlot->setFixedSize(avatarSize, avatarSize);
+    auto *avatarLayout = new QVBoxLayout(m_avatarSlot);
+    avatarLayout->setContentsMargins(0, 0, 0, 0);
+    m_name->setObjectName(QStringLiteral("mailName"));
+    m_subject->setObjectName(QStringLiteral("mailSubject"));
+    QFont small = m_time->font();
+    small.setPixelSize(12);
+    m_time->setFont(small);
+    m_time->setProperty("tone", QStringLiteral("outline"));
+    m_time->setAlignment(Qt::AlignRight);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(m_name);
+    texts->addWidget(m_subject);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(m_time, 0, Qt::AlignRight);
+    right->addWidget(m_pill, 0, Qt::AlignRight);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 9, 10, 9);
+    layout->setSpacing(12);
+    layout->addWidget(m_avatarSlot, 0, Qt::AlignVCenter);
+    layout->addLayout(texts, 1);
+    layout->addLayout(right);
+}
+
+void MailRow::setData(const MailRowData &data)
+{
+    if (!m_avatar || m_avatar->look() != data.avatar) {
+        delete m_avatar;
+        m_avatar = new MailAvatar(data.avatar, avatarSize, m_avatarSlot);
+        m_avatarSlot->layout()->addWidget(m_avatar);
+        m_avatar->show();
+    }
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor muted = palette().color(QPalette::PlaceholderText);
+    QFont nameFont = font();
+    nameFont.setWeight(data.look.bold ? QFont::Bold : QFont::Medium);
+    m_name->setFont(nameFont);
+    m_name->setText(data.look.name);
+    m_name->setColor(data.look.muted ? muted : text);
+    m_subject->setText(data.look.subject);
+    m_subject->setColor(muted);
+    m_time->setText(data.time);
+    if (m_pill->text() != data.pill.text || m_pill->kind() != data.pill.kind)
+        m_pill->setPill(data.pill.text, data.pill.kind);
+    if (data.look.tooltip != m_data.look.tooltip || toolTip().isEmpty())
+        setPlainToolTip(this, data.look.tooltip, rowTipRest);
+    const bool repaint = data.look.background != m_data.look.background;
+    m_data = data;
+    if (repaint)
+        update();
+}
+
+void MailRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    else if (event->button() == Qt::RightButton)
+        emit menuRequested(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void MailRow::paintEvent(QPaintEvent *)
+{
+    const Brightness brightness = brightnessOf(palette());
+    const bool dark = brightness == Brightness::dark;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    switch (m_data.look.background) {
+    case RowBackground::selected: {
+        const ColorScheme &colors = colorScheme(brightness);
+        painter.setBrush(withAlpha(colors.primaryContainer, dark ? 0.45f : 0.6f));
+        painter.setPen(QPen(withAlpha(colors.primary, 0.35f), 1));
+        painter.drawRoundedRect(box, 12, 12);
+        break;
+    }
+    case RowBackground::opened:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(dark ? openedDark : openedLight));
+        painter.drawRoundedRect(box, 12, 12);
+        break;
+    case RowBackground::none:
+        break;
+    }
+}
+
+}  // namespace ui

@@ -105,6 +105,9 @@ std::optional<QString> geminiProblem(const Json &body)
 ProviderPeer::ProviderPeer()
 {
     m_peer.setResponder([this](const testsupport::RecordedRequest &request) -> std::optional<PeerAnswer> {
+        // Loading the local model ahead takes no part in a conversation.
+        if (request.path == u"/api/generate")
+            return PeerAnswer::reply(200, "{}");
         const std::optional<QString> problem = problemOf(request);
         if (!problem)
             return std::nullopt;
@@ -164,16 +167,17 @@ Json ProviderPeer::geminiReply(const Json &parts)
     return {{"candidates", Json::array({{{"content", {{"role", "model"}, {"parts", parts}}}}})}};
 }
 
-PeerAnswer ProviderPeer::localStream(const QStringList &texts, const Json &toolCalls)
+PeerAnswer ProviderPeer::localStream(const QStringList &texts, const Json &toolCalls, std::chrono::milliseconds delay)
 {
     using namespace std::chrono_literals;
     PeerAnswer answer;
+    answer.wait(delay);
     answer.head(200, {{"Content-Type", "application/x-ndjson"}, {"Transfer-Encoding", "chunked"}});
     for (const QString &piece : texts)
         answer
             .chunk(platform::encodeJson({{"message", {{"role", "assistant"}, {"content", platform::toUtf8(piece)}}}})
                    + '\n')
-            .wait(10ms);
+            .wait(50ms);
     Json last = {{"message", {{"role", "assistant"}, {"content", ""}}}, {"done", true}};
     if (!toolCalls.is_null())
         last["message"]["tool_calls"] = toolCalls;

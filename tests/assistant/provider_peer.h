@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 // The four providers on one loopback peer that checks each request the way the
 // providers do and refuses with 400 what they refuse: a tool call whose result
 // does not follow, a result without its call, an empty message, and for Gemini
@@ -29,10 +31,11 @@ public:
     static platform::Json claudeToolUse(const char *id, const char *name, const platform::Json &input);
     static platform::Json openAiReply(const platform::Json &message);
     static platform::Json geminiReply(const platform::Json &parts);
-    // A streamed local answer: the texts one line each, then the last line
-    // with the tool calls, if any.
+    // A streamed local answer after the delay: the texts one line each, then
+    // the last line with the tool calls, if any.
     static testsupport::PeerAnswer localStream(const QStringList &texts,
-                                               const platform::Json &toolCalls = platform::Json());
+                                               const platform::Json &toolCalls = platform::Json(),
+                                               std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 
 private:
     std::optional<QString> problemOf(const testsupport::RecordedRequest &request) const;

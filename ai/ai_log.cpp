@@ -1,5 +1,6 @@
 #include "ai/ai_log.h"
 
+#include "ai/code_points.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/unreadable_file.h"
@@ -13,24 +14,6 @@ namespace ai {
 namespace {
 
 Q_LOGGING_CATEGORY(aiLogLog, "brevanto.ai.log")
-
-// Where the first `limit` code points end, in UTF-16 units.
-qsizetype unitsOfCodePoints(const QString &text, qsizetype limit)
-{
-    qsizetype units = 0;
-    for (qsizetype points = 0; points < limit && units < text.size(); ++points)
-        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
-    return units;
-}
-
-qsizetype codePoints(const QString &text)
-{
-    qsizetype points = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++points)
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-    return points;
-}
 
 // The file's entries; none when it is there but unreadable.
 std::optional<QList<platform::Json>> readLog(const QString &path)
@@ -69,9 +52,8 @@ void appendNow(const QString &folder, platform::Json entry)
 
 platform::Json aiLogEntry(const QDateTime &time, const QString &provider, const QString &kind, const QString &text)
 {
-    const qsizetype length = codePoints(text);
-    const QString kept =
-        length > aiLogTextLimit ? text.left(unitsOfCodePoints(text, aiLogTextLimit)) + QStringLiteral("…") : text;
+    const qsizetype length = codePointCount(text);
+    const QString kept = length > aiLogTextLimit ? firstCodePoints(text, aiLogTextLimit) + QStringLiteral("…") : text;
     return {{"t", platform::toUtf8(time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))},
             {"p", platform::toUtf8(provider)},
             {"k", platform::toUtf8(kind)},

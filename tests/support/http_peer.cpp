@@ -128,7 +128,9 @@ void HttpPeer::readFrom(QTcpSocket *socket)
     // One request per connection: every answer closes it.
     QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     PeerAnswer answer = PeerAnswer::reply(404);
-    if (!m_answers.empty()) {
+    if (std::optional<PeerAnswer> decided = m_responder ? m_responder(m_requests.last()) : std::nullopt) {
+        answer = std::move(*decided);
+    } else if (!m_answers.empty()) {
         answer = std::move(m_answers.front());
         m_answers.pop_front();
     }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -74,6 +75,10 @@ public:
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
 
     void enqueue(PeerAnswer answer);
+    // Answers a request before the queue is asked; none leaves it to the queue.
+    // A peer that checks requests the way a service does refuses here.
+    using Responder = std::function<std::optional<PeerAnswer>(const RecordedRequest &)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
     const QList<RecordedRequest> &requests() const { return m_requests; }
 
 private:
@@ -83,6 +88,7 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     std::deque<PeerAnswer> m_answers;
+    Responder m_responder;
     QList<RecordedRequest> m_requests;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/maker_contact.h"
+
 #include <QString>
 
 namespace app {
@@ -13,7 +15,7 @@ inline QString programVersion()
 // Where problem reports and account questions go.
 inline QString supportEmail()
 {
-    return QStringLiteral("support@brevanto.gr");
+    return base::supportEmail();
 }
 
 // The application id the program signs in to Microsoft 365 with, registered

@@ -4,9 +4,11 @@
 #include "app/translation.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
+#include "ui/customer_field_p.h"
 #include "ui/desk_item_picker.h"
 #include "ui/desk_row_commands.h"
 #include "ui/desk_rows_model_p.h"
+#include "ui/desk_table_delegate_p.h"
 #include "ui/mail_pane.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_page.h"
@@ -18,7 +20,6 @@
 #include "ui/window_dialog.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -145,13 +145,13 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     // Customer line.
     m_customerLabel = plain(card);
     m_customerLabel->setFixedWidth(labelWidth);
-    m_customer = new QLineEdit(card);
-    m_customer->setObjectName(QStringLiteral("customerField"));
-    m_customerModel = new QStringListModel(this);
-    auto *completer = new QCompleter(m_customerModel, m_customer);
-    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    completer->setMaxVisibleItems(10);
-    m_customer->setCompleter(completer);
+    m_customer = new CustomerField(
+        [this](const QString &text) {
+            const auto customers = m_state.customers();
+            return customerSuggestions(customers ? customers->list() : QList<engine::Customer>{}, text,
+                                       m_order->customer);
+        },
+        [this](const engine::Customer &customer) { chooseCustomer(customer); }, card);
     m_customerBox = plain(card, QStringLiteral("customerBox"));
     m_customerIcon = plain(card, QStringLiteral("customerIcon"));
     m_customerIcon->setFixedSize(20, 20);
@@ -161,24 +161,6 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     customerLine->addWidget(m_customer, 1);
     customerLine->addWidget(m_customerBox, 1);
     customerLine->addWidget(m_customerIcon);
-    const auto suggest = [this](const QString &text) {
-        const auto customers = m_state.customers();
-        m_suggested =
-            customerSuggestions(customers ? customers->list() : QList<engine::Customer>{}, text, m_order->customer);
-        QStringList names;
-        for (const engine::Customer &customer : m_suggested)
-            names << customer.name;
-        m_customerModel->setStringList(names);
-    };
-    connect(m_customer, &QLineEdit::textEdited, this, [this, suggest, completer](const QString &text) {
-        suggest(text);
-        completer->complete();
-    });
-    connect(completer, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &index) {
-        if (index.row() >= 0 && index.row() < m_suggested.size())
-            chooseCustomer(m_suggested[index.row()]);
-    });
-    suggest(QString());
 
     // Order line.
     m_orderNoLabel = plain(card);
@@ -221,8 +203,8 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setItemDelegate(new DeskCellDelegate(m_table));
     m_table->setWordWrap(false);
-    m_table->setTextElideMode(Qt::ElideRight);
     m_table->setShowGrid(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -234,11 +216,20 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->installEventFilter(this);
     setToolTipRest(m_table->viewport(), fullTextRest);
     {
+        // Small bold letter-spaced titles over a rule, inside the cells' padding.
+        QFont titles = m_table->horizontalHeader()->font();
+        titles.setPointSizeF(titles.pointSizeF() * 0.8);
+        titles.setBold(true);
+        titles.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+        m_table->horizontalHeader()->setFont(titles);
+        // The cells draw the selection themselves: the row's own highlight stays clear.
         const ColorScheme &scheme = colorScheme(brightnessOf(palette()));
-        QColor tint = QColor::fromRgba(scheme.primary);
-        tint.setAlphaF(0.18f);
-        m_table->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
-                                   .arg(tint.name(QColor::HexArgb), QColor::fromRgba(scheme.onSurface).name()));
+        m_table->setStyleSheet(QStringLiteral("QTableView { selection-background-color: transparent; }"
+                                              " QHeaderView::section { background: transparent; border: none;"
+                                              " border-bottom: 1px solid %1; padding: 6px %2px; color: %3; }")
+                                   .arg(QColor::fromRgba(scheme.outline).name())
+                                   .arg(cellPadding)
+                                   .arg(QColor::fromRgba(scheme.onSurfaceVariant).name()));
     }
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.row() < m_order->rows.size())
@@ -288,8 +279,16 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_more = outlined(QStringLiteral("Περισσότερα"), card);
     m_more->setObjectName(QStringLiteral("moreButton"));
     connect(m_more, &QPushButton::clicked, this, [this] {
+        if (m_moreMenu && m_moreMenu->isVisible()) {
+            m_moreMenu->close();
+            return;
+        }
+        // The menu is made anew for what the order offers now.
+        delete m_moreMenu;
         auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("moreMenu"));
+        menu->installEventFilter(this);
+        m_moreMenu = menu;
         const bool idle = !m_page.busy() && !m_order->rows.isEmpty();
         if (m_order->header.id.startsWith(QLatin1String("scan:tradeloom_")))
             menu->addAction(i18n::tr(QStringLiteral("Γράψε τα προϊόντα")),
@@ -351,6 +350,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
+    connect(&i18n::languageNotifier(), &i18n::LanguageNotifier::changed, m_model, &DeskRowsModel::redrawAll);
     recomputeLines();
 }
 
@@ -376,7 +376,6 @@ std::optional<quint64> DeskOrderView::selected() const
 
 void DeskOrderView::refresh()
 {
-    m_model->setCatalog(m_state.catalog());
     m_model->follow();
     if (!positionOf(m_order->rows, m_selected))
         m_selected.reset();
@@ -388,13 +387,23 @@ void DeskOrderView::recomputeLines()
 {
     m_lines = paneLines(m_order->read.lines, m_order->rows,
                         [this](const QString &line) { return m_state.looksMissing(line); });
-    m_pane->show(m_lines, m_selected);
     const bool pane = m_state.settings().emailPane;
     m_pane->setVisible(pane);
     m_splitter->setVisible(pane);
     const QStringList missed = missedOf(m_lines);
     m_banner->setText(missedBanner(missed));
     m_banner->setVisible(!missed.isEmpty());
+    m_table->setVisible(!m_order->rows.isEmpty());
+    m_empty->setVisible(m_order->rows.isEmpty());
+    syncInactiveBadges();
+    fitColumns();
+    fitWidth();
+    showSelection();
+}
+
+void DeskOrderView::showSelection()
+{
+    m_pane->show(m_lines, m_selected);
     const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
     const QModelIndex current = at ? m_model->index(int(*at), 0) : QModelIndex();
     if (current.isValid()) {
@@ -403,10 +412,51 @@ void DeskOrderView::recomputeLines()
     } else {
         m_table->clearSelection();
     }
-    m_table->setVisible(!m_order->rows.isEmpty());
-    m_empty->setVisible(m_order->rows.isEmpty());
-    fitColumns();
-    fitWidth();
+}
+
+void DeskOrderView::syncInactiveBadges()
+{
+    const auto catalog = m_state.catalog();
+    const qsizetype nameColumn = columnOf(m_model->columns(), DeskColumnKind::name);
+    m_badgeWidths.clear();
+    for (qsizetype i = 0; i < m_order->rows.size(); ++i) {
+        const engine::Row &row = m_order->rows[i];
+        const engine::Item *item = catalog ? catalog->byCode(row.code) : nullptr;
+        const QModelIndex index = m_model->index(int(i), int(nameColumn));
+        // The badge names the row's item and its alternative in the shown language.
+        const QString shows =
+            item && !item->active() ? row.code + u'\n' + i18n::tr(QStringLiteral("ανενεργό")) : QString();
+        QWidget *cell = m_table->indexWidget(index);
+        if (cell && cell->property("shows").toString() != shows) {
+            m_table->setIndexWidget(index, nullptr);
+            cell = nullptr;
+        }
+        if (!shows.isEmpty() && !cell) {
+            cell = inactiveCell(row);
+            cell->setProperty("shows", shows);
+            m_table->setIndexWidget(index, cell);
+        }
+        if (cell)
+            m_badgeWidths.insert(row.id, cell->findChild<QWidget *>(QStringLiteral("inactiveBadge"))->sizeHint().width()
+                                             + cellPadding);
+    }
+}
+
+QWidget *DeskOrderView::inactiveCell(const engine::Row &row)
+{
+    auto *cell = new QWidget;
+    cell->setObjectName(QStringLiteral("inactiveCell"));
+    QLabel *name = plain(cell, QStringLiteral("inactiveName"));
+    name->setText(row.name);
+    // Clicks on the cell reach the table, which selects the row; only the
+    // alternative's link is the cell's own.
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(cellPadding, 0, cellPadding, 0);
+    layout->setSpacing(cellPadding);
+    layout->addWidget(name);
+    layout->addWidget(m_page.inactiveBadge(row, cell), 1);
+    return cell;
 }
 
 void DeskOrderView::retranslate()
@@ -461,7 +511,6 @@ void DeskOrderView::retranslate()
     for (const auto &[at, tip] : tips)
         setPlainToolTip(m_commands[at], i18n::tr(tip));
     m_pane->retranslate();
-    m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
     updateCommands();
 }
 
@@ -478,9 +527,12 @@ void DeskOrderView::fitColumns()
     QFont semiBold = m_table->font();
     semiBold.setWeight(QFont::DemiBold);
     const QFontMetrics titles(semiBold);
-    m_natural = naturalWidths(columns, m_order->rows, [&](const QString &text, bool bold) {
-        return (bold ? titles : body).horizontalAdvance(text);
-    });
+    m_natural = naturalWidths(
+        columns, m_order->rows,
+        [&](const QString &text, bool bold) { return (bold ? titles : body).horizontalAdvance(text); },
+        [this](DeskColumnKind kind, const engine::Row &row) {
+            return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
+        });
     const int available = m_table->viewport()->width();
     const TableLayout layout = tableLayout(columns, m_natural, available);
     m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -507,6 +559,13 @@ bool DeskOrderView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_orderNo && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn))
         m_orderNoTouched = true;
+    if (watched == m_moreMenu && event->type() == QEvent::MouseButtonPress) {
+        // A press on "Περισσότερα" while its menu is open only closes the menu:
+        // handed on to the button, it would open it again.
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (m_more->rect().contains(m_more->mapFromGlobal(at)))
+            m_moreMenu->setAttribute(Qt::WA_NoMouseReplay);
+    }
     if (watched == m_table && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &DeskOrderView::fitColumns, Qt::QueuedConnection);
     if (watched != m_table || event->type() != QEvent::KeyPress)
@@ -541,13 +600,13 @@ bool DeskOrderView::eventFilter(QObject *watched, QEvent *event)
 void DeskOrderView::pick(std::optional<quint64> id)
 {
     m_selected = id;
-    recomputeLines();
+    showSelection();
     m_table->setFocus();
 }
 
-void DeskOrderView::rowEdited(quint64 id)
+void DeskOrderView::rowsEdited()
 {
-    m_model->rowChanged(id);
+    m_model->follow();
     recomputeLines();
     retranslate();
     m_hooks.changed();
@@ -614,7 +673,7 @@ void DeskOrderView::toggleUnit()
         return;
     row->unit = toggledUnit(row->unit);
     m_state.fillTotals(*row);
-    rowEdited(row->id);
+    rowsEdited();
 }
 
 void DeskOrderView::confirm()
@@ -625,7 +684,7 @@ void DeskOrderView::confirm()
     const quint64 id = row->id;
     const RowCommandResult result = confirmRow(m_order->rows, id);
     m_selected = result.selected;
-    rowEdited(id);
+    rowsEdited();
     if (result.learn)
         platform::runInBackground(learn(*result.learn));
 }
@@ -636,10 +695,7 @@ void DeskOrderView::removeRow()
     if (!row)
         return;
     m_selected = deleteRow(m_order->rows, row->id).selected;
-    m_model->follow();
-    recomputeLines();
-    retranslate();
-    m_hooks.changed();
+    rowsEdited();
 }
 
 void DeskOrderView::addRow()
@@ -745,7 +801,7 @@ QCoro::Task<> DeskOrderView::runChangeItem(quint64 id)
     chooseItem(*still, *item);
     m_state.fillTotals(*still);
     const engine::Row learnt = *still;
-    rowEdited(id);
+    rowsEdited();
     QCoro::Task<> learning = learn(learnt);
     co_await std::move(learning);
 }
@@ -762,7 +818,7 @@ QCoro::Task<> DeskOrderView::runChangeQuantity(quint64 id, std::optional<QString
         co_return;
     applyQuantity(*row, question, *quantity);
     m_state.fillTotals(*row);
-    rowEdited(id);
+    rowsEdited();
 }
 
 QCoro::Task<> DeskOrderView::runSetPerBox(quint64 id)
@@ -792,9 +848,7 @@ QCoro::Task<> DeskOrderView::runSetPerBox(quint64 id)
     }
     for (engine::Row &each : m_order->rows)
         m_state.fillTotals(each);
-    m_model->follow();
-    recomputeLines();
-    m_hooks.changed();
+    rowsEdited();
 }
 
 QCoro::Task<> DeskOrderView::runAddRow()
@@ -808,8 +862,7 @@ QCoro::Task<> DeskOrderView::runAddRow()
     m_state.adoptRow(row);
     m_order->rows << row;
     m_selected = row.id;
-    m_model->follow();
-    rowEdited(row.id);
+    rowsEdited();
 }
 
 QCoro::Task<> DeskOrderView::runMissTap(QString line)
@@ -847,15 +900,25 @@ QCoro::Task<> DeskOrderView::runMissTap(QString line)
         co_await std::move(adding);
         co_return;
     }
-    QCoro::Task<> marking = m_state.setNotItem(line, true);
-    co_await std::move(marking);
+    QString failure;
+    try {
+        QCoro::Task<> marking = m_state.setNotItem(line, true);
+        co_await std::move(marking);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
     if (!self)
         co_return;
+    if (!failure.isEmpty()) {
+        m_hooks.status(QStringLiteral("✖ ") + failure);
+        co_return;
+    }
     recomputeLines();
     m_hooks.changed();
     const QPointer<DeskOrderView> view(this);
     showSnack(this, i18n::tr(QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη.")),
-              SnackAction{i18n::tr(QStringLiteral("Αναίρεση")), [view, line, &state = m_state] {
+              SnackAction{i18n::tr(QStringLiteral("Αναίρεση")),
+                          [view, line, &state = m_state] {
                               platform::runInBackground([](QPointer<DeskOrderView> view, app::AppState &state,
                                                            QString line) -> QCoro::Task<> {
                                   QCoro::Task<> unmarking = state.setNotItem(line, false);
@@ -863,7 +926,8 @@ QCoro::Task<> DeskOrderView::runMissTap(QString line)
                                   if (view)
                                       view->refresh();
                               }(view, state, line));
-                          }});
+                          }},
+              notItemUndoShown);
 }
 
 QCoro::Task<> DeskOrderView::runAddFromLine(QString line)
@@ -879,8 +943,7 @@ QCoro::Task<> DeskOrderView::runAddFromLine(QString line)
     m_state.adoptRow(row);
     m_order->rows << row;
     m_selected = row.id;
-    m_model->follow();
-    rowEdited(row.id);
+    rowsEdited();
     QCoro::Task<> learning = learn(row);
     co_await std::move(learning);
 }

@@ -7,6 +7,8 @@
 #include "ui/mail_pane_rules.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,14 +17,15 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
-class QStringListModel;
 class QTableView;
 class QVBoxLayout;
 
 namespace ui {
 
+class CustomerField;
 class DeskRowsModel;
 class MailPane;
 class OrderPage;
@@ -67,9 +70,13 @@ protected:
 
 private:
     void pick(std::optional<quint64> id);
-    // A row edited in place: its table row, the lines and the texts follow.
-    void rowEdited(quint64 id);
+    // Rows edited in place: their table rows, the lines and the texts follow.
+    void rowsEdited();
     void recomputeLines();
+    void showSelection();
+    // The inactive badge after the name of each row whose item is inactive.
+    void syncInactiveBadges();
+    QWidget *inactiveCell(const engine::Row &row);
     void fitColumns();
     void fitWidth();
     void retranslate();
@@ -97,11 +104,11 @@ private:
     std::optional<quint64> m_selected;
     QList<PaneLine> m_lines;
     QString m_customerHint;
-    QList<engine::Customer> m_suggested;
     int m_paneWidth = paneWidthFirst;
     bool m_reanalysing = false;
     bool m_orderNoTouched = false;
     QList<int> m_natural;
+    QHash<quint64, int> m_badgeWidths;  // by row id: what the badge adds to the name's width
 
     QScrollArea *m_scroll;
     QWidget *m_row;
@@ -111,8 +118,7 @@ private:
     Pill *m_toCheck;
     QWidget *m_headerButtons;
     QLabel *m_customerLabel;
-    QLineEdit *m_customer;
-    QStringListModel *m_customerModel;
+    CustomerField *m_customer;
     QLabel *m_customerBox;
     QLabel *m_customerIcon;
     QLabel *m_orderNoLabel;
@@ -126,6 +132,7 @@ private:
     QLabel *m_banner;
     QList<QPushButton *> m_commands;
     QPushButton *m_more;
+    QPointer<QMenu> m_moreMenu;
     QWidget *m_passOn;
     QWidget *m_splitter;
     MailPane *m_pane;

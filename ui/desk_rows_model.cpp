@@ -1,15 +1,13 @@
 #include "ui/desk_rows_model_p.h"
 
-#include "app/translation.h"
-#include "engine/catalog.h"
 #include "engine/row.h"
 #include "ui/mail_pane_rules.h"
 #include "ui/tooltips.h"
 
 #include <QColor>
 #include <QFont>
-#include <QPainter>
-#include <QPixmap>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -17,26 +15,17 @@ namespace {
 
 constexpr qsizetype tooltipFrom = 10;
 
-QList<quint64> idsOf(const QList<engine::Row> &rows)
+bool sameIds(const QList<engine::Row> &a, const QList<engine::Row> &b)
 {
-    QList<quint64> ids;
-    ids.reserve(rows.size());
-    for (const engine::Row &row : rows)
-        ids << row.id;
-    return ids;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const engine::Row &x, const engine::Row &y) { return x.id == y.id; });
 }
 
-QPixmap confidenceDot(QRgb color)
+bool sameShown(const engine::Row &a, const engine::Row &b)
 {
-    QPixmap dot(QSize(8, 8) * 2);
-    dot.setDevicePixelRatio(2);
-    dot.fill(Qt::transparent);
-    QPainter painter(&dot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(color));
-    painter.drawEllipse(QRectF(0, 0, 8, 8));
-    return dot;
+    return a.src == b.src && a.code == b.code && a.name == b.name && a.qty == b.qty && a.unit == b.unit
+           && a.how == b.how && a.score == b.score && a.piecesPerBox == b.piecesPerBox && a.pieces == b.pieces
+           && a.boxes == b.boxes;
 }
 
 }  // namespace
@@ -44,7 +33,7 @@ QPixmap confidenceDot(QRgb color)
 DeskRowsModel::DeskRowsModel(std::shared_ptr<app::Order> order, QObject *parent)
     : QAbstractTableModel(parent)
     , m_order(std::move(order))
-    , m_shownIds(idsOf(m_order->rows))
+    , m_shown(m_order->rows)
 {}
 
 void DeskRowsModel::setColumns(QList<DeskColumn> columns)
@@ -56,30 +45,32 @@ void DeskRowsModel::setColumns(QList<DeskColumn> columns)
 
 void DeskRowsModel::follow()
 {
-    QList<quint64> ids = idsOf(m_order->rows);
-    if (ids != m_shownIds) {
+    const QList<engine::Row> &rows = m_order->rows;
+    if (!sameIds(rows, m_shown)) {
         beginResetModel();
-        m_shownIds = std::move(ids);
+        m_shown = rows;
         endResetModel();
         return;
     }
-    if (!m_shownIds.isEmpty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!sameShown(rows[i], m_shown[i])) {
+            m_shown[i] = rows[i];
+            emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
+        }
+    }
 }
 
-void DeskRowsModel::rowChanged(quint64 id)
+void DeskRowsModel::redrawAll()
 {
-    const qsizetype at = m_shownIds.indexOf(id);
-    if (at < 0 || idsOf(m_order->rows) != m_shownIds) {
-        follow();
-        return;
-    }
-    emit dataChanged(index(int(at), 0), index(int(at), columnCount() - 1));
+    if (!m_shown.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 int DeskRowsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_shownIds.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 int DeskRowsModel::columnCount(const QModelIndex &parent) const
@@ -89,19 +80,13 @@ int DeskRowsModel::columnCount(const QModelIndex &parent) const
 
 QVariant DeskRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_order->rows.size())
+    if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    const engine::Row &row = m_order->rows[index.row()];
+    const engine::Row &row = m_shown[index.row()];
     const DeskColumn &column = m_columns[index.column()];
     switch (role) {
-    case Qt::DisplayRole: {
-        QString text = cellText(column.kind, row);
-        const engine::Item *item =
-            m_catalog && column.kind == DeskColumnKind::name ? m_catalog->byCode(row.code) : nullptr;
-        if (item && !item->active())
-            text += QStringLiteral("  · ") + app::i18n::tr(QStringLiteral("ανενεργό"));
-        return text;
-    }
+    case Qt::DisplayRole:
+        return cellText(column.kind, row);
     case Qt::ToolTipRole: {
         const QString text = cellText(column.kind, row);
         return text.trimmed().size() >= tooltipFrom ? plainToolTipText(text) : QVariant();
@@ -134,7 +119,7 @@ QVariant DeskRowsModel::data(const QModelIndex &index, int role) const
     }
     case Qt::DecorationRole:
         if (column.kind == DeskColumnKind::confidence)
-            return confidenceDot(row.score < engine::sureScore ? 0xFFF79009 : 0xFF12B76A);
+            return QColor::fromRgba(row.score < engine::sureScore ? 0xFFF79009 : 0xFF12B76A);
         return {};
     default:
         return {};

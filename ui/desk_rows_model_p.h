@@ -1,17 +1,14 @@
 #pragma once
 
-// The open order's rows as the desktop table's model. An edit redraws its own
-// row; only a change of which rows there are resets the table.
+// The open order's rows as the desktop table's model. An edit redraws only the
+// rows whose shown values changed; only a change of which rows there are
+// resets the table.
 #include "app/order.h"
 #include "ui/desk_table_rules.h"
 
 #include <QAbstractTableModel>
 
 #include <memory>
-
-namespace engine {
-class Catalog;
-}
 
 namespace ui {
 
@@ -23,12 +20,13 @@ public:
 
     void setColumns(QList<DeskColumn> columns);
     const QList<DeskColumn> &columns() const { return m_columns; }
-    void setCatalog(std::shared_ptr<const engine::Catalog> catalog) { m_catalog = std::move(catalog); }
     void setDark(bool dark) { m_dark = dark; }
 
-    // Resets when the rows are others than last shown, else redraws them all.
+    // Resets when the rows are others than last shown, else redraws the rows
+    // that differ from what was last shown.
     void follow();
-    void rowChanged(quint64 id);
+    // Every cell and title again, as after a change of language.
+    void redrawAll();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,9 +35,8 @@ public:
 
 private:
     std::shared_ptr<app::Order> m_order;
-    std::shared_ptr<const engine::Catalog> m_catalog;
     QList<DeskColumn> m_columns;
-    QList<quint64> m_shownIds;
+    QList<engine::Row> m_shown;
     bool m_dark = false;
 };
 

@@ -66,6 +66,13 @@ QList<DeskColumn> deskColumns(bool paneShown)
     return columns;
 }
 
+qsizetype columnOf(const QList<DeskColumn> &columns, DeskColumnKind kind)
+{
+    const auto found =
+        std::find_if(columns.begin(), columns.end(), [kind](const DeskColumn &column) { return column.kind == kind; });
+    return found == columns.end() ? -1 : found - columns.begin();
+}
+
 bool unitColumn(DeskColumnKind kind, const engine::Row &row)
 {
     return (kind == DeskColumnKind::pieces && row.unit == engine::unitPieces)
@@ -105,7 +112,8 @@ int flexibleNaturalWidth(int widestText)
 }
 
 QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::Row> &rows,
-                         const std::function<int(const QString &, bool)> &measure)
+                         const std::function<int(const QString &, bool)> &measure,
+                         const std::function<int(DeskColumnKind, const engine::Row &)> &beside)
 {
     QList<int> widths;
     for (const DeskColumn &column : columns) {
@@ -113,9 +121,12 @@ QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::R
             widths << column.width;
             continue;
         }
+        const int dot = column.kind == DeskColumnKind::confidence ? confidenceDotSpace : 0;
         int widest = measure(tr(column.greekTitle), true);
-        for (const engine::Row &row : rows)
-            widest = std::max(widest, measure(cellText(column.kind, row), false));
+        for (const engine::Row &row : rows) {
+            const int adorned = beside ? beside(column.kind, row) : 0;
+            widest = std::max(widest, dot + measure(cellText(column.kind, row), false) + adorned);
+        }
         widths << flexibleNaturalWidth(widest);
     }
     return widths;
@@ -129,25 +140,41 @@ TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natu
     if (total > available)
         return {natural, true};
     int fixed = 0;
-    int flex = 0;
-    for (const DeskColumn &column : columns) {
+    for (const DeskColumn &column : columns)
         fixed += column.width;
-        flex += column.width > 0 ? 0 : column.flex;
-    }
-    const int free = std::max(0, available - fixed);
+    // A share below a column's natural width would cut its texts while the
+    // table has room for them: such a column keeps its natural width and the
+    // others share the rest, until no share is short.
+    QList<bool> pinned(columns.size(), false);
     TableLayout layout{{}, false};
-    int given = 0;
-    int flexSeen = 0;
-    for (const DeskColumn &column : columns) {
-        if (column.width > 0) {
-            layout.widths << column.width;
-            continue;
+    for (bool settled = false; !settled;) {
+        int free = available - fixed;
+        int flex = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (pinned[i])
+                free -= natural[i];
+            else if (columns[i].width == 0)
+                flex += columns[i].flex;
         }
-        // Shares by running totals, so the rounding leaves no pixel unused.
-        flexSeen += column.flex;
-        const int upTo = flex ? free * flexSeen / flex : 0;
-        layout.widths << upTo - given;
-        given = upTo;
+        layout.widths.clear();
+        settled = true;
+        int given = 0;
+        int flexSeen = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns[i].width > 0 || pinned[i]) {
+                layout.widths << (pinned[i] ? natural[i] : columns[i].width);
+                continue;
+            }
+            // Shares by running totals, so the rounding leaves no pixel unused.
+            flexSeen += columns[i].flex;
+            const int upTo = flex ? std::max(0, free) * flexSeen / flex : 0;
+            layout.widths << upTo - given;
+            given = upTo;
+            if (layout.widths.last() < natural[i]) {
+                pinned[i] = true;
+                settled = false;
+            }
+        }
     }
     return layout;
 }

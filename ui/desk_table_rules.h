@@ -33,6 +33,8 @@ struct DeskColumn {
 };
 // The mail text column only while the pane is hidden.
 QList<DeskColumn> deskColumns(bool paneShown);
+// The column's position among the columns, -1 when it is not among them.
+qsizetype columnOf(const QList<DeskColumn> &columns, DeskColumnKind kind);
 
 // The cell's text as the table shows it.
 QString cellText(DeskColumnKind kind, const engine::Row &row);
@@ -41,16 +43,27 @@ bool unitColumn(DeskColumnKind kind, const engine::Row &row);
 // The header: translated, then upper case.
 QString headerText(const DeskColumn &column);
 
-// A flexible column's natural width: its widest text within 80..1200, plus 18.
+// The confidence cell's dot and the space after it, before the score.
+inline constexpr int confidenceDot = 8;
+inline constexpr int confidenceDotSpace = confidenceDot + 6;
+// The space around a cell's content.
+inline constexpr int cellPadding = 8;
+
+// A flexible column's natural width: its widest content within 80..1200, plus 18.
 int flexibleNaturalWidth(int widestText);
-// Natural widths of every column; measure(text, semiBold) gives a text's width.
+// Natural widths of every column; measure(text, semiBold) gives a text's width,
+// beside(column, row) the width of what a cell shows beside its text (the
+// inactive badge), if anything.
 QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::Row> &rows,
-                         const std::function<int(const QString &, bool)> &measure);
+                         const std::function<int(const QString &, bool)> &measure,
+                         const std::function<int(DeskColumnKind, const engine::Row &)> &beside = {});
 
 struct TableLayout {
     QList<int> widths;
     bool scrolls;  // wider than available: sideways, with the scrollbar always shown
 };
+// When the natural widths fit, the flexible columns share what the fixed ones
+// leave by their weights, none below its natural width.
 TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available);
 
 // The card alone, or card, splitter and pane.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -48,6 +49,9 @@ inline constexpr int paneWidthMin = 260;
 inline constexpr int paneWidthMax = 700;
 // The pane's width after the splitter moved by dx (to the left is negative).
 int paneWidthAfterDrag(int width, int dx);
+
+// How long the undo of a line marked as not an item is offered.
+inline constexpr std::chrono::milliseconds notItemUndoShown{5000};
 
 // "1 γραμμή …" or "{n} γραμμές …", translated.
 QString missText(qsizetype count);

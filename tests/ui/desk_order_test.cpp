@@ -1,21 +1,35 @@
 // The desktop order page over a real demo order: its keys, its row commands'
 // messages and what the clerk sees in both themes and languages.
+#include "engine/catalog.h"
+#include "ui/customer_field_p.h"
 #include "ui/desk_order_view.h"
+#include "ui/desk_table_rules.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_page.h"
+#include "ui/pill.h"
+#include "ui/snack_host.h"
 #include "ui/theme.h"
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 namespace {
+
+// The order pane of the main window at its first size (1440 × 900 less the
+// folded sidebar, the mail list and the bands above and below).
+constexpr QSize orderPane{984, 708};
 
 class DeskOrderTest : public testsupport::StateScreenTest {
 protected:
@@ -30,8 +44,8 @@ protected:
         StateScreenTest::TearDown();
     }
 
-    // The demo mail with the most lines, opened on a desktop page.
-    std::unique_ptr<ui::OrderPage> openPage()
+    // The demo mail with the most lines.
+    mail::MailHeader longestMail()
     {
         mail::MailHeader entry;
         qsizetype most = -1;
@@ -42,12 +56,31 @@ protected:
                 entry = header;
             }
         }
+        return entry;
+    }
+
+    // That mail opened on a desktop page, or the order given shown on one.
+    std::unique_ptr<ui::OrderPage> openPage(std::shared_ptr<app::Order> order = nullptr)
+    {
         auto page = std::make_unique<ui::OrderPage>(
-            state, entry,
-            ui::OrderPage::Host{.onClose = [] {}, .onStatus = [this](QString text) { m_status = std::move(text); }});
+            state, order ? order->header : longestMail(),
+            ui::OrderPage::Host{
+                .order = order, .onClose = [] {}, .onStatus = [this](QString text) { m_status = std::move(text); }});
         for (int i = 0; i < 1000 && !page->order(); ++i)
             QTest::qWait(10);
         return page;
+    }
+
+    // Selects the row at the position with the keys.
+    static void select(ui::DeskOrderView &desk, int position)
+    {
+        for (int i = 0; i <= position; ++i)
+            QTest::keyClick(desk.table(), Qt::Key_Down);
+    }
+
+    static int lineStatus(const ui::OrderPage &page, int line)
+    {
+        return page.findChild<QListWidget *>(QStringLiteral("mailLines"))->item(line)->data(Qt::UserRole).toInt();
     }
 
     QString m_status;
@@ -125,13 +158,205 @@ TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)
     EXPECT_EQ(page->order()->rows[0].unit, engine::unitBoxes);
 }
 
+TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternative)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    const std::shared_ptr<const engine::Catalog> catalog = state.catalog();
+    const engine::Item *inactive = nullptr;
+    for (const engine::Item &item : catalog->items()) {
+        if (!item.active() && catalog->activeAlternative(item.code()))
+            inactive = &item;
+    }
+    ASSERT_NE(inactive, nullptr);
+    engine::Row &row = page->order()->rows[1];
+    row.code = inactive->code();
+    row.name = inactive->name();
+    state.notify();
+    QTest::qWait(20);
+
+    const QModelIndex name = desk->table()->model()->index(1, 1);
+    QWidget *cell = desk->table()->indexWidget(name);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->findChild<ui::Pill *>()->text(), QStringLiteral("ανενεργό"));
+    EXPECT_EQ(desk->table()->indexWidget(desk->table()->model()->index(0, 1)), nullptr);
+    // The name column is wide enough for the name and its badge.
+    EXPECT_GE(desk->table()->columnWidth(1), cell->sizeHint().width());
+
+    const engine::Item *alternative = catalog->activeAlternative(inactive->code());
+    cell->findChild<QPushButton *>(QStringLiteral("alternativeLink"))->click();
+    QTest::qWait(20);
+    EXPECT_EQ(page->order()->rows[1].code, alternative->code());
+    EXPECT_EQ(page->order()->rows[1].how, engine::how::correction);
+    EXPECT_EQ(desk->table()->indexWidget(name), nullptr);
+}
+
+TEST_F(DeskOrderTest, TheSecondPressOfMoreClosesItsMenu)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    page->resize(1180, 760);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto *more = page->findChild<QPushButton *>(QStringLiteral("moreButton"));
+    QTest::mouseClick(more, Qt::LeftButton);
+    QTest::qWait(20);
+    QPointer<QMenu> menu = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+
+    // The press reaches the open menu first, as the window system gives it.
+    // Desktop systems then hand it on to the widget under it, which would
+    // open the menu again; the offscreen one does not, so the test sees that
+    // the press is kept from the button.
+    QWindow *window = page->windowHandle();
+    const QPoint onMore = more->mapTo(page.get(), more->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, onMore);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(menu->testAttribute(Qt::WA_NoMouseReplay));
+    QTest::qWait(20);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onMore);
+    QTest::qWait(20);
+    const QMenu *again = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
+    EXPECT_TRUE(!again || !again->isVisible());
+
+    // A press elsewhere closes it as any menu and is handed on.
+    QTest::mouseClick(more, Qt::LeftButton);
+    QTest::qWait(20);
+    menu = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(menu->testAttribute(Qt::WA_NoMouseReplay));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    page->resize(1180, 760);
+    page->show();
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    // The clerk deletes the row read from "2 πασιον": its line turns red.
+    const QStringList lines = page->order()->read.lines;
+    const int line = int(lines.indexOf(QStringLiteral("2 πασιον")));
+    ASSERT_GE(line, 0);
+    const auto made = std::find_if(page->order()->rows.begin(), page->order()->rows.end(),
+                                   [](const engine::Row &row) { return row.src.contains(QStringLiteral("πασιον")); });
+    ASSERT_NE(made, page->order()->rows.end());
+    select(*desk, int(made - page->order()->rows.begin()));
+    desk->removeRow();
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
+    EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("missedBanner"))->isVisibleTo(page.get()));
+
+    auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
+    QTest::qWait(20);
+    auto *dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("missDialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton *>(QStringLiteral("missNotItem"))->click();
+    QTest::qWait(50);
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::none));
+    EXPECT_EQ(ui::shownSnack(page.get()), QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη."));
+
+    // Still offered after the usual four seconds of a message.
+    QTest::qWait(4500);
+    QPushButton *undo = nullptr;
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+        if (button->property("snackAction").toBool())
+            undo = button;
+    }
+    ASSERT_NE(undo, nullptr);
+    undo->click();
+    QTest::qWait(50);
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
+    QTest::qWait(700);
+    EXPECT_TRUE(ui::shownSnack(page.get()).isEmpty());
+}
+
+TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    page->resize(1400, 760);
+    page->show();
+    auto *field = page->findChild<ui::CustomerField *>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_GT(field->width(), 560);
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("a"));
+    QTest::qWait(20);
+    QAbstractItemView *list = field->suggestionList();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_LE(list->width(), 560);
+    EXPECT_LE(list->height(), 320);
+    ASSERT_GT(list->model()->rowCount(), 1);
+    EXPECT_FALSE(list->model()->index(0, 0).data(Qt::UserRole).toString().isEmpty());
+    // Enter takes the first suggestion; the text typed stays as it was meanwhile.
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    const QString first = list->model()->index(0, 0).data().toString();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_TRUE(page->order()->customer);
+    EXPECT_EQ(page->order()->customer->name, first);
+    EXPECT_EQ(field->text(), first);
+}
+
+TEST_F(DeskOrderTest, AnEditInA400RowOrderRedrawsOnlyItsRow)
+{
+    const std::shared_ptr<app::Order> opened = testsupport::runTask(state.open(longestMail()));
+    auto order = std::make_shared<app::Order>(*opened);
+    order->rows.clear();
+    while (order->rows.size() < 400) {
+        engine::Row row = opened->rows[order->rows.size() % opened->rows.size()];
+        state.adoptRow(row);
+        order->rows << row;
+    }
+    const std::unique_ptr<ui::OrderPage> page = openPage(order);
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    select(*desk, 200);
+    QAbstractItemModel *model = desk->table()->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    desk->toggleUnit();
+    // The state's notice and the page's refresh after it redraw nothing more.
+    QTest::qWait(20);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_GE(changes.count(), 1);
+    for (const QList<QVariant> &change : changes) {
+        EXPECT_EQ(change[0].toModelIndex().row(), 200);
+        EXPECT_EQ(change[1].toModelIndex().row(), 200);
+    }
+}
+
 TEST_F(DeskOrderTest, ADemoOrderBesideItsMailInBothThemesAndLanguages)
 {
     testsupport::inEachLanguageAndTheme([this](const QString &suffix) {
         const std::unique_ptr<ui::OrderPage> page = openPage();
         ASSERT_NE(page->order(), nullptr);
         auto *desk = page->findChild<ui::DeskOrderView *>();
-        QTest::keyClick(desk->table(), Qt::Key_Down);
-        EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_") + suffix, {1180, 760}).isEmpty());
+        select(*desk, 0);
+        // The order pane of the main window at its first size.
+        EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_") + suffix, orderPane).isEmpty());
+
+        // Every confidence text is whole beside its dot.
+        QTableView *table = desk->table();
+        const int confidence = int(ui::columnOf(ui::deskColumns(true), ui::DeskColumnKind::confidence));
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QString text = table->model()->index(row, confidence).data().toString();
+            EXPECT_LE(table->fontMetrics().horizontalAdvance(text) + ui::confidenceDotSpace + 2 * ui::cellPadding,
+                      table->columnWidth(confidence))
+                << text.toStdString();
+        }
+        // The selected row is framed in the primary colour.
+        const ui::Brightness brightness =
+            suffix.endsWith(QStringLiteral("dark")) ? ui::Brightness::dark : ui::Brightness::light;
+        const QImage shot = table->viewport()->grab().toImage();
+        const QRect first = table->visualRect(table->model()->index(0, 1));
+        EXPECT_EQ(shot.pixelColor(first.center().x(), first.top()).rgb(), ui::colorScheme(brightness).primary);
     });
 }

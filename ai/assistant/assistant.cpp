@@ -195,6 +195,7 @@ QCoro::Task<QString> Assistant::result(QString name, Json args, OnText onStep)
     try {
         QCoro::Task<Json> running = m_tools.run(name, m_cloud ? restored(args, m_privacy) : std::move(args));
         const Json value = co_await std::move(running);
+        m_state->changed();
         checkNotCancelled();
         text = QString::fromUtf8(platform::encodeJson(m_cloud ? m_privacy.redactJson(value) : value));
         if (m_cloud) {
@@ -205,8 +206,9 @@ QCoro::Task<QString> Assistant::result(QString name, Json args, OnText onStep)
         throw;
     } catch (...) {
         text = QStringLiteral("Σφάλμα: ") + base::userErrorOf(std::current_exception()).message();
+        // A tool may have changed something before it failed.
+        m_state->changed();
     }
-    m_state->changed();
     co_return text;
 }
 

@@ -74,6 +74,23 @@ QList<ToolCall> chatCalls(const Json &message)
     return calls;
 }
 
+// The reply kept in the history, and what it asks for.
+ModelTurn chatTurn(Json &history, const Json &message)
+{
+    history.push_back(chatMessage(message));
+    return {chatCalls(message), textOf(message, "content").trimmed(), std::nullopt};
+}
+
+// One tool message per call, naming it by its id (OpenAI) or by the tool (the local model).
+void addToolMessages(Json &history, const QList<ToolCall> &calls, const QStringList &results, bool byId)
+{
+    for (qsizetype at = 0; at < calls.size(); ++at)
+        history.push_back(
+            {{"role", "tool"},
+             {byId ? "tool_call_id" : "tool_name", platform::toUtf8(byId ? calls[at].id : calls[at].name)},
+             {"content", platform::toUtf8(results[at])}});
+}
+
 void addChatQuestion(Json &history, const QString &question)
 {
     if (history.empty())
@@ -202,16 +219,12 @@ public:
         const Json message = choices.empty() ? Json::object() : objectAt(choices[0], "message");
         if (message.empty())
             throw platform::AppError(QStringLiteral("Η απάντηση του AI δεν έχει την αναμενόμενη μορφή."));
-        history.push_back(chatMessage(message));
-        return {chatCalls(message), textOf(message, "content").trimmed(), std::nullopt};
+        return chatTurn(history, message);
     }
 
     void addResults(Json &history, const QList<ToolCall> &calls, const QStringList &results) const override
     {
-        for (qsizetype at = 0; at < calls.size(); ++at)
-            history.push_back({{"role", "tool"},
-                               {"tool_call_id", platform::toUtf8(calls[at].id)},
-                               {"content", platform::toUtf8(results[at])}});
+        addToolMessages(history, calls, results, true);
     }
 };
 
@@ -291,17 +304,12 @@ public:
 
     ModelTurn take(Json &history, const Json &response) const override
     {
-        const Json &message = objectAt(response, "message");
-        history.push_back(chatMessage(message));
-        return {chatCalls(message), textOf(message, "content").trimmed(), std::nullopt};
+        return chatTurn(history, objectAt(response, "message"));
     }
 
     void addResults(Json &history, const QList<ToolCall> &calls, const QStringList &results) const override
     {
-        for (qsizetype at = 0; at < calls.size(); ++at)
-            history.push_back({{"role", "tool"},
-                               {"tool_name", platform::toUtf8(calls[at].name)},
-                               {"content", platform::toUtf8(results[at])}});
+        addToolMessages(history, calls, results, false);
     }
 
 private:

@@ -263,3 +263,31 @@ TEST_F(ConversationTest, ACancelledQuestionSendsNothingMoreAndRunsNoTool)
     // Only the question was logged; no tool result.
     EXPECT_EQ(log().size(), 1);
 }
+
+TEST_F(ConversationTest, ThePeerRefusesWhatTheProvidersRefuse)
+{
+    const std::shared_ptr<ai::CloudAi> cloud = m_state->cloudAi();
+    const auto refused = [&](const char *provider, const char *path, const char *body) {
+        const int before = m_peer.refused();
+        testsupport::failureOf(cloud->post(QString::fromLatin1(provider), QStringLiteral("k"),
+                                           QString::fromLatin1(path), Json::parse(body)));
+        return m_peer.refused() > before;
+    };
+    EXPECT_TRUE(refused("claude", "/v1/messages",
+                        R"({"messages":[{"role":"user","content":"a"},{"role":"assistant","content":[
+                            {"type":"tool_use","id":"t1","name":"x","input":{}}]},{"role":"user","content":"b"}]})"));
+    EXPECT_TRUE(refused("claude", "/v1/messages",
+                        R"({"messages":[{"role":"user","content":[{"type":"tool_result","tool_use_id":"t1"}]}]})"));
+    EXPECT_TRUE(refused("openai", "/v1/chat/completions",
+                        R"({"messages":[{"role":"user","content":"a"},{"role":"tool","tool_call_id":"c1"}]})"));
+    EXPECT_TRUE(
+        refused("openai", "/v1/chat/completions",
+                R"({"messages":[{"role":"assistant","tool_calls":[{"id":"c1"}]},{"role":"user","content":"a"}]})"));
+    EXPECT_TRUE(refused("gemini", "/v1beta/models/m:generateContent",
+                        R"({"contents":[{"role":"user","parts":[{"text":"a"}]}],"tools":[{"functionDeclarations":[
+                            {"name":"x","parameters":{"type":"object","additionalProperties":false}}]}]})"));
+    EXPECT_TRUE(refused("gemini", "/v1beta/models/m:generateContent",
+                        R"({"contents":[{"role":"user","parts":[{"functionResponse":{"name":"x"}}]}]})"));
+    m_peer.enqueue(ProviderPeer::claudeReply(Json::array({textBlock("ok")})));
+    EXPECT_FALSE(refused("claude", "/v1/messages", R"({"messages":[{"role":"user","content":"a"}]})"));
+}

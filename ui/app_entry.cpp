@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "ui/assets.h"
+#include "ui/hand_off.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ int brevanto_app_main(const UiHostAppStart *start)
     // The storage folders are named after the application.
     QCoreApplication::setApplicationName(QStringLiteral("Brevanto"));
     ui::setAssetsFolder(QString::fromUtf8(start->assets_path));
+    ui::offerHandOffProducts();
 
     auto *body = static_cast<QWidget *>(start->body);
     auto *layout = new QVBoxLayout(body);

@@ -22,6 +22,13 @@ struct ScreenSlots {
     std::function<void(QWidget *context, app::AppState &, QString name, QString code)> customerHistory;
     // Matches the products typed for a handed-off order and appends them.
     std::function<QCoro::Task<>(app::AppState &, std::shared_ptr<app::Order>, QString text)> writeHandOffProducts;
+    // The desktop settings dialog at a section (empty: at the top).
+    std::function<void(QWidget *context, app::AppState &, QString section)> desktopSettings;
+    // The phone and tablet settings page, pushed over the context.
+    std::function<void(QWidget *context, app::AppState &)> settingsPage;
+    // The statistics and the picking-list pages, pushed over the context.
+    std::function<void(QWidget *context, app::AppState &)> statsPage;
+    std::function<void(QWidget *context, app::AppState &)> pickingPage;
 };
 
 // The one set of slots, filled once at start.

@@ -58,6 +58,7 @@ class KolvAccountClient;
 struct CompanyConfig;
 struct ImportCount;
 struct MakerService;
+class TradeloomClient;
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
 // fields through the accessors, change them only through its operations and
@@ -470,6 +471,8 @@ private:
     // The session renewed at the service, one renewal at a time.
     QCoro::Task<std::optional<AccountSession>> renewedSession();
     QCoro::Task<std::optional<AccountSession>> renewOnce(AccountSession session, quint64 generation);
+    // Reads the stored session into the state when it has none.
+    QCoro::Task<> restoreSession();
     // Makes the session the state's and stores it (none: forgets it in both places).
     QCoro::Task<> keepSession(std::optional<AccountSession> session);
     // Keeps a new session and runs the account step with it.
@@ -571,6 +574,37 @@ private:
     std::optional<AppUpdate> m_update;
     UpdateService m_updateService = builtInUpdateService();
     DesktopImporter m_desktopImporter = desktopImport;
+
+    // Orders handed over from the sibling field-sales app, and the message relay's key.
+public:
+    // The maker-account session (renewed through the account's one renewal
+    // when it is about to expire) with the installation code; AppError
+    // without a session.
+    QCoro::Task<std::shared_ptr<TradeloomClient>> _tradeloomClient();
+    // Claims the hand-off of the transfer code: the reply object.
+    QCoro::Task<platform::Json> claimTradeloom(QString code);
+    // The entry of the claimed hand-off for the chosen customer, written once:
+    // a hand-off claimed again reopens its entry untouched. "scan:" + file name.
+    QCoro::Task<QString> addTradeloomOrder(QString code, platform::Json reply, engine::Customer customer);
+    // Matches the typed products (one a line) and appends the lines and rows,
+    // while the order is still the open one. FormatError without a catalog.
+    QCoro::Task<> addWrittenTradeloomProducts(std::shared_ptr<Order> order, QString text);
+    // Reports the queued states of hand-off orders, in order, up to the first
+    // failure; each reported one leaves the queue. One run at a time: a call
+    // during a run is served by the next. Never fails.
+    QCoro::Task<> flushTradeloomStatus();
+    // An empty key deletes the stored one; a key the secret store did not take is AppError.
+    QCoro::Task<> setRelayKey(QString key);
+    // Asks the relay at the address once for the last day's messages, with the
+    // typed key, else the stored one; nothing is stored. Its failure as it is.
+    QCoro::Task<> testRelay(QString address, QString typedKey);
+
+private:
+    // Queues the new state of a passed-on hand-off order and starts a flush.
+    QCoro::Task<> queueTradeloomState(Order order, QString via);
+    QCoro::Task<> flushTradeloomOnce();
+
+    std::unique_ptr<SingleFlight> m_tradeloomFlushes;
 };
 
 }  // namespace app

@@ -64,17 +64,23 @@ QCoro::Task<std::optional<AccountSession>> AppState::renewOnce(AccountSession se
     co_return renewed;
 }
 
+QCoro::Task<> AppState::restoreSession()
+{
+    if (m_session)
+        co_return;
+    const QPointer<AppState> self(this);
+    const std::optional<QString> stored = co_await m_storage.secret(sessionSecret());
+    // A sign-in may have ended while the secret was read.
+    if (self && !m_session && stored)
+        m_session = AccountSession::fromJson(*stored);
+}
+
 QCoro::Task<> AppState::refreshAccount()
 {
     const QPointer<AppState> self(this);
-    if (!m_session) {
-        const std::optional<QString> stored = co_await m_storage.secret(sessionSecret());
-        if (!self)
-            co_return;
-        // A sign-in may have ended while the secret was read.
-        if (!m_session && stored)
-            m_session = AccountSession::fromJson(*stored);
-    }
+    co_await restoreSession();
+    if (!self)
+        co_return;
     std::optional<AccountSession> session = m_session;
     if (session && session->expired(clock().now())) {
         try {

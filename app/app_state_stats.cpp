@@ -38,6 +38,14 @@ QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
     const bool named = order.customer && !order.customer->name.isEmpty();
     QString customer = named ? order.customer->name : order.read.fromName;
     QString customerCode = order.customer ? order.customer->code : QString();
+    try {
+        QCoro::Task<> queueing = queueTradeloomState(order, via);
+        co_await std::move(queueing);
+    } catch (...) {
+        // The order has left; a state that could not be queued is not reported.
+    }
+    if (!self)
+        co_return;
     const QString id = order.header.id;
     OrderStat stat = OrderStat::of(id, std::move(time), std::move(customer), std::move(customerCode), std::move(rep),
                                    orderSource(id), std::move(via), order.rows, order.delivery);

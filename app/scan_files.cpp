@@ -1,6 +1,7 @@
 #include "app/scan_files_p.h"
 
 #include "app/order_stat.h"
+#include "app/tradeloom_client.h"
 #include "engine/format_error.h"
 #include "engine/white_space.h"
 #include "mail/text_lines.h"
@@ -195,7 +196,7 @@ mail::MailRead readRepeat(const QByteArray &bytes)
         {"email", QStringLiteral("Email: ")},
     };
     for (const auto &[key, label] : contactLines) {
-        const QString value = platform::textAt(contact, key);
+        const QString value = contactText(contact, key);
         if (!value.isEmpty())
             notes.append(label + value);
     }
@@ -204,12 +205,7 @@ mail::MailRead readRepeat(const QByteArray &bytes)
         const std::optional<QString> day = fromDay(repeat);
         subject = QStringLiteral("Ξανά η παραγγελία") + (day ? QStringLiteral(" της ") + *day : QString());
     }
-    return {platform::textAt(contact, "email"),
-            platform::textAt(repeat, "c"),
-            subject,
-            joined(notes + lines),
-            lines,
-            notes};
+    return {contactText(contact, "email"), platform::textAt(repeat, "c"), subject, joined(notes + lines), lines, notes};
 }
 
 mail::MailRead readTranscribed(const QString &name, const mail::AiReading &reading)

@@ -12,27 +12,23 @@ SingleFlight::SingleFlight(Work work, QObject *parent) : QObject(parent), m_work
 
 QCoro::Task<> SingleFlight::run()
 {
-    const QPointer<SingleFlight> self(this);
-    const quint64 call = ++m_asked;
     if (m_running) {
-        while (m_served < call) {
-            co_await qCoro(this, &SingleFlight::ran);
-            if (!self)
-                co_return;
-        }
+        m_asked = true;
+        const std::shared_ptr<JobLanding> landing = m_nextLanding;
+        co_await qCoro(landing.get(), &JobLanding::landed);
         co_return;
     }
+    const QPointer<SingleFlight> self(this);
     m_running = true;
-    while (m_served < m_asked) {
-        const quint64 serving = m_asked;
+    m_asked = true;
+    while (m_asked) {
+        m_asked = false;
+        const std::shared_ptr<JobLanding> landing = std::exchange(m_nextLanding, std::make_shared<JobLanding>());
         try {
             auto working = m_work();
             co_await std::move(working);
         } catch (...) {}
-        if (!self)
-            co_return;
-        m_served = serving;
-        emit ran();
+        emit landing->landed();
         if (!self)
             co_return;
     }

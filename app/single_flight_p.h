@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/shared_job_p.h"
+
 #include <QObject>
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 namespace app {
 
@@ -24,14 +27,14 @@ public:
     QCoro::Task<> run();
     bool running() const { return m_running; }
 
-signals:
-    void ran();
-
 private:
     Work m_work;
-    quint64 m_asked = 0;
-    quint64 m_served = 0;
+    // Where the calls made now hear that the run serving them has ended. Each
+    // run lands once, so that a waiter is woken once even when runs that do
+    // not wait end one after the other in the same turn of the event loop.
+    std::shared_ptr<JobLanding> m_nextLanding = std::make_shared<JobLanding>();
     bool m_running = false;
+    bool m_asked = false;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "host_api/services/url_launcher.h"
 #include "ui/assets.h"
 #include "ui/host_services.h"
+#include "ui/hand_off.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ int brevanto_app_main(const UiHostAppStart *start)
         return app::HandOnServices{services::find<services::UrlLauncher>(engine),
                                    services::find<services::ShareSheet>(engine)};
     });
+    ui::offerHandOffProducts();
 
     auto *body = static_cast<QWidget *>(start->body);
     auto *layout = new QVBoxLayout(body);

@@ -32,6 +32,11 @@ struct ScreenSlots {
     std::function<void(QWidget *context, app::AppState &, QString section)> desktopSettings;
     // Asks to delete the desktop window's scan and, when confirmed, deletes it.
     std::function<void(DesktopHome &, mail::MailHeader)> deleteDesktopScan;
+    // The phone and tablet settings page, pushed over the context.
+    std::function<void(QWidget *context, app::AppState &)> settingsPage;
+    // The statistics and the picking-list pages, pushed over the context.
+    std::function<void(QWidget *context, app::AppState &)> statsPage;
+    std::function<void(QWidget *context, app::AppState &)> pickingPage;
 };
 
 // The one set of slots, filled once at start.

@@ -95,6 +95,13 @@ void WindowDialog::setCardWidth(int width)
     m_card->setFixedWidth(width);
 }
 
+void WindowDialog::setSidePanel(int width, int margin)
+{
+    m_card->setFixedWidth(width);
+    m_card->layout()->setContentsMargins(0, 0, 0, 0);
+    m_sideMargin = margin;
+}
+
 void WindowDialog::setTitleIcon(QRgb color)
 {
     QPixmap icon(24, 24);
@@ -190,6 +197,11 @@ void WindowDialog::coverWindow()
 {
     setGeometry(parentWidget()->rect());
     const int cardWidth = m_card->minimumWidth();
+    if (m_sideMargin) {
+        const int margin = *m_sideMargin;
+        m_card->setGeometry(QRect(width() - cardWidth - margin, margin, cardWidth, height() - 2 * margin));
+        return;
+    }
     const int cardHeight =
         m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
     const QSize size = QSize(cardWidth, cardHeight).boundedTo(this->size() - QSize(32, 32));

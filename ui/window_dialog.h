@@ -29,6 +29,9 @@ public:
     void setContent(QWidget *content);
     // The card's width; its height follows the content.
     void setCardWidth(int width);
+    // A panel of the width against the window's right-hand edge, as high as
+    // the window allows, margin apart from every side; its content fills it.
+    void setSidePanel(int width, int margin);
     // A warning icon of the colour before the title.
     void setTitleIcon(QRgb color);
     // The button answers with its value; the label is translated and tipped.
@@ -65,6 +68,7 @@ private:
     QHBoxLayout *m_buttons;
     QWidget *m_initialFocus = nullptr;
     bool m_dismissible = true;
+    std::optional<int> m_sideMargin;
     Reply<int> m_reply;
 };
 

@@ -1,4 +1,5 @@
 #include "app/shared_job_p.h"
+#include "app/single_flight_p.h"
 #include "platform/errors.h"
 
 #include "tests/support/coro.h"
@@ -24,6 +25,14 @@ QCoro::Task<QString> afterAWhile(int *started, bool fail)
     co_return QStringLiteral("αποτέλεσμα");
 }
 
+QCoro::Task<> onlyTheFirstWaits(int *runs)
+{
+    if (++*runs == 1) {
+        int started = 0;
+        co_await afterAWhile(&started, false);
+    }
+}
+
 }  // namespace
 
 // A caller during a run joins it and gets the same result, each its own copy;
@@ -45,4 +54,26 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     EXPECT_THROW(runTask(std::move(joining)), platform::AppError);
     EXPECT_THROW(runTask(std::move(failing)), platform::AppError);
     EXPECT_EQ(started, 2);
+}
+
+// A call during a run waits for the next run, which may end without waiting
+// for anything, right after the first: each waiter is woken once, by its run.
+TEST(SingleFlight, CallsDuringARunAreServedByTheNextEvenWhenItEndsAtOnce)
+{
+    int runs = 0;
+    SingleFlight flight([&runs] { return onlyTheFirstWaits(&runs); });
+    auto first = flight.run();
+    auto second = flight.run();
+    auto third = flight.run();
+    EXPECT_TRUE(flight.running());
+    runTask(std::move(third));
+    EXPECT_EQ(runs, 2);
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_FALSE(flight.running());
+    // Let any late wake-up arrive.
+    int waits = 0;
+    runTask(afterAWhile(&waits, false));
+    runTask(flight.run());
+    EXPECT_EQ(runs, 3);
 }

@@ -160,6 +160,7 @@ TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)
 
 TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternative)
 {
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
     const std::unique_ptr<ui::OrderPage> page = openPage();
     ASSERT_NE(page->order(), nullptr);
     auto *desk = page->findChild<ui::DeskOrderView *>();
@@ -183,6 +184,7 @@ TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternat
     EXPECT_EQ(desk->table()->indexWidget(desk->table()->model()->index(0, 1)), nullptr);
     // The name column is wide enough for the name and its badge.
     EXPECT_GE(desk->table()->columnWidth(1), cell->sizeHint().width());
+    EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_inactive"), {1180, 760}).isEmpty());
 
     const engine::Item *alternative = catalog->activeAlternative(inactive->code());
     cell->findChild<QPushButton *>(QStringLiteral("alternativeLink"))->click();
@@ -251,6 +253,7 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     desk->removeRow();
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("missedBanner"))->isVisibleTo(page.get()));
+    EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_missed"), orderPane).isEmpty());
 
     auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());

@@ -49,8 +49,16 @@ public:
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
+        plain.state &= ~QStyle::State_Selected;
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
         const ColorScheme &scheme = colorScheme(brightnessOf(option.palette));
+        // The highlight is the one Enter takes, whether or not the arrows moved it.
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (view && view->currentIndex() == index) {
+            QColor tint = QColor::fromRgba(scheme.primary);
+            tint.setAlphaF(0.14f);
+            painter->fillRect(option.rect, tint);
+        }
         const QRect text = option.rect.adjusted(10, itemPadding, -10, -itemPadding);
         painter->save();
         painter->setPen(QColor::fromRgba(scheme.onSurface));

@@ -186,6 +186,10 @@ TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternat
     EXPECT_GE(desk->table()->columnWidth(1), cell->sizeHint().width());
     EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_inactive"), {1180, 760}).isEmpty());
 
+    // A click on the badge's pill is the table's: it selects the row.
+    QTest::mouseClick(cell->findChild<ui::Pill *>(), Qt::LeftButton);
+    EXPECT_EQ(desk->selected(), page->order()->rows[1].id);
+
     const engine::Item *alternative = catalog->activeAlternative(inactive->code());
     cell->findChild<QPushButton *>(QStringLiteral("alternativeLink"))->click();
     QTest::qWait(20);
@@ -282,6 +286,7 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
 
 TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
 {
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
     const std::unique_ptr<ui::OrderPage> page = openPage();
     ASSERT_NE(page->order(), nullptr);
     page->resize(1400, 760);
@@ -299,6 +304,7 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     EXPECT_LE(list->height(), 320);
     ASSERT_GT(list->model()->rowCount(), 1);
     EXPECT_FALSE(list->model()->index(0, 0).data(Qt::UserRole).toString().isEmpty());
+    EXPECT_FALSE(testsupport::saveScreenshot(*list, QStringLiteral("desk_customer_suggestions")).isEmpty());
     // Enter takes the first suggestion; the text typed stays as it was meanwhile.
     EXPECT_EQ(field->text(), QStringLiteral("a"));
     const QString first = list->model()->index(0, 0).data().toString();

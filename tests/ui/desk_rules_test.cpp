@@ -365,6 +365,11 @@ TEST_F(DeskRulesTest, HeaderTextsAndTheMissedBanner)
                     .contains(QStringLiteral("«α», «β», «γ». ")));
     EXPECT_TRUE(ui::missedBanner({QStringLiteral("α"), QStringLiteral("β"), QStringLiteral("γ"), QStringLiteral("δ")})
                     .contains(QStringLiteral("«α», «β», «γ» …. ")));
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(ui::missedBanner({QStringLiteral("α"), QStringLiteral("β")}),
+              QStringLiteral("2 red lines of the email look like items but did not make it into the order: «α», «β». "
+                             "Click the red line in the email to choose an item."));
 }
 
 TEST(DeskTableRules, CustomerSuggestionsMatchCodeOrNameLooselyAtMost200)

@@ -369,7 +369,7 @@ void DeskOrderView::refresh()
 
 void DeskOrderView::recomputeLines()
 {
-    PaneLinesBasis basis = paneLinesBasis(m_order->rows, m_state.notItems());
+    PaneLinesBasis basis = paneLinesBasis(m_order->read.lines, m_order->rows, m_state.notItems());
     if (basis != m_linesBasis) {
         m_lines = paneLines(m_order->read.lines, m_order->rows,
                             [this](const QString &line) { return m_state.looksMissing(line); });

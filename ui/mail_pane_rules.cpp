@@ -33,9 +33,9 @@ QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &ro
     return shown;
 }
 
-PaneLinesBasis paneLinesBasis(const QList<engine::Row> &rows, QStringList notItems)
+PaneLinesBasis paneLinesBasis(const QStringList &lines, const QList<engine::Row> &rows, QStringList notItems)
 {
-    PaneLinesBasis basis{{}, {}, {}, std::move(notItems)};
+    PaneLinesBasis basis{lines, {}, {}, {}, std::move(notItems)};
     for (const engine::Row &row : rows) {
         basis.ids << row.id;
         basis.scores << row.score;

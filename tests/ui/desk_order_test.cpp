@@ -265,7 +265,8 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     auto *dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("missDialog"));
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton *>(QStringLiteral("missNotItem"))->click();
-    QTest::qWait(50);
+    for (int i = 0; i < 300 && ui::shownSnack(page.get()).isEmpty(); ++i)
+        QTest::qWait(10);
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::none));
     EXPECT_EQ(ui::shownSnack(page.get()), QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη."));
 
@@ -278,10 +279,28 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     }
     ASSERT_NE(undo, nullptr);
     undo->click();
-    QTest::qWait(50);
+    // The mark is stored before the line is shown again.
+    for (int i = 0; i < 300 && lineStatus(*page, line) != int(ui::LineStatus::miss); ++i)
+        QTest::qWait(10);
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
     QTest::qWait(700);
     EXPECT_TRUE(ui::shownSnack(page.get()).isEmpty());
+}
+
+TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    const int line = int(page->order()->read.lines.indexOf(QStringLiteral("2 πασιον")));
+    const auto made = std::find_if(page->order()->rows.begin(), page->order()->rows.end(),
+                                   [](const engine::Row &row) { return row.src.contains(QStringLiteral("πασιον")); });
+    ASSERT_NE(made, page->order()->rows.end());
+    ASSERT_LT(made->score, engine::sureScore);
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::check));
+    select(*desk, int(made - page->order()->rows.begin()));
+    desk->confirm();
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::ok));
 }
 
 TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)

@@ -301,6 +301,8 @@ TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
     select(*desk, int(made - page->order()->rows.begin()));
     desk->confirm();
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::ok));
+    // The learning that the confirmation started is stored before the state goes.
+    QTest::qWait(100);
 }
 
 TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
@@ -332,6 +334,11 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     ASSERT_TRUE(page->order()->customer);
     EXPECT_EQ(page->order()->customer->name, first);
     EXPECT_EQ(field->text(), first);
+    // The re-analysis that the choice started ends before the state goes.
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    for (int i = 0; i < 500 && desk->reanalysing(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(desk->reanalysing());
 }
 
 TEST_F(DeskOrderTest, AnEditInA400RowOrderRedrawsOnlyItsRow)

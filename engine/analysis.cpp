@@ -241,17 +241,34 @@ QList<Row> analyze(const QStringList &lines, const std::optional<QString> &custo
 
 QList<Row> rowsOfLine(QStringView line, const QList<Row> &rows)
 {
+    QList<Row> result;
+    for (qsizetype at : rowPositionsOfLine(line, lineSources(rows)))
+        result.append(rows[at]);
+    return result;
+}
+
+QStringList lineSources(const QList<Row> &rows)
+{
+    QStringList sources;
+    sources.reserve(rows.size());
+    for (const Row &row : rows)
+        sources.append(trimmed(row.src));
+    return sources;
+}
+
+QList<qsizetype> rowPositionsOfLine(QStringView line, const QStringList &sources)
+{
     // The mail line prepared as analyze prepares it, leading marker included,
     // so that a row is found for its own line.
     const QStringList prepared = prepareLines({matchable(line.toString())});
-    QList<Row> result;
-    for (const Row &row : rows) {
-        const QString src = trimmed(row.src);
+    QList<qsizetype> result;
+    for (qsizetype at = 0; at < sources.size(); ++at) {
+        const QString &src = sources[at];
         if (src.isEmpty())
             continue;
         for (const QString &text : prepared) {
             if (src == text || (src.size() >= 3 && text.contains(src))) {
-                result.append(row);
+                result.append(at);
                 break;
             }
         }

@@ -20,5 +20,9 @@ QList<Row> analyze(const QStringList &lines, const std::optional<QString> &custo
 
 // The rows of an order that came from one mail line.
 QList<Row> rowsOfLine(QStringView line, const QList<Row> &rows);
+// The same for many lines over the same rows: the rows' sources as rowsOfLine
+// compares them, prepared once, and the positions of the line's rows among them.
+QStringList lineSources(const QList<Row> &rows);
+QList<qsizetype> rowPositionsOfLine(QStringView line, const QStringList &sources);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "ui/customer_field_p.h"
 
+#include "ui/painted_icon_p.h"
 #include "ui/theme_p.h"
 
 #include <QAbstractItemView>
@@ -7,7 +8,6 @@
 #include <QCompleter>
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -22,6 +22,7 @@ constexpr int codeRole = Qt::UserRole;
 constexpr int listWidthMost = 560;
 constexpr int listHeightMost = 320;
 constexpr int itemPadding = 6;
+constexpr int codePixels = 12;
 
 // The customer's name and, under it when there is one, the code in small dimmed letters.
 class SuggestionDelegate final : public QStyledItemDelegate {
@@ -31,7 +32,7 @@ public:
     static QFont codeFont(const QFont &font)
     {
         QFont small = font;
-        small.setPointSizeF(font.pointSizeF() * 0.85);
+        small.setPixelSize(codePixels);
         return small;
     }
 
@@ -48,8 +49,16 @@ public:
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
+        plain.state &= ~QStyle::State_Selected;
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
         const ColorScheme &scheme = colorScheme(brightnessOf(option.palette));
+        // The highlight is the one Enter takes, whether or not the arrows moved it.
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (view && view->currentIndex() == index) {
+            QColor tint = QColor::fromRgba(scheme.primary);
+            tint.setAlphaF(0.14f);
+            painter->fillRect(option.rect, tint);
+        }
         const QRect text = option.rect.adjusted(10, itemPadding, -10, -itemPadding);
         painter->save();
         painter->setPen(QColor::fromRgba(scheme.onSurface));
@@ -67,15 +76,10 @@ public:
 
 QIcon dropDownArrow(const QColor &color)
 {
-    QPixmap arrow(QSize(16, 16) * 2);
-    arrow.setDevicePixelRatio(2);
-    arrow.fill(Qt::transparent);
-    QPainter painter(&arrow);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF chevron[] = {{4.5, 6.5}, {8, 10}, {11.5, 6.5}};
-    painter.drawPolyline(chevron, 3);
-    return QIcon(arrow);
+    return paintedIcon(16, color, [](QPainter &painter) {
+        const QPointF chevron[] = {{4.5, 6.5}, {8, 10}, {11.5, 6.5}};
+        painter.drawPolyline(chevron, 3);
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/desk_row_commands.h"
 #include "ui/desk_rows_model_p.h"
 #include "ui/desk_table_delegate_p.h"
+#include "ui/flow_layout.h"
 #include "ui/mail_pane.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_page.h"
@@ -45,6 +46,7 @@ namespace {
 constexpr int labelWidth = 118;
 constexpr int orderNoWidth = 170;
 constexpr int askFieldWidth = 420;
+constexpr qsizetype measuredTextsKept = 20000;
 constexpr int missChoiceNotItem = 0;
 constexpr int missChoicePick = 1;
 
@@ -186,13 +188,10 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
         refresh();
     });
     m_orderLine = new QWidget(card);
-    auto *orderLine = new QHBoxLayout(m_orderLine);
-    orderLine->setContentsMargins(0, 0, 0, 0);
-    orderLine->setSpacing(8);
+    auto *orderLine = new FlowLayout(m_orderLine);
     orderLine->addWidget(m_orderNoLabel);
     orderLine->addWidget(m_orderNo);
     orderLine->addWidget(m_paneChip);
-    orderLine->addStretch(1);
 
     // Table.
     m_model = new DeskRowsModel(m_order, this);
@@ -209,28 +208,13 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 16);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setHorizontalHeader(new DeskHeader(m_table));
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->installEventFilter(this);
     setToolTipRest(m_table->viewport(), fullTextRest);
-    {
-        // Small bold letter-spaced titles over a rule, inside the cells' padding.
-        QFont titles = m_table->horizontalHeader()->font();
-        titles.setPointSizeF(titles.pointSizeF() * 0.8);
-        titles.setBold(true);
-        titles.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-        m_table->horizontalHeader()->setFont(titles);
-        // The cells draw the selection themselves: the row's own highlight stays clear.
-        const ColorScheme &scheme = colorScheme(brightnessOf(palette()));
-        m_table->setStyleSheet(QStringLiteral("QTableView { selection-background-color: transparent; }"
-                                              " QHeaderView::section { background: transparent; border: none;"
-                                              " border-bottom: 1px solid %1; padding: 6px %2px; color: %3; }")
-                                   .arg(QColor::fromRgba(scheme.outline).name())
-                                   .arg(cellPadding)
-                                   .arg(QColor::fromRgba(scheme.onSurfaceVariant).name()));
-    }
+    // The cells draw the selection themselves: the row's own highlight stays clear.
+    m_table->setStyleSheet(QStringLiteral("QTableView { selection-background-color: transparent; }"));
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.row() < m_order->rows.size())
             pick(m_order->rows[index.row()].id);
@@ -357,7 +341,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
 void DeskOrderView::adopt(QWidget *delivery, QWidget *history, QPushButton *pylon, QPushButton *exportButton,
                           QPushButton *deleteScan)
 {
-    auto *orderLine = static_cast<QHBoxLayout *>(m_orderLine->layout());
+    auto *orderLine = static_cast<FlowLayout *>(m_orderLine->layout());
     orderLine->insertWidget(2, delivery);
     orderLine->insertWidget(3, history);
     m_passOn->layout()->addWidget(pylon);
@@ -385,13 +369,17 @@ void DeskOrderView::refresh()
 
 void DeskOrderView::recomputeLines()
 {
-    m_lines = paneLines(m_order->read.lines, m_order->rows,
-                        [this](const QString &line) { return m_state.looksMissing(line); });
+    PaneLinesBasis basis = paneLinesBasis(m_order->read.lines, m_order->rows, m_state.notItems());
+    if (basis != m_linesBasis) {
+        m_lines = paneLines(m_order->read.lines, m_order->rows,
+                            [this](const QString &line) { return m_state.looksMissing(line); });
+        m_linesBasis = std::move(basis);
+    }
     const bool pane = m_state.settings().emailPane;
     m_pane->setVisible(pane);
     m_splitter->setVisible(pane);
     const QStringList missed = missedOf(m_lines);
-    m_banner->setText(missedBanner(missed));
+    m_banner->setText(QStringLiteral("⚠  ") + missedBanner(missed));
     m_banner->setVisible(!missed.isEmpty());
     m_table->setVisible(!m_order->rows.isEmpty());
     m_empty->setVisible(m_order->rows.isEmpty());
@@ -527,12 +515,17 @@ void DeskOrderView::fitColumns()
     QFont semiBold = m_table->font();
     semiBold.setWeight(QFont::DemiBold);
     const QFontMetrics titles(semiBold);
-    m_natural = naturalWidths(
-        columns, m_order->rows,
-        [&](const QString &text, bool bold) { return (bold ? titles : body).horizontalAdvance(text); },
-        [this](DeskColumnKind kind, const engine::Row &row) {
-            return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
-        });
+    // Texts measured once: an edit measures only what it changed.
+    const auto measure = [&](const QString &text, bool bold) {
+        QHash<QString, int> &known = bold ? m_titleWidths : m_textWidths;
+        if (known.size() > measuredTextsKept)
+            known.clear();
+        const auto found = known.constFind(text);
+        return found != known.constEnd() ? *found : *known.insert(text, (bold ? titles : body).horizontalAdvance(text));
+    };
+    m_natural = naturalWidths(columns, m_order->rows, measure, [this](DeskColumnKind kind, const engine::Row &row) {
+        return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
+    });
     const int available = m_table->viewport()->width();
     const TableLayout layout = tableLayout(columns, m_natural, available);
     m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -606,9 +599,7 @@ void DeskOrderView::pick(std::optional<quint64> id)
 
 void DeskOrderView::rowsEdited()
 {
-    m_model->follow();
-    recomputeLines();
-    retranslate();
+    // The page rebuilds this view with it.
     m_hooks.changed();
 }
 

@@ -37,7 +37,8 @@ class DeskOrderView final : public QWidget {
 public:
     struct Hooks {
         std::function<void(QString)> status;
-        // A change of the page's own: the page rebuilds and the window follows.
+        // A change of the page's own: the page rebuilds, this view with it,
+        // and the window follows.
         std::function<void()> changed;
     };
 
@@ -103,12 +104,15 @@ private:
     Hooks m_hooks;
     std::optional<quint64> m_selected;
     QList<PaneLine> m_lines;
+    std::optional<PaneLinesBasis> m_linesBasis;
     QString m_customerHint;
     int m_paneWidth = paneWidthFirst;
     bool m_reanalysing = false;
     bool m_orderNoTouched = false;
     QList<int> m_natural;
     QHash<quint64, int> m_badgeWidths;  // by row id: what the badge adds to the name's width
+    QHash<QString, int> m_textWidths;
+    QHash<QString, int> m_titleWidths;
 
     QScrollArea *m_scroll;
     QWidget *m_row;

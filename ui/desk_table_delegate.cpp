@@ -12,6 +12,14 @@ namespace {
 
 constexpr qreal selectedFrame = 1.5;
 constexpr float selectedTint = 0.16f;
+// A title keeps the cells' padding on its aligned side. A left-aligned one
+// stops short of its right edge; a right-aligned one may reach into the empty
+// padding of its neighbour, so that the short numeric columns hold their
+// titles whole.
+constexpr int titleSlack = 2;
+constexpr int titleReach = cellPadding - titleSlack;
+constexpr int titleHeightExtra = 14;
+constexpr int titlePixels = 11;
 
 }  // namespace
 
@@ -69,6 +77,40 @@ void DeskCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, content.width());
         painter->drawText(content, int(alignment | Qt::TextSingleLine), text);
     }
+    painter->restore();
+}
+
+DeskHeader::DeskHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    QFont titles = font();
+    titles.setPixelSize(titlePixels);
+    titles.setBold(true);
+    titles.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    setFont(titles);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setHighlightSections(false);
+}
+
+QSize DeskHeader::sizeHint() const
+{
+    return {QHeaderView::sizeHint().width(), fontMetrics().height() + titleHeightExtra};
+}
+
+void DeskHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    const ColorScheme &scheme = colorScheme(brightnessOf(palette()));
+    const auto alignment =
+        Qt::Alignment(model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).toInt());
+    const bool right = alignment & Qt::AlignRight;
+    const QRect text = rect.adjusted(right ? -titleReach : cellPadding, 0, right ? -cellPadding : -titleSlack, 0);
+    painter->save();
+    painter->setPen(QPen(QColor::fromRgba(scheme.outline), 1));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setFont(font());
+    painter->setPen(QColor::fromRgba(scheme.onSurfaceVariant));
+    const QString title = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    painter->drawText(text, int(alignment | Qt::TextSingleLine),
+                      fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
     painter->restore();
 }
 

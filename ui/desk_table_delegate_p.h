@@ -1,8 +1,10 @@
 #pragma once
 
-// How a cell of the desktop order table is drawn: one line cut with an
-// ellipsis inside its padding, the confidence dot, the to-check tint, the rule
-// under a row and the selected row's frame.
+// How the desktop order table is drawn. A cell: one line cut with an ellipsis
+// inside its padding, the confidence dot, the to-check tint, the rule under a
+// row and the selected row's frame. The header: small bold letter-spaced
+// titles over a rule.
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 
 class QTableView;
@@ -17,6 +19,16 @@ public:
 
 private:
     QTableView *m_view;
+};
+
+class DeskHeader final : public QHeaderView {
+public:
+    explicit DeskHeader(QWidget *parent);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 };
 
 }  // namespace ui

@@ -6,20 +6,26 @@
 
 namespace ui {
 
-FlowLayout::FlowLayout(int spacing, QWidget *parent) : QLayout(parent), m_spacing(spacing)
+FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
 FlowLayout::~FlowLayout()
 {
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
+    qDeleteAll(m_items);
 }
 
 void FlowLayout::addItem(QLayoutItem *item)
 {
-    m_items.append(item);
+    m_items << item;
+}
+
+void FlowLayout::insertWidget(int position, QWidget *widget)
+{
+    addChildWidget(widget);
+    m_items.insert(std::clamp<qsizetype>(position, 0, m_items.size()), new QWidgetItem(widget));
+    invalidate();
 }
 
 QLayoutItem *FlowLayout::takeAt(int index)
@@ -29,9 +35,12 @@ QLayoutItem *FlowLayout::takeAt(int index)
 
 QSize FlowLayout::minimumSize() const
 {
+    // As wide as the widest item, as high as a single line of them.
     QSize size;
-    for (const QLayoutItem *item : m_items)
-        size = size.expandedTo(item->minimumSize());
+    for (const QLayoutItem *item : m_items) {
+        if (!item->isEmpty())
+            size = size.expandedTo(item->sizeHint());
+    }
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
@@ -48,19 +57,37 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
+    QList<QLayoutItem *> line;
+    // Items of a line are centred on its height, as in a row of chips.
+    const auto finishLine = [&] {
+        if (place) {
+            for (QLayoutItem *item : line) {
+                const QRect at = item->geometry();
+                item->setGeometry(QRect(QPoint(at.x(), y + (lineHeight - at.height()) / 2), at.size()));
+            }
+        }
+        line.clear();
+    };
     for (QLayoutItem *item : m_items) {
-        const QSize hint = item->sizeHint().boundedTo(QSize(std::max(area.width(), 1), QWIDGETSIZE_MAX));
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
+        if (item->isEmpty())
+            continue;
+        const QSize size = item->sizeHint();
+        if (x > area.x() && x + size.width() > area.right() + 1) {
+            finishLine();
             x = area.x();
-            y += lineHeight + m_spacing;
+            y += lineHeight + m_gap;
             lineHeight = 0;
         }
-        if (place)
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + m_spacing;
-        lineHeight = std::max(lineHeight, hint.height());
+        if (place) {
+            item->setGeometry(QRect(QPoint(x, y), size));
+            line << item;
+        }
+        x += size.width() + m_gap;
+        lineHeight = std::max(lineHeight, size.height());
     }
-    return y + lineHeight - rect.y() + contentsMargins().bottom();
+    finishLine();
+    const QMargins margins = contentsMargins();
+    return y + lineHeight - rect.y() + margins.bottom();
 }
 
 }  // namespace ui

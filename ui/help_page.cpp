@@ -313,7 +313,7 @@ QWidget *HelpPage::chips(const HelpMessage &message, QWidget *parent)
     box->setObjectName(QStringLiteral("helpChips"));
     box->setMaximumWidth(bubbleWidth);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *flow = new FlowLayout(6, box);
+    auto *flow = new FlowLayout(box, 6);
     if (message.topic) {
         QLabel *label = plainLabel(box, QStringLiteral("helpRelatedLabel"));
         label->setProperty("tone", QStringLiteral("outline"));

@@ -1,6 +1,7 @@
 #include "ui/mail_pane.h"
 
 #include "app/translation.h"
+#include "ui/flow_layout.h"
 #include "ui/mail_badges.h"
 #include "ui/short_texts.h"
 #include "ui/theme_p.h"
@@ -136,7 +137,8 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
         attachments->setProperty("tone", QStringLiteral("outline"));
         layout->addWidget(attachments, 0, Qt::AlignLeft);
     }
-    auto *legends = new QHBoxLayout;
+    auto *legendStrip = new QWidget(this);
+    auto *legends = new FlowLayout(legendStrip, 12);
     const LineStatus shown[] = {LineStatus::ok, LineStatus::check, LineStatus::miss};
     const Brightness brightness = brightnessOf(palette());
     for (LineStatus status : shown) {
@@ -144,13 +146,12 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
         legends->addWidget(legend(statusColors(status, brightness)->bar, text, this));
         m_legend << text;
     }
-    legends->addStretch(1);
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     auto *ruleBelow = new QFrame(this);
     ruleBelow->setFrameShape(QFrame::HLine);
     layout->addWidget(rule);
-    layout->addLayout(legends);
+    layout->addWidget(legendStrip);
     layout->addWidget(ruleBelow);
 
     m_list->setObjectName(QStringLiteral("mailLines"));

@@ -15,14 +15,15 @@ QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &ro
 {
     QList<PaneLine> shown;
     shown.reserve(lines.size());
+    const QStringList sources = engine::lineSources(rows);
     for (const QString &line : lines) {
         PaneLine pane{line};
-        const QList<engine::Row> made = engine::rowsOfLine(line, rows);
-        for (const engine::Row &row : made)
-            pane.rowIds << row.id;
+        const QList<qsizetype> made = engine::rowPositionsOfLine(line, sources);
+        for (qsizetype at : made)
+            pane.rowIds << rows[at].id;
         if (!made.isEmpty()) {
             const bool sure = std::all_of(made.begin(), made.end(),
-                                          [](const engine::Row &row) { return row.score >= engine::sureScore; });
+                                          [&rows](qsizetype at) { return rows[at].score >= engine::sureScore; });
             pane.status = sure ? LineStatus::ok : LineStatus::check;
         } else if (!line.trimmed().isEmpty() && looksMissing(line)) {
             pane.status = LineStatus::miss;
@@ -30,6 +31,17 @@ QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &ro
         shown << pane;
     }
     return shown;
+}
+
+PaneLinesBasis paneLinesBasis(const QStringList &lines, const QList<engine::Row> &rows, QStringList notItems)
+{
+    PaneLinesBasis basis{lines, {}, {}, {}, std::move(notItems)};
+    for (const engine::Row &row : rows) {
+        basis.ids << row.id;
+        basis.scores << row.score;
+        basis.sources << row.src;
+    }
+    return basis;
 }
 
 QStringList missedOf(const QList<PaneLine> &lines)

@@ -34,6 +34,18 @@ struct PaneLine {
 QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &rows,
                           const std::function<bool(const QString &)> &looksMissing);
 
+// What the lines' statuses depend on: they need working out again only when
+// it changes.
+struct PaneLinesBasis {
+    QStringList lines;
+    QList<quint64> ids;
+    QList<int> scores;
+    QStringList sources;
+    QStringList notItems;
+    friend bool operator==(const PaneLinesBasis &, const PaneLinesBasis &) = default;
+};
+PaneLinesBasis paneLinesBasis(const QStringList &lines, const QList<engine::Row> &rows, QStringList notItems);
+
 // The missed lines of paneLines, trimmed, in order.
 QStringList missedOf(const QList<PaneLine> &lines);
 

@@ -8,6 +8,7 @@
 #include "ui/order_dialogs.h"
 #include "ui/order_hand_on_state_p.h"
 #include "ui/page_stack.h"
+#include "ui/painted_icon_p.h"
 #include "ui/pill.h"
 #include "ui/plain_label.h"
 #include "ui/screen_slots.h"
@@ -38,21 +39,11 @@ QPushButton *actionButton(QWidget *parent, const QString &objectName, bool fille
 }
 
 // The chips' icons, 18 across, drawn in the colour of the chip's text.
-QIcon paintedIcon(const QColor &color, const std::function<void(QPainter &)> &draw)
-{
-    QPixmap icon(QSize(18, 18) * 2);
-    icon.setDevicePixelRatio(2);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    draw(painter);
-    return QIcon(icon);
-}
+constexpr int chipIconSize = 18;
 
 QIcon truckIcon(const QColor &color)
 {
-    return paintedIcon(color, [&color](QPainter &painter) {
+    return paintedIcon(chipIconSize, color, [&color](QPainter &painter) {
         painter.drawRect(QRectF(1.5, 4, 9.5, 7.5));
         const QPointF cab[] = {{11, 6.5}, {14.5, 6.5}, {16.5, 9}, {16.5, 11.5}, {11, 11.5}};
         painter.drawPolyline(cab, 5);
@@ -64,7 +55,7 @@ QIcon truckIcon(const QColor &color)
 
 QIcon historyIcon(const QColor &color)
 {
-    return paintedIcon(color, [](QPainter &painter) {
+    return paintedIcon(chipIconSize, color, [](QPainter &painter) {
         painter.drawArc(QRectF(2, 2, 14, 14), 120 * 16, 300 * 16);
         painter.drawLine(QPointF(9, 5.5), QPointF(9, 9));
         painter.drawLine(QPointF(9, 9), QPointF(11.5, 10.5));

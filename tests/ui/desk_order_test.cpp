@@ -160,6 +160,7 @@ TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)
 
 TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternative)
 {
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
     const std::unique_ptr<ui::OrderPage> page = openPage();
     ASSERT_NE(page->order(), nullptr);
     auto *desk = page->findChild<ui::DeskOrderView *>();
@@ -183,6 +184,11 @@ TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternat
     EXPECT_EQ(desk->table()->indexWidget(desk->table()->model()->index(0, 1)), nullptr);
     // The name column is wide enough for the name and its badge.
     EXPECT_GE(desk->table()->columnWidth(1), cell->sizeHint().width());
+    EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_inactive"), {1180, 760}).isEmpty());
+
+    // A click on the badge's pill is the table's: it selects the row.
+    QTest::mouseClick(cell->findChild<ui::Pill *>(), Qt::LeftButton);
+    EXPECT_EQ(desk->selected(), page->order()->rows[1].id);
 
     const engine::Item *alternative = catalog->activeAlternative(inactive->code());
     cell->findChild<QPushButton *>(QStringLiteral("alternativeLink"))->click();
@@ -251,6 +257,7 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     desk->removeRow();
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("missedBanner"))->isVisibleTo(page.get()));
+    EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_missed"), orderPane).isEmpty());
 
     auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
@@ -258,7 +265,8 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     auto *dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("missDialog"));
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton *>(QStringLiteral("missNotItem"))->click();
-    QTest::qWait(50);
+    for (int i = 0; i < 300 && ui::shownSnack(page.get()).isEmpty(); ++i)
+        QTest::qWait(10);
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::none));
     EXPECT_EQ(ui::shownSnack(page.get()), QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη."));
 
@@ -271,14 +279,35 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     }
     ASSERT_NE(undo, nullptr);
     undo->click();
-    QTest::qWait(50);
+    // The mark is stored before the line is shown again.
+    for (int i = 0; i < 300 && lineStatus(*page, line) != int(ui::LineStatus::miss); ++i)
+        QTest::qWait(10);
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
     QTest::qWait(700);
     EXPECT_TRUE(ui::shownSnack(page.get()).isEmpty());
 }
 
+TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    const int line = int(page->order()->read.lines.indexOf(QStringLiteral("2 πασιον")));
+    const auto made = std::find_if(page->order()->rows.begin(), page->order()->rows.end(),
+                                   [](const engine::Row &row) { return row.src.contains(QStringLiteral("πασιον")); });
+    ASSERT_NE(made, page->order()->rows.end());
+    ASSERT_LT(made->score, engine::sureScore);
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::check));
+    select(*desk, int(made - page->order()->rows.begin()));
+    desk->confirm();
+    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::ok));
+    // The learning that the confirmation started is stored before the state goes.
+    QTest::qWait(100);
+}
+
 TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
 {
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
     const std::unique_ptr<ui::OrderPage> page = openPage();
     ASSERT_NE(page->order(), nullptr);
     page->resize(1400, 760);
@@ -296,6 +325,7 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     EXPECT_LE(list->height(), 320);
     ASSERT_GT(list->model()->rowCount(), 1);
     EXPECT_FALSE(list->model()->index(0, 0).data(Qt::UserRole).toString().isEmpty());
+    EXPECT_FALSE(testsupport::saveScreenshot(*list, QStringLiteral("desk_customer_suggestions")).isEmpty());
     // Enter takes the first suggestion; the text typed stays as it was meanwhile.
     EXPECT_EQ(field->text(), QStringLiteral("a"));
     const QString first = list->model()->index(0, 0).data().toString();
@@ -304,6 +334,11 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     ASSERT_TRUE(page->order()->customer);
     EXPECT_EQ(page->order()->customer->name, first);
     EXPECT_EQ(field->text(), first);
+    // The re-analysis that the choice started ends before the state goes.
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    for (int i = 0; i < 500 && desk->reanalysing(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(desk->reanalysing());
 }
 
 TEST_F(DeskOrderTest, AnEditInA400RowOrderRedrawsOnlyItsRow)

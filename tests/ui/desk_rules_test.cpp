@@ -299,6 +299,16 @@ TEST(DeskTableRules, FlexibleColumnsAreNaturalWithin98And1218)
     const auto measure = [](const QString &text, bool semiBold) { return int(text.size()) * (semiBold ? 20 : 10); };
     const QList<int> natural = ui::naturalWidths(columns, rows, measure);
     EXPECT_EQ(natural, (QList<int>{96, 258, 74, 74, 66, 218, 278}));
+
+    // The confidence dot and a badge beside a name count with their texts.
+    engine::Row sure = rowOf(2, QStringLiteral("x"));
+    sure.how = QStringLiteral("περιγραφήπεριγραφήπεριγραφή");  // 32 characters with "100% "
+    const auto badge = [](ui::DeskColumnKind kind, const engine::Row &row) {
+        return kind == ui::DeskColumnKind::name && row.id == 2 ? 300 : 0;
+    };
+    const QList<int> adorned = ui::naturalWidths(columns, {rows[0], sure}, measure, badge);
+    EXPECT_EQ(adorned[1], 70 + 300 + 18);
+    EXPECT_EQ(adorned[5], ui::confidenceDotSpace + 320 + 18);
 }
 
 TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheTableScrolls)
@@ -312,6 +322,11 @@ TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheTableScrolls)
     const ui::TableLayout tight = ui::tableLayout(shown, natural, 629);
     EXPECT_TRUE(tight.scrolls);
     EXPECT_EQ(tight.widths, natural);
+
+    // A share that would cut a column's texts gives way to its natural width.
+    const ui::TableLayout pinned = ui::tableLayout(shown, {96, 200, 74, 74, 66, 180}, 700);
+    EXPECT_FALSE(pinned.scrolls);
+    EXPECT_EQ(pinned.widths, (QList<int>{96, 210, 74, 74, 66, 180}));
 
     const QList<ui::DeskColumn> all = ui::deskColumns(false);
     const ui::TableLayout three = ui::tableLayout(all, {96, 100, 74, 74, 66, 100, 100}, 1310);
@@ -350,6 +365,11 @@ TEST_F(DeskRulesTest, HeaderTextsAndTheMissedBanner)
                     .contains(QStringLiteral("«α», «β», «γ». ")));
     EXPECT_TRUE(ui::missedBanner({QStringLiteral("α"), QStringLiteral("β"), QStringLiteral("γ"), QStringLiteral("δ")})
                     .contains(QStringLiteral("«α», «β», «γ» …. ")));
+
+    app::i18n::use(u"en");
+    EXPECT_EQ(ui::missedBanner({QStringLiteral("α"), QStringLiteral("β")}),
+              QStringLiteral("2 red lines of the email look like items but did not make it into the order: «α», «β». "
+                             "Click the red line in the email to choose an item."));
 }
 
 TEST(DeskTableRules, CustomerSuggestionsMatchCodeOrNameLooselyAtMost200)

@@ -175,16 +175,19 @@ PickingPage::PickingPage(app::AppState &state, app::HandOnServices services, QWi
     const TwoWaySwitch view = twoWaySwitch(m_controls, QStringLiteral("pickingView"));
     m_byProductChip = view.first;
     m_byCustomerChip = view.second;
+    // In one line on wide windows; on narrow ones the kind of day, the days and
+    // the view each on a line of their own.
     auto *days = new QHBoxLayout;
     days->setSpacing(8);
-    for (QWidget *widget : {dayKind.widget, static_cast<QWidget *>(m_today), static_cast<QWidget *>(m_otherDay),
-                            static_cast<QWidget *>(m_thirdDay)})
+    days->setAlignment(Qt::AlignLeft);
+    for (QWidget *widget : {m_today, m_otherDay, m_thirdDay})
         days->addWidget(widget);
-    days->addStretch(1);
     auto *controls = new QBoxLayout(QBoxLayout::LeftToRight, m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(8);
+    controls->addWidget(dayKind.widget, 0, Qt::AlignLeft);
     controls->addLayout(days);
+    controls->addStretch(1);
     controls->addWidget(view.widget, 0, Qt::AlignLeft);
     column->addWidget(m_controls);
 
@@ -316,8 +319,8 @@ void PickingPage::resizeEvent(QResizeEvent *event)
 void PickingPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_records)
-        fillLines();
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
 }
 
 void PickingPage::rebuild()

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         StateScreenTest::SetUp();
+        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
         start({});
         state.setClock(m_clock);
         ASSERT_TRUE(state.demoMode());
@@ -139,6 +140,15 @@ TEST_F(ReportPagesTest, StatisticsPeriodsRecomputeAndTheBarsOpenACustomersHistor
     top<ui::PickingPage>(*stack);
     EXPECT_EQ(stack->depth(), 3);
 
+    {
+        const std::unique_ptr<ui::PageStack> narrow = newStack();
+        ui::StatsPage::open(narrow->widget(0), state);
+        top<ui::StatsPage>(*narrow);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(*narrow, QStringLiteral("statistics_narrow_el_light"), {640, 900}).isEmpty());
+        EXPECT_FALSE(top<ui::StatsPage>(*narrow).wide());
+    }
+
     shootAll<ui::StatsPage>(QStringLiteral("statistics"),
                             [this](ui::PageStack &on) { ui::StatsPage::open(on.widget(0), state); });
 }
@@ -202,6 +212,16 @@ TEST_F(ReportPagesTest, PickingTicksStayPerViewAndDayAndTheWorkbookIsSaved)
     EXPECT_EQ(page.day(), m_clock.today().addDays(1));
     EXPECT_TRUE(button(page, QStringLiteral("pickingOtherDay"))->isChecked());
     EXPECT_EQ(button(page, QStringLiteral("pickingOtherDay"))->text(), QStringLiteral("Αύριο"));
+
+    // On a phone-sized window the code goes under the name and the controls wrap.
+    {
+        const std::unique_ptr<ui::PageStack> narrow = newStack();
+        ui::PickingPage::open(narrow->widget(0), state);
+        top<ui::PickingPage>(*narrow).setDay(day);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(*narrow, QStringLiteral("picking_narrow_el_light"), {420, 800}).isEmpty());
+        EXPECT_TRUE(top<ui::PickingPage>(*narrow).findChildren<QLabel *>(QStringLiteral("pickCode")).isEmpty());
+    }
 
     shootAll<ui::PickingPage>(
         QStringLiteral("picking"), [this](ui::PageStack &on) { ui::PickingPage::open(on.widget(0), state); },

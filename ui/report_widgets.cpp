@@ -86,6 +86,7 @@ QPushButton *choiceChip(QWidget *parent, const QString &objectName)
     auto *chip = new QPushButton(parent);
     chip->setObjectName(objectName);
     chip->setProperty("chip", true);
+    chip->setProperty("choice", true);
     chip->setCheckable(true);
     chip->setAutoExclusive(false);
     return chip;

@@ -4,6 +4,7 @@
 #include "ui/statistics_page.h"
 
 #include "app/stats_totals.h"
+#include "ui/order_dialogs.h"
 #include "ui/page_stack.h"
 #include "ui/screen_slots.h"
 #include "ui/snack_host.h"
@@ -16,6 +17,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -207,11 +209,37 @@ TEST_F(ReportPagesTest, PickingTicksStayPerViewAndDayAndTheWorkbookIsSaved)
     EXPECT_EQ(ui::shownSnack(&page), QStringLiteral("Αποθηκεύτηκε: ") + saved);
     EXPECT_EQ(programs.awaitRecordedArguments(QStringLiteral("xdg-open")), QStringList{saved});
 
-    // By delivery the day moves to tomorrow, whose list is empty: no actions.
+    // The date picker reaches back to 2024 and up to today; yesterday picked is the "Χθες" chip.
+    stack->setAttribute(Qt::WA_DontShowOnScreen);
+    stack->show();
+    button(page, QStringLiteral("pickingThirdDay"))->click();
+    auto *picker = stack->findChild<ui::WindowDialog *>(QStringLiteral("deliveryPicker"));
+    ASSERT_TRUE(picker);
+    auto *calendar = picker->findChild<QCalendarWidget *>();
+    EXPECT_EQ(calendar->minimumDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), m_clock.today());
+    EXPECT_EQ(calendar->selectedDate(), day);
+    calendar->setSelectedDate(m_clock.today().addDays(-1));
+    picker->answer(ui::dialogYes);
+    ASSERT_TRUE(QTest::qWaitFor([&page, this] { return page.day() == m_clock.today().addDays(-1); }, 5000));
+    EXPECT_TRUE(button(page, QStringLiteral("pickingOtherDay"))->isChecked());
+    EXPECT_FALSE(button(page, QStringLiteral("pickingThirdDay"))->isChecked());
+    EXPECT_EQ(button(page, QStringLiteral("pickingThirdDay"))->text(), QStringLiteral("Άλλη ημέρα…"));
+
+    // By delivery the day moves to tomorrow, and the picker reaches 90 days ahead.
     button(page, QStringLiteral("pickingDayKindSecond"))->click();
     EXPECT_EQ(page.day(), m_clock.today().addDays(1));
     EXPECT_TRUE(button(page, QStringLiteral("pickingOtherDay"))->isChecked());
     EXPECT_EQ(button(page, QStringLiteral("pickingOtherDay"))->text(), QStringLiteral("Αύριο"));
+    ASSERT_TRUE(QTest::qWaitFor([&stack] { return !stack->findChild<ui::WindowDialog *>(); }, 5000));
+    page.pickDay();
+    QTest::qWait(0);
+    picker = stack->findChild<ui::WindowDialog *>(QStringLiteral("deliveryPicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->findChild<QCalendarWidget *>()->maximumDate(), m_clock.today().addDays(90));
+    picker->answer(std::nullopt);
+    QTest::qWait(0);
+    EXPECT_EQ(page.day(), m_clock.today().addDays(1)) << "a dismissed picker changes nothing";
 
     // On a phone-sized window the code goes under the name and the controls wrap.
     {

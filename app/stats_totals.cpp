@@ -1,17 +1,9 @@
 #include "app/stats_totals.h"
 
+#include "app/report_numbers.h"
 #include "app/stats_rules_p.h"
 
 namespace app {
-
-namespace {
-
-double numberOf(const StatQuantity &quantity)
-{
-    return std::visit([](auto value) { return double(value); }, quantity);
-}
-
-}  // namespace
 
 Totals Totals::of(const QList<OrderStat> &records, const platform::Clock &clock)
 {
@@ -30,7 +22,7 @@ Totals Totals::of(const QList<OrderStat> &records, const platform::Clock &clock)
         for (const StatItem &item : record.items) {
             ItemCount &counted = totals.byItem[item.code];
             counted.name = item.name;
-            counted.qty += numberOf(item.qty);
+            counted.qty += quantityValue(item.qty);
             ++counted.count;
         }
         ++totals.byRep[record.rep.isEmpty() ? QStringLiteral("—") : record.rep];
@@ -38,6 +30,19 @@ Totals Totals::of(const QList<OrderStat> &records, const platform::Clock &clock)
         ++totals.byDay[days.of(record.time)];
     }
     return totals;
+}
+
+QList<OrderStat> recordsOfLastDays(const QList<OrderStat> &records, int days, const platform::Clock &clock)
+{
+    if (days == 0)
+        return records;
+    const QDate first = clock.today().addDays(1 - days);
+    const LocalDays localDays(clock);
+    QList<OrderStat> found;
+    for (const OrderStat &record : records)
+        if (localDays.of(record.time) >= first)
+            found.append(record);
+    return found;
 }
 
 }  // namespace app

@@ -55,4 +55,10 @@ struct Totals {
     }
 };
 
+// The records of the last `days` calendar days of the clock's time zone, today
+// included, in their given order: "7 days" is today and the six days before,
+// however long those days are. All records for 0 days.
+QList<OrderStat> recordsOfLastDays(const QList<OrderStat> &records, int days,
+                                   const platform::Clock &clock = platform::systemClock());
+
 }  // namespace app

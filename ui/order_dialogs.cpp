@@ -107,9 +107,14 @@ WindowDialog *productsDialog(QWidget *context, QString *text)
 
 WindowDialog *deliveryDialog(QWidget *context, const DeliveryPicker &setup, QDate *picked)
 {
+    return dateDialog(context, QStringLiteral("Ημερομηνία παράδοσης"), setup, picked);
+}
+
+WindowDialog *dateDialog(QWidget *context, const QString &greekTitle, const DeliveryPicker &setup, QDate *picked)
+{
     auto *dialog = new WindowDialog(context);
     dialog->setObjectName(QStringLiteral("deliveryPicker"));
-    dialog->setTitle(app::i18n::tr(QStringLiteral("Ημερομηνία παράδοσης")));
+    dialog->setTitle(app::i18n::tr(greekTitle));
     auto *calendar = new QCalendarWidget(dialog->card());
     calendar->setObjectName(QStringLiteral("deliveryCalendar"));
     calendar->setDateRange(setup.first, setup.last);

@@ -24,5 +24,7 @@ WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QSt
 WindowDialog *productsDialog(QWidget *context, QString *text);
 // The date shown when it is answered is kept in *picked.
 WindowDialog *deliveryDialog(QWidget *context, const DeliveryPicker &setup, QDate *picked);
+// The same under another title (translated here).
+WindowDialog *dateDialog(QWidget *context, const QString &greekTitle, const DeliveryPicker &setup, QDate *picked);
 
 }  // namespace ui

@@ -195,6 +195,8 @@ QString styleSheetOf(Brightness brightness, bool dense)
             .arg(cssColour(snackAction)),
         QStringLiteral("QPushButton[chip=\"true\"] { padding: 6px 12px; font-weight: 500; color: %1; }")
             .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QPushButton[choice=\"true\"]:checked { background-color: %1; border-color: %1; }")
+            .arg(cssColour(colors.secondaryContainer)),
         QStringLiteral("QPushButton[link=\"true\"] { border: none; background: transparent; padding: 0;"
                        " font-size: 9.4pt; color: %1; }")
             .arg(primary),

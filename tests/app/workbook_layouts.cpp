@@ -2,6 +2,7 @@
 
 #include "app/erp_columns.h"
 #include "app/order_workbook.h"
+#include "app/pick_list.h"
 #include "app/workbook.h"
 
 #include <QRegularExpression>
@@ -236,6 +237,40 @@ WorkbookLayout wideTable()
     return layout;
 }
 
+// The picking list: boxes where the pieces per box are known, fractional totals.
+WorkbookLayout pickingList()
+{
+    app::PickLine ouzo{QStringLiteral("1001"), QStringLiteral("Ούζο & <Τσίπουρο>"), 36, {}};
+    ouzo.perCustomer.insert(QStringLiteral("Κάβα Β"), 12);
+    ouzo.perCustomer.insert(QStringLiteral("Κάβα Α"), 24);
+    app::PickLine syrup{QStringLiteral("2002"), QStringLiteral("Σιρόπι"), 2.5, {}};
+    syrup.perCustomer.insert(QStringLiteral("Άγνωστος πελάτης"), 2.5);
+    const app::PerBoxOf perBox = [](const QString &code) {
+        return code == u"1001" ? std::optional<double>(12) : std::nullopt;
+    };
+    WorkbookLayout layout{QStringLiteral("picking list"), app::pickXlsx({ouzo, syrup}, perBox),
+                          QStringLiteral("Λίστα συλλογής")};
+    layout.cells = headerCells({QStringLiteral("Κωδικός"), QStringLiteral("Είδος"), QStringLiteral("Κιβώτια"),
+                                QStringLiteral("Τεμάχια"), QStringLiteral("Πελάτες")});
+    layout.cells += {
+        {QStringLiteral("A2"), text(QStringLiteral("1001"))},
+        {QStringLiteral("B2"), text(QStringLiteral("Ούζο & <Τσίπουρο>"))},
+        {QStringLiteral("C2"), 3},
+        {QStringLiteral("D2"), 36},
+        {QStringLiteral("E2"), text(QStringLiteral("Κάβα Α (2), Κάβα Β (1)"))},
+        {QStringLiteral("A3"), text(QStringLiteral("2002"))},
+        {QStringLiteral("D3"), 2.5},
+        {QStringLiteral("E3"), text(QStringLiteral("Άγνωστος πελάτης (2,5)"))},
+    };
+    layout.absent = {QStringLiteral("C3"), QStringLiteral("A4"), QStringLiteral("F1")};
+    layout.widths = {{QStringLiteral("A"), 16},
+                     {QStringLiteral("B"), 46},
+                     {QStringLiteral("C"), 10},
+                     {QStringLiteral("D"), 10},
+                     {QStringLiteral("E"), 70}};
+    return layout;
+}
+
 }  // namespace
 
 std::pair<int, int> cellPosition(const QString &ref)
@@ -250,7 +285,7 @@ std::pair<int, int> cellPosition(const QString &ref)
 
 QList<WorkbookLayout> workbookLayouts()
 {
-    return {generalWithDelivery(), generalWithoutDelivery(), softOne(), allCustomColumns(), wideTable()};
+    return {generalWithDelivery(), generalWithoutDelivery(), softOne(), allCustomColumns(), wideTable(), pickingList()};
 }
 
 }  // namespace testsupport

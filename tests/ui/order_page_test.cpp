@@ -53,9 +53,9 @@ TEST_F(OrderPageTest, AReadyOrderShowsAtOnceAndGoesWithThePage)
         const auto *title = page.findChild<QLabel *>(QStringLiteral("orderTitle"));
         EXPECT_EQ(title->textFormat(), Qt::PlainText);
         EXPECT_EQ(title->text(), QStringLiteral("<b>x</b>"));
-        // Later screens are not offered yet; a mail is no scan.
+        // Pylon is not offered without its settings; the customer's history is; a mail is no scan.
         EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("pylonButton"))->isVisibleTo(&page));
-        EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("historyChip"))->isVisibleTo(&page));
+        EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("historyChip"))->isVisibleTo(&page));
         EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("deleteScanButton"))->isVisibleTo(&page));
     }
     EXPECT_EQ(state.currentOrder(), nullptr);

@@ -1,0 +1,159 @@
+// The report pages over the statistics file at its cap of 20,000 records: from
+// opening the page (which reads the file through the state) to its first frame
+// painted with the figures, as a clerk waits for it; and the picking list's
+// files when all 20,000 records fall on the one day.
+#include "app/app_state.h"
+#include "app/pick_list.h"
+#include "app/stats_file.h"
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
+#include "tests/support/coro.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/order_generator.h"
+#include "tests/support/secret_stores.h"
+#include "ui/page_stack.h"
+#include "ui/picking_page.h"
+#include "ui/statistics_page.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int recordCount = app::StatsFile::maxRecords;
+const QDate today(2026, 3, 30);
+
+// A year of orders of 300 customers, 1 to 12 items each from 2,000 products,
+// the newest today; or all of them today.
+QList<app::OrderStat> generateRecords(bool oneDay)
+{
+    const QList<testsupport::GeneratedItem> catalog = testsupport::generateCatalog(2000);
+    QRandomGenerator random(7);
+    QList<app::OrderStat> records;
+    const QDateTime newest(today, QTime(18, 0));
+    for (int k = 0; k < recordCount; ++k) {
+        app::OrderStat record;
+        record.id = QString::number(100000 + k);
+        record.time =
+            oneDay ? QDateTime(today, QTime(8, 0)).addSecs(k) : newest.addSecs(-qint64(recordCount - 1 - k) * 1500);
+        const int customer = random.bounded(300);
+        record.customer = QStringLiteral("Κάβα Πελάτης %1 Ο.Ε.").arg(customer);
+        record.customerCode = QStringLiteral("30.%1").arg(customer, 4, 10, QLatin1Char('0'));
+        record.rep = QStringLiteral("Μαρία");
+        record.source = QStringLiteral("Email");
+        record.via = QStringLiteral("sent");
+        const int lines = 1 + random.bounded(12);
+        for (int l = 0; l < lines; ++l) {
+            const testsupport::GeneratedItem &item = catalog[random.bounded(catalog.size())];
+            record.items.append({item.code, item.name, QString::number(1 + random.bounded(24)), QStringLiteral("ΤΕΜ"),
+                                 qint64(1 + random.bounded(24))});
+        }
+        record.lines = lines;
+        record.autoLines = lines - random.bounded(2);
+        record.fixed = lines - record.autoLines;
+        records.append(std::move(record));
+    }
+    return records;
+}
+
+struct Fixture {
+    Fixture()
+    {
+        platform::overrideFolders(platform::Folders{folder.path(), folder.path(), folder.path()});
+        {
+            app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
+            testsupport::runTask(storage.init());
+            testsupport::runTask(storage.writeJson(QStringLiteral("settings"), platform::Json{{"demo", false}}));
+        }
+        state = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+        testsupport::runTask(state->init());
+        state->setClock(clock);
+        platform::Json file = platform::Json::array();
+        for (const app::OrderStat &record : generateRecords(false))
+            file.push_back(record.toJson());
+        platform::writeFileAtomically(app::StatsFile::path(folder.path()), platform::encodeJson(file));
+        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+    }
+
+    QTemporaryDir folder;
+    testsupport::FixedClock clock{QDateTime(today, QTime(19, 0)), QTimeZone::systemTimeZone()};
+    std::unique_ptr<app::AppState> state;
+};
+
+Fixture &fixture()
+{
+    static Fixture built;
+    return built;
+}
+
+// Opens the page on a window of the default size and waits for its first frame with content.
+template <typename Page>
+void firstPaint(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        ui::PageStack stack(new QWidget);
+        stack.resize(1440, 900);
+        stack.setAttribute(Qt::WA_DontShowOnScreen);
+        stack.show();
+        Page::open(stack.widget(0), *f.state);
+        auto *page = qobject_cast<Page *>(stack.currentWidget());
+        if (!QTest::qWaitFor([page] { return page->loaded(); }, 60000))
+            state.SkipWithError("the records did not arrive");
+        QApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(stack.grab());
+        state.PauseTiming();
+        stack.pop(page);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["records"] = recordCount;
+}
+
+void StatsPageFirstPaint(benchmark::State &state)
+{
+    firstPaint<ui::StatsPage>(state);
+}
+BENCHMARK(StatsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void PickingPageFirstPaint(benchmark::State &state)
+{
+    firstPaint<ui::PickingPage>(state);
+}
+BENCHMARK(PickingPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// All 20,000 records on one day: the lines, the printable page and the workbook.
+void PickFilesOfOneFullDay(benchmark::State &state)
+{
+    const QList<app::OrderStat> records = generateRecords(true);
+    const testsupport::FixedClock clock(QDateTime(today, QTime(19, 0)), QTimeZone::systemTimeZone());
+    const app::PerBoxOf perBox = [](const QString &code) { return std::optional<double>(6 + code.size() % 7); };
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        const app::PickDay pick = app::PickDay::of(records, today, false, clock);
+        benchmark::DoNotOptimize(app::pickHtml(pick, perBox, QStringLiteral("Ποτά")));
+        benchmark::DoNotOptimize(app::pickXlsx(pick.lines, perBox));
+        lines = pick.lines.size();
+    }
+    state.counters["records"] = recordCount;
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(PickFilesOfOneFullDay)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

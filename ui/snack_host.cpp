@@ -18,7 +18,8 @@ constexpr int snackMaxWidth = 560;
 
 class Snack final : public QFrame {
 public:
-    Snack(QWidget *window, const QString &text, std::optional<SnackAction> action) : QFrame(window)
+    Snack(QWidget *window, const QString &text, std::optional<SnackAction> action, std::chrono::milliseconds shown)
+        : QFrame(window)
     {
         setObjectName(QLatin1String(snackName));
         setProperty("snack", true);
@@ -40,7 +41,7 @@ public:
             layout->addWidget(button);
         }
         window->installEventFilter(this);
-        QTimer::singleShot(snackShown, this, &QObject::deleteLater);
+        QTimer::singleShot(shown, this, &QObject::deleteLater);
         place();
         show();
         raise();
@@ -65,11 +66,12 @@ private:
 
 }  // namespace
 
-void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action)
+void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action,
+               std::chrono::milliseconds shown)
 {
     QWidget *window = context->window();
     delete window->findChild<Snack *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly);
-    new Snack(window, text, std::move(action));
+    new Snack(window, text, std::move(action), shown);
 }
 
 QString shownSnack(const QWidget *context)

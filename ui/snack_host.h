@@ -21,7 +21,8 @@ struct SnackAction {
 };
 
 // Replaces the window's snack message, if any.
-void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action = std::nullopt);
+void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action = std::nullopt,
+               std::chrono::milliseconds shown = snackShown);
 
 // The message the window shows now; empty when none.
 QString shownSnack(const QWidget *context);

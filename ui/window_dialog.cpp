@@ -182,6 +182,18 @@ void WindowDialog::coverWindow()
     m_card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
+WindowDialog *questionDialog(QWidget *context, const QString &objectName, const QString &title, const QString &text,
+                             const QString &noLabel, const QString &yesLabel)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(objectName);
+    dialog->setTitle(title);
+    dialog->setText(text);
+    dialog->addButton(noLabel, dialogNo);
+    dialog->addButton(yesLabel, dialogYes, true);
+    return dialog;
+}
+
 QCoro::Task<> showInfo(QWidget *context, QString title, QString text)
 {
     auto *dialog = new WindowDialog(context);

@@ -1,5 +1,6 @@
 #include "ui/account_page.h"
 #include "ui/backup_buttons.h"
+#include "ui/customer_config_file.h"
 #include "ui/excel_format_picker.h"
 #include "ui/language_picker.h"
 #include "ui/relay_card.h"
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +210,24 @@ TEST_F(SettingsPiecesTest, BackupIsMadeWithACheckedPasswordAndRestoredWithItsDat
               QStringLiteral("Έγινε επαναφορά του αντιγράφου της %1.")
                   .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     EXPECT_EQ(state.settings().companyName, QStringLiteral("Ποτά Άλφα"));
+}
+
+TEST_F(SettingsPiecesTest, CustomerConfigurationIsWrittenWholeUnderASafeName)
+{
+    start({{"companyName", "Ποτά Άλφα"}, {"relayUrl", "https://relay.example.gr"}});
+    runTask(state.setRelayKey(QStringLiteral("relay-secret")));
+    QTemporaryDir folder;
+    const QString path =
+        runTask(ui::writeCustomerConfig(state, folder.path(), QStringLiteral("  Ταβέρνα: Ο Μύλος/Κέντρο ")));
+    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Ταβέρνα_ Ο Μύλος_Κέντρο-ρυθμίσεις.json")));
+    runTask(ui::writeCustomerConfig(state, folder.path(), QStringLiteral("Ταβέρνα: Ο Μύλος/Κέντρο")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(nlohmann::ordered_json::accept(text.toStdString()));
+    EXPECT_FALSE(text.contains("relay-secret"));
+    EXPECT_EQ(ui::customerConfigFileName(QStringLiteral("con")), QStringLiteral("_con-ρυθμίσεις.json"));
 }
 
 TEST_F(SettingsPiecesTest, UpdateCheckOffThisSystemSaysSoInASnack)

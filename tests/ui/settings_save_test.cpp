@@ -46,6 +46,8 @@ struct SaveCase {
     Json expected;  // the keys of the saved settings that must hold these values
     QStringList secretCalls;
     bool reconnect;
+
+    friend void PrintTo(const SaveCase &saveCase, std::ostream *out) { *out << saveCase.name; }
 };
 
 class SettingsSaveTest : public testing::TestWithParam<SaveCase> {

@@ -28,7 +28,8 @@ namespace ui {
 
 namespace {
 
-constexpr int recoveryWidth = 380;
+// Wider than 380, so that the three buttons of the code stage fit in both languages.
+constexpr int recoveryWidth = 560;
 constexpr int cardWidth = 620;
 constexpr int newCodeLength = 6;
 

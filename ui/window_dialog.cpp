@@ -62,6 +62,9 @@ WindowDialog::WindowDialog(QWidget *context)
     m_buttons->setSpacing(8);
     layout->addLayout(m_buttons);
     parentWidget()->installEventFilter(this);
+    // Content that grows or shrinks while the dialog is open (a second stage, an
+    // error line) places the card again.
+    m_card->installEventFilter(this);
     // A dialog of a screen that goes goes with it, unanswered.
     if (context != parentWidget())
         connect(context, &QObject::destroyed, this, [this] { answer(std::nullopt); });
@@ -145,7 +148,8 @@ void WindowDialog::answer(std::optional<int> value)
 
 bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize)
+        || (watched == m_card && event->type() == QEvent::LayoutRequest && isVisible()))
         coverWindow();
     return QWidget::eventFilter(watched, event);
 }

@@ -18,33 +18,21 @@ constexpr QRgb duplicateIconColor = 0xFFEF6C00;
 constexpr int productsFieldWidth = 560;
 constexpr int cardMargins = 48;
 
-WindowDialog *question(QWidget *context, const QString &objectName, const QString &title, const QString &text,
-                       const QString &noLabel, const QString &yesLabel)
-{
-    auto *dialog = new WindowDialog(context);
-    dialog->setObjectName(objectName);
-    dialog->setTitle(title);
-    dialog->setText(text);
-    dialog->addButton(noLabel, dialogNo);
-    dialog->addButton(yesLabel, dialogYes, true);
-    return dialog;
-}
-
 }  // namespace
 
 WindowDialog *checkDialog(QWidget *context, const QString &title, const QString &text)
 {
-    WindowDialog *dialog = question(context, QStringLiteral("checkDialog"), title, text, QStringLiteral("Έλεγχος"),
-                                    QStringLiteral("Συνέχεια"));
+    WindowDialog *dialog = questionDialog(context, QStringLiteral("checkDialog"), title, text,
+                                          QStringLiteral("Έλεγχος"), QStringLiteral("Συνέχεια"));
     dialog->setCardWidth(checkDialogWidth);
     return dialog;
 }
 
 WindowDialog *duplicateDialog(QWidget *context, const QString &text)
 {
-    WindowDialog *dialog = question(context, QStringLiteral("duplicateDialog"),
-                                    app::i18n::tr(QStringLiteral("Μοιάζει με παραγγελία που έχει σταλεί")), text,
-                                    QStringLiteral("Άκυρο"), QStringLiteral("Αποστολή κι έτσι"));
+    WindowDialog *dialog = questionDialog(context, QStringLiteral("duplicateDialog"),
+                                          app::i18n::tr(QStringLiteral("Μοιάζει με παραγγελία που έχει σταλεί")), text,
+                                          QStringLiteral("Άκυρο"), QStringLiteral("Αποστολή κι έτσι"));
     dialog->setTitleIcon(duplicateIconColor);
     dialog->setCardWidth(checkDialogWidth);
     return dialog;
@@ -52,17 +40,17 @@ WindowDialog *duplicateDialog(QWidget *context, const QString &text)
 
 WindowDialog *deleteScanDialog(QWidget *context)
 {
-    return question(context, QStringLiteral("deleteScanDialog"), app::i18n::tr(QStringLiteral("Διαγραφή")),
-                    app::i18n::tr(QStringLiteral("Να σβηστεί αυτή η φωτογραφία/μήνυμα από την εφαρμογή;\n\nΟι "
-                                                 "διορθώσεις που έχει μάθει η εφαρμογή δεν χάνονται.")),
-                    QStringLiteral("Άκυρο"), QStringLiteral("Διαγραφή"));
+    return questionDialog(context, QStringLiteral("deleteScanDialog"), app::i18n::tr(QStringLiteral("Διαγραφή")),
+                          app::i18n::tr(QStringLiteral("Να σβηστεί αυτή η φωτογραφία/μήνυμα από την εφαρμογή;\n\nΟι "
+                                                       "διορθώσεις που έχει μάθει η εφαρμογή δεν χάνονται.")),
+                          QStringLiteral("Άκυρο"), QStringLiteral("Διαγραφή"));
 }
 
 WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QString *text)
 {
     WindowDialog *dialog =
-        question(context, QStringLiteral("taxNumberDialog"), app::i18n::tr(QStringLiteral("ΑΦΜ πελάτη")), QString(),
-                 QStringLiteral("Άκυρο"), QStringLiteral("OK"));
+        questionDialog(context, QStringLiteral("taxNumberDialog"), app::i18n::tr(QStringLiteral("ΑΦΜ πελάτη")),
+                       QString(), QStringLiteral("Άκυρο"), QStringLiteral("OK"));
     auto *content = new QWidget(dialog->card());
     auto *label = new QLabel(app::i18n::tr(QStringLiteral("ΑΦΜ")), content);
     auto *field = new QLineEdit(content);
@@ -89,8 +77,8 @@ WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QSt
 WindowDialog *productsDialog(QWidget *context, QString *text)
 {
     WindowDialog *dialog =
-        question(context, QStringLiteral("productsDialog"), app::i18n::tr(QStringLiteral("Γράψε τα προϊόντα")),
-                 QString(), QStringLiteral("Ακύρωση"), QStringLiteral("Αντιστοίχιση με κατάλογο"));
+        questionDialog(context, QStringLiteral("productsDialog"), app::i18n::tr(QStringLiteral("Γράψε τα προϊόντα")),
+                       QString(), QStringLiteral("Ακύρωση"), QStringLiteral("Αντιστοίχιση με κατάλογο"));
     auto *field = new QPlainTextEdit(dialog->card());
     field->setObjectName(QStringLiteral("productsField"));
     field->setPlaceholderText(

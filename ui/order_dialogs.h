@@ -12,9 +12,6 @@ namespace ui {
 
 struct DeliveryPicker;
 
-inline constexpr int dialogNo = 0;
-inline constexpr int dialogYes = 1;
-
 WindowDialog *checkDialog(QWidget *context, const QString &title, const QString &text);
 WindowDialog *duplicateDialog(QWidget *context, const QString &text);
 WindowDialog *deleteScanDialog(QWidget *context);

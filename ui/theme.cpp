@@ -129,7 +129,7 @@ QColor highlightOf(QRgb primary)
 
 // Shapes and spacing that a palette cannot carry. Screens opt into the roles
 // with dynamic properties: card="true", filled="true" (a filled button),
-// background="surface", tone="outline" or tone="error" (a label in that colour).
+// background="surface", tone="outline", tone="muted" or tone="error" (a label in that colour).
 QString styleSheetOf(Brightness brightness, bool dense)
 {
     const ColorScheme &colors = colorScheme(brightness);
@@ -183,6 +183,7 @@ QString styleSheetOf(Brightness brightness, bool dense)
         QStringLiteral("*[background=\"surface\"] { background-color: %1; }").arg(cssColour(colors.surface)),
         QStringLiteral("QLabel[tone=\"outline\"] { color: %1; }").arg(cssColour(colors.outline)),
         QStringLiteral("QLabel[tone=\"error\"] { color: %1; font-weight: 600; }").arg(cssColour(colors.error)),
+        QStringLiteral("QLabel[tone=\"muted\"] { color: %1; }").arg(cssColour(colors.onSurfaceVariant)),
         QStringLiteral("QLabel[role=\"title\"] { color: %1; font-size: 18px; font-weight: 700; }")
             .arg(cssColour(colors.onSurface)),
         QStringLiteral("QFrame[dialog=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 20px; }")
@@ -215,6 +216,13 @@ QString styleSheetOf(Brightness brightness, bool dense)
             .arg(line),
         QStringLiteral("QLabel[role=\"columnTitle\"] { font-weight: 600; color: %1; }")
             .arg(cssColour(colors.onSurface)),
+        QStringLiteral(
+            "QTableView[sample=\"true\"] { border: 1px solid %1; gridline-color: %1; background-color: %2; }")
+            .arg(cssColour(colors.outlineVariant), card),
+        QStringLiteral(
+            "QTableView[sample=\"true\"] QHeaderView::section { font-weight: 700; padding: 4px 8px;"
+            " border: none; border-right: 1px solid %1; border-bottom: 1px solid %1; background-color: %2; }")
+            .arg(cssColour(colors.outlineVariant), cssColour(highlightOf(colors.primary))),
         QStringLiteral("QScrollArea[plain=\"true\"], QScrollArea[plain=\"true\"] > QWidget > QWidget"
                        " { background: transparent; }"),
         QStringLiteral("QLineEdit[frameless=\"true\"], QLineEdit[frameless=\"true\"]:focus { border: none;"
@@ -233,6 +241,8 @@ public:
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return tooltipDelayMs;
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'•';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

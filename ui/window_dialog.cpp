@@ -62,6 +62,9 @@ WindowDialog::WindowDialog(QWidget *context)
     m_buttons->setSpacing(8);
     layout->addLayout(m_buttons);
     parentWidget()->installEventFilter(this);
+    // Content that grows or shrinks while the dialog is open (a second stage, an
+    // error line) places the card again.
+    m_card->installEventFilter(this);
     // A dialog of a screen that goes goes with it, unanswered.
     if (context != parentWidget())
         connect(context, &QObject::destroyed, this, [this] { answer(std::nullopt); });
@@ -152,7 +155,8 @@ void WindowDialog::answer(std::optional<int> value)
 
 bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize)
+        || (watched == m_card && event->type() == QEvent::LayoutRequest && isVisible()))
         coverWindow();
     return QWidget::eventFilter(watched, event);
 }
@@ -206,6 +210,18 @@ void WindowDialog::coverWindow()
         m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
     const QSize size = QSize(cardWidth, cardHeight).boundedTo(this->size() - QSize(32, 32));
     m_card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+WindowDialog *questionDialog(QWidget *context, const QString &objectName, const QString &title, const QString &text,
+                             const QString &noLabel, const QString &yesLabel)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(objectName);
+    dialog->setTitle(title);
+    dialog->setText(text);
+    dialog->addButton(noLabel, dialogNo);
+    dialog->addButton(yesLabel, dialogYes, true);
+    return dialog;
 }
 
 QCoro::Task<> showInfo(QWidget *context, QString title, QString text)

@@ -72,6 +72,14 @@ private:
     Reply<int> m_reply;
 };
 
+// The answers of a question's two buttons.
+inline constexpr int dialogNo = 0;
+inline constexpr int dialogYes = 1;
+
+// A question with a left button and a filled one (Greek labels); texts are shown as written.
+WindowDialog *questionDialog(QWidget *context, const QString &objectName, const QString &title, const QString &text,
+                             const QString &noLabel, const QString &yesLabel);
+
 // A message with one button "OK"; completes when it is closed.
 QCoro::Task<> showInfo(QWidget *context, QString title, QString text);
 

@@ -1,0 +1,500 @@
+#include "ui/account_page.h"
+#include "ui/backup_buttons.h"
+#include "ui/customer_config_file.h"
+#include "ui/excel_format_picker.h"
+#include "ui/language_picker.h"
+#include "ui/relay_card.h"
+#include "ui/snack_host.h"
+#include "ui/update_dialog.h"
+#include "ui/window_dialog.h"
+
+#include "app/translation.h"
+#include "host_api/services/file_dialogs.h"
+#include "platform/system_kind.h"
+#include "tests/app/account_state_fixture.h"
+#include "tests/support/screenshot.h"
+#include "tests/ui/screen_fixture.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using testsupport::PeerAnswer;
+using testsupport::runTask;
+
+// Answers the choosers as the test says and counts what was asked.
+class ScriptedFileDialogs final : public services::FileDialogs {
+public:
+    QCoro::Task<QStringList> openFiles(QWidget *, QString, QStringList, bool) override
+    {
+        ++opened;
+        co_return file.isEmpty() ? QStringList() : QStringList{file};
+    }
+    QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
+    QCoro::Task<QString> chooseFolder(QWidget *, QString) override
+    {
+        ++folders;
+        co_return folder;
+    }
+
+    QString folder;
+    QString file;
+    int opened = 0;
+    int folders = 0;
+};
+
+// The window a piece is shown in, with room for its dialogs and snack messages.
+struct Host {
+    explicit Host(QSize size = {900, 640})
+    {
+        window.resize(size);
+        layout->setContentsMargins(24, 24, 24, 24);
+        window.show();
+    }
+    template <typename T>
+    T *add(T *widget)
+    {
+        layout->addWidget(widget, 0, Qt::AlignTop);
+        return widget;
+    }
+    ui::WindowDialog *dialog(const QString &name) const
+    {
+        return window.findChild<ui::WindowDialog *>(name, Qt::FindDirectChildrenOnly);
+    }
+    QWidget window;
+    QVBoxLayout *layout = new QVBoxLayout(&window);
+};
+
+template <typename T>
+T *child(const QWidget *parent, const QString &name)
+{
+    T *found = parent->findChild<T *>(name);
+    EXPECT_TRUE(found) << name.toStdString();
+    return found;
+}
+
+QPushButton *buttonLabelled(const QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisibleTo(parent))
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+template <typename Condition>
+bool settled(Condition condition)
+{
+    return QTest::qWaitFor([&] { return bool(condition()); }, 5000);
+}
+
+void clearSnack(const Host &host)
+{
+    delete host.window.findChild<QWidget *>(QStringLiteral("snackMessage"), Qt::FindDirectChildrenOnly);
+}
+
+class SettingsPiecesTest : public testsupport::StateScreenTest {};
+
+TEST_F(SettingsPiecesTest, LanguagePickerShowsGreekForAnyOtherValueAndSwitchesAtOnce)
+{
+    start({{"language", "fr"}});
+    Host host({520, 120});
+    auto *picker = host.add(new ui::LanguagePicker(state));
+    auto *choice = child<QComboBox>(picker, QStringLiteral("languageChoice"));
+    EXPECT_EQ(choice->currentData().toString(), QStringLiteral("el"));
+    QTest::qWait(20);
+    QSignalSpy notices(&state, &app::AppState::changed);
+    choice->activated(0);
+    QTest::qWait(50);
+    EXPECT_EQ(notices.count(), 0);
+
+    choice->setCurrentIndex(1);
+    choice->activated(1);
+    ASSERT_TRUE(settled([&] { return app::i18n::language() == QStringLiteral("en"); }));
+    EXPECT_EQ(state.settings().language, QStringLiteral("en"));
+    auto *title = child<QLabel>(picker, QStringLiteral("languageTitle"));
+    EXPECT_TRUE(settled([&] { return title->text() == QStringLiteral("Program language"); }));
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(host.window, QStringLiteral("language_picker_") + suffix);
+    });
+}
+
+TEST_F(SettingsPiecesTest, BackupIsMadeWithACheckedPasswordAndRestoredWithItsDate)
+{
+    start({{"companyName", "Ποτά Άλφα"}});
+    QTemporaryDir usb;
+    ScriptedFileDialogs dialogs;
+    dialogs.folder = usb.path();
+    Host host;
+    auto *buttons = host.add(new ui::BackupButtons(state, dialogs, {}));
+    auto *create = child<QPushButton>(buttons, QStringLiteral("createBackup"));
+    auto *restore = child<QPushButton>(buttons, QStringLiteral("restoreBackup"));
+
+    create->click();
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("backupPassword")); }));
+    ui::WindowDialog *dialog = host.dialog(QStringLiteral("backupPassword"));
+    EXPECT_FALSE(restore->isEnabled()) << "a restore must wait while a copy is made";
+    auto *first = child<QLineEdit>(dialog, QStringLiteral("backupPasswordField"));
+    auto *again = child<QLineEdit>(dialog, QStringLiteral("backupPasswordAgain"));
+    auto *error = child<QLabel>(dialog, QStringLiteral("backupPasswordError"));
+    EXPECT_EQ(first->echoMode(), QLineEdit::Password);
+    testsupport::saveScreenshot(host.window, QStringLiteral("backup_password_el_light"));
+    struct Attempt {
+        const char *first;
+        const char *again;
+        const char *error;
+    };
+    for (const Attempt &attempt : {Attempt{"12345", "12345", "Τουλάχιστον 6 χαρακτήρες."},
+                                   Attempt{"1234567", "1234568", "Οι δύο κωδικοί δεν είναι ίδιοι."}}) {
+        first->setText(QString::fromUtf8(attempt.first));
+        again->setText(QString::fromUtf8(attempt.again));
+        buttonLabelled(dialog, QStringLiteral("OK"))->click();
+        QTest::qWait(20);
+        EXPECT_TRUE(host.dialog(QStringLiteral("backupPassword")));
+        EXPECT_EQ(error->text(), QString::fromUtf8(attempt.error));
+    }
+    first->setText(QStringLiteral(" 2345 "));
+    again->setText(QStringLiteral(" 2345 "));
+    buttonLabelled(dialog, QStringLiteral("OK"))->click();
+    ASSERT_TRUE(settled([&] { return ui::shownSnack(&host.window).startsWith(QStringLiteral("Αποθηκεύτηκε: ")); }));
+    const QStringList made = QDir(usb.path()).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first().endsWith(QStringLiteral(".bvdata")));
+    EXPECT_EQ(dialogs.folders, 1);
+    EXPECT_TRUE(create->isEnabled() && restore->isEnabled());
+
+    // Cancelled in the confirmation: no file is asked for.
+    restore->click();
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("restoreConfirm")); }));
+    EXPECT_FALSE(create->isEnabled());
+    buttonLabelled(host.dialog(QStringLiteral("restoreConfirm")), QStringLiteral("Άκυρο"))->click();
+    ASSERT_TRUE(settled([&] { return restore->isEnabled(); }));
+    EXPECT_EQ(dialogs.opened, 0);
+
+    runTask(state.saveSettings([&] {
+        app::Settings changed = state.settings();
+        changed.companyName = QStringLiteral("Άλλη");
+        return changed;
+    }()));
+    dialogs.file = QDir(usb.path()).filePath(made.first());
+    const auto restoreWith = [&](const QString &password) {
+        restore->click();
+        EXPECT_TRUE(settled([&] { return host.dialog(QStringLiteral("restoreConfirm")); }));
+        buttonLabelled(host.dialog(QStringLiteral("restoreConfirm")), QStringLiteral("Συνέχεια"))->click();
+        EXPECT_TRUE(settled([&] { return host.dialog(QStringLiteral("backupPassword")); }));
+        ui::WindowDialog *opening = host.dialog(QStringLiteral("backupPassword"));
+        EXPECT_FALSE(opening->findChild<QLineEdit *>(QStringLiteral("backupPasswordAgain")));
+        child<QLineEdit>(opening, QStringLiteral("backupPasswordField"))->setText(password);
+        buttonLabelled(opening, QStringLiteral("OK"))->click();
+        EXPECT_TRUE(settled([&] { return restore->isEnabled() && !ui::shownSnack(&host.window).isEmpty(); }));
+        const QString shown = ui::shownSnack(&host.window);
+        clearSnack(host);
+        return shown;
+    };
+    const QString wrong = restoreWith(QStringLiteral("2345"));
+    EXPECT_FALSE(wrong.isEmpty());
+    EXPECT_FALSE(wrong.contains(QStringLiteral("Error")));
+    EXPECT_EQ(state.settings().companyName, QStringLiteral("Άλλη"));
+    EXPECT_EQ(restoreWith(QStringLiteral(" 2345 ")),
+              QStringLiteral("Έγινε επαναφορά του αντιγράφου της %1.")
+                  .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_EQ(state.settings().companyName, QStringLiteral("Ποτά Άλφα"));
+}
+
+TEST_F(SettingsPiecesTest, CustomerConfigurationIsWrittenWholeUnderASafeName)
+{
+    start({{"companyName", "Ποτά Άλφα"}, {"relayUrl", "https://relay.example.gr"}});
+    runTask(state.setRelayKey(QStringLiteral("relay-secret")));
+    QTemporaryDir folder;
+    const QString path =
+        runTask(ui::writeCustomerConfig(state, folder.path(), QStringLiteral("  Ταβέρνα: Ο Μύλος/Κέντρο ")));
+    EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("Ταβέρνα_ Ο Μύλος_Κέντρο-ρυθμίσεις.json")));
+    runTask(ui::writeCustomerConfig(state, folder.path(), QStringLiteral("Ταβέρνα: Ο Μύλος/Κέντρο")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(nlohmann::ordered_json::accept(text.toStdString()));
+    EXPECT_FALSE(text.contains("relay-secret"));
+    EXPECT_EQ(ui::customerConfigFileName(QStringLiteral("con")), QStringLiteral("_con-ρυθμίσεις.json"));
+}
+
+TEST_F(SettingsPiecesTest, UpdateCheckOffThisSystemSaysSoInASnack)
+{
+    start({});
+    Host host;
+    runTask(ui::checkAndShowUpdate(&host.window, state));
+    EXPECT_EQ(ui::shownSnack(&host.window),
+              QStringLiteral("Σε αυτό το σύστημα δεν προσφέρονται ενημερώσεις της εφαρμογής· προσφέρονται μόνο στα "
+                             "Windows."));
+    EXPECT_FALSE(host.dialog(QStringLiteral("updateDialog")));
+}
+
+TEST_F(SettingsPiecesTest, UpdateDialogShowsAFailedInstallAndIsOpenedOnce)
+{
+    start({});
+    Host host;
+    const app::AppUpdate update{QStringLiteral("1.5.0"), QString(64, u'a'), QStringLiteral("https://example.gr/p.zip"),
+                                QStringLiteral("Γρηγορότερη ανάγνωση φωτογραφιών."), 10};
+    auto showing = ui::showUpdateDialog(&host.window, state, update);
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("updateDialog")); }));
+    ui::WindowDialog *dialog = host.dialog(QStringLiteral("updateDialog"));
+    runTask(ui::showUpdateDialog(&host.window, state, update));
+    EXPECT_EQ(host.window.findChildren<ui::WindowDialog *>(QStringLiteral("updateDialog")).size(), 1);
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(host.window, QStringLiteral("update_dialog_") + suffix);
+    });
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(host.dialog(QStringLiteral("updateDialog"))) << "only its buttons close it";
+
+    buttonLabelled(dialog, QStringLiteral("Ενημέρωση"))->click();
+    auto *error = child<QLabel>(dialog, QStringLiteral("updateError"));
+    ASSERT_TRUE(settled([&] { return error->isVisibleTo(dialog); }));
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Σε αυτό το σύστημα")));
+    EXPECT_TRUE(buttonLabelled(dialog, QStringLiteral("Αργότερα"))->isEnabled());
+    testsupport::saveScreenshot(host.window, QStringLiteral("update_dialog_failed_el_light"));
+    buttonLabelled(dialog, QStringLiteral("Αργότερα"))->click();
+    runTask(std::move(showing));
+    EXPECT_FALSE(host.dialog(QStringLiteral("updateDialog")));
+}
+
+TEST_F(SettingsPiecesTest, UpdateDialogCannotBeClosedWhileInstalling)
+{
+    start({});
+    testsupport::HttpPeer peer;
+    peer.enqueue(PeerAnswer().head(200, {{"Content-Length", "10"}}).send("12345").stall());
+    app::UpdateService service = app::builtInUpdateService();
+    service.packageScheme = QStringLiteral("http");
+    service.packageHost = QStringLiteral("127.0.0.1");
+    service.packagePort = peer.port();
+    state.setUpdateService(service);
+    platform::overrideOnWindows(true);
+    {
+        Host host;
+        const app::AppUpdate update{QStringLiteral("1.5.0"), QString(64, u'a'),
+                                    peer.url(QStringLiteral("/p.zip")).toString(), QString(), 10};
+        auto showing = ui::showUpdateDialog(&host.window, state, update);
+        ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("updateDialog")); }));
+        ui::WindowDialog *dialog = host.dialog(QStringLiteral("updateDialog"));
+        buttonLabelled(dialog, QStringLiteral("Ενημέρωση"))->click();
+        auto *progress = child<QWidget>(dialog, QStringLiteral("updateProgress"));
+        ASSERT_TRUE(settled([&] { return progress->isVisibleTo(dialog) && !peer.requests().isEmpty(); }));
+        EXPECT_FALSE(buttonLabelled(dialog, QStringLiteral("Αργότερα"))->isEnabled());
+        EXPECT_FALSE(buttonLabelled(dialog, QStringLiteral("Ενημέρωση"))->isEnabled());
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(host.dialog(QStringLiteral("updateDialog")));
+        testsupport::saveScreenshot(host.window, QStringLiteral("update_dialog_installing_el_light"));
+    }
+    // The window went while the download ran: its end changes nothing on screen.
+    QTest::qWait(50);
+    platform::overrideOnWindows(std::nullopt);
+}
+
+TEST_F(SettingsPiecesTest, FormatPickerReportsChoicesAndShowsTheSampleLine)
+{
+    Host host({760, 460});
+    QStringList reported;
+    ui::ExcelFormatPicker *picker = nullptr;
+    picker = host.add(new ui::ExcelFormatPicker({}, QStringLiteral("custom"), [&](QString format, QStringList columns) {
+        reported = columns;
+        picker->setValues(columns, format);
+    }));
+    EXPECT_FALSE(child<QTableWidget>(picker, QStringLiteral("sampleLine"))->isVisibleTo(picker));
+    buttonLabelled(picker, QStringLiteral("Δική μου μορφή"))->click();
+    ASSERT_TRUE(settled([&] { return reported.size() == 5; }));
+    buttonLabelled(picker, QStringLiteral("Κιβώτια"))->click();
+    ASSERT_TRUE(settled([&] { return reported.size() == 6; }));
+    EXPECT_EQ(reported.last(), QStringLiteral("boxes"));
+    EXPECT_TRUE(buttonLabelled(picker, QStringLiteral("6. Κιβώτια"))->isChecked());
+    auto *sample = child<QTableWidget>(picker, QStringLiteral("sampleLine"));
+    EXPECT_TRUE(sample->isVisibleTo(picker));
+    EXPECT_EQ(sample->columnCount(), 6);
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(host.window, QStringLiteral("format_picker_custom_") + suffix);
+    });
+    picker->setValues({}, QStringLiteral("epsilon"));
+    EXPECT_EQ(sample->columnCount(), 6);
+    EXPECT_FALSE(child<QWidget>(picker, {})->findChild<QPushButton *>(QStringLiteral("columnChip")));
+    testsupport::saveScreenshot(host.window, QStringLiteral("format_picker_epsilon_el_light"));
+}
+
+// Pieces that talk to the maker service, here a scriptable peer.
+class MakerPiecesTest : public AccountStateTest {
+protected:
+    void SetUp() override
+    {
+        AccountStateTest::SetUp();
+        ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
+        app::i18n::use(u"el");
+    }
+    void TearDown() override
+    {
+        app::i18n::use(u"el");
+        AccountStateTest::TearDown();
+    }
+    static PeerAnswer json(const nlohmann::ordered_json &body)
+    {
+        return PeerAnswer::reply(200, QByteArray::fromStdString(body.dump()), {{"Content-Type", "application/json"}});
+    }
+    QStringList lineLabels(const QWidget *card) const
+    {
+        QStringList labels;
+        for (const QLabel *label : card->findChildren<QLabel *>(QStringLiteral("relayLineLabel")))
+            if (label->isVisibleTo(card))
+                labels.append(label->text());
+        return labels;
+    }
+};
+
+TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
+{
+    const auto state = startWith({{QStringLiteral("kolv_session"), session(QStringLiteral("r1"), 3600).toJson()}});
+    // The first inbox refresh asks the service too; the card's answers come after it.
+    ASSERT_TRUE(settled([&] { return m_peer.requests().size() == 2; }));
+    Host host({760, 640});
+    auto *card = host.add(new ui::RelayCard(*state));
+    EXPECT_TRUE(child<QPushButton>(card, QStringLiteral("relayActivate"))->isVisibleTo(card));
+    const qsizetype before = m_peer.requests().size();
+    m_peer.enqueue(json({{"ok", true},
+                         {"host", "db.kolvex.example"},
+                         {"port", 3306},
+                         {"database", "c42"},
+                         {"user", "pylon_c42"},
+                         {"password", "Xy7-once"},
+                         {"ip", nullptr}}));
+    child<QPushButton>(card, QStringLiteral("relayActivate"))->click();
+    ASSERT_TRUE(settled([&] { return lineLabels(card).size() == 6; }))
+        << child<QLabel>(card, QStringLiteral("relayStatus"))->text().toStdString();
+    EXPECT_TRUE(child<QLabel>(card, QStringLiteral("relayPasswordWarning"))->isVisibleTo(card));
+    // A notice of the state, as after a refresh, keeps what the card shows.
+    state->notify();
+    QTest::qWait(20);
+    EXPECT_EQ(lineLabels(card).size(), 6);
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(host.window, QStringLiteral("relay_card_") + suffix);
+    });
+
+    // A reset cancelled asks nothing.
+    child<QPushButton>(card, QStringLiteral("relayNewPassword"))->click();
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("relayResetConfirm")); }));
+    buttonLabelled(host.dialog(QStringLiteral("relayResetConfirm")), QStringLiteral("Άκυρο"))->click();
+    QTest::qWait(30);
+    EXPECT_EQ(m_peer.requests().size(), before + 1);
+
+    m_peer.enqueue(json({{"ok", true}, {"host", "db.kolvex.example"}, {"ip", "203.0.113.9"}}));
+    child<QLineEdit>(card, QStringLiteral("relayIp"))->setText(QStringLiteral(" 203.0.113.9 "));
+    child<QPushButton>(card, QStringLiteral("relaySaveIp"))->click();
+    auto *status = child<QLabel>(card, QStringLiteral("relayStatus"));
+    ASSERT_TRUE(settled([&] { return status->text().startsWith(QStringLiteral("✔")); }));
+    EXPECT_EQ(lineLabels(card).size(), 5);
+    EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("relayPasswordWarning")));
+    EXPECT_EQ(bodyOf(m_peer.requests().last())["ip"], "203.0.113.9");
+    EXPECT_EQ(child<QLineEdit>(card, QStringLiteral("relayIp"))->text(), QStringLiteral("203.0.113.9"));
+
+    m_peer.enqueue(json({{"ok", true}, {"managed", true}}));
+    child<QPushButton>(card, QStringLiteral("relaySaveIp"))->click();
+    ASSERT_TRUE(settled([&] { return lineLabels(card).isEmpty(); }));
+    EXPECT_FALSE(child<QLineEdit>(card, QStringLiteral("relayIp"))->isVisibleTo(card));
+}
+
+TEST_F(MakerPiecesTest, RelayCardShowsAFailureInItsStatus)
+{
+    const auto state = startWith();
+    Host host({760, 300});
+    auto *card = host.add(new ui::RelayCard(*state));
+    child<QPushButton>(card, QStringLiteral("relayActivate"))->click();
+    auto *status = child<QLabel>(card, QStringLiteral("relayStatus"));
+    ASSERT_TRUE(settled([&] { return !status->text().isEmpty(); }));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("✖ Για το Pylon μέσω Kolvex συνδεθείτε πρώτα")));
+    EXPECT_TRUE(child<QPushButton>(card, QStringLiteral("relayActivate"))->isEnabled());
+}
+
+TEST_F(MakerPiecesTest, AccountPageSignsInKeepingTheAddressAndRecoversAPassword)
+{
+    const auto state = startWith();
+    Host host({760, 560});
+    auto *page = new ui::AccountPage(*state);
+    host.layout->addWidget(page, 1);
+    auto *email = child<QLineEdit>(page, QStringLiteral("accountEmail"));
+    auto *password = child<QLineEdit>(page, QStringLiteral("accountPassword"));
+    email->setText(QStringLiteral("eleni@example.gr"));
+    password->setText(QStringLiteral("wrong"));
+    m_peer.enqueue(PeerAnswer::reply(401, "{\"msg\":\"Invalid login credentials\"}"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QTest::keyClick(password, Qt::Key_Return);  // while busy: nothing more is sent
+    auto *error = child<QLabel>(page, QStringLiteral("accountError"));
+    ASSERT_TRUE(settled([&] { return error->text() == QStringLiteral("Λάθος email ή κωδικός."); }));
+    EXPECT_EQ(password->text(), QStringLiteral("wrong"));
+    // The buttons stand inside the card, none left out.
+    for (const QString name : {QStringLiteral("accountSignIn"), QStringLiteral("accountForgot")}) {
+        auto *button = child<QPushButton>(page, name);
+        EXPECT_TRUE(button->isVisibleTo(page));
+        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name.toStdString();
+    }
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(host.window, QStringLiteral("account_page_") + suffix);
+    });
+
+    // The forgotten password: no code without an address.
+    email->setText(QStringLiteral("  eleni "));
+    const qsizetype before = m_peer.requests().size();
+    child<QPushButton>(page, QStringLiteral("accountForgot"))->click();
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("recoveryDialog")); }));
+    ui::WindowDialog *recovery = host.dialog(QStringLiteral("recoveryDialog"));
+    EXPECT_EQ(child<QLineEdit>(recovery, QStringLiteral("recoveryEmail"))->text(), QStringLiteral("eleni"));
+    buttonLabelled(recovery, QStringLiteral("Αποστολή κωδικού"))->click();
+    auto *recoveryError = child<QLabel>(recovery, QStringLiteral("recoveryError"));
+    ASSERT_TRUE(settled([&] { return !recoveryError->text().isEmpty(); }));
+    EXPECT_EQ(recoveryError->text(), QStringLiteral("Γράψτε πρώτα το email σας."));
+    EXPECT_EQ(m_peer.requests().size(), before);
+    child<QLineEdit>(recovery, QStringLiteral("recoveryEmail"))->setText(QStringLiteral("eleni@example.gr"));
+    m_peer.enqueue(PeerAnswer::reply(200, "{}"));
+    buttonLabelled(recovery, QStringLiteral("Αποστολή κωδικού"))->click();
+    auto *code = child<QLineEdit>(recovery, QStringLiteral("recoveryCode"));
+    ASSERT_TRUE(settled([&] { return code->isVisibleTo(recovery); }));
+    EXPECT_FALSE(child<QLineEdit>(recovery, QStringLiteral("recoveryEmail"))->isEnabled());
+    EXPECT_EQ(child<QLabel>(recovery, QStringLiteral("recoveryInfo"))->text(),
+              QStringLiteral("Στάλθηκε κωδικός στο email σας. Ελέγξτε και τα ανεπιθύμητα."));
+    testsupport::saveScreenshot(host.window, QStringLiteral("account_recovery_el_light"));
+    // Too short a password is refused before anything is sent.
+    code->setText(QStringLiteral("123456"));
+    child<QLineEdit>(recovery, QStringLiteral("recoveryNewPassword"))->setText(QStringLiteral("short"));
+    const qsizetype sent = m_peer.requests().size();
+    buttonLabelled(recovery, QStringLiteral("Αποθήκευση και σύνδεση"))->click();
+    ASSERT_TRUE(settled([&] { return recoveryError->text().contains(QStringLiteral("12")); }));
+    EXPECT_EQ(m_peer.requests().size(), sent);
+    buttonLabelled(recovery, QStringLiteral("Ακύρωση"))->click();
+    ASSERT_TRUE(settled([&] { return !host.dialog(QStringLiteral("recoveryDialog")); }));
+
+    email->setText(QStringLiteral("eleni@example.gr"));
+    password->setText(QStringLiteral("right"));
+    m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
+    child<QPushButton>(page, QStringLiteral("accountSignIn"))->click();
+    auto *signedIn = child<QLabel>(page, QStringLiteral("accountSignedIn"));
+    ASSERT_TRUE(settled([&] { return signedIn->isVisibleTo(page); }));
+    EXPECT_EQ(signedIn->text(), QStringLiteral("Συνδεδεμένος λογαριασμός: eleni@example.gr"));
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(email->text(), QStringLiteral("eleni@example.gr"));
+    EXPECT_FALSE(error->isVisibleTo(page));
+
+    // Cancelling the deletion changes nothing.
+    child<QPushButton>(page, QStringLiteral("accountDelete"))->click();
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("deleteAccountConfirm")); }));
+    testsupport::saveScreenshot(host.window, QStringLiteral("account_delete_el_light"));
+    buttonLabelled(host.dialog(QStringLiteral("deleteAccountConfirm")), QStringLiteral("Άκυρο"))->click();
+    QTest::qWait(30);
+    EXPECT_TRUE(state->session());
+}
+
+}  // namespace

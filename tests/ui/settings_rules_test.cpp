@@ -1,0 +1,229 @@
+#include "ui/backup_rules.h"
+#include "ui/excel_format_rules.h"
+#include "ui/imap_providers.h"
+#include "ui/password_recovery.h"
+#include "ui/settings_draft.h"
+#include "ui/update_dialog_state.h"
+
+#include "app/settings.h"
+#include "app/translation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsRulesTest : public testing::Test {
+protected:
+    void TearDown() override { app::i18n::use(u"el"); }
+};
+
+TEST_F(SettingsRulesTest, DraftShowsStoredValuesAsTheDialogOpensWithThem)
+{
+    app::Settings settings;
+    settings.mailKind = QStringLiteral("none");
+    settings.sharedDomains = {QStringLiteral("a.gr"), QStringLiteral("b.gr")};
+    settings.aiProvider = QStringLiteral("local");
+    settings.imapPort = 143;
+    const ui::SettingsDraft draft = ui::draftFrom(settings, QStringLiteral("/export"));
+    EXPECT_EQ(draft.kind, QStringLiteral("outlook"));
+    EXPECT_EQ(draft.domains, QStringLiteral("a.gr, b.gr"));
+    EXPECT_TRUE(draft.localAi);
+    EXPECT_EQ(draft.cloud, QStringLiteral("claude"));
+    EXPECT_EQ(draft.imap.port, QStringLiteral("143"));
+    EXPECT_EQ(draft.outDir, QStringLiteral("/export"));
+    EXPECT_EQ(draft.pylon.value(QStringLiteral("pylon_mode")), QStringLiteral("api"));
+    EXPECT_FALSE(draft.pylonBridge);
+}
+
+TEST_F(SettingsRulesTest, ProviderChoiceFillsHostAndPortExceptTheOwnServerKeepsTheHost)
+{
+    ui::ImapForm form;
+    form.host = QStringLiteral("imap.gmail.com");
+    form.port = QStringLiteral("143");
+    form.status = QStringLiteral("✔ old test");
+    form.chooseProvider(QStringLiteral("Yahoo"));
+    EXPECT_EQ(form.host, QStringLiteral("imap.mail.yahoo.com"));
+    EXPECT_EQ(form.port, QStringLiteral("993"));
+    EXPECT_TRUE(form.status.isEmpty());
+    form.host = QStringLiteral("mail.poteia.gr");
+    form.chooseProvider(QStringLiteral("Άλλος (εταιρικό email)"));
+    EXPECT_EQ(form.host, QStringLiteral("mail.poteia.gr"));
+    EXPECT_TRUE(ui::typesOwnServer(form.provider));
+    EXPECT_FALSE(ui::typesOwnServer(QStringLiteral("Gmail")));
+    ASSERT_EQ(ui::imapProviders().size(), 6);
+    EXPECT_EQ(ui::imapProviders().first().name, QStringLiteral("Gmail"));
+}
+
+TEST_F(SettingsRulesTest, FolderPreselects)
+{
+    const ui::FolderList found{{QStringLiteral("INBOX"), QStringLiteral("Εισερχόμενα")},
+                               {QStringLiteral("Orders"), QStringLiteral("Orders")}};
+    struct Case {
+        ui::FolderList folders;
+        QString held;
+        QString chosen;
+    };
+    for (const Case &c : {Case{found, QStringLiteral("Orders"), QStringLiteral("Orders")},
+                          Case{found, QStringLiteral("Gone"), QStringLiteral("INBOX")},
+                          Case{{}, QStringLiteral("Gone"), QStringLiteral("INBOX")}}) {
+        ui::ImapForm form;
+        form.folder = c.held;
+        form.takeFolders(c.folders);
+        EXPECT_EQ(form.folder, c.chosen) << c.held.toStdString();
+    }
+    const ui::FolderList microsoft{{QStringLiteral("a"), QStringLiteral("Αρχείο")},
+                                   {QStringLiteral("b"), QStringLiteral("ΕΙΣΕΡΧΌΜΕΝΑ")},
+                                   {QStringLiteral("c"), QStringLiteral("Inbox")}};
+    EXPECT_EQ(ui::msFolderAfterSignIn(microsoft, QStringLiteral("c")), QStringLiteral("c"));
+    EXPECT_EQ(ui::msFolderAfterSignIn(microsoft, QStringLiteral("x")), QStringLiteral("b"));
+    EXPECT_EQ(ui::msFolderAfterSignIn({{QStringLiteral("a"), QStringLiteral("Αρχείο")}}, QStringLiteral("x")),
+              QStringLiteral("a"));
+    EXPECT_EQ(ui::folderName(microsoft, QStringLiteral("b")), QStringLiteral("ΕΙΣΕΡΧΌΜΕΝΑ"));
+    EXPECT_EQ(ui::folderName(microsoft, QStringLiteral("zz")), QStringLiteral("zz"));
+}
+
+TEST_F(SettingsRulesTest, SharedDomainsAndPorts)
+{
+    EXPECT_EQ(ui::sharedDomainsFrom(QStringLiteral(" @Sales.GR , , x@y.gr,@@z.gr")),
+              (QStringList{QStringLiteral("sales.gr"), QStringLiteral("xy.gr"), QStringLiteral("@z.gr")}));
+    EXPECT_TRUE(ui::sharedDomainsFrom(QStringLiteral(" , ")).isEmpty());
+    struct Case {
+        const char16_t *text;
+        int port;
+    };
+    for (const Case &c : {Case{u"143", 143}, Case{u" 1 ", 1}, Case{u"65535", 65535}, Case{u"0", 993},
+                          Case{u"65536", 993}, Case{u"-5", 993}, Case{u"99.5", 993}, Case{u"abc", 993}, Case{u"", 993}})
+        EXPECT_EQ(app::portFromText(QString::fromUtf16(c.text)), c.port) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST_F(SettingsRulesTest, ChoosingAnotherCloudProviderDropsTheTypedKey)
+{
+    ui::SettingsDraft draft;
+    draft.cloud = QStringLiteral("claude");
+    draft.aiKeyText = QStringLiteral("sk-claude");
+    draft.chooseCloud(QStringLiteral("claude"));
+    EXPECT_EQ(draft.aiKeyText, QStringLiteral("sk-claude"));
+    draft.chooseCloud(QStringLiteral("openai"));
+    EXPECT_TRUE(draft.aiKeyText.isEmpty());
+}
+
+TEST_F(SettingsRulesTest, FormatChipsDescriptionsAndPresses)
+{
+    const QList<ui::FormatChip> chips = ui::formatChips(QStringLiteral("epsilon"));
+    QStringList ids;
+    for (const ui::FormatChip &chip : chips)
+        if (ids.append(chip.id); chip.selected)
+            EXPECT_EQ(chip.id, QStringLiteral("epsilon"));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("general"), QStringLiteral("softone"), QStringLiteral("entersoft"),
+                                QStringLiteral("epsilon"), QStringLiteral("custom")}));
+    for (const ui::FormatChip &chip : ui::formatChips(QStringLiteral("unknown")))
+        EXPECT_FALSE(chip.selected);
+    EXPECT_EQ(ui::formatDescription(QStringLiteral("unknown")), ui::formatDescription(QStringLiteral("softone")));
+    EXPECT_TRUE(ui::sampleLine(QStringLiteral("unknown"), {}).isEmpty());
+
+    const ui::FormatChoice fresh = ui::afterFormatPressed(QStringLiteral("custom"), {});
+    EXPECT_EQ(fresh.columns,
+              (QStringList{QStringLiteral("customerCode"), QStringLiteral("itemCode"), QStringLiteral("pieces"),
+                           QStringLiteral("date"), QStringLiteral("orderNo")}));
+    const QStringList own{QStringLiteral("boxes")};
+    EXPECT_EQ(ui::afterFormatPressed(QStringLiteral("softone"), own),
+              (ui::FormatChoice{QStringLiteral("softone"), own}));
+    EXPECT_EQ(ui::afterFormatPressed(QStringLiteral("custom"), own), (ui::FormatChoice{QStringLiteral("custom"), own}));
+}
+
+TEST_F(SettingsRulesTest, ColumnChipsNumberTheChosenColumnsInTheirOrder)
+{
+    QStringList columns{QStringLiteral("customerCode")};
+    columns = ui::afterColumnPressed(columns, QStringLiteral("boxes"));
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("customerCode"), QStringLiteral("boxes")}));
+    columns = ui::afterColumnPressed(columns, QStringLiteral("itemCode"));
+    QStringList selected;
+    for (const ui::FormatChip &chip : ui::columnChips(columns))
+        if (chip.selected)
+            selected.append(chip.label);
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("1. Κωδικός πελάτη"), QStringLiteral("3. Κωδικός είδους"),
+                                     QStringLiteral("2. Κιβώτια")}));
+    EXPECT_EQ(
+        ui::afterColumnPressed({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}, QStringLiteral("a")),
+        QStringList{QStringLiteral("b")});
+    EXPECT_EQ(ui::columnChips({}).size(), 14);
+}
+
+TEST_F(SettingsRulesTest, SampleLineOfAPresetAndOfOwnColumns)
+{
+    const QList<ui::SampleCell> epsilon = ui::sampleLine(QStringLiteral("epsilon"), {});
+    ASSERT_EQ(epsilon.size(), 6);
+    QMap<QString, QString> byHeader;
+    for (const ui::SampleCell &cell : epsilon)
+        byHeader.insert(cell.header, cell.value);
+    EXPECT_EQ(byHeader.value(QStringLiteral("ΑΦΜ")).size(), 9);
+    EXPECT_EQ(byHeader.value(QStringLiteral("Ημερομηνία")), QStringLiteral("13/10/2026"));
+
+    const QList<ui::SampleCell> own = ui::sampleLine(
+        QStringLiteral("custom"), {QStringLiteral("nonsense"), QStringLiteral("delivery"), QStringLiteral("unit")});
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_EQ(own[0].header, QStringLiteral("Ημερομηνία παράδοσης"));
+    EXPECT_TRUE(own[0].value.isEmpty());
+    app::i18n::use(u"en");
+    EXPECT_EQ(ui::sampleLine(QStringLiteral("custom"), {QStringLiteral("unit")}).first().value, QStringLiteral("BOX"));
+    EXPECT_TRUE(ui::sampleLine(QStringLiteral("custom"), {QStringLiteral("nonsense")}).isEmpty());
+}
+
+TEST_F(SettingsRulesTest, BackupPasswordChecksAndRestoredMessage)
+{
+    EXPECT_EQ(ui::newBackupPasswordError(QStringLiteral("12345"), QStringLiteral("12345")),
+              QStringLiteral("Τουλάχιστον 6 χαρακτήρες."));
+    EXPECT_EQ(ui::newBackupPasswordError(QStringLiteral("123456"), QStringLiteral("123457")),
+              QStringLiteral("Οι δύο κωδικοί δεν είναι ίδιοι."));
+    EXPECT_EQ(ui::newBackupPasswordError(QStringLiteral(" 2345 "), QStringLiteral(" 2345 ")), std::nullopt);
+    EXPECT_EQ(ui::restoredMessage(QStringLiteral("05/03/2026")),
+              QStringLiteral("Έγινε επαναφορά του αντιγράφου της 05/03/2026."));
+    EXPECT_EQ(ui::restoredMessage({}), QStringLiteral("Έγινε επαναφορά του αντιγράφου."));
+}
+
+TEST_F(SettingsRulesTest, UpdateDialogCannotCloseWhileInstallingAndATryClearsTheOldError)
+{
+    ui::UpdateDialogState state;
+    EXPECT_TRUE(state.canClose());
+    state.begin();
+    EXPECT_FALSE(state.canClose());
+    EXPECT_FALSE(state.canInstall());
+    EXPECT_EQ(state.progress(), std::nullopt);
+    state.progressed(0.4);
+    EXPECT_EQ(state.progress(), 0.4);
+    state.failed(QStringLiteral("Το αρχείο της ενημέρωσης δεν κατέβηκε σωστά. Δοκιμάστε ξανά."));
+    EXPECT_TRUE(state.canClose());
+    EXPECT_FALSE(state.error().isEmpty());
+    state.begin();
+    EXPECT_TRUE(state.error().isEmpty());
+}
+
+TEST_F(SettingsRulesTest, PasswordRecoveryGoesFromTheAddressToTheCode)
+{
+    using Action = ui::PasswordRecovery::Action;
+    ui::PasswordRecovery flow;
+    EXPECT_EQ(flow.actions(), (QList<Action>{Action::cancel, Action::sendCode}));
+    EXPECT_EQ(ui::PasswordRecovery::sendCodeRefusal(QStringLiteral("office")),
+              QStringLiteral("Γράψτε πρώτα το email σας."));
+    EXPECT_EQ(ui::PasswordRecovery::sendCodeRefusal(QStringLiteral("a@b.gr")), std::nullopt);
+    flow.begin();
+    EXPECT_FALSE(flow.emailEditable());
+    flow.failed(QStringLiteral("Δεν βρέθηκε λογαριασμός με αυτό το email."));
+    flow.end();
+    EXPECT_EQ(flow.stage(), ui::PasswordRecovery::Stage::email);
+    EXPECT_TRUE(flow.emailEditable());
+    flow.begin();
+    EXPECT_TRUE(flow.error().isEmpty());
+    flow.codeSent();
+    flow.end();
+    EXPECT_EQ(flow.stage(), ui::PasswordRecovery::Stage::code);
+    EXPECT_FALSE(flow.emailEditable());
+    EXPECT_TRUE(flow.codeEditable());
+    EXPECT_EQ(flow.actions(), (QList<Action>{Action::cancel, Action::newCode, Action::saveAndSignIn}));
+    flow.begin();
+    flow.newCodeSent();
+    flow.end();
+    EXPECT_EQ(flow.info(), QStringLiteral("Στάλθηκε νέος κωδικός στο email σας."));
+}
+
+}  // namespace

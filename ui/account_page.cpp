@@ -1,0 +1,380 @@
+#include "ui/account_page.h"
+
+#include "app/app_state.h"
+#include "app/error_text.h"
+#include "app/translation.h"
+#include "platform/background.h"
+#include "platform/errors.h"
+#include "ui/labelled_button_p.h"
+#include "ui/page_stack.h"
+#include "ui/password_recovery.h"
+#include "ui/plain_label.h"
+#include "ui/secret_field.h"
+#include "ui/snack_host.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+// Wider than 380, so that the three buttons of the code stage fit in both languages.
+constexpr int recoveryWidth = 560;
+constexpr int cardWidth = 620;
+constexpr int newCodeLength = 6;
+
+QLineEdit *emailField(QWidget *parent, const QString &objectName)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    return field;
+}
+
+// The forgotten-password dialog over the page; true once the new password is set.
+class RecoveryDialog final : public QWidget {
+public:
+    RecoveryDialog(WindowDialog *dialog, app::AppState &state, const QString &email)
+        : QWidget(dialog->card())
+        , m_dialog(dialog)
+        , m_state(state)
+        , m_text(plainLabel(this, QStringLiteral("recoveryText")))
+        , m_email(emailField(this, QStringLiteral("recoveryEmail")))
+        , m_code(new QLineEdit(this))
+        , m_newPassword(secretField(this, QStringLiteral("recoveryNewPassword")))
+        , m_info(plainLabel(this, QStringLiteral("recoveryInfo")))
+        , m_error(plainLabel(this, QStringLiteral("recoveryError")))
+        , m_progress(new QProgressBar(this))
+    {
+        m_text->setWordWrap(true);
+        m_email->setText(email);
+        m_email->setPlaceholderText(QStringLiteral("Email"));
+        m_code->setObjectName(QStringLiteral("recoveryCode"));
+        m_code->setMaxLength(newCodeLength);
+        m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+        m_code->setPlaceholderText(app::i18n::tr(QStringLiteral("Κωδικός από το email")));
+        m_newPassword->setPlaceholderText(app::i18n::tr(QStringLiteral("Νέος κωδικός (τουλάχιστον 12 χαρακτήρες)")));
+        m_info->setWordWrap(true);
+        m_error->setWordWrap(true);
+        m_error->setProperty("tone", QStringLiteral("error"));
+        m_progress->setRange(0, 0);
+        m_progress->setTextVisible(false);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{m_text, m_email, m_code, m_newPassword, m_info, m_error, m_progress})
+            layout->addWidget(widget);
+        dialog->setTitle(app::i18n::tr(QStringLiteral("Ξέχασα τον κωδικό")));
+        dialog->setCardWidth(recoveryWidth);
+        dialog->setDismissible(false);
+        m_cancel = dialog->addButton(QStringLiteral("Ακύρωση"), 0);
+        m_sendCode = stepButton(QStringLiteral("Αποστολή κωδικού"), PasswordRecovery::Action::sendCode, true);
+        m_newCode = stepButton(QStringLiteral("Νέος κωδικός"), PasswordRecovery::Action::newCode, false);
+        m_save = stepButton(QStringLiteral("Αποθήκευση και σύνδεση"), PasswordRecovery::Action::saveAndSignIn, true);
+        show();
+        refresh();
+    }
+
+private:
+    QPushButton *stepButton(const QString &greekLabel, PasswordRecovery::Action action, bool filled)
+    {
+        QPushButton *button = m_dialog->addButton(greekLabel, int(action), filled);
+        disconnect(button, &QPushButton::clicked, m_dialog, nullptr);
+        connect(button, &QPushButton::clicked, this,
+                [this, action] { platform::runInBackground(step(QPointer<RecoveryDialog>(this), action)); });
+        return button;
+    }
+
+    void refresh()
+    {
+        const bool codeStage = m_flow.stage() == PasswordRecovery::Stage::code;
+        m_text->setText(
+            codeStage
+                ? app::i18n::tr(QStringLiteral("Γράψτε τον εξαψήφιο κωδικό από το email και έναν νέο κωδικό "
+                                               "πρόσβασης."))
+                : app::i18n::tr(QStringLiteral("Θα σας στείλουμε εξαψήφιο κωδικό στο email του λογαριασμού σας.")));
+        m_email->setEnabled(m_flow.emailEditable());
+        for (QLineEdit *field : {m_code, m_newPassword}) {
+            field->setVisible(codeStage);
+            field->setEnabled(m_flow.codeEditable());
+        }
+        const QList<PasswordRecovery::Action> actions = m_flow.actions();
+        m_sendCode->setVisible(actions.contains(PasswordRecovery::Action::sendCode));
+        m_newCode->setVisible(actions.contains(PasswordRecovery::Action::newCode));
+        m_save->setVisible(actions.contains(PasswordRecovery::Action::saveAndSignIn));
+        for (QPushButton *button : {m_cancel, m_sendCode, m_newCode, m_save})
+            button->setEnabled(!m_flow.busy());
+        m_info->setText(m_flow.info());
+        m_info->setVisible(!m_flow.info().isEmpty());
+        m_error->setText(m_flow.error());
+        m_error->setVisible(!m_flow.error().isEmpty());
+        m_progress->setVisible(m_flow.busy());
+    }
+
+    static QCoro::Task<> step(QPointer<RecoveryDialog> self, PasswordRecovery::Action action)
+    {
+        if (self->m_flow.busy())
+            co_return;
+        self->m_flow.begin();
+        self->refresh();
+        app::AppState &state = self->m_state;
+        const QString email = self->m_email->text().trimmed();
+        try {
+            if (action == PasswordRecovery::Action::saveAndSignIn) {
+                auto resetting =
+                    state.resetPasswordWithCode(email, self->m_code->text().trimmed(), self->m_newPassword->text());
+                co_await std::move(resetting);
+                if (self)
+                    self->m_dialog->answer(dialogYes);
+                co_return;
+            }
+            if (const std::optional<QString> refusal = PasswordRecovery::sendCodeRefusal(email))
+                throw platform::AppError(*refusal);
+            auto sending = state.sendPasswordCode(email);
+            co_await std::move(sending);
+            if (self && action == PasswordRecovery::Action::sendCode)
+                self->m_flow.codeSent();
+            else if (self)
+                self->m_flow.newCodeSent();
+        } catch (const std::exception &error) {
+            if (self)
+                self->m_flow.failed(app::shownMessage(error));
+        }
+        if (!self)
+            co_return;
+        self->m_flow.end();
+        self->refresh();
+    }
+
+    WindowDialog *m_dialog;
+    app::AppState &m_state;
+    PasswordRecovery m_flow;
+    QLabel *m_text;
+    QLineEdit *m_email;
+    QLineEdit *m_code;
+    QLineEdit *m_newPassword;
+    QLabel *m_info;
+    QLabel *m_error;
+    QProgressBar *m_progress;
+    QPushButton *m_cancel;
+    QPushButton *m_sendCode;
+    QPushButton *m_newCode;
+    QPushButton *m_save;
+};
+
+}  // namespace
+
+AccountPage::AccountPage(app::AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_back(new QPushButton(this))
+    , m_title(plainLabel(this, QStringLiteral("accountTitle")))
+{
+    setObjectName(QStringLiteral("accountPage"));
+    setProperty("background", QStringLiteral("surface"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *bar = new QWidget(this);
+    bar->setProperty("bar", QStringLiteral("tinted"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    m_back->setParent(bar);
+    m_back->setObjectName(QStringLiteral("accountBack"));
+    m_back->setProperty("flat", true);
+    m_back->setText(QStringLiteral("←"));
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (PageStack *stack = PageStack::of(this))
+            stack->pop(this);
+    });
+    m_title->setParent(bar);
+    m_title->setProperty("role", QStringLiteral("title"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 8, 16, 8);
+    barLayout->addWidget(m_back);
+    barLayout->addWidget(m_title, 1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setProperty("plain", true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget(scroll);
+    auto *card = new QFrame(content);
+    card->setObjectName(QStringLiteral("accountCard"));
+    card->setProperty("card", true);
+    card->setMaximumWidth(cardWidth);
+    m_heading = plainLabel(card, QStringLiteral("accountHeading"));
+    m_heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+
+    m_signedOut = new QWidget(card);
+    m_email = emailField(m_signedOut, QStringLiteral("accountEmail"));
+    m_email->setPlaceholderText(QStringLiteral("Email"));
+    m_password = secretField(m_signedOut, QStringLiteral("accountPassword"));
+    auto *signInButtons = new QWidget(m_signedOut);
+    m_signIn = labelledButton(signInButtons, QStringLiteral("accountSignIn"), QStringLiteral("Σύνδεση"), true);
+    m_google = labelledButton(signInButtons, QStringLiteral("accountGoogle"), QStringLiteral("Σύνδεση με Google"));
+    m_forgot = labelledButton(signInButtons, QStringLiteral("accountForgot"), QStringLiteral("Ξέχασα τον κωδικό"));
+    m_forgot->setProperty("flat", true);
+    auto *signInRow = new QHBoxLayout(signInButtons);
+    signInRow->setContentsMargins(0, 0, 0, 0);
+    signInRow->setSpacing(8);
+    for (QPushButton *button : {m_signIn, m_google, m_forgot})
+        signInRow->addWidget(button);
+    signInRow->addStretch(1);
+    auto *outLayout = new QVBoxLayout(m_signedOut);
+    outLayout->setContentsMargins(0, 0, 0, 0);
+    outLayout->setSpacing(10);
+    outLayout->addWidget(m_email);
+    outLayout->addWidget(m_password);
+    outLayout->addWidget(signInButtons);
+
+    m_signedIn = new QWidget(card);
+    m_account = plainLabel(m_signedIn, QStringLiteral("accountSignedIn"));
+    m_account->setWordWrap(true);
+    auto *signedInButtons = new QWidget(m_signedIn);
+    auto *signedInRow = new QHBoxLayout(signedInButtons);
+    signedInRow->setContentsMargins(0, 0, 0, 0);
+    signedInRow->setSpacing(8);
+    m_signOut = labelledButton(signedInButtons, QStringLiteral("accountSignOut"), QStringLiteral("Αποσύνδεση"));
+    m_delete = labelledButton(signedInButtons, QStringLiteral("accountDelete"), QStringLiteral("Διαγραφή λογαριασμού"));
+    m_delete->setProperty("flat", true);
+    signedInRow->addWidget(m_signOut);
+    signedInRow->addWidget(m_delete);
+    signedInRow->addStretch(1);
+    auto *inLayout = new QVBoxLayout(m_signedIn);
+    inLayout->setContentsMargins(0, 0, 0, 0);
+    inLayout->setSpacing(10);
+    inLayout->addWidget(m_account);
+    inLayout->addWidget(signedInButtons);
+
+    m_errorLine = plainLabel(card, QStringLiteral("accountError"));
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setProperty("tone", QStringLiteral("error"));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(20, 18, 20, 18);
+    cardLayout->setSpacing(12);
+    cardLayout->addWidget(m_heading);
+    cardLayout->addWidget(m_signedOut);
+    cardLayout->addWidget(m_signedIn);
+    cardLayout->addWidget(m_errorLine);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(16, 16, 16, 16);
+    contentLayout->addWidget(card);
+    contentLayout->addStretch(1);
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+
+    connect(m_signIn, &QPushButton::clicked, this, [this] { platform::runInBackground(signIn()); });
+    connect(m_password, &QLineEdit::returnPressed, this, [this] {
+        if (!m_busy)
+            platform::runInBackground(signIn());
+    });
+    connect(m_google, &QPushButton::clicked, this,
+            [this] { platform::runInBackground(runAction([this] { return m_state.signInAccountGoogle(); })); });
+    connect(m_forgot, &QPushButton::clicked, this, [this] { platform::runInBackground(forgotPassword()); });
+    connect(m_signOut, &QPushButton::clicked, this,
+            [this] { platform::runInBackground(runAction([this] { return m_state.signOutAccount(); })); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { platform::runInBackground(deleteAccount()); });
+    connect(&m_state, &app::AppState::changed, this, &AccountPage::refresh);
+    connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &AccountPage::refresh);
+    refresh();
+}
+
+void AccountPage::refresh()
+{
+    const QString title = app::i18n::tr(QStringLiteral("Λογαριασμός Kolvex"));
+    m_title->setText(title);
+    m_heading->setText(title);
+    setPlainToolTip(m_back, app::i18n::tr(QStringLiteral("Πίσω")));
+    m_password->setPlaceholderText(app::i18n::tr(QStringLiteral("Κωδικός πρόσβασης")));
+    const bool signedIn = m_state.session().has_value();
+    m_signedOut->setVisible(!signedIn);
+    m_signedIn->setVisible(signedIn);
+    if (signedIn)
+        m_account->setText(app::i18n::trf(QStringLiteral("Συνδεδεμένος λογαριασμός: {0}"), m_state.session()->email));
+    for (QPushButton *button : {m_signIn, m_google, m_forgot, m_signOut, m_delete}) {
+        relabel(button);
+        button->setEnabled(!m_busy);
+    }
+    m_errorLine->setText(m_error);
+    m_errorLine->setVisible(!m_error.isEmpty());
+}
+
+QCoro::Task<bool> AccountPage::runAction(std::function<QCoro::Task<>()> action)
+{
+    const QPointer<AccountPage> self(this);
+    if (m_busy)
+        co_return false;
+    m_busy = true;
+    m_error.clear();
+    refresh();
+    bool done = false;
+    try {
+        auto running = action();
+        co_await std::move(running);
+        done = true;
+    } catch (const std::exception &error) {
+        if (self)
+            m_error = app::shownMessage(error);
+    }
+    if (!self)
+        co_return done;
+    m_busy = false;
+    refresh();
+    co_return done;
+}
+
+QCoro::Task<> AccountPage::signIn()
+{
+    const QPointer<AccountPage> self(this);
+    const QString email = m_email->text();
+    const QString password = m_password->text();
+    auto running = runAction([this, email, password] { return m_state.signInAccount(email, password); });
+    const bool done = co_await std::move(running);
+    if (self && done)
+        m_password->clear();
+}
+
+QCoro::Task<> AccountPage::forgotPassword()
+{
+    const QPointer<AccountPage> self(this);
+    auto *dialog = new WindowDialog(this);
+    dialog->setObjectName(QStringLiteral("recoveryDialog"));
+    dialog->setContent(new RecoveryDialog(dialog, m_state, m_email->text().trimmed()));
+    const Reply<int> reply = dialog->open();
+    const std::optional<int> answer = co_await reply;
+    if (!self || answer != dialogYes)
+        co_return;
+    showSnack(this, app::i18n::tr(QStringLiteral("Ο νέος κωδικός αποθηκεύτηκε.")));
+    refresh();
+}
+
+QCoro::Task<> AccountPage::deleteAccount()
+{
+    const QPointer<AccountPage> self(this);
+    WindowDialog *confirm = questionDialog(
+        this, QStringLiteral("deleteAccountConfirm"), app::i18n::tr(QStringLiteral("Διαγραφή λογαριασμού")),
+        app::i18n::tr(QStringLiteral("Ο λογαριασμός Kolvex διαγράφεται οριστικά, μαζί με τη σύνδεσή του σε αυτή την "
+                                     "εφαρμογή. Δεν γίνεται αναίρεση.")),
+        QStringLiteral("Άκυρο"), QStringLiteral("Οριστική διαγραφή"));
+    const Reply<int> reply = confirm->open();
+    const std::optional<int> answer = co_await reply;
+    if (!self || answer != dialogYes)
+        co_return;
+    auto running = runAction([this] { return m_state.deleteAccount(); });
+    co_await std::move(running);
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+
+// The pair of buttons that makes and restores the encrypted backup of the data.
+#include "app/export_files.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+
+namespace app {
+class AppState;
+}
+namespace services {
+class FileDialogs;
+}
+
+namespace ui {
+
+class BackupButtons final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The file dialogs choose the folder of a new copy (on the desktop) and the
+    // copy to restore; the hand-on services take a copy made on a phone.
+    BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::HandOnServices handOn,
+                  QWidget *parent = nullptr);
+
+    QCoro::Task<> create();
+    QCoro::Task<> restore();
+
+private:
+    void refresh();
+    // Both flows wait while either runs: a restore must not replace the data a
+    // copy is being made of.
+    void setRunning(bool running);
+
+    app::AppState &m_state;
+    services::FileDialogs &m_dialogs;
+    app::HandOnServices m_handOn;
+    QPushButton *m_create;
+    QPushButton *m_restore;
+    bool m_running = false;
+};
+
+// The password dialog; the password typed, none when cancelled. A new copy's
+// password is typed twice and checked before the dialog closes.
+QCoro::Task<std::optional<QString>> askBackupPassword(QWidget *context, bool creating);
+
+}  // namespace ui

@@ -1,0 +1,19 @@
+#pragma once
+
+// Buttons that keep their Greek label, so that a language switch relabels them
+// in place, and the clearing of a layout whose rows are built anew.
+#include <QLayout>
+#include <QPushButton>
+#include <QString>
+
+namespace ui {
+
+QPushButton *labelledButton(QWidget *parent, const QString &objectName, const QString &greekLabel, bool filled = false);
+
+// The label in the display language, with the help its Greek label has.
+void relabel(QPushButton *button);
+
+// Deletes the layout's items with their widgets.
+void clearLayout(QLayout *layout);
+
+}  // namespace ui

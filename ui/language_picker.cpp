@@ -1,0 +1,79 @@
+#include "ui/language_picker.h"
+
+#include "app/app_state.h"
+#include "app/translation.h"
+#include "platform/background.h"
+#include "ui/snack_host.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalBlocker>
+
+namespace ui {
+
+namespace {
+
+QCoro::Task<> switchLanguage(QPointer<LanguagePicker> picker, app::AppState &state, QString language)
+{
+    try {
+        auto switching = state.setLanguage(language);
+        co_await std::move(switching);
+    } catch (...) {
+        // The next notice of the state shows the stored language again.
+        if (picker)
+            showSnack(picker, app::i18n::tr(QStringLiteral("Η γλώσσα δεν αποθηκεύτηκε. Δοκιμάστε ξανά.")));
+        state.notify();
+    }
+}
+
+}  // namespace
+
+LanguagePicker::LanguagePicker(app::AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_title(new QLabel(this))
+    , m_choice(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("languagePicker"));
+    m_title->setObjectName(QStringLiteral("languageTitle"));
+    auto *icon = new QLabel(QStringLiteral("🌐"), this);
+    icon->setObjectName(QStringLiteral("languageIcon"));
+    m_choice->setObjectName(QStringLiteral("languageChoice"));
+    // The names read the same in both languages.
+    m_choice->addItem(QStringLiteral("Ελληνικά"), QStringLiteral("el"));
+    m_choice->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(icon);
+    layout->addWidget(m_title, 1);
+    layout->addWidget(m_choice);
+    connect(&m_state, &app::AppState::changed, this, &LanguagePicker::refresh);
+    connect(m_choice, &QComboBox::activated, this, &LanguagePicker::choose);
+    refresh();
+}
+
+QString LanguagePicker::shownLanguage(const QString &setting)
+{
+    return setting == QStringLiteral("en") ? QStringLiteral("en") : QStringLiteral("el");
+}
+
+void LanguagePicker::refresh()
+{
+    m_title->setText(app::i18n::tr(QStringLiteral("Γλώσσα εφαρμογής")));
+    const QSignalBlocker quiet(m_choice);
+    m_choice->setCurrentIndex(m_choice->findData(shownLanguage(m_state.settings().language)));
+}
+
+void LanguagePicker::choose(int index)
+{
+    const QString language = m_choice->itemData(index).toString();
+    // A stored language of neither kind shows as Greek: choosing Greek changes nothing.
+    if (language == shownLanguage(m_state.settings().language))
+        return;
+    platform::runInBackground(switchLanguage(this, m_state, language));
+}
+
+}  // namespace ui

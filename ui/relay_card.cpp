@@ -1,0 +1,260 @@
+#include "ui/relay_card.h"
+
+#include "app/app_state.h"
+#include "app/error_text.h"
+#include "app/translation.h"
+#include "platform/background.h"
+#include "ui/labelled_button_p.h"
+#include "ui/plain_label.h"
+#include "ui/snack_host.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+const std::string passwordKey = "password";
+
+bool managed(const platform::Json &reply)
+{
+    const auto found = reply.find("managed");
+    return found != reply.end() && found->is_boolean() && found->get<bool>();
+}
+
+QString member(const platform::Json &reply, const char *key)
+{
+    const auto found = reply.find(key);
+    return found == reply.end() || found->is_null() ? QString() : platform::textForm(*found);
+}
+
+// Two overlapping sheets, drawn so that no font needs the sign.
+QIcon copyIcon(const QColor &colour)
+{
+    QPixmap pixmap(36, 36);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(6.5, 2.5, 9, 11), 1.5, 1.5);
+    painter.drawRoundedRect(QRectF(2.5, 5.5, 9, 11), 1.5, 1.5);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+platform::Json mergedRelayReply(const platform::Json &shown, const platform::Json &reply)
+{
+    platform::Json merged = shown.is_object() ? shown : platform::Json::object();
+    if (reply.is_object())
+        merged.update(reply);
+    if (!reply.is_object() || !reply.contains(passwordKey))
+        merged.erase(passwordKey);
+    return merged;
+}
+
+RelayCard::RelayCard(app::AppState &state, QWidget *parent)
+    : QFrame(parent)
+    , m_state(state)
+    , m_title(plainLabel(this, QStringLiteral("relayCardTitle")))
+    , m_text(plainLabel(this, QStringLiteral("relayCardText")))
+    , m_activate(
+          labelledButton(this, QStringLiteral("relayActivate"), QStringLiteral("Ενεργοποίηση για το Pylon μου"), true))
+    , m_lines(new QWidget(this))
+    , m_linesLayout(new QVBoxLayout(m_lines))
+    , m_ipRow(new QWidget(this))
+    , m_ipLabel(plainLabel(m_ipRow, QStringLiteral("relayIpLabel")))
+    , m_ip(new QLineEdit(m_ipRow))
+    , m_ipHelp(plainLabel(m_ipRow, QStringLiteral("relayIpHelp")))
+    , m_saveIp(labelledButton(m_ipRow, QStringLiteral("relaySaveIp"), QStringLiteral("Αποθήκευση IP")))
+    , m_newPassword(labelledButton(m_ipRow, QStringLiteral("relayNewPassword"), QStringLiteral("Νέος κωδικός")))
+    , m_progress(new QProgressBar(this))
+    , m_statusLine(plainLabel(this, QStringLiteral("relayStatus")))
+{
+    setObjectName(QStringLiteral("relayCard"));
+    setProperty("card", true);
+    m_title->setProperty("role", QStringLiteral("title"));
+    m_text->setWordWrap(true);
+    m_activate->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_linesLayout->setContentsMargins(0, 0, 0, 0);
+    m_linesLayout->setSpacing(4);
+    m_ip->setObjectName(QStringLiteral("relayIp"));
+    m_ip->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_ip->setMaximumWidth(240);
+    m_ipHelp->setProperty("tone", QStringLiteral("outline"));
+    auto *ipLayout = new QGridLayout(m_ipRow);
+    ipLayout->setContentsMargins(0, 8, 0, 0);
+    ipLayout->addWidget(m_ipLabel, 0, 0, 1, 3);
+    ipLayout->addWidget(m_ip, 1, 0);
+    ipLayout->addWidget(m_saveIp, 1, 1);
+    ipLayout->addWidget(m_newPassword, 1, 2);
+    ipLayout->addWidget(m_ipHelp, 2, 0, 1, 3);
+    ipLayout->setColumnStretch(3, 1);
+    m_progress->setObjectName(QStringLiteral("relayProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(4);
+    m_statusLine->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+    layout->addWidget(m_title);
+    layout->addWidget(m_text);
+    layout->addWidget(m_activate, 0, Qt::AlignLeft);
+    layout->addWidget(m_lines);
+    layout->addWidget(m_ipRow);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_statusLine);
+
+    connect(m_activate, &QPushButton::clicked, this, [this] { platform::runInBackground(run(std::nullopt, false)); });
+    connect(m_saveIp, &QPushButton::clicked, this,
+            [this] { platform::runInBackground(run(m_ip->text().trimmed(), false)); });
+    connect(m_newPassword, &QPushButton::clicked, this, [this] { platform::runInBackground(run(std::nullopt, true)); });
+    connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &RelayCard::refresh);
+    refresh();
+}
+
+void RelayCard::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        for (QPushButton *copy : findChildren<QPushButton *>(QStringLiteral("relayCopy")))
+            copy->setIcon(copyIcon(palette().color(QPalette::ButtonText)));
+}
+
+void RelayCard::addLine(const QString &greekLabel, const QString &value, bool secret)
+{
+    auto *line = new QWidget(m_lines);
+    auto *label = plainLabel(line, QStringLiteral("relayLineLabel"));
+    label->setText(app::i18n::tr(greekLabel));
+    label->setMinimumWidth(200);
+    auto *shown = plainLabel(line, QStringLiteral("relayLineValue"));
+    shown->setText(value);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (secret)
+        shown->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    auto *copy = new QPushButton(line);
+    copy->setObjectName(QStringLiteral("relayCopy"));
+    copy->setProperty("flat", true);
+    copy->setIcon(copyIcon(palette().color(QPalette::ButtonText)));
+    setPlainToolTip(copy, app::i18n::tr(QStringLiteral("Αντιγραφή")));
+    connect(copy, &QPushButton::clicked, this, [this, value] {
+        QGuiApplication::clipboard()->setText(value);
+        showSnack(this, app::i18n::tr(QStringLiteral("Αντιγράφηκε")));
+    });
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label);
+    row->addWidget(shown, 1);
+    row->addWidget(copy);
+    m_linesLayout->addWidget(line);
+    line->show();
+    if (secret) {
+        auto *warning = plainLabel(m_lines, QStringLiteral("relayPasswordWarning"));
+        warning->setProperty("tone", QStringLiteral("error"));
+        warning->setText(app::i18n::tr(QStringLiteral("Αντιγράψτε τον τώρα: δεν θα ξαναφανεί.")));
+        m_linesLayout->addWidget(warning);
+        warning->show();
+    }
+}
+
+void RelayCard::refresh()
+{
+    const bool answered = !m_reply.is_null();
+    const bool byMaker = answered && managed(m_reply);
+    const bool details = answered && !byMaker;
+    m_title->setText(app::i18n::tr(QStringLiteral("Σύνδεση του Pylon σας")));
+    if (!answered)
+        m_text->setText(
+            app::i18n::tr(QStringLiteral("Πατήστε για να ενεργοποιηθεί η βάση της εταιρείας σας και να πάρετε τα "
+                                         "στοιχεία για το σενάριο συνδεσιμότητας του Pylon.")));
+    else if (byMaker)
+        m_text->setText(app::i18n::tr(
+            QStringLiteral("Η σύνδεση έχει ρυθμιστεί από την Kolvex. Για αλλαγές επικοινωνήστε μαζί μας.")));
+    else
+        m_text->setText(
+            app::i18n::tr(QStringLiteral("Στο Pylon: Συνδεσιμότητα → Βάση Δεδομένων → Σενάρια → «Σύνδεση» (MySql):")));
+    relabel(m_activate);
+    relabel(m_saveIp);
+    relabel(m_newPassword);
+    m_activate->setVisible(!answered);
+    clearLayout(m_linesLayout);
+    if (details) {
+        addLine(QStringLiteral("Διεύθυνση Server"), member(m_reply, "host"), false);
+        addLine(QStringLiteral("Θύρα"), member(m_reply, "port"), false);
+        addLine(QStringLiteral("Alias Βάσης"), member(m_reply, "database"), false);
+        addLine(QStringLiteral("Όνομα Χρήστη"), member(m_reply, "user"), false);
+        if (m_reply.contains(passwordKey))
+            addLine(QStringLiteral("Κωδικός"), member(m_reply, "password"), true);
+        addLine(QStringLiteral("Στο τέλος της Σύνδεσης"), QStringLiteral("; SslMode=Required; CharSet=utf8mb4"), false);
+    }
+    m_lines->setVisible(details);
+    m_ipRow->setVisible(details);
+    m_ipLabel->setText(app::i18n::tr(QStringLiteral("Δημόσια IP του server του Pylon")));
+    m_ipHelp->setText(app::i18n::tr(QStringLiteral("Η σύνδεση επιτρέπεται μόνο από αυτή την IP.")));
+    for (QPushButton *button : {m_activate, m_saveIp, m_newPassword})
+        button->setEnabled(!m_busy);
+    m_progress->setVisible(m_busy);
+    m_statusLine->setText(m_status);
+    m_statusLine->setVisible(!m_status.isEmpty());
+}
+
+QCoro::Task<> RelayCard::run(std::optional<QString> ip, bool reset)
+{
+    const QPointer<RelayCard> self(this);
+    if (m_busy)
+        co_return;
+    if (reset) {
+        WindowDialog *confirm = questionDialog(
+            this, QStringLiteral("relayResetConfirm"), app::i18n::tr(QStringLiteral("Νέος κωδικός")),
+            app::i18n::tr(QStringLiteral("Ο παλιός κωδικός σταματά να δουλεύει. Θα χρειαστεί να βάλετε τον νέο στη "
+                                         "«Σύνδεση» του σεναρίου στο Pylon.")),
+            QStringLiteral("Άκυρο"), QStringLiteral("Νέος κωδικός"));
+        const Reply<int> confirming = confirm->open();
+        const std::optional<int> answer = co_await confirming;
+        if (!self || answer != dialogYes || m_busy)
+            co_return;
+    }
+    m_busy = true;
+    m_status.clear();
+    refresh();
+    const bool savingIp = ip.has_value();
+    try {
+        auto calling = m_state.setupPylonBridge(ip, reset);
+        const platform::Json reply = co_await std::move(calling);
+        if (!self)
+            co_return;
+        m_reply = mergedRelayReply(m_reply, reply);
+        if (const QString shownIp = member(m_reply, "ip"); !shownIp.isEmpty())
+            m_ip->setText(shownIp);
+        if (savingIp)
+            m_status = app::i18n::tr(QStringLiteral("✔ Η IP αποθηκεύτηκε: η σύνδεση επιτρέπεται μόνο από αυτήν."));
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_status = QStringLiteral("✖ ") + app::shownMessage(error);
+    }
+    m_busy = false;
+    refresh();
+}
+
+}  // namespace ui

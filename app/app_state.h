@@ -301,8 +301,6 @@ public:
     // Stored as given: an empty password reads like none.
     QCoro::Task<> setImapPassword(QString value);
     QCoro::Task<> setImap2Password(QString value);
-    // The message relay's key; an empty key deletes the stored one.
-    QCoro::Task<> setRelayKey(QString key);
     // The folders of an IMAP account from the settings screen, as (id, label)
     // pairs; the current source and the settings stay as they are.
     QCoro::Task<QList<std::pair<QString, QString>>> testImap(QString host, int port, QString user, QString password);

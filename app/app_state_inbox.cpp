@@ -366,13 +366,6 @@ QCoro::Task<> AppState::setImap2Password(QString value)
     co_await std::move(storing);
 }
 
-QCoro::Task<> AppState::setRelayKey(QString key)
-{
-    auto storing =
-        m_storage.setSecret(QStringLiteral("relay_key"), key.isEmpty() ? std::nullopt : std::optional(std::move(key)));
-    co_await std::move(storing);
-}
-
 QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host, int port, QString user,
                                                                    QString password)
 {

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "platform/background.h"
+#include "ui/clear_layout_p.h"
 #include "ui/customer_history_rules.h"
 #include "ui/page_stack.h"
 #include "ui/plain_label.h"

@@ -1,6 +1,7 @@
 #include "ui/excel_format_picker.h"
 
 #include "app/translation.h"
+#include "ui/clear_layout_p.h"
 #include "ui/excel_format_rules.h"
 #include "ui/flow_layout.h"
 #include "ui/labelled_button_p.h"

@@ -28,12 +28,4 @@ void relabel(QPushButton *button)
     tipped(label, button);
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 }  // namespace ui

@@ -1,8 +1,6 @@
 #pragma once
 
-// Buttons that keep their Greek label, so that a language switch relabels them
-// in place, and the clearing of a layout whose rows are built anew.
-#include <QLayout>
+// Buttons that keep their Greek label, so that a language switch relabels them in place.
 #include <QPushButton>
 #include <QString>
 
@@ -12,8 +10,5 @@ QPushButton *labelledButton(QWidget *parent, const QString &objectName, const QS
 
 // The label in the display language, with the help its Greek label has.
 void relabel(QPushButton *button);
-
-// Deletes the layout's items with their widgets.
-void clearLayout(QLayout *layout);
 
 }  // namespace ui

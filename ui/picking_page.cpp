@@ -5,6 +5,7 @@
 #include "app/pick_export.h"
 #include "app/translation.h"
 #include "platform/background.h"
+#include "ui/clear_layout_p.h"
 #include "ui/meaning_colors.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_page_rules.h"

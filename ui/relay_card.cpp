@@ -4,6 +4,7 @@
 #include "app/error_text.h"
 #include "app/translation.h"
 #include "platform/background.h"
+#include "ui/clear_layout_p.h"
 #include "ui/labelled_button_p.h"
 #include "ui/plain_label.h"
 #include "ui/snack_host.h"

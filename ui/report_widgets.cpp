@@ -252,17 +252,4 @@ QIcon lineIcon(LineIcon kind, QRgb color)
     return {};
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // Off the page at once; deleted later, as the press that asked may come from one of them.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 }  // namespace ui

@@ -82,7 +82,4 @@ QLabel *mutedLabel(QWidget *parent, const QString &objectName, bool small = fals
 enum class LineIcon { table, printer, share, truck, checklist, download };
 QIcon lineIcon(LineIcon kind, QRgb color);
 
-// Empties a layout of widgets, which go at once from the page.
-void clearLayout(QLayout *layout);
-
 }  // namespace ui

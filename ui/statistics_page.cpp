@@ -6,6 +6,7 @@
 #include "app/stats_totals.h"
 #include "app/translation.h"
 #include "platform/background.h"
+#include "ui/clear_layout_p.h"
 #include "ui/customer_history_page.h"
 #include "ui/meaning_colors.h"
 #include "ui/page_stack.h"

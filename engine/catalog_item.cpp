@@ -39,12 +39,12 @@ QString searchText(const QString &nname, const QString &cname, const Item::Field
 
 }  // namespace
 
-Item::Item(Fields fields)
+Item::Item(Fields fields, SharedWords *sharedWords)
     : m_fields(std::move(fields))
     , m_nname(oneScript(m_fields.name))
     , m_cname(canonOfOneScript(m_nname))
     , m_hay(searchText(m_nname, m_cname, m_fields))
-    , m_words(meaningfulOfCanon(m_cname))
+    , m_words(meaningfulOfCanon(m_cname, sharedWords))
 {
     m_fields.piecesPerBox = validPiecesPerBox(m_fields.piecesPerBox);
 }

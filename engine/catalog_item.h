@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class SharedWords;
+
 // One product of the ERP items export. The texts that the matcher and the
 // search compare are derived when the item is made and never change, so one
 // item can be read by the UI thread and a background worker at once.
@@ -23,7 +25,8 @@ public:
     };
 
     // A pieces-per-box value that is not a finite number above 0 counts as none.
-    explicit Item(Fields fields);
+    // Items made with the same shared words share their equal words.
+    explicit Item(Fields fields, SharedWords *sharedWords = nullptr);
 
     const QString &code() const { return m_fields.code; }
     const QString &name() const { return m_fields.name; }

@@ -322,7 +322,18 @@ TEST(CatalogIndexes, DerivedTextsAreThoseOfTheFieldsAlone)
             if (key.size() >= 3 && key.contains(QRegularExpression(QStringLiteral("[0-9]"))))
                 EXPECT_TRUE(codesOf(catalog->codeIndex(key)).contains(item.code())) << key.toStdString();
         }
-        EXPECT_EQ(item.hay(), hay.join(u' ')) << item.name().toStdString();
+        // Every word of the search text and pieces of them; nothing else.
+        const QString searchText = hay.join(u' ');
+        for (qsizetype at = 0; at + 1 < searchText.size(); at += 3) {
+            for (const qsizetype length : {1, 2, 5}) {
+                const QString probe = searchText.mid(at, length);
+                if (!probe.contains(u' '))
+                    EXPECT_EQ(item.searchTextHolds(probe), searchText.contains(probe)) << probe.toStdString();
+            }
+        }
+        for (const QString &word : words(searchText))
+            EXPECT_TRUE(item.searchTextHolds(word)) << word.toStdString();
+        EXPECT_FALSE(item.searchTextHolds(QStringLiteral("Q9Q9"))) << item.name().toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 // The catalog's two hot paths over 20,000 items: loading the ERP items workbook
 // (in a fresh process beside the floor of the same file: unzipping its sheet
-// part and a plain expat parse of it, with the read and the build apart; and
+// part and a plain expat parse of it, with the read and the build apart and the
+// pages each touches for the first time; and
 // against openpyxl reading it in read-only mode, timed as a whole process and
 // by its own clock), and the item pickers' search at every keystroke. The
 // workbook's cells are checked against the reference reader first.
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <zip.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -95,29 +97,45 @@ const Fixture &fixture()
     return *built;
 }
 
+// Pages that the process touched for the first time so far. On a virtual
+// machine each costs some microseconds, which is much of a load's wall time.
+double newPages()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
 // What a child process does with the workbook: the time of the work alone, the
-// file already in memory, in milliseconds, by stage.
+// file already in memory, in milliseconds, and the new pages, by stage.
 struct LoadTimes {
     double read = 0;   // the workbook to a sheet
     double build = 0;  // the sheet to a catalog
+    double readPages = 0;
+    double buildPages = 0;
 };
 
 // Freeing the sheet and the catalog is left out: the program keeps the catalog.
 LoadTimes loadInThisProcess(const QByteArray &bytes)
 {
+    const double pagesBefore = newPages();
     QElapsedTimer clock;
     clock.start();
     const engine::Sheet sheet = engine::readXlsx(bytes);
     LoadTimes times;
     times.read = double(clock.nsecsElapsed()) / 1e6;
+    times.readPages = newPages() - pagesBefore;
     const auto catalog = engine::Catalog::fromSheet(sheet);
     times.build = double(clock.nsecsElapsed()) / 1e6 - times.read;
+    times.buildPages = newPages() - pagesBefore - times.readPages;
     benchmark::DoNotOptimize(catalog);
     return times;
 }
 
-double floorInThisProcess(const QByteArray &bytes)
+// The time in milliseconds and the new pages.
+std::pair<double, double> floorInThisProcess(const QByteArray &bytes)
 {
+    const double pagesBefore = newPages();
     QElapsedTimer clock;
     clock.start();
     zip_error_t error;
@@ -143,7 +161,7 @@ double floorInThisProcess(const QByteArray &bytes)
     zip_close(archive);
     zip_error_fini(&error);
     benchmark::DoNotOptimize(elements);
-    return double(clock.nsecsElapsed()) / 1e6;
+    return {double(clock.nsecsElapsed()) / 1e6, newPages() - pagesBefore};
 }
 
 const QString childLoad = QStringLiteral("--child-load");
@@ -174,18 +192,28 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     QList<double> build;
     QList<double> ours;
     QList<double> floor;
+    QList<double> readPages;
+    QList<double> buildPages;
+    QList<double> floorPages;
     for (auto _ : state) {
         const QList<double> stages = inFreshProcess(childLoad, f.path);
         read.append(stages.value(0));
         build.append(stages.value(1));
         ours.append(stages.value(0) + stages.value(1));
-        floor.append(inFreshProcess(childFloor, f.path).value(0));
+        readPages.append(stages.value(2));
+        buildPages.append(stages.value(3));
+        const QList<double> floorFigures = inFreshProcess(childFloor, f.path);
+        floor.append(floorFigures.value(0));
+        floorPages.append(floorFigures.value(1));
     }
     state.counters["items"] = double(f.catalog->items().size());
     state.counters["read_ms"] = median(read);
     state.counters["build_ms"] = median(build);
     state.counters["read_build_ms"] = median(ours);
     state.counters["unzip_parse_ms"] = median(floor);
+    state.counters["read_pages"] = median(readPages);
+    state.counters["build_pages"] = median(buildPages);
+    state.counters["unzip_parse_pages"] = median(floorPages);
     state.counters["ratio"] = median(ours) / median(floor);
     state.SetLabel("goal: ratio at most 2");
 }
@@ -257,9 +285,10 @@ int main(int argc, char **argv)
         const QByteArray bytes = file.readAll();
         if (arguments[1] == childLoad) {
             const LoadTimes times = loadInThisProcess(bytes);
-            std::cout << times.read << ' ' << times.build << '\n';
+            std::cout << times.read << ' ' << times.build << ' ' << times.readPages << ' ' << times.buildPages << '\n';
         } else {
-            std::cout << floorInThisProcess(bytes) << '\n';
+            const auto [milliseconds, pages] = floorInThisProcess(bytes);
+            std::cout << milliseconds << ' ' << pages << '\n';
         }
         return 0;
     }

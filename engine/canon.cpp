@@ -292,10 +292,9 @@ QString canon(QStringView value)
     return canonOfOneScript(oneScript(value));
 }
 
-QString canonOfOneScript(QStringView value)
+QString canonOfOneScript(const QString &value)
 {
-    // Read in place: only a text that holds a size is copied.
-    const QString sized = _replaceSizes(QString::fromRawData(value.data(), value.size()));
+    const QString sized = _replaceSizes(value);
     const auto &table = synonyms();
     // Built in a reused buffer and copied once, as the result is kept for long.
     thread_local QString built;
@@ -307,6 +306,8 @@ QString canonOfOneScript(QStringView value)
         appendStem(built, synonym == table.constEnd() ? word : QStringView(*synonym));
     };
     forEachWord(sized, [&](QStringView word) { forEachSplitWord(word, appendCanonical); });
+    if (built == value)
+        return value;
     return QString(built.constData(), built.size());
 }
 

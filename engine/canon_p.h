@@ -8,8 +8,9 @@ namespace engine {
 // The canonical form of every word comparison of the matcher: one script, sizes
 // in millilitres, synonyms and plural stems.
 QString canon(QStringView value);
-// canon of a text that is already in its oneScript form.
-QString canonOfOneScript(QStringView value);
+// canon of a text that is already in its oneScript form; the text itself,
+// shared, when canon leaves it as it is.
+QString canonOfOneScript(const QString &value);
 
 // The synonym table (oneScript word to canonical word).
 const QHash<QString, QString> &synonyms();

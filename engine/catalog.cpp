@@ -92,7 +92,7 @@ void Catalog::indexCodes()
         itemKeys.clear();
         for (const QString *code : {&item.code(), &item.aux(), &item.factory(), &item.barcode()}) {
             QString key = codeKey(*code);
-            const bool hasDigit = std::any_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            const bool hasDigit = std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
             if (key.size() < 3 || !hasDigit || itemKeys.contains(key))
                 continue;
             auto found = m_codeIndex.constFind(key);
@@ -138,9 +138,13 @@ ItemsView Catalog::codeIndex(const QString &key) const
     return {m_items, m_codePositions.constData() + span.first, span.count};
 }
 
-QString Catalog::codeKey(QStringView code)
+QString Catalog::codeKey(const QString &code)
 {
-    return norm(code).remove(u' ');
+    // Most codes are their own key, which is then shared.
+    QString key = norm(code);
+    if (key.contains(u' '))
+        key.remove(u' ');
+    return key;
 }
 
 std::shared_ptr<const Catalog> Catalog::applyPerBox(const PerBoxMap &perBox) const

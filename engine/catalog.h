@@ -107,7 +107,7 @@ public:
     const Vocabulary &vocab() const { return m_vocab; }
 
     // The key a code is indexed and looked up by: its norm without spaces (A-12 → A12).
-    static QString codeKey(QStringView code);
+    static QString codeKey(const QString &code);
 
     // A new catalog in which every known code of the map has that many pieces
     // per box; unknown codes, and values that are no finite number above 0, are

@@ -18,33 +18,31 @@ std::optional<double> validPiecesPerBox(std::optional<double> value)
 
 namespace {
 
-// nname, cname and the norm of the four codes, joined by spaces in one buffer of its size.
-QString searchText(const QString &nname, const QString &cname, const Item::Fields &fields)
+// The norm of the four codes joined by spaces, in one buffer of its size.
+QString codesNorm(const Item::Fields &fields)
 {
     const QString codes[] = {norm(fields.code), norm(fields.aux), norm(fields.factory), norm(fields.barcode)};
-    qsizetype size = nname.size() + 1 + cname.size();
+    qsizetype size = qsizetype(std::size(codes)) - 1;
     for (const QString &code : codes)
-        size += 1 + code.size();
-    QString hay;
-    hay.reserve(size);
-    hay += nname;
-    hay += u' ';
-    hay += cname;
+        size += code.size();
+    QString joined;
+    joined.reserve(size);
     for (const QString &code : codes) {
-        hay += u' ';
-        hay += code;
+        if (&code != codes)
+            joined += u' ';
+        joined += code;
     }
-    return hay;
+    return joined;
 }
 
 }  // namespace
 
-Item::Item(Fields fields)
+Item::Item(Fields fields, SharedWords *sharedWords)
     : m_fields(std::move(fields))
     , m_nname(oneScript(m_fields.name))
     , m_cname(canonOfOneScript(m_nname))
-    , m_hay(searchText(m_nname, m_cname, m_fields))
-    , m_words(meaningfulOfCanon(m_cname))
+    , m_codesNorm(codesNorm(m_fields))
+    , m_words(meaningfulOfCanon(m_cname, sharedWords))
 {
     m_fields.piecesPerBox = validPiecesPerBox(m_fields.piecesPerBox);
 }

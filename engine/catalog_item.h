@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class SharedWords;
+
 // One product of the ERP items export. The texts that the matcher and the
 // search compare are derived when the item is made and never change, so one
 // item can be read by the UI thread and a background worker at once.
@@ -23,7 +25,8 @@ public:
     };
 
     // A pieces-per-box value that is not a finite number above 0 counts as none.
-    explicit Item(Fields fields);
+    // Items made with the same shared words share their equal words.
+    explicit Item(Fields fields, SharedWords *sharedWords = nullptr);
 
     const QString &code() const { return m_fields.code; }
     const QString &name() const { return m_fields.name; }
@@ -38,8 +41,14 @@ public:
     const QString &nname() const { return m_nname; }
     // canon(nname): the form every fuzzy comparison uses.
     const QString &cname() const { return m_cname; }
-    // The search text: nname, cname and the norm of the four codes.
-    const QString &hay() const { return m_hay; }
+    // Whether the search text (nname, cname and the norm of the four codes,
+    // joined by spaces) holds a text without spaces. That cannot cross a
+    // space, so the parts are searched one by one and never joined.
+    bool searchTextHolds(QStringView part) const
+    {
+        // A query is canonical, so its words are found in cname most often.
+        return m_cname.contains(part) || m_nname.contains(part) || m_codesNorm.contains(part);
+    }
     // meaningful(name): the words that identify the item.
     const QStringList &words() const { return m_words; }
 
@@ -50,7 +59,7 @@ private:
     Fields m_fields;
     QString m_nname;
     QString m_cname;
-    QString m_hay;
+    QString m_codesNorm;  // the norm of the four codes, joined by spaces
     QStringList m_words;
 };
 

@@ -16,9 +16,9 @@ constexpr qsizetype fuzzyCandidates = 30;
 constexpr double fuzzyCutoff = 50;
 constexpr double alternativeCutoff = 60;
 
-bool holdsEvery(const QString &hay, const QStringList &parts)
+bool holdsEvery(const Item &item, const QStringList &words)
 {
-    return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return hay.contains(part); });
+    return std::all_of(words.begin(), words.end(), [&](const QString &word) { return item.searchTextHolds(word); });
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ QList<Item> Catalog::search(QStringView query, qsizetype limit, bool activeOnly)
         // Scanning stops once the result is full and no fuzzy pass can follow.
         const qsizetype enough = std::max(wanted, fewHits);
         for (qsizetype i = 0; i < pool.size() && hits.size() < enough; ++i) {
-            if (holdsEvery(pool[i].hay(), queryWords))
+            if (holdsEvery(pool[i], queryWords))
                 hits.append(i);
         }
         if (hits.size() < fewHits && !pool.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/catalog_columns_p.h"
 #include "engine/format_error.h"
+#include "engine/shared_words_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -73,6 +74,7 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
     const double threshold = columns.perBox ? perBoxThreshold(*columns.perBox) : 0;
     QList<Item> items;
     items.reserve(sheet.rows.size());
+    SharedWords sharedWords;
     const qsizetype code = sheet.at(columns.code);
     const qsizetype name = sheet.at(columns.name);
     const qsizetype aux = sheet.at(columns.aux);
@@ -94,7 +96,7 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
             continue;
         const auto written = readDecimal(cell(perBox));
         fields.piecesPerBox = written && *written > threshold ? written : perBoxFromName(fields.name);
-        items.emplaceBack(std::move(fields));
+        items.emplaceBack(std::move(fields), &sharedWords);
     }
     return fromItems(std::move(items));
 }

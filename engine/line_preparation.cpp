@@ -5,8 +5,12 @@
 #include "engine/line_words_p.h"
 #include "engine/quantity.h"
 #include "engine/quantity_expressions_p.h"
+#include "engine/shared_words_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
 
 namespace engine {
 
@@ -163,17 +167,21 @@ bool isAllDecimalDigits(QStringView word)
 
 }  // namespace
 
-QStringList meaningfulOfCanon(QStringView canonical)
+QStringList meaningfulOfCanon(QStringView canonical, SharedWords *shared)
 {
-    QStringList result;
+    // Read in place, so that the list is made in its size and only kept words are copied.
+    QVarLengthArray<QStringView, 16> kept;
     forEachWord(canonical, [&](QStringView view) {
-        // Read in place; only a kept word is copied.
         const QString word = QString::fromRawData(view.data(), view.size());
         if (_rlen(word) < 3 || stopWords().contains(word) || isAllDecimalDigits(word) || isDigitsMl(word)
-            || isQuantityWord(word) || result.contains(word))
+            || isQuantityWord(word) || std::find(kept.begin(), kept.end(), view) != kept.end())
             return;
-        result.append(view.toString());
+        kept.append(view);
     });
+    QStringList result;
+    result.reserve(kept.size());
+    for (const QStringView word : kept)
+        result.append(shared ? shared->of(word) : word.toString());
     return result;
 }
 

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class SharedWords;
+
 // The raw lines of an order cleaned and split into order lines: multi-line
 // cells with several quantities split, bullets removed, dots repaired, lists
 // («2 βότκα, 3 τζιν») split. Empty lines keep their place.
@@ -28,8 +30,9 @@ QHash<qsizetype, qsizetype> _qtyLinesMap(const std::vector<bool> &qtyOnly);
 
 // The words that identify a product, in line order, without repeats.
 QStringList meaningful(QStringView line);
-// meaningful of a text that is already in its canon form.
-QStringList meaningfulOfCanon(QStringView canonical);
+// meaningful of a text that is already in its canon form; with shared words
+// given, equal words of several texts share one text.
+QStringList meaningfulOfCanon(QStringView canonical, SharedWords *shared = nullptr);
 
 const QRegularExpression &_listSep();
 const QRegularExpression &_lead();

@@ -155,6 +155,21 @@ QString norm(QStringView value)
     return result;
 }
 
+QString norm(const QString &value)
+{
+    // Key characters with single spaces between them are their own key.
+    bool atWordStart = true;
+    for (const QChar c : value) {
+        if (c == u' ' && !atWordStart)
+            atWordStart = true;
+        else if (isKeyCharacter(c.unicode()))
+            atWordStart = false;
+        else
+            return norm(QStringView(value));
+    }
+    return atWordStart && !value.isEmpty() ? norm(QStringView(value)) : value;
+}
+
 QString lat(QStringView text)
 {
     return mapped(text, greekLookAlikes, latinLookAlikes);
@@ -189,9 +204,10 @@ QString _oneScriptWord(QStringView word)
     return toLatin ? mapped(word, greekLookAlikes, latinLookAlikes) : mapped(word, latinLookAlikes, greekLookAlikes);
 }
 
-QString oneScript(QStringView value)
+namespace {
+
+QString oneScriptOfKey(const QString &key)
 {
-    QString key = norm(value);
     // Most names write each word in one script already, and then their key is the result.
     bool mixed = false;
     bool latin = false;
@@ -211,6 +227,18 @@ QString oneScript(QStringView value)
     for (const QString &word : words(key))
         result.append(_oneScriptWord(word));
     return result.join(u' ');
+}
+
+}  // namespace
+
+QString oneScript(QStringView value)
+{
+    return oneScriptOfKey(norm(value));
+}
+
+QString oneScript(const QString &value)
+{
+    return oneScriptOfKey(norm(value));
 }
 
 long long pyRound(double x)

@@ -13,6 +13,8 @@ QString plainUpper(QStringView value);
 // The system-wide matching key: plainUpper with every run of characters other
 // than 0-9, A-Z and Α-Ω turned into one space, trimmed.
 QString norm(QStringView value);
+// The same, the text itself shared when it is its own key.
+QString norm(const QString &value);
 
 // Greek capitals that look like Latin ones become those Latin capitals.
 QString lat(QStringView text);
@@ -21,6 +23,8 @@ void latInto(QString &out, QStringView text);
 
 // Each word of norm(value) written in one script.
 QString oneScript(QStringView value);
+// The same, the text itself shared when it is its own result.
+QString oneScript(const QString &value);
 QString _oneScriptWord(QStringView word);
 
 // Round half to even.

@@ -1,7 +1,11 @@
+#include "engine/canon_p.h"
 #include "engine/catalog.h"
 #include "engine/format_error.h"
+#include "engine/line_preparation_p.h"
+#include "engine/text_keys.h"
 #include "engine/xlsx_reader.h"
 
+#include "tests/support/order_generator.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/xlsx_builder.h"
 
@@ -286,6 +290,51 @@ TEST(CatalogIndexes, CodesByRowAndByKey)
               (QStringList{QStringLiteral("NEW"), QStringLiteral("OLD")}));
     EXPECT_EQ(catalog->activeNames().texts().size(), catalog->active().size());
     EXPECT_EQ(catalog->activeNames().texts()[3], catalog->active()[3].cname());
+}
+
+// A load shares texts between a field and what is derived from it, and equal
+// words between items; each derived text must still be the plain function of
+// the field, computed from a view that shares nothing.
+TEST(CatalogIndexes, DerivedTextsAreThoseOfTheFieldsAlone)
+{
+    Rows rows{
+        {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Βοηθητικός Κωδικός"),
+         QStringLiteral("Barcode")},
+        {QStringLiteral("A-12"), QStringLiteral("ΤΕΚΙΛA OLMECA 700ML"), QStringLiteral("a 12"),
+         QStringLiteral("ΑΒ 123")},
+        {QStringLiteral("ΟΥΖΟ 12"), QStringLiteral("ΟΥΖΟ 12 ΟΥΖΟ 12"), QStringLiteral("12  34"), QStringLiteral("X1 ")},
+        {QStringLiteral("S1"), QStringLiteral("SYRUPS MONIN"), QStringLiteral("Σ1"), QStringLiteral("1")},
+        {QStringLiteral("S2"), QStringLiteral("SYRUP MONIN 0 7L"), QStringLiteral("s2"), QStringLiteral("")}};
+    for (const auto &item : testsupport::generateCatalog(2000))
+        rows.append({item.code, item.name, {}, item.barcode});
+    const auto catalog = catalogOf(rows);
+    ASSERT_EQ(catalog->items().size(), rows.size() - 1);
+    for (const Item &item : catalog->items()) {
+        const QStringView name(item.name());
+        EXPECT_EQ(item.nname(), oneScript(name)) << item.name().toStdString();
+        EXPECT_EQ(item.cname(), canon(name)) << item.name().toStdString();
+        EXPECT_EQ(item.words(), meaningful(name)) << item.name().toStdString();
+        QStringList hay{oneScript(name), canon(name)};
+        for (const QString *code : {&item.code(), &item.aux(), &item.factory(), &item.barcode()}) {
+            hay.append(norm(QStringView(*code)));
+            const QString key = norm(QStringView(*code)).remove(u' ');
+            EXPECT_EQ(Catalog::codeKey(*code), key) << code->toStdString();
+            if (key.size() >= 3 && key.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+                EXPECT_TRUE(codesOf(catalog->codeIndex(key)).contains(item.code())) << key.toStdString();
+        }
+        // Every word of the search text and pieces of them; nothing else.
+        const QString searchText = hay.join(u' ');
+        for (qsizetype at = 0; at + 1 < searchText.size(); at += 3) {
+            for (const qsizetype length : {1, 2, 5}) {
+                const QString probe = searchText.mid(at, length);
+                if (!probe.contains(u' '))
+                    EXPECT_EQ(item.searchTextHolds(probe), searchText.contains(probe)) << probe.toStdString();
+            }
+        }
+        for (const QString &word : words(searchText))
+            EXPECT_TRUE(item.searchTextHolds(word)) << word.toStdString();
+        EXPECT_FALSE(item.searchTextHolds(QStringLiteral("Q9Q9"))) << item.name().toStdString();
+    }
 }
 
 TEST(CatalogIndexes, VocabularyHoldsLongCapitalWordsOfActiveItems)

@@ -69,6 +69,10 @@ TEST(TextKeys, ShortcutsGiveTheGeneralResults)
     for (const QString &text : texts) {
         EXPECT_EQ(s(plainUpper(text)), s(generalPlainUpper(text))) << s(text);
         EXPECT_EQ(s(oneScript(text)), s(generalOneScript(text))) << s(text);
+        // The forms that share a text that is its own result give the same texts.
+        EXPECT_EQ(s(norm(text)), s(norm(QStringView(text)))) << s(text);
+        EXPECT_EQ(s(oneScript(text)), s(oneScript(QStringView(text)))) << s(text);
+        EXPECT_EQ(s(canonOfOneScript(oneScript(text))), s(canon(QStringView(text)))) << s(text);
     }
 }
 

@@ -184,7 +184,7 @@ void CustomerPage::rebuild()
     figureGrid->setSpacing(12);
     const QList<HistoryFigure> shown = CustomerHistoryRules::figures(history, clock);
     for (int at = 0; at < shown.size(); ++at) {
-        auto *figure = new KeyFigure(figures);
+        auto *figure = new FigureTile(figures);
         figure->setObjectName(QStringLiteral("customerFigure"));
         figure->show(shown[at].label, shown[at].value);
         figureGrid->addWidget(figure, at / 2, at % 2);

@@ -111,7 +111,7 @@ TwoWaySwitch twoWaySwitch(QWidget *parent, const QString &objectName)
     return {widget, first, second};
 }
 
-KeyFigure::KeyFigure(QWidget *parent) : QFrame(parent)
+FigureTile::FigureTile(QWidget *parent) : QFrame(parent)
 {
     setProperty("card", true);
     m_label = mutedLabel(this, QStringLiteral("figureLabel"), true);
@@ -124,13 +124,13 @@ KeyFigure::KeyFigure(QWidget *parent) : QFrame(parent)
     layout->addWidget(m_value);
 }
 
-void KeyFigure::show(const QString &label, const QString &value)
+void FigureTile::show(const QString &label, const QString &value)
 {
     m_label->setText(label);
     m_value->setText(value);
 }
 
-QString KeyFigure::value() const
+QString FigureTile::value() const
 {
     return m_value->text();
 }

@@ -59,9 +59,9 @@ struct TwoWaySwitch {
 TwoWaySwitch twoWaySwitch(QWidget *parent, const QString &objectName);
 
 // An outlined card with its label, small and muted, above its value, bold on one line.
-class KeyFigure final : public QFrame {
+class FigureTile final : public QFrame {
 public:
-    explicit KeyFigure(QWidget *parent);
+    explicit FigureTile(QWidget *parent);
     void show(const QString &label, const QString &value);
     QString value() const;
 

@@ -139,6 +139,9 @@ DesktopSidebar::DesktopSidebar(QWidget *parent)
     product->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:16px;"));
     m_company->setObjectName(QStringLiteral("sidebarCompany"));
     m_company->setColor(QColor::fromRgb(0xFF9AA7BF));
+    QFont small = m_company->font();
+    small.setPixelSize(12);
+    m_company->setFont(small);
     auto *names = new QVBoxLayout(m_names);
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(0);
@@ -153,8 +156,8 @@ DesktopSidebar::DesktopSidebar(QWidget *parent)
     connect(m_pin, &QPushButton::clicked, this, &DesktopSidebar::pinClicked);
 
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(18, 16, 8, 14);
-    header->setSpacing(10);
+    header->setContentsMargins(18, 16, 6, 14);
+    header->setSpacing(8);
     header->addWidget(m_logo);
     header->addWidget(m_names, 1);
     header->addWidget(m_pin);

@@ -48,7 +48,9 @@ DesktopTopBar::DesktopTopBar(QWidget *parent)
     m_search->setObjectName(QStringLiteral("topSearch"));
     m_search->setFixedWidth(searchWidth);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    // Without an icon theme the empty slot would only narrow the hint.
+    if (const QIcon find = QIcon::fromTheme(QStringLiteral("edit-find")); !find.isNull())
+        m_search->addAction(find, QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &DesktopTopBar::searchChanged);
 
     m_days->setObjectName(QStringLiteral("topDays"));

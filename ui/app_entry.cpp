@@ -2,12 +2,14 @@
 #include "host_api/app_entry.h"
 
 #include "app/app_state.h"
+#include "host_api/services/file_dialogs.h"
 #include "host_api/services/service_lookup.h"
 #include "host_api/services/share_sheet.h"
 #include "host_api/services/url_launcher.h"
 #include "ui/assets.h"
-#include "ui/host_services.h"
 #include "ui/hand_off.h"
+#include "ui/host_services.h"
+#include "ui/screen_slots.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@ int brevanto_app_main(const UiHostAppStart *start)
                                    services::find<services::ShareSheet>(engine)};
     });
     ui::offerHandOffProducts();
+    ui::screenSlots().fileDialogs = [engine] { return services::find<services::FileDialogs>(engine); };
 
     auto *body = static_cast<QWidget *>(start->body);
     auto *layout = new QVBoxLayout(body);

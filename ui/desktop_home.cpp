@@ -5,12 +5,14 @@
 #include "engine/catalog.h"
 #include "platform/background.h"
 #include "ui/desk_table_rules.h"
+#include "ui/desktop_top_bar.h"
 #include "ui/empty_pane.h"
 #include "ui/host_services.h"
 #include "ui/key_figures.h"
 #include "ui/mail_badges.h"
 #include "ui/mail_list.h"
 #include "ui/mail_pane.h"
+#include "ui/new_order_commands.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_page.h"
 #include "ui/order_page_rules.h"
@@ -127,10 +129,11 @@ DesktopHome::DesktopHome(app::AppState &state, Timing timing, QWidget *parent)
         this);
     m_work->pane()->addWidget(m_empty);
 
-    // The sidebar and the top bar take their places here once they exist.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 6);
+    layout->setContentsMargins(sidebarCollapsedWidth + 16, 14, 16, 6);
     layout->setSpacing(12);
+    buildShell(std::move(timing.daysTimer));
+    layout->addWidget(m_topBar);
     layout->addWidget(m_figures);
     layout->addWidget(m_work, 1);
     layout->addWidget(m_statusBar);
@@ -228,7 +231,7 @@ void DesktopHome::rebuild()
 
     const QList<mail::MailHeader> shown = visible();
     MailListContent content;
-    content.header = listHeaderText(int(shown.size()), m_state.settings().days);
+    content.header = listHeaderText(int(shown.size()), shownDays());
     content.error = m_state.inboxError();
     content.notice = m_state.warning();
     content.spinner = m_state.loading();
@@ -254,6 +257,7 @@ void DesktopHome::rebuild()
         statusLeft(m_status, open, missed, m_state.loading()),
         statusRight(m_state.catalog() ? std::optional(m_state.catalog()->items().size()) : std::nullopt,
                     m_state.demoMode()));
+    updateShell(toSend);
     m_work->place();
 }
 
@@ -307,14 +311,14 @@ bool DesktopHome::listKey(int key)
         for (int i = 0; i < shown.size(); ++i)
             if (shown[i].id == m_selected->id)
                 index = i;
-    const bool deletable = m_selected && app::AppState::isScan(m_selected->id) && screenSlots().deleteDesktopScan;
+    const bool deletable = m_selected && app::AppState::isScan(m_selected->id);
     const ListKey effect = ui::listKey(key, index, int(shown.size()), deletable);
     switch (effect.effect) {
     case ListKey::Effect::select:
         select(shown[effect.index]);
         return true;
     case ListKey::Effect::deleteScan:
-        screenSlots().deleteDesktopScan(*this, *m_selected);
+        platform::runInBackground(m_commands->deleteScan(*m_selected));
         return true;
     case ListKey::Effect::ignored:
         return false;
@@ -331,9 +335,10 @@ void DesktopHome::rowMenu(const QString &id, const QPoint &globalPosition)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("rowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (app::AppState::isScan(entry->id) && screenSlots().deleteDesktopScan)
+    if (app::AppState::isScan(entry->id))
         menu->addAction(app::i18n::tr(QStringLiteral("🗑  Διαγραφή σάρωσης")), this,
-                        [this, header = *entry] { screenSlots().deleteDesktopScan(*this, header); });
+                        [this, header = *entry] { platform::runInBackground(m_commands->deleteScan(header)); })
+            ->setEnabled(!m_commands->busy());
     menu->addAction(app::i18n::tr(QStringLiteral("⟳  Ανανέωση email")), this,
                     [this] { platform::runInBackground(m_state.refresh()); });
     menu->popup(globalPosition);

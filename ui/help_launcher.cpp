@@ -26,9 +26,9 @@ std::optional<QString> helpActionLabel(const QString &action, bool desktop)
     const QString head = headOf(action);
     if (head == QStringLiteral("settings") && (desktop ? bool(screens.desktopSettings) : bool(screens.settingsPage)))
         return app::i18n::tr(QStringLiteral("Άνοιγμα ρυθμίσεων"));
-    if (head == QStringLiteral("stats") && screens.statsPage)
+    if (head == QStringLiteral("stats") && screens.statistics)
         return app::i18n::tr(QStringLiteral("Άνοιγμα στατιστικών"));
-    if (head == QStringLiteral("picking") && screens.pickingPage)
+    if (head == QStringLiteral("picking") && screens.pickingList)
         return app::i18n::tr(QStringLiteral("Άνοιγμα λίστας συλλογής"));
     return std::nullopt;
 }
@@ -42,10 +42,10 @@ void runHelpAction(QWidget *context, app::AppState &state, const QString &action
             screens.desktopSettings(context, state, action.section(u':', 1));
         else if (!state.isDesktop() && screens.settingsPage)
             screens.settingsPage(context, state);
-    } else if (head == QStringLiteral("stats") && screens.statsPage) {
-        screens.statsPage(context, state);
-    } else if (head == QStringLiteral("picking") && screens.pickingPage) {
-        screens.pickingPage(context, state);
+    } else if (head == QStringLiteral("stats") && screens.statistics) {
+        screens.statistics(context, state);
+    } else if (head == QStringLiteral("picking") && screens.pickingList) {
+        screens.pickingList(context, state);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -15,13 +16,11 @@ class AppState;
 struct Order;
 }  // namespace app
 
-namespace mail {
-struct MailHeader;
+namespace services {
+class FileDialogs;
 }
 
 namespace ui {
-
-class DesktopHome;
 
 struct ScreenSlots {
     // Opens the customer's history page over the context.
@@ -30,13 +29,19 @@ struct ScreenSlots {
     std::function<QCoro::Task<>(app::AppState &, std::shared_ptr<app::Order>, QString text)> writeHandOffProducts;
     // Opens the desktop settings dialog at a section (empty: the first).
     std::function<void(QWidget *context, app::AppState &, QString section)> desktopSettings;
-    // Asks to delete the desktop window's scan and, when confirmed, deletes it.
-    std::function<void(DesktopHome &, mail::MailHeader)> deleteDesktopScan;
     // The phone and tablet settings page, pushed over the context.
     std::function<void(QWidget *context, app::AppState &)> settingsPage;
-    // The statistics and the picking-list pages, pushed over the context.
-    std::function<void(QWidget *context, app::AppState &)> statsPage;
-    std::function<void(QWidget *context, app::AppState &)> pickingPage;
+    // Full pages pushed over the context: the statistics and the picking list.
+    std::function<void(QWidget *context, app::AppState &)> statistics;
+    std::function<void(QWidget *context, app::AppState &)> pickingList;
+    // The offline help, with a note at its top (empty: none).
+    std::function<void(QWidget *context, app::AppState &, QString note)> orderHelp;
+    // The dialog of the state's found update.
+    std::function<void(QWidget *context, app::AppState &)> updateDialog;
+    // Asks for a hand-off's transfer code and stores its order; the new scan's id.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *context, app::AppState &)> importHandOff;
+    // The system's file chooser of the host.
+    std::function<services::FileDialogs *()> fileDialogs;
 };
 
 // The one set of slots, filled once at start.

@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using testsupport::CountedSound;
@@ -296,7 +298,7 @@ TEST_F(DesktopHomeTest, TheSplitterStoresTheDraggedWidthAndShowsItClamped)
     EXPECT_EQ(window.listColumn(), ui::listWidthMin);  // the stored width stays below the minimum
 }
 
-TEST_F(DesktopHomeTest, TheRowMenuAndDeleteOfferTheScanCommandOnlyForScansOnceItExists)
+TEST_F(DesktopHomeTest, TheRowMenuAndDeleteOfferTheScanCommandOnlyForScansAndAskFirst)
 {
     const QString scan = testsupport::runTask(state.addText(QStringLiteral("ουζο 2")));
     settle();
@@ -313,19 +315,24 @@ TEST_F(DesktopHomeTest, TheRowMenuAndDeleteOfferTheScanCommandOnlyForScansOnceIt
     const QString mail = state.mails()[0].id;
     EXPECT_EQ(menuTexts(mail), QStringList{QStringLiteral("⟳  Ανανέωση email")});
     EXPECT_EQ(window.selected()->id, mail);
-    EXPECT_EQ(menuTexts(scan), QStringList{QStringLiteral("⟳  Ανανέωση email")});  // the command comes later
-
-    QStringList asked;
-    ui::screenSlots().deleteDesktopScan = [&asked](ui::DesktopHome &, mail::MailHeader entry) {
-        asked.append(entry.id);
-    };
     EXPECT_EQ(menuTexts(scan), QStringList({QStringLiteral("🗑  Διαγραφή σάρωσης"),
                                             QStringLiteral("⟳  Ανανέωση email")}));
+    const auto asked = [&] { return window.findChildren<ui::WindowDialog *>(QStringLiteral("deleteScanDialog")); };
     QTest::keyClick(window.mailList(), Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked().size() == 1; }, 2000));
+    asked().front()->answer(ui::dialogYes);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(state.scans().cbegin(), state.scans().cend(),
+                                [&](const mail::MailHeader &entry) { return entry.id == scan; });
+        },
+        5000));
+    EXPECT_FALSE(window.selected());
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("Σβήστηκε η σάρωση «")));
     window.select(state.mails()[0]);
     QTest::keyClick(window.mailList(), Qt::Key_Delete);  // a mail: left to the screen
-    ui::screenSlots().deleteDesktopScan = nullptr;
-    EXPECT_EQ(asked, QStringList{scan});
+    QTest::qWait(20);
+    EXPECT_TRUE(asked().isEmpty());
 }
 
 TEST_F(DesktopHomeTest, TheMessageDialogShowsSelectableTextAndClosesWithOk)

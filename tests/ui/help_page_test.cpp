@@ -101,7 +101,7 @@ protected:
             m_opened.append(QStringLiteral("desktop settings:") + section);
         };
         screens.settingsPage = [this](QWidget *, app::AppState &) { m_opened.append(QStringLiteral("settings page")); };
-        screens.statsPage = [this](QWidget *, app::AppState &) { m_opened.append(QStringLiteral("stats")); };
+        screens.statistics = [this](QWidget *, app::AppState &) { m_opened.append(QStringLiteral("stats")); };
     }
     void TearDown() override
     {

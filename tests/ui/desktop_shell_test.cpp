@@ -1,0 +1,316 @@
+// The desktop window's sidebar, top bar, new-order menu and help dialogs over a
+// real state, with stand-ins for PowerShell and xdg-open where the system is
+// asked; and how they look.
+#include "ui/desktop_home.h"
+
+#include "app/program_info.h"
+#include "tests/support/fake_powershell.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/screenshot.h"
+#include "tests/ui/refresh_doubles.h"
+#include "tests/ui/screen_fixture.h"
+#include "ui/desktop_sidebar.h"
+#include "ui/desktop_support.h"
+#include "ui/desktop_top_bar.h"
+#include "ui/elided_label.h"
+#include "ui/new_order_commands.h"
+#include "ui/order_dialogs.h"
+#include "ui/screen_slots.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using testsupport::CountedSound;
+using testsupport::ManualTicker;
+
+// Shoots when the test says so.
+class HeldShot final : public ui::OneShot {
+public:
+    explicit HeldShot(std::function<void()> *shot) : m_shot(shot) {}
+    void start(std::chrono::milliseconds, std::function<void()> shot) override { *m_shot = std::move(shot); }
+    void cancel() override { *m_shot = nullptr; }
+
+private:
+    std::function<void()> *m_shot;
+};
+
+class DesktopShellTest : public testsupport::StateScreenTest {
+protected:
+    void SetUp() override
+    {
+        StateScreenTest::SetUp();
+        state.setClock(m_clock);
+        start({});
+    }
+    void TearDown() override
+    {
+        m_home.reset();
+        StateScreenTest::TearDown();
+    }
+
+    ui::DesktopHome &home()
+    {
+        if (!m_home) {
+            m_home = std::make_unique<ui::DesktopHome>(
+                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(&m_tick), &m_sound,
+                                               std::make_unique<HeldShot>(&m_daysShot)});
+            m_home->setAttribute(Qt::WA_DontShowOnScreen);
+            m_home->resize(1440, 900);
+            m_home->show();
+        }
+        return *m_home;
+    }
+    ui::DesktopSidebar &sidebar() { return *home().sidebar(); }
+    ui::NavRow *row(const char *name) { return sidebar().findChild<ui::NavRow *>(QString::fromLatin1(name)); }
+    void settle()
+    {
+        state.notify();
+        QTest::qWait(20);
+        sidebar().finishSlide();
+    }
+    void hover(bool on)
+    {
+        if (on) {
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+            QApplication::sendEvent(&sidebar(), &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&sidebar(), &leave);
+        }
+        settle();
+    }
+    void setSettings(const std::function<void(app::Settings &)> &change)
+    {
+        app::Settings settings = state.settings();
+        change(settings);
+        testsupport::runTask(state.saveSettings(settings));
+        settle();
+    }
+    // The entries of the side menu opened by the row, as shown.
+    QMenu *openMenu(const char *rowName)
+    {
+        QTest::mouseClick(row(rowName), Qt::LeftButton);
+        const QList<QMenu *> menus = home().findChildren<QMenu *>(QStringLiteral("sideMenu"));
+        EXPECT_FALSE(menus.isEmpty());
+        return menus.isEmpty() ? nullptr : menus.last();
+    }
+    QAction *entry(QMenu *menu, const QString &text)
+    {
+        for (QAction *action : menu->actions())
+            if (action->text().endsWith(text))
+                return action;
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    }
+    ui::WindowDialog *dialog(const QString &name)
+    {
+        ui::WindowDialog *found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto dialogs = home().findChildren<ui::WindowDialog *>(name);
+                found = dialogs.isEmpty() ? nullptr : dialogs.last();
+                return found != nullptr;
+            },
+            5000));
+        return found;
+    }
+    QString dialogText(ui::WindowDialog *shown)
+    {
+        QStringList texts;
+        for (QLabel *label : shown->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        return texts.join(u'\n');
+    }
+
+    testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
+    CountedSound m_sound;
+    std::function<void()> m_tick;
+    std::function<void()> m_daysShot;
+    std::unique_ptr<ui::DesktopHome> m_home;
+};
+
+TEST_F(DesktopShellTest, CollapsedHoveredAndPinnedSidebar)
+{
+    ui::DesktopHome &window = home();
+    settle();
+    const int toSend = row("navOrders")->smallBadge()->text().toInt();
+    EXPECT_GT(toSend, 0);
+    EXPECT_TRUE(row("navOrders")->smallBadge()->isVisibleTo(&window));
+    EXPECT_FALSE(row("navOrders")->badge()->isVisibleTo(&window));
+    EXPECT_EQ(sidebar().slide(), ui::sidebarCollapsedWidth);
+    EXPECT_EQ(row("navOrders")->toolTip(),
+              ui::plainToolTipText(QStringLiteral("Παραγγελίες: Τα email και οι σαρώσεις με παραγγελίες.")));
+    const int insetLeft = window.topBar()->geometry().left();
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        testsupport::saveScreenshot(window, QStringLiteral("desktop_shell_collapsed_") + suffix);
+    });
+
+    hover(true);
+    EXPECT_EQ(sidebar().slide(), ui::sidebarOpenWidth);
+    EXPECT_TRUE(row("navOrders")->badge()->isVisibleTo(&window));
+    EXPECT_EQ(row("navOrders")->toolTip(),
+              ui::plainToolTipText(QStringLiteral("Τα email και οι σαρώσεις με παραγγελίες.")));
+    EXPECT_EQ(window.topBar()->geometry().left(), insetLeft) << "hovering lies over the content";
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        testsupport::saveScreenshot(window, QStringLiteral("desktop_shell_hovered_") + suffix);
+    });
+
+    QTest::mouseClick(sidebar().pin(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.settings().sidePinned; }, 5000));
+    hover(false);
+    EXPECT_EQ(sidebar().slide(), ui::sidebarOpenWidth);
+    EXPECT_EQ(window.topBar()->geometry().left(), insetLeft + ui::sidebarOpenWidth - ui::sidebarCollapsedWidth);
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        testsupport::saveScreenshot(window, QStringLiteral("desktop_shell_pinned_") + suffix);
+    });
+
+    // The theme item says where it goes and goes there.
+    setSettings([](app::Settings &settings) { settings.theme = QStringLiteral("light"); });
+    EXPECT_EQ(row("navTheme")->text()->text(), QStringLiteral("Σκούρο θέμα"));
+    QTest::mouseClick(row("navTheme"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.settings().theme == QStringLiteral("dark"); }, 5000));
+    settle();
+    EXPECT_EQ(row("navTheme")->text()->text(), QStringLiteral("Ανοιχτό θέμα"));
+    // No later screen is reached while its slot is empty.
+    EXPECT_FALSE(row("navStatistics")->isVisibleTo(&window));
+    EXPECT_FALSE(row("navUpdate")->isVisibleTo(&window));
+}
+
+TEST_F(DesktopShellTest, TheDaysMenuSavesAndRefreshesOnceWithTheLastChoice)
+{
+    ui::DesktopHome &window = home();
+    settle();
+    ui::DesktopTopBar &bar = *window.topBar();
+    emit bar.daysChosen(7);
+    emit bar.daysChosen(14);
+    settle();
+    EXPECT_EQ(bar.days()->text(), QStringLiteral("14 ημέρες  ▾"));
+    EXPECT_EQ(state.settings().days, 3) << "not saved before the debounce";
+    ASSERT_TRUE(m_daysShot);
+    const std::optional<QDateTime> before = state.lastRefresh();
+    m_clock.set(m_clock.now().addSecs(60));
+    m_daysShot();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.lastRefresh() != before && !state.loading(); }, 10000));
+    EXPECT_EQ(state.settings().days, 14);
+    EXPECT_EQ(m_sound.played, 0) << "the days refresh plays no sound";
+
+    // The search field filters the list.
+    bar.search()->setText(QStringLiteral("zzzz-nothing"));
+    EXPECT_TRUE(window.visible().isEmpty());
+}
+
+TEST_F(DesktopShellTest, PasteAndScannerSelectTheNewScan)
+{
+    ui::DesktopHome &window = home();
+    settle();
+    QApplication::clipboard()->setText(QStringLiteral("\nΚάβα Νίκος\n2 κιβ ούζο\n"));
+    QTest::mouseClick(row("navNewOrder"), Qt::LeftButton);
+    QMenu *menu = home().findChildren<QMenu *>(QStringLiteral("sideMenu")).last();
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        texts.append(action->text().section(QStringLiteral("   "), 1));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Ξανά την προηγούμενη…"), QStringLiteral("Από σαρωτή…"),
+                                  QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"),
+                                  QStringLiteral("Διαγραφή επιλεγμένης σάρωσης")}));
+    entry(menu, QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.selected() && window.selected()->id.endsWith(u".msg"); }, 5000));
+
+    // The scanner needs AI reading first.
+    menu = openMenu("navNewOrder");
+    entry(menu, QStringLiteral("Από σαρωτή…"))->trigger();
+    ui::WindowDialog *hint = dialog(QStringLiteral("infoDialog"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(dialogText(hint).contains(QStringLiteral("Η ανάγνωση φωτογραφιών και σαρώσεων γίνεται με AI.")));
+    hint->answer(ui::dialogYes);
+    QTest::qWait(20);
+
+    setSettings([](app::Settings &settings) { settings.aiOcr = true; });
+    QImage page(800, 1100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QString scanned = m_dir.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(page.save(scanned, "PNG"));
+    FakePowerShell powershell("for out; do :; done\ncp '" + scanned.toUtf8() + "' \"$out\"\necho ok\n");
+    m_clock.set(m_clock.now().addSecs(5));
+    menu = openMenu("navNewOrder");
+    entry(menu, QStringLiteral("Από σαρωτή…"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.selected() && window.selected()->id.endsWith(u".jpg"); }, 10000));
+}
+
+TEST_F(DesktopShellTest, HelpMenuDialogs)
+{
+    ui::DesktopHome &window = home();
+    settle();
+    QMenu *menu = openMenu("navHelp");
+    entry(menu, QStringLiteral("Σχετικά με το Brevanto"))->trigger();
+    ui::WindowDialog *about = dialog(QStringLiteral("infoDialog"));
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(dialogText(about).contains(QStringLiteral("(έκδοση Windows)")));
+    EXPECT_TRUE(dialogText(about).contains(QStringLiteral("✉  ") + app::supportEmail()));
+    about->answer(ui::dialogYes);
+    QTest::qWait(20);
+
+    menu = openMenu("navHelp");
+    entry(menu, QStringLiteral("Ζητήστε βοήθεια (απομακρυσμένα)…"))->trigger();
+    ui::WindowDialog *remote = dialog(QStringLiteral("remoteHelpDialog"));
+    ASSERT_TRUE(remote);
+    testsupport::saveScreenshot(window, QStringLiteral("desktop_remote_help_el_light"));
+    remote->answer(ui::dialogNo);
+    QTest::qWait(20);
+
+    // The report goes to Outlook through PowerShell; only one at a time.
+    FakePowerShell powershell("exit 0\n");
+    menu = openMenu("navHelp");
+    entry(menu, QStringLiteral("Αναφορά προβλήματος…"))->trigger();
+    ui::WindowDialog *asking = dialog(QStringLiteral("reportDialog"));
+    ASSERT_TRUE(asking);
+    asking->findChild<QPlainTextEdit *>(QStringLiteral("reportDescription"))
+        ->setPlainText(QStringLiteral(" Κόλλησε. "));
+    testsupport::saveScreenshot(window, QStringLiteral("desktop_report_el_light"));
+    asking->answer(ui::dialogYes);
+    ui::WindowDialog *told = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto dialogs = window.findChildren<ui::WindowDialog *>(QStringLiteral("infoDialog"));
+            told = dialogs.isEmpty() ? nullptr : dialogs.last();
+            return told != nullptr;
+        },
+        20000));
+    EXPECT_TRUE(dialogText(told).contains(QStringLiteral("Ετοιμάστηκε email προς τον προμηθευτή")));
+    // The description goes trimmed into the mail's body.
+    EXPECT_TRUE(powershell.arguments().join(u'\n').contains(QStringLiteral("\nΚόλλησε.")))
+        << powershell.arguments().join(u'|').toStdString();
+    told->answer(ui::dialogYes);
+    QTest::qWait(20);
+}
+
+TEST_F(DesktopShellTest, TheAssistantLauncherRaisesTheOpenAssistant)
+{
+    setSettings([](app::Settings &settings) { settings.aiAssistant = true; });
+    ui::DesktopHome &window = home();
+    settle();
+    QTest::mouseClick(row("navAssistant"), Qt::LeftButton);
+    QWidget *panel = window.support()->assistantPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->geometry().right(), window.width() - 24 - 1);
+    QTest::mouseClick(row("navAssistant"), Qt::LeftButton);
+    EXPECT_EQ(window.support()->assistantPanel(), panel);
+    EXPECT_EQ(window.findChildren<QWidget *>(QStringLiteral("assistantPanel")).size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "ui/new_order_commands.h"
+
+#include "app/app_state.h"
+#include "app/error_text.h"
+#include "base/user_error.h"
+#include "app/translation.h"
+#include "platform/background.h"
+
+#include <QFile>
+#include <QPointer>
+
+namespace ui {
+
+namespace {
+
+const QString scanTitle = QStringLiteral("Σάρωση");
+const QString deleteTitle = QStringLiteral("Διαγραφή σάρωσης");
+
+// Shows a dialog without waiting for it to close.
+void tell(const std::function<QCoro::Task<>(QString, QString)> &info, const QString &title, const QString &text)
+{
+    platform::runInBackground(info(title, text));
+}
+
+}  // namespace
+
+// Marks the commands busy for its lifetime; tells when that changes.
+class NewOrderCommands::Busy {
+public:
+    explicit Busy(NewOrderCommands &commands) : m_commands(&commands) { set(true); }
+    ~Busy()
+    {
+        if (m_commands)
+            set(false);
+    }
+
+private:
+    void set(bool busy)
+    {
+        m_commands->m_busy = busy;
+        emit m_commands->busyChanged(busy);
+    }
+    QPointer<NewOrderCommands> m_commands;
+};
+
+NewOrderCommands::NewOrderCommands(Inbox inbox, Window window, QObject *parent)
+    : QObject(parent)
+    , m_inbox(std::move(inbox))
+    , m_window(std::move(window))
+{}
+
+QString NewOrderCommands::fileFilter()
+{
+    return app::i18n::tr(QStringLiteral("Φωτογραφία ή PDF"))
+           + QStringLiteral(
+               " (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.tif *.tiff *.pdf *.JPG *.JPEG *.PNG *.WEBP *.GIF "
+               "*.BMP *.TIF *.TIFF *.PDF)");
+}
+
+bool NewOrderCommands::aiReady()
+{
+    if (m_inbox.aiReading())
+        return true;
+    tell(m_window.info, QStringLiteral("AI"),
+         app::i18n::tr(QStringLiteral("Η ανάγνωση φωτογραφιών και σαρώσεων γίνεται με AI.\n\nΕνεργοποιήστε την στις ⚙ "
+                                      "Ρυθμίσεις → AI («Ανάγνωση χειρόγραφων»).")));
+    return false;
+}
+
+QCoro::Task<> NewOrderCommands::intake(QString failureTitle, std::function<QCoro::Task<std::optional<QString>>()> step)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<NewOrderCommands> self(this);
+    const Busy busy(*this);
+    const Window window = m_window;
+    std::optional<QString> id;
+    QString failure;
+    try {
+        QCoro::Task<std::optional<QString>> stepping = step();
+        id = co_await std::move(stepping);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
+        // Nothing came back when the clerk cancelled.
+        if (id)
+            window.selectId(id);
+        co_return;
+    }
+    tell(window.info, failureTitle, failure);
+}
+
+QCoro::Task<> NewOrderCommands::handOff()
+{
+    return intake(QStringLiteral("Tradeloom"), m_window.handOff);
+}
+
+QCoro::Task<> NewOrderCommands::repeat()
+{
+    // The picker says itself when there is nothing to repeat.
+    return intake(QStringLiteral("Ξανά την προηγούμενη"), m_window.pickRepeat);
+}
+
+QCoro::Task<> NewOrderCommands::scanner()
+{
+    if (m_busy || !aiReady())
+        return []() -> QCoro::Task<> { co_return; }();
+    return intake(scanTitle, m_inbox.scanFromScanner);
+}
+
+QCoro::Task<> NewOrderCommands::scanFile()
+{
+    return intake(scanTitle, [this] { return storeFile(); });
+}
+
+QCoro::Task<std::optional<QString>> NewOrderCommands::storeFile()
+{
+    const QPointer<NewOrderCommands> self(this);
+    const Inbox inbox = m_inbox;
+    QCoro::Task<std::optional<QString>> picking = m_window.pickFile();
+    const std::optional<QString> path = co_await std::move(picking);
+    if (!self || !path)
+        co_return std::nullopt;
+    const bool pdf = path->toLower().endsWith(QStringLiteral(".pdf"));
+    if (!aiReady())
+        co_return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw base::UserError(QStringLiteral("Δεν διαβάζεται το αρχείο {0}."), {file.fileName()});
+    QByteArray bytes = file.readAll();
+    if (!pdf) {
+        QCoro::Task<QByteArray> shrinking = inbox.shrink(std::move(bytes));
+        bytes = co_await std::move(shrinking);
+        if (!self)
+            co_return std::nullopt;
+    }
+    QCoro::Task<QString> storing = inbox.addScan(std::move(bytes), pdf);
+    QString id = co_await std::move(storing);
+    co_return id;
+}
+
+QCoro::Task<> NewOrderCommands::paste()
+{
+    const QString text = m_window.clipboardText();
+    if (text.trimmed().isEmpty()) {
+        tell(
+            m_window.info, QStringLiteral("Επικόλληση παραγγελίας"),
+            app::i18n::tr(QStringLiteral("Το πρόχειρο είναι άδειο.\n\nΣτο Viber (ή WhatsApp κ.λπ.) επιλέξτε το μήνυμα, "
+                                         "πατήστε Ctrl+C και ξαναδοκιμάστε.")));
+        return []() -> QCoro::Task<> { co_return; }();
+    }
+    // A failed store is shown too: the clerk would else think the order is in.
+    const Inbox inbox = m_inbox;
+    return intake(QStringLiteral("Επικόλληση παραγγελίας"), [inbox, text]() -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<QString> storing = inbox.addText(text);
+        QString id = co_await std::move(storing);
+        co_return id;
+    });
+}
+
+QCoro::Task<> NewOrderCommands::deleteScan(std::optional<mail::MailHeader> entry)
+{
+    if (m_busy)
+        co_return;
+    if (!entry)
+        entry = m_window.selected();
+    const Window window = m_window;
+    if (!entry || !app::AppState::isScan(entry->id)) {
+        tell(window.info, deleteTitle,
+             app::i18n::tr(QStringLiteral("Διαλέξτε πρώτα μια σάρωση ή ένα μήνυμα (📷 / 💬) από τη λίστα.")));
+        co_return;
+    }
+    const QPointer<NewOrderCommands> self(this);
+    const Busy busy(*this);
+    const Inbox inbox = m_inbox;
+    QCoro::Task<bool> asking = window.confirmDelete(
+        deleteTitle, app::i18n::trf(QStringLiteral("Να σβηστεί «{0}»;\n\nΟι διορθώσεις που έχει μάθει η εφαρμογή δεν "
+                                                   "χάνονται."),
+                                    entry->subject));
+    const bool yes = co_await std::move(asking);
+    if (!self || !yes)
+        co_return;
+    // The order pane closes before its scan goes.
+    const std::optional<mail::MailHeader> selected = window.selected();
+    if (selected && selected->id == entry->id)
+        window.clearSelection();
+    QString failure;
+    try {
+        QCoro::Task<> deleting = inbox.deleteScan(entry->id);
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        tell(window.info, deleteTitle, app::i18n::trf(QStringLiteral("Δεν σβήστηκε η σάρωση: {0}"), failure));
+        co_return;
+    }
+    window.setStatus(app::i18n::trf(QStringLiteral("Σβήστηκε η σάρωση «{0}»."), entry->subject));
+}
+
+}  // namespace ui

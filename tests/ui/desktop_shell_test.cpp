@@ -187,8 +187,8 @@ TEST_F(DesktopShellTest, CollapsedHoveredAndPinnedSidebar)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.settings().theme == QStringLiteral("dark"); }, 5000));
     settle();
     EXPECT_EQ(row("navTheme")->text()->text(), QStringLiteral("Ανοιχτό θέμα"));
-    // No later screen is reached while its slot is empty.
-    EXPECT_FALSE(row("navStatistics")->isVisibleTo(&window));
+    // The statistics are reached; the update only once one is found.
+    EXPECT_TRUE(row("navStatistics")->isVisibleTo(&window));
     EXPECT_FALSE(row("navUpdate")->isVisibleTo(&window));
 }
 
@@ -225,9 +225,10 @@ TEST_F(DesktopShellTest, PasteAndScannerSelectTheNewScan)
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->text().section(QStringLiteral("   "), 1));
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Ξανά την προηγούμενη…"), QStringLiteral("Από σαρωτή…"),
-                                  QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"),
-                                  QStringLiteral("Διαγραφή επιλεγμένης σάρωσης")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Από Vistrel…"), QStringLiteral("Ξανά την προηγούμενη…"),
+                           QStringLiteral("Από σαρωτή…"), QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"),
+                           QStringLiteral("Διαγραφή επιλεγμένης σάρωσης")}));
     entry(menu, QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.selected() && window.selected()->id.endsWith(u".msg"); }, 5000));
 

@@ -102,6 +102,8 @@ protected:
         };
         screens.settingsPage = [this](QWidget *, app::AppState &) { m_opened.append(QStringLiteral("settings page")); };
         screens.statistics = [this](QWidget *, app::AppState &) { m_opened.append(QStringLiteral("stats")); };
+        // An empty slot: its topic offers no button.
+        screens.pickingList = nullptr;
     }
     void TearDown() override
     {

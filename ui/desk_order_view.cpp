@@ -231,20 +231,11 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
         auto *label = plain(card, QStringLiteral("readNote"));
         label->setText(QStringLiteral("ⓘ ") + note);
         label->setWordWrap(true);
-        label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 9pt;").arg(QColor::fromRgba(status::check(*this)).name()));
         m_notes->addWidget(label);
     }
     m_banner = plain(card, QStringLiteral("missedBanner"));
     m_banner->setWordWrap(true);
     m_banner->setContentsMargins(12, 8, 12, 8);
-    const bool dark = brightnessOf(palette()) == Brightness::dark;
-    m_banner->setStyleSheet(
-        QStringLiteral("background-color: %1; border-radius: 10px;")
-            .arg(QColor::fromRgba(
-                     statusColors(LineStatus::miss, dark ? Brightness::dark : Brightness::light)->background)
-                     .name()));
-    m_model->setDark(dark);
 
     // Row commands.
     auto *commands = new QHBoxLayout;
@@ -335,7 +326,28 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
     connect(&i18n::languageNotifier(), &i18n::LanguageNotifier::changed, m_model, &DeskRowsModel::redrawAll);
+    applyColors();
     recomputeLines();
+}
+
+void DeskOrderView::applyColors()
+{
+    const Brightness brightness = brightnessOf(palette());
+    const QString noteColor = QColor::fromRgba(status::check(*this)).name();
+    for (QLabel *note : findChildren<QLabel *>(QStringLiteral("readNote")))
+        note->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(noteColor));
+    m_banner->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 10px;")
+                                .arg(QColor::fromRgba(statusColors(LineStatus::miss, brightness)->background).name()));
+    m_model->setDark(brightness == Brightness::dark);
+    m_model->redrawAll();
+}
+
+void DeskOrderView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme switch while the order is open recolours it in place.
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
 }
 
 void DeskOrderView::adopt(QWidget *delivery, QWidget *history, QPushButton *pylon, QPushButton *exportButton,

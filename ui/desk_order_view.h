@@ -66,6 +66,7 @@ public:
     void chooseCustomer(const engine::Customer &customer);
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -73,6 +74,8 @@ private:
     void pick(std::optional<quint64> id);
     // Rows edited in place: their table rows, the lines and the texts follow.
     void rowsEdited();
+    // The colours that follow the theme: the notes, the missed-lines banner, the rows to check.
+    void applyColors();
     void recomputeLines();
     void showSelection();
     // The inactive badge after the name of each row whose item is inactive.

@@ -305,6 +305,25 @@ TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
     QTest::qWait(100);
 }
 
+TEST_F(DeskOrderTest, AThemeSwitchRecoloursTheOpenOrder)
+{
+    const std::unique_ptr<ui::OrderPage> page = openPage();
+    ASSERT_NE(page->order(), nullptr);
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    const auto made = std::find_if(page->order()->rows.begin(), page->order()->rows.end(),
+                                   [](const engine::Row &row) { return row.score < engine::sureScore; });
+    ASSERT_NE(made, page->order()->rows.end());
+    const QModelIndex toCheck = desk->table()->model()->index(int(made - page->order()->rows.begin()), 1);
+    const auto checkBackground = [](ui::Brightness brightness) {
+        return QColor::fromRgba(ui::statusColors(ui::LineStatus::check, brightness)->background).rgb();
+    };
+    EXPECT_EQ(toCheck.data(Qt::BackgroundRole).value<QColor>().rgb(), checkBackground(ui::Brightness::light));
+    ui::applyTheme(ui::appTheme(ui::Brightness::dark, true));
+    EXPECT_EQ(toCheck.data(Qt::BackgroundRole).value<QColor>().rgb(), checkBackground(ui::Brightness::dark));
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+    EXPECT_EQ(toCheck.data(Qt::BackgroundRole).value<QColor>().rgb(), checkBackground(ui::Brightness::light));
+}
+
 TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
 {
     ui::applyTheme(ui::appTheme(ui::Brightness::light, true));

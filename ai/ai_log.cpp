@@ -1,6 +1,6 @@
 #include "ai/ai_log.h"
 
-#include "ai/code_points.h"
+#include "platform/code_points.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/unreadable_file.h"
@@ -52,8 +52,9 @@ void appendNow(const QString &folder, platform::Json entry)
 
 platform::Json aiLogEntry(const QDateTime &time, const QString &provider, const QString &kind, const QString &text)
 {
-    const qsizetype length = codePointCount(text);
-    const QString kept = length > aiLogTextLimit ? firstCodePoints(text, aiLogTextLimit) + QStringLiteral("…") : text;
+    const qsizetype length = platform::codePointCount(text);
+    const QString kept =
+        length > aiLogTextLimit ? platform::firstCodePoints(text, aiLogTextLimit) + QStringLiteral("…") : text;
     return {{"t", platform::toUtf8(time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))},
             {"p", platform::toUtf8(provider)},
             {"k", platform::toUtf8(kind)},

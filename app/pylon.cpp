@@ -1,6 +1,7 @@
 #include "app/pylon.h"
 
 #include "app/pylon_reply_p.h"
+#include "platform/code_points.h"
 #include "platform/errors.h"
 #include "platform/http_client.h"
 
@@ -180,9 +181,9 @@ QCoro::Task<platform::Json> Pylon::post(QString operation, platform::Json body, 
     }
     std::optional<platform::Json> reply = platform::parseJson(response.body);
     if (!reply)
-        throw platform::PylonError(
-            QStringLiteral("Το Pylon απάντησε με σφάλμα {0}: {1}"),
-            {QString::number(response.status), masked(firstCharacters(QString::fromUtf8(response.body), 300))});
+        throw platform::PylonError(QStringLiteral("Το Pylon απάντησε με σφάλμα {0}: {1}"),
+                                   {QString::number(response.status),
+                                    masked(platform::firstCodePoints(QString::fromUtf8(response.body), 300))});
     if (response.status >= 400)
         throw platform::PylonError(QStringLiteral("Pylon: {0}"), {masked(pylonMessage(*reply))});
     co_return std::move(*reply);
@@ -238,7 +239,8 @@ platform::Json Pylon::orderData(const QString &vat, const QList<engine::Row> &ro
         document["PmmtCode"] = platform::toUtf8(payment);
     const QString commentsField = m_settings.value(QStringLiteral("pylon_comments"));
     if (!commentsField.isEmpty() && !remarks.isEmpty())
-        document[platform::toUtf8(commentsField)] = platform::toUtf8(firstCharacters(remarks, pylonRemarksLength));
+        document[platform::toUtf8(commentsField)] =
+            platform::toUtf8(platform::firstCodePoints(remarks, pylonRemarksLength));
     return document;
 }
 

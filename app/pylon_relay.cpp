@@ -3,6 +3,7 @@
 #include "app/pylon.h"
 #include "app/pylon_reply_p.h"
 #include "app/translation.h"
+#include "platform/code_points.h"
 #include "platform/crypto.h"
 #include "platform/errors.h"
 #include "platform/http_client.h"
@@ -100,7 +101,7 @@ platform::Json pylonBridgeOrder(const TextMap &stored, const QString &key, const
     if (!payment.isEmpty())
         order["payment"] = platform::toUtf8(payment);
     if (!remarks.isEmpty())
-        order["remarks"] = platform::toUtf8(firstCharacters(remarks, pylonRemarksLength));
+        order["remarks"] = platform::toUtf8(platform::firstCodePoints(remarks, pylonRemarksLength));
     platform::Json lines = platform::Json::array();
     for (const engine::Row &row : rows)
         lines.push_back({{"code", platform::toUtf8(row.code)},

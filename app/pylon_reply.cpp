@@ -1,5 +1,7 @@
 #include "app/pylon_reply_p.h"
 
+#include "platform/code_points.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -92,20 +94,12 @@ QString pylonMessage(const platform::Json &reply)
                 return text;
         }
     }
-    return firstCharacters(QString::fromUtf8(platform::encodeJson(reply)), 500);
+    return platform::firstCodePoints(QString::fromUtf8(platform::encodeJson(reply)), 500);
 }
 
 std::optional<platform::Json> pylonRows(const platform::Json &reply)
 {
     return rowsAt(reply, pylonSearchDepth);
-}
-
-QString firstCharacters(const QString &text, qsizetype count)
-{
-    qsizetype end = 0;
-    for (qsizetype taken = 0; end < text.size() && taken < count; ++taken)
-        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
-    return text.left(end);
 }
 
 }  // namespace app

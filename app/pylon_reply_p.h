@@ -26,8 +26,4 @@ QString pylonMessage(const platform::Json &reply);
 // there is none.
 std::optional<platform::Json> pylonRows(const platform::Json &reply);
 
-// At most `count` characters of the text; a surrogate pair counts as one and
-// is never split.
-QString firstCharacters(const QString &text, qsizetype count);
-
 }  // namespace app

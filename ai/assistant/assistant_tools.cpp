@@ -1,6 +1,6 @@
 #include "ai/assistant/assistant_tools.h"
 
-#include "ai/code_points.h"
+#include "platform/code_points.h"
 #include "app/app_state.h"
 #include "engine/item_lines.h"
 #include "engine/quantity_format.h"
@@ -373,8 +373,8 @@ Json AssistantTools::listEmails(const Json &args)
                                      Privacy::senderKind);
         else
             sender = header.fromName.isEmpty() ? header.fromEmail : header.fromName;
-        const QString subject = codePointCount(header.subject) > subjectLength
-                                    ? firstCodePoints(header.subject, subjectLength)
+        const QString subject = platform::codePointCount(header.subject) > subjectLength
+                                    ? platform::firstCodePoints(header.subject, subjectLength)
                                     : header.subject;
         kept.push_back({{"id", textJson(shortId(header.id))},
                         {"date", textJson(isoMinutes(header.date))},

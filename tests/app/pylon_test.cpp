@@ -312,13 +312,4 @@ TEST(PylonReplies, SearchesStopAtTheirDepth)
     EXPECT_EQ(pylonFind(shallow, u"COOKIE"), Json("C"));
 }
 
-TEST(PylonReplies, CutsTextsByCharactersWithoutSplittingAPair)
-{
-    const QString face = QString::fromUcs4(U"😀");
-    EXPECT_EQ(firstCharacters(QStringLiteral("αβγ"), 2), QStringLiteral("αβ"));
-    EXPECT_EQ(firstCharacters(QStringLiteral("α") + face + QStringLiteral("β"), 2), QStringLiteral("α") + face);
-    EXPECT_EQ(firstCharacters(face + face, 1), face);
-    EXPECT_EQ(firstCharacters(QStringLiteral("αβ"), 5), QStringLiteral("αβ"));
-}
-
 }  // namespace

@@ -1,20 +1,16 @@
-#include "ai/code_points.h"
+#include "platform/code_points.h"
 
-namespace ai {
+namespace platform {
 
-namespace {
-
-bool pairAt(const QString &text, qsizetype i)
+bool surrogatePairAt(QStringView text, qsizetype i)
 {
     return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
-}  // namespace
-
 qsizetype codePointCount(const QString &text)
 {
     qsizetype points = 0;
-    for (qsizetype i = 0; i < text.size(); i += pairAt(text, i) ? 2 : 1)
+    for (qsizetype i = 0; i < text.size(); i += surrogatePairAt(text, i) ? 2 : 1)
         ++points;
     return points;
 }
@@ -23,8 +19,8 @@ QString firstCodePoints(const QString &text, qsizetype count)
 {
     qsizetype units = 0;
     for (qsizetype points = 0; points < count && units < text.size(); ++points)
-        units += pairAt(text, units) ? 2 : 1;
+        units += surrogatePairAt(text, units) ? 2 : 1;
     return text.left(units);
 }
 
-}  // namespace ai
+}  // namespace platform

@@ -73,7 +73,10 @@ QList<BarList> StatsRules::bars(const app::Totals &totals)
             },
             false),
         barList(app::i18n::tr(QStringLiteral("Πωλητές (παραγγελίες)")), totals.byRep, orders, plain, false),
-        barList(app::i18n::tr(QStringLiteral("Από πού ήρθαν")), totals.bySource, orders, plain, false),
+        // A source is stored in Greek ("Φωνή") and shown in the clerk's language.
+        barList(
+            app::i18n::tr(QStringLiteral("Από πού ήρθαν")), totals.bySource, orders,
+            [](const QString &source, const auto &) { return app::i18n::tr(source); }, false),
     };
 }
 

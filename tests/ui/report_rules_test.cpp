@@ -207,6 +207,10 @@ TEST_F(ReportRulesTest, TopListsTakeTheTenLargestWithBarsAgainstTheFirstAndOnlyC
     EXPECT_EQ(bars[2].rows[0].label, QStringLiteral("—"));
     EXPECT_EQ(bars[3].rows[0].label, QStringLiteral("Email"));
     EXPECT_EQ(bars[3].rows[0].value, QStringLiteral("78"));
+    records.first().source = QStringLiteral("Φωνή");
+    app::i18n::use(QStringLiteral("en"));
+    EXPECT_EQ(ui::StatsRules::bars(app::Totals::of(records))[3].rows[1].label, QStringLiteral("Voice"));
+    app::i18n::use(QStringLiteral("el"));
 
     // A first value of 0 leaves every bar empty.
     const QList<ui::BarList> zero = ui::StatsRules::bars(

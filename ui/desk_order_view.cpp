@@ -258,7 +258,10 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
             m_moreMenu->close();
             return;
         }
-        // The menu is made anew for what the order offers now.
+        // The menu is made anew for what the order offers now. The old one
+        // stops reporting first: while it is destroyed it is no menu any more.
+        if (m_moreMenu)
+            m_moreMenu->removeEventFilter(this);
         delete m_moreMenu;
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("moreMenu"));

@@ -275,20 +275,22 @@ QMenu *DesktopHome::sideMenu(QWidget *item, const QList<SideEntry> &entries)
 void DesktopHome::newOrderMenu(QWidget *item)
 {
     const bool idle = !m_commands->busy();
-    const auto run = [this](QCoro::Task<> (NewOrderCommands::*command)()) {
-        return [this, command] { platform::runInBackground((m_commands->*command)()); };
+    const auto run = [this](QCoro::Task<> (*command)(NewOrderCommands &)) {
+        return [this, command] { platform::runInBackground(command(*m_commands)); };
     };
     QList<SideEntry> entries;
     if (screenSlots().importHandOff)
-        entries.append({QStringLiteral("🔗"), QStringLiteral("Από Vistrel…"), run(&NewOrderCommands::handOff), idle});
-    entries.append(
-        {QStringLiteral("↻"), QStringLiteral("Ξανά την προηγούμενη…"), run(&NewOrderCommands::repeat), idle});
-    entries.append({QStringLiteral("🖨"), QStringLiteral("Από σαρωτή…"), run(&NewOrderCommands::scanner), idle});
+        entries.append({QStringLiteral("🔗"), QStringLiteral("Από Vistrel…"),
+                        run([](NewOrderCommands &commands) { return commands.handOff(); }), idle});
+    entries.append({QStringLiteral("↻"), QStringLiteral("Ξανά την προηγούμενη…"),
+                    run([](NewOrderCommands &commands) { return commands.repeat(); }), idle});
+    entries.append({QStringLiteral("🖨"), QStringLiteral("Από σαρωτή…"),
+                    run([](NewOrderCommands &commands) { return commands.scanner(); }), idle});
     if (screenSlots().fileDialogs)
         entries.append({QStringLiteral("🖼"), QStringLiteral("Από αρχείο (φωτογραφία ή PDF)…"),
-                        run(&NewOrderCommands::scanFile), idle});
+                        run([](NewOrderCommands &commands) { return commands.scanFile(); }), idle});
     entries.append({QStringLiteral("📋"), QStringLiteral("Επικόλληση παραγγελίας (Viber, WhatsApp…)"),
-                    run(&NewOrderCommands::paste), idle});
+                    run([](NewOrderCommands &commands) { return commands.paste(); }), idle});
     entries.append({QStringLiteral("🗑"), QStringLiteral("Διαγραφή επιλεγμένης σάρωσης"),
                     [this] { platform::runInBackground(m_commands->deleteScan()); }, idle});
     sideMenu(item, entries);

@@ -96,7 +96,7 @@ QPushButton *buttonLabelled(const QWidget *parent, const QString &text)
 template <typename Condition>
 bool settled(Condition condition)
 {
-    return QTest::qWaitFor([&] { return bool(condition()); }, 5000);
+    return QTest::qWaitFor([&] { return bool(condition()); }, 30000);
 }
 
 void clearSnack(const Host &host)

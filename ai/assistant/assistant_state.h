@@ -30,6 +30,8 @@ public:
     virtual QList<mail::MailHeader> allMails() const = 0;
     virtual bool isOrder(const mail::MailHeader &header) const = 0;
     virtual bool isSent(const QString &id) const = 0;
+    // An order handed off from the sibling app: its notes are its contact's details.
+    virtual bool isHandOff(const QString &id) const = 0;
     virtual QCoro::Task<mail::MailRead> readMail(QString id) = 0;
     // Opens the entry as the open order and shows it; none when the id is not
     // in the mail list.

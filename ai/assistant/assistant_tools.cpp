@@ -1,9 +1,8 @@
 #include "ai/assistant/assistant_tools.h"
 
-#include "platform/code_points.h"
-#include "app/app_state.h"
 #include "engine/item_lines.h"
 #include "engine/quantity_format.h"
+#include "platform/code_points.h"
 #include "platform/errors.h"
 
 #include <cmath>
@@ -409,7 +408,7 @@ QCoro::Task<Json> AssistantTools::readEmail(Json args)
         result["note"] = "Για λόγους απορρήτου στέλνονται μόνο οι γραμμές με είδη.";
     Json notes = Json::array();
     // A hand-off's notes are its contact's address, phone and e-mail: never sent out.
-    if (!cloud() || !app::AppState::isRepeat(id))
+    if (!cloud() || !m_state.isHandOff(id))
         for (const QString &note : read.notes)
             notes.push_back(textJson(note));
     result["notes"] = std::move(notes);

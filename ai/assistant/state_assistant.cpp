@@ -20,6 +20,7 @@ public:
     QList<mail::MailHeader> allMails() const override { return state().allMails(); }
     bool isOrder(const mail::MailHeader &header) const override { return state().isOrder(header); }
     bool isSent(const QString &id) const override { return state().sentIds().contains(id); }
+    bool isHandOff(const QString &id) const override { return app::AppState::isRepeat(id); }
 
     QCoro::Task<mail::MailRead> readMail(QString id) override
     {

@@ -268,6 +268,7 @@ public:
     QList<mail::MailHeader> allMails() const override { return m_mails; }
     bool isOrder(const mail::MailHeader &) const override { return true; }
     bool isSent(const QString &id) const override { return id == u"id3"; }
+    bool isHandOff(const QString &) const override { return false; }
     QCoro::Task<mail::MailRead> readMail(QString) override { co_return mail::MailRead{}; }
     QCoro::Task<std::shared_ptr<app::Order>> openMail(QString) override { co_return std::shared_ptr<app::Order>(); }
     void fillTotals(engine::Row &) const override {}

@@ -73,8 +73,8 @@ DesktopTopBar::DesktopTopBar(QWidget *parent)
     layout->addWidget(m_refresh);
     // A narrow window cuts the row at its right end rather than growing.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // Its height follows the styled buttons, which are measured only once polished.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
 }
 
 void DesktopTopBar::setLook(const Look &look)

@@ -4,6 +4,7 @@
 // control that would reach it stays hidden.
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,12 @@ class FileDialogs;
 
 namespace ui {
 
+// What a dictation gave: the spoken customer text and the order lines.
+struct VoiceDictation {
+    QString customer;
+    QStringList lines;
+};
+
 struct ScreenSlots {
     // Opens the customer's history page over the context.
     std::function<void(QWidget *context, app::AppState &, QString name, QString code)> customerHistory;
@@ -31,6 +38,11 @@ struct ScreenSlots {
     std::function<void(QWidget *context, app::AppState &, QString section)> desktopSettings;
     // The phone and tablet settings page, pushed over the context.
     std::function<void(QWidget *context, app::AppState &)> settingsPage;
+    // The phone and tablet settings' own pages of the AI and of Pylon.
+    std::function<void(QWidget *context, app::AppState &)> aiPage;
+    std::function<void(QWidget *context, app::AppState &)> pylonPage;
+    // The voice order page pushed over the context; none when it was left without a result.
+    std::function<QCoro::Task<std::optional<VoiceDictation>>(QWidget *context)> voiceOrder;
     // Full pages pushed over the context: the statistics and the picking list.
     std::function<void(QWidget *context, app::AppState &)> statistics;
     std::function<void(QWidget *context, app::AppState &)> pickingList;

@@ -5,6 +5,7 @@
 #include "host_api/services/file_dialogs.h"
 #include "host_api/services/service_lookup.h"
 #include "host_api/services/share_sheet.h"
+#include "host_api/services/speech_recognition.h"
 #include "host_api/services/url_launcher.h"
 #include "ui/assets.h"
 #include "ui/hand_off.h"
@@ -30,6 +31,7 @@ int brevanto_app_main(const UiHostAppStart *start)
     });
     ui::offerHandOffProducts();
     ui::screenSlots().fileDialogs = [engine] { return services::find<services::FileDialogs>(engine); };
+    ui::screenSlots().speechRecognition = [engine] { return services::find<services::SpeechRecognition>(engine); };
 
     auto *body = static_cast<QWidget *>(start->body);
     auto *layout = new QVBoxLayout(body);

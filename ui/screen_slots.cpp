@@ -9,6 +9,7 @@
 #include "ui/picking_page.h"
 #include "ui/statistics_page.h"
 #include "ui/update_dialog.h"
+#include "ui/voice_order_page.h"
 
 namespace ui {
 
@@ -40,6 +41,7 @@ void openUpdateDialog(QWidget *context, app::AppState &state)
 ScreenSlots &screenSlots()
 {
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
+                              .voiceOrder = &VoiceOrderPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
                               .orderHelp = &openOrderHelp,

@@ -19,7 +19,8 @@ struct Order;
 
 namespace services {
 class FileDialogs;
-}
+class SpeechRecognition;
+}  // namespace services
 
 namespace ui {
 
@@ -54,6 +55,8 @@ struct ScreenSlots {
     std::function<QCoro::Task<std::optional<QString>>(QWidget *context, app::AppState &)> importHandOff;
     // The system's file chooser of the host.
     std::function<services::FileDialogs *()> fileDialogs;
+    // The host's speech recogniser, shared by every dictation.
+    std::function<services::SpeechRecognition *()> speechRecognition;
 };
 
 // The one set of slots, filled once at start.

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 namespace testsupport {
 
@@ -51,20 +52,39 @@ public:
     {
         if (!m_listening)
             return;
-        if (!m_pending.isEmpty() && m_onResult)
-            m_onResult({m_pending, true});
-        end();
+        if (stopDelay == std::chrono::milliseconds::zero()) {
+            if (!m_pending.isEmpty() && m_onResult)
+                m_onResult({m_pending, true});
+            end();
+            return;
+        }
+        // As a real recogniser does: it says at once that it stopped listening,
+        // and delivers the phrase in progress, then "done", some time later.
+        const int generation = ++m_generation;
+        const QString pending = std::exchange(m_pending, QString());
+        m_listening = false;
+        status(QStringLiteral("notListening"));
+        QTimer::singleShot(stopDelay, &m_context, [this, generation, pending] {
+            if (generation != m_generation)
+                return;
+            if (!pending.isEmpty() && m_onResult)
+                m_onResult({pending, true});
+            status(QStringLiteral("done"));
+        });
     }
 
     void cancel() override
     {
         if (m_listening)
             end();
+        else
+            ++m_generation;  // a delivery that stop put off is dropped too
     }
 
     bool isListening() const override { return m_listening; }
 
     QList<services::ListenOptions> listens;  // what each listen asked for
+    std::chrono::milliseconds stopDelay{0};  // how late stop delivers the phrase in progress
 
 private:
     void play(int generation, qsizetype index)

@@ -112,6 +112,8 @@ TEST_F(VoiceOrderPageTest, ALineEditedInItsEditorIsReplacedTrimmedKeptOnCancelAn
     QLineEdit *field = openEditor(0);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QStringLiteral("2 ούζο"));
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+    EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("voice_line_editor_phone")).isEmpty());
     field->setText(QStringLiteral("  3 κιβώτια ούζο "));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return page->controller().lineTexts().first() == u"3 κιβώτια ούζο"; }));

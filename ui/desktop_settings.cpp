@@ -49,6 +49,7 @@ public:
     void goTo(const QString &id);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -92,6 +93,7 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     m_close->setProperty("flat", true);
     m_progress->setObjectName(QStringLiteral("settingsProgress"));
     m_progress->setProperty("thin", true);
+    m_progress->setFixedHeight(2);
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_saveStatus->setProperty("tone", QStringLiteral("error"));
@@ -166,6 +168,14 @@ void DesktopSettings::goTo(const QString &id)
             return;
         }
     }
+}
+
+void DesktopSettings::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme switch comes with the language of the screenshots and of a restart.
+    if (event->type() == QEvent::PaletteChange)
+        m_context->refresh();
 }
 
 void DesktopSettings::keyPressEvent(QKeyEvent *event)

@@ -11,6 +11,7 @@
 #include "ui/account_page.h"
 #include "ui/backup_buttons.h"
 #include "ui/customer_config_file.h"
+#include "ui/flow_layout.h"
 #include "ui/host_services.h"
 #include "ui/page_stack.h"
 #include "ui/plain_label.h"
@@ -186,19 +187,27 @@ public:
         addRow(QStringLiteral("Ρυθμίσεις πελάτη"), exporting,
                QStringLiteral("Ένα αρχείο με τις ρυθμίσεις, τα αρχεία ERP και το λογότυπο αυτής της εγκατάστασης, "
                               "χωρίς κωδικούς, για τη διαμόρφωση της εταιρείας του πελάτη."));
-        QList<QWidget *> trailing{button(
+        // The version line with the account and update buttons under it, which
+        // would not fit beside it in a narrow window.
+        auto *about = new QWidget(this);
+        auto *column = new QVBoxLayout(about);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(label(QStringLiteral("versionLine"), [] { return versionLine(); }));
+        auto *buttons = new FlowLayout(nullptr, 6);
+        buttons->addWidget(button(
             QStringLiteral("makerAccount"), QStringLiteral("Λογαριασμός Kolvex…"),
             [this] {
                 if (PageStack *stack = PageStack::of(this))
                     stack->push(new AccountPage(state()));
             },
-            WhileBusy::enabled)};
+            WhileBusy::enabled));
         if (!app::builtInUpdateService().base.isEmpty()) {
-            trailing.append(button(
+            buttons->addWidget(button(
                 QStringLiteral("checkUpdate"), QStringLiteral("Έλεγχος για ενημέρωση"),
                 [this] { platform::runInBackground(checkAndShowUpdate(this, state())); }, WhileBusy::enabled));
         }
-        addRow(QString(), label(QStringLiteral("versionLine"), [] { return versionLine(); }), {}, trailing);
+        column->addLayout(buttons);
+        addRow(QString(), about);
     }
 
 private:

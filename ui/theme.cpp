@@ -154,6 +154,7 @@ QString styleSheetOf(Brightness brightness, bool dense)
             .arg(card, line),
         QStringLiteral("QFrame[outlined=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
             .arg(card, line),
+        QStringLiteral("QFrame[divider=\"true\"] { background-color: %1; border: none; }").arg(line),
         QStringLiteral("QPushButton { font-weight: 600; padding: 14px 18px; border-radius: 10px;"
                        " border: 1px solid %1; background-color: %2; color: %3; }")
             .arg(line, cssColour(colors.surface), primary),

@@ -479,6 +479,9 @@ TEST_F(DesktopSettingsTest, Screenshots)
             if (QString::fromUtf8(id) == QStringLiteral("appearance"))
                 scroll()->setValue(scroll()->maximum());
             testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+                // As a language switch of the state tells the pieces that follow its notices.
+                state.notify();
+                QTest::qWait(20);
                 testsupport::saveScreenshot(window,
                                             QStringLiteral("desktop_settings_%1_%2_%3")
                                                 .arg(QString::fromUtf8(id), QString::number(size.width()), suffix));

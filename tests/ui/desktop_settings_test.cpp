@@ -3,10 +3,10 @@
 #include "app/app_state.h"
 #include "app/erp_file.h"
 #include "app/translation.h"
-#include "host_api/services/file_dialogs.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
+#include "tests/ui/settings_test_support.h"
 #include "ui/elided_label.h"
 #include "ui/reply.h"
 #include "ui/screen_slots.h"
@@ -29,28 +29,11 @@
 
 namespace {
 
+using testsupport::buttonLabelled;
+using testsupport::child;
 using testsupport::runTask;
-
-// Answers the choosers as the test says.
-class ScriptedFileDialogs final : public services::FileDialogs {
-public:
-    QCoro::Task<QStringList> openFiles(QWidget *, QString, QStringList, bool) override
-    {
-        ++opened;
-        co_return file.isEmpty() ? QStringList() : QStringList{file};
-    }
-    QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
-    QCoro::Task<QString> chooseFolder(QWidget *, QString) override
-    {
-        ++folders;
-        co_return folder;
-    }
-
-    QString file;
-    QString folder;
-    int opened = 0;
-    int folders = 0;
-};
+using testsupport::ScriptedFileDialogs;
+using testsupport::settled;
 
 // What the test does to the secret store: hold its writes until released, or
 // fail them as a locked keyring would.
@@ -82,27 +65,14 @@ private:
     testsupport::MemorySecretStore m_secrets;
 };
 
-template <typename Condition>
-bool settled(Condition condition)
+// A file on disk as the clerk would pick it; its path.
+QString onDisk(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
 {
-    return QTest::qWaitFor([&] { return bool(condition()); }, 30000);
-}
-
-template <typename T>
-T *child(const QWidget *parent, const QString &name)
-{
-    T *found = parent ? parent->findChild<T *>(name) : nullptr;
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
-
-QPushButton *buttonLabelled(const QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>())
-        if (button->text() == text && button->isVisibleTo(parent))
-            return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
 }
 
 class DesktopSettingsTest : public testsupport::StateScreenTest {
@@ -243,6 +213,18 @@ TEST_F(DesktopSettingsTest, CancelAndEscapeCloseWithoutSaving)
     EXPECT_TRUE(dialog());
 }
 
+TEST_F(DesktopSettingsTest, SaveWithMicrosoftChosenButNeverSignedInAsksForTheSignIn)
+{
+    start({{"mailKind", "microsoft"}, {"companyName", "Ποτά Άλφα"}});
+    open(state);
+    type(QStringLiteral("companyName"), QStringLiteral("Άλλη"));
+    button(QStringLiteral("settingsSave"))->click();
+    ASSERT_TRUE(
+        settled([&] { return ui::shownSnack(&window) == QStringLiteral("Πατήστε πρώτα «Σύνδεση με Microsoft»."); }));
+    EXPECT_TRUE(dialog());
+    EXPECT_EQ(state.settings().companyName, QStringLiteral("Ποτά Άλφα"));
+}
+
 TEST_F(DesktopSettingsTest, ARestoreReloadsTheHeldSettingsSoSaveKeepsTheRestoredOnes)
 {
     start({{"companyName", "Ποτά Άλφα"}, {"salesName", "Νίκος"}});
@@ -351,22 +333,19 @@ TEST_F(DesktopSettingsTest, TheFileRowsShowTheDemoDataThenTheImportedFileAndItsC
 
     // A picked file that is no workbook: the toast says so and nothing changes.
     QTemporaryDir disk;
-    const QString broken = disk.filePath(QStringLiteral("σπασμένο.xlsx"));
-    QFile(broken).open(QIODevice::WriteOnly);
+    const QString broken = onDisk(disk, QStringLiteral("σπασμένο.xlsx"), {});
     dialogs.file = broken;
     button(QStringLiteral("itemsChoose"))->click();
     ASSERT_TRUE(
         settled([&] { return ui::shownSnack(&window).startsWith(QStringLiteral("Το αρχείο δεν διαβάστηκε: ")); }));
     EXPECT_EQ(shownFile("itemsFile"), QStringLiteral("Demo δεδομένα (παρουσίαση)"));
 
-    const QString items = disk.filePath(QStringLiteral("είδη.xlsx"));
-    QFile out(items);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(testsupport::xlsxFromRows(
-        {{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή"), QStringLiteral("Τεμ/Κιβώτιο")},
-         {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML"), QStringLiteral("12")},
-         {QStringLiteral("A2"), QStringLiteral("ΚΡΑΣΙ ΛΕΥΚΟ 750ML")}}));
-    out.close();
+    const QString items =
+        onDisk(disk, QStringLiteral("είδη.xlsx"),
+               testsupport::xlsxFromRows(
+                   {{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή"), QStringLiteral("Τεμ/Κιβώτιο")},
+                    {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML"), QStringLiteral("12")},
+                    {QStringLiteral("A2"), QStringLiteral("ΚΡΑΣΙ ΛΕΥΚΟ 750ML")}}));
     dialogs.file = items;
     button(QStringLiteral("itemsChoose"))->click();
     ASSERT_TRUE(settled([&] { return shownFile("itemsFile") == items; }));
@@ -386,12 +365,10 @@ TEST_F(DesktopSettingsTest, TheCustomersFileIsRemovedAtOnceAndStaysRemovedOnCanc
 {
     start({});
     QTemporaryDir disk;
-    const QString customers = disk.filePath(QStringLiteral("πελάτες.xlsx"));
-    QFile out(customers);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(testsupport::xlsxFromRows({{QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")},
-                                         {QStringLiteral("C1"), QStringLiteral("Ταβέρνα Άλφα")}}));
-    out.close();
+    const QString customers =
+        onDisk(disk, QStringLiteral("πελάτες.xlsx"),
+               testsupport::xlsxFromRows({{QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")},
+                                          {QStringLiteral("C1"), QStringLiteral("Ταβέρνα Άλφα")}}));
     runTask(state.importFileAt(app::ErpFile::customers, customers));
     open(state, QStringLiteral("files"));
     ASSERT_TRUE(button(QStringLiteral("removeCustomers"))->isVisible());
@@ -411,18 +388,11 @@ TEST_F(DesktopSettingsTest, TheLogoIsChosenAndRemovedAtOnce)
     EXPECT_FALSE(button(QStringLiteral("removeLogo"))->isVisible());
 
     QTemporaryDir disk;
-    const QString notImage = disk.filePath(QStringLiteral("logo.png"));
-    QFile(notImage).open(QIODevice::WriteOnly);
-    dialogs.file = notImage;
+    dialogs.file = onDisk(disk, QStringLiteral("logo.png"), {});
     button(QStringLiteral("chooseLogo"))->click();
     ASSERT_TRUE(settled([&] { return ui::shownSnack(&window) == QStringLiteral("Η εικόνα δεν διαβάζεται."); }));
 
-    const QString image = disk.filePath(QStringLiteral("logo2.png"));
-    QFile file(image);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(testsupport::pngOf({300, 100}));
-    file.close();
-    dialogs.file = image;
+    dialogs.file = onDisk(disk, QStringLiteral("logo2.png"), testsupport::pngOf({300, 100}));
     button(QStringLiteral("chooseLogo"))->click();
     ASSERT_TRUE(settled([&] { return button(QStringLiteral("removeLogo"))->isVisible(); }));
     EXPECT_FALSE(logo->pixmap().isNull());

@@ -436,6 +436,23 @@ TEST_F(DesktopSettingsTest, TheCustomerConfigurationIsWrittenUnderTheSanitisedNa
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(DesktopSettingsTest, TheMakerAccountCoversTheDialogAndGivesItBackWithItsEdits)
+{
+    start({});
+    open(state);
+    type(QStringLiteral("salesName"), QStringLiteral("Νίκος"));
+    button(QStringLiteral("makerAccount"))->click();
+    auto *account = child<QWidget>(dialog(), QStringLiteral("accountPage"));
+    ASSERT_TRUE(settled([&] { return account->isVisible(); }));
+    EXPECT_FALSE(settings()->isVisible());
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(window, QStringLiteral("desktop_settings_account_") + suffix);
+    });
+    button(QStringLiteral("accountBack"))->click();
+    ASSERT_TRUE(settled([&] { return settings()->isVisible(); }));
+    EXPECT_EQ(field(QStringLiteral("salesName"))->text(), QStringLiteral("Νίκος"));
+}
+
 TEST_F(DesktopSettingsTest, Screenshots)
 {
     start({{"companyName", "Ποτά Άλφα"},

@@ -108,6 +108,7 @@ QCoro::Task<std::optional<OrderWay>> chooseOrderWay(QWidget *context, bool isDes
         layout->addWidget(hint);
     }
     dialog->setContent(content);
+    dialog->setBottomSheet(SheetHeight::content);
     const Reply<int> reply = dialog->open();
     const std::optional<int> answer = co_await reply;
     if (!answer || *answer < 0 || *answer >= entries.size())

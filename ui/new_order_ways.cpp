@@ -142,7 +142,16 @@ QCoro::Task<std::optional<QString>> NewOrderWays::storePhoto(bool camera)
     std::optional<QByteArray> photo = co_await std::move(picking);
     if (!self || !photo)
         co_return std::nullopt;
-    QCoro::Task<QByteArray> shrinking = hooks.shrink(std::move(*photo));
+    QCoro::Task<std::optional<QString>> storing = storeShrunk(std::move(*photo));
+    std::optional<QString> id = co_await std::move(storing);
+    co_return id;
+}
+
+QCoro::Task<std::optional<QString>> NewOrderWays::storeShrunk(QByteArray photo)
+{
+    const QPointer<NewOrderWays> self(this);
+    const Hooks hooks = m_hooks;
+    QCoro::Task<QByteArray> shrinking = hooks.shrink(std::move(photo));
     QByteArray shrunk = co_await std::move(shrinking);
     if (!self)
         co_return std::nullopt;
@@ -164,17 +173,15 @@ QCoro::Task<std::optional<QString>> NewOrderWays::storeFile()
         throw base::UserError(QStringLiteral("Δεν διαβάζεται το αρχείο {0}."), {file.fileName()});
     QByteArray bytes = file.readAll();
     // A PDF is stored as it is: whether it needs reading is decided when it opens.
-    const bool pdf = path->toLower().endsWith(QStringLiteral(".pdf"));
-    if (!pdf) {
-        if (!aiReady())
-            co_return std::nullopt;
-        QCoro::Task<QByteArray> shrinking = hooks.shrink(std::move(bytes));
-        bytes = co_await std::move(shrinking);
-        if (!self)
-            co_return std::nullopt;
+    if (path->toLower().endsWith(QStringLiteral(".pdf"))) {
+        QCoro::Task<QString> storing = hooks.addScan(std::move(bytes), true);
+        QString id = co_await std::move(storing);
+        co_return id;
     }
-    QCoro::Task<QString> storing = hooks.addScan(std::move(bytes), pdf);
-    QString id = co_await std::move(storing);
+    if (!aiReady())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> storing = storeShrunk(std::move(bytes));
+    std::optional<QString> id = co_await std::move(storing);
     co_return id;
 }
 

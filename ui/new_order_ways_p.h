@@ -73,6 +73,7 @@ signals:
 private:
     QCoro::Task<std::optional<QString>> step(OrderWay way);
     QCoro::Task<std::optional<QString>> storePhoto(bool camera);
+    QCoro::Task<std::optional<QString>> storeShrunk(QByteArray photo);
     QCoro::Task<std::optional<QString>> storeFile();
     QCoro::Task<std::optional<QString>> storeVoice();
     QCoro::Task<std::optional<QString>> storeClipboard();

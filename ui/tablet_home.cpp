@@ -42,6 +42,8 @@ TabletHome::TabletHome(TouchHome &home, QWidget *parent)
     , m_refresh(labelledButton(this, QStringLiteral("homeRefresh"), QStringLiteral("Ανανέωση")))
 {
     setObjectName(QStringLiteral("tabletHome"));
+    // Kept while the phone layout shows, below the tablet's own width.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setProperty("background", QStringLiteral("surface"));
     setAttribute(Qt::WA_StyledBackground);
 
@@ -114,6 +116,9 @@ TabletHome::TabletHome(TouchHome &home, QWidget *parent)
     listLayout->addWidget(m_scroll, 1);
 
     auto *paneHolder = new QWidget(this);
+    // The pane takes what the list leaves, as on a tablet whose window cannot
+    // grow: the order page fits itself into it.
+    paneHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pane = new QStackedLayout(paneHolder);
     auto *emptyCard = new QFrame(paneHolder);
     emptyCard->setObjectName(QStringLiteral("emptyOrderPane"));

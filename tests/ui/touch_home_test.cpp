@@ -18,6 +18,8 @@
 #include "ui/touch_home_parts_p.h"
 #include "ui/window_dialog.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,16 +240,21 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
 {
     ui::HomePage &home = page({390, 844});
     QPushButton *plus = home.phone()->newOrder();
-    plus->click();
-    ui::WindowDialog *sheet = dialog("newOrderSheet");
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->findChildren<QWidget *>(QStringLiteral("sheetEntry")).size(), 7);
-    shoot(QStringLiteral("phone_new_order_sheet_el_light"), {390, 844});
-    // Dismissed: nothing runs.
-    sheet->answer(std::nullopt);
-    QTest::qWait(10);
-    EXPECT_FALSE(home.touch()->ways().busy());
-
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        plus->click();
+        ui::WindowDialog *sheet = dialog("newOrderSheet");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->findChildren<QWidget *>(QStringLiteral("sheetEntry")).size(), 7);
+        QTest::qWait(300);  // risen
+        EXPECT_EQ(sheet->card()->geometry().bottom(), m_stack->height() - 1);
+        shoot(QStringLiteral("phone_new_order_sheet_") + suffix, {390, 844});
+        // Dismissed: nothing runs.
+        sheet->answer(std::nullopt);
+        QTest::qWait(10);
+        EXPECT_FALSE(home.touch()->ways().busy());
+        EXPECT_EQ(dialog("newOrderSheet"), nullptr);
+    });
     // The camera with reading off: the dialog, never the camera.
     testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
         settle();
@@ -259,6 +266,20 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
         reading->answer(ui::dialogNo);
         QTest::qWait(10);
     });
+    // On the tablet too, the chosen entry's way runs and the plus waits for it.
+    page({1280, 800});
+    QApplication::clipboard()->setText(QStringLiteral("  ούζο 2"));
+    home.tablet()->newOrder()->click();
+    ui::WindowDialog *sheet = dialog("newOrderSheet");
+    ASSERT_NE(sheet, nullptr);
+    QTest::qWait(300);
+    shoot(QStringLiteral("tablet_new_order_sheet_el_light"), {1280, 800});
+    const QList<QWidget *> entries = sheet->findChildren<QWidget *>(QStringLiteral("sheetEntry"));
+    QTest::mouseClick(entries.back(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.touch()->selected().has_value(); }, 3000));
+    EXPECT_TRUE(app::AppState::isScan(home.touch()->selected()->id));
+    EXPECT_NE(home.tablet()->orderPage(), nullptr);
+    EXPECT_TRUE(home.tablet()->newOrder()->isEnabled());
 }
 
 TEST_F(TouchHomeTest, TheHomesAtEachSizeInBothThemesAndLanguages)

@@ -382,9 +382,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(m_banner.kind == HomeBanner::Kind::error
-                                              ? pillColors(PillKind::red, brightness).background
-                                              : colors.surfaceContainer));
+        // Cards are surface-container in the dark, so a banner on one is a step higher there.
+        const QRgb plain = brightness == Brightness::dark ? colors.surfaceContainerHigh : colors.surfaceContainer;
+        painter.setBrush(QColor::fromRgba(
+            m_banner.kind == HomeBanner::Kind::error ? pillColors(PillKind::red, brightness).background : plain));
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 
@@ -466,7 +467,7 @@ QLineEdit *homeSearchField(TouchHome &home, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("homeSearch"));
     field->setClearButtonEnabled(true);
-    field->addAction(magnifier(field->palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+    field->addAction(QIcon(), QLineEdit::LeadingPosition)->setObjectName(QStringLiteral("searchIcon"));
     QObject::connect(field, &QLineEdit::textChanged, &home, [&home](const QString &text) { home.setSearch(text); });
     refreshSearchField(field, home);
     return field;
@@ -477,10 +478,13 @@ void refreshSearchField(QLineEdit *field, const TouchHome &home)
     field->setPlaceholderText(app::i18n::tr(QStringLiteral("Αναζήτηση πελάτη ή θέματος")));
     if (field->text() != home.search())
         field->setText(home.search());
-    // The line edit's own clear button carries the help of clearing.
-    for (QAction *action : field->findChildren<QAction *>())
+    // The line edit's own clear button carries the help of clearing; the icon follows the theme.
+    for (QAction *action : field->findChildren<QAction *>()) {
         if (action->objectName() == QLatin1String("_q_qlineeditclearaction"))
             action->setToolTip(app::i18n::tr(QStringLiteral("Καθαρισμός αναζήτησης")));
+        else if (action->objectName() == QLatin1String("searchIcon"))
+            action->setIcon(magnifier(field->palette().color(QPalette::PlaceholderText)));
+    }
 }
 
 NavItem::NavItem(QString sign, QString greekLabel, std::optional<QString> greekTip, bool current, bool onDark,

@@ -156,6 +156,21 @@ TEST_F(TouchHomeTest, TheTabletWorksOnTheSelectedEntryInItsPaneAndKeepsItAcrossL
     EXPECT_EQ(tablet->orderPage(), nullptr);
 }
 
+TEST_F(TouchHomeTest, SharedItemsOpenTheirFirstScanInTheLayoutShown)
+{
+    ui::HomePage &home = page({1280, 800});
+    testsupport::runTask(home.received({{QStringLiteral("text"), QStringLiteral("ουζο 2"), QString()},
+                                        {QStringLiteral("text"), QStringLiteral("τσιπουρο 3"), QString()}}));
+    EXPECT_EQ(state.scans().size(), 2);
+    ASSERT_TRUE(home.touch()->selected());
+    EXPECT_TRUE(app::AppState::isScan(home.touch()->selected()->id));
+
+    page({390, 844});
+    testsupport::runTask(home.received({{QStringLiteral("text"), QStringLiteral("μπίρα 4"), QString()}}));
+    EXPECT_EQ(m_stack->depth(), 2);
+    EXPECT_NE(qobject_cast<ui::OrderPage *>(m_stack->currentWidget()), nullptr);
+}
+
 TEST_F(TouchHomeTest, ALongPressDeletesAScanAndAFailedDeletionIsShown)
 {
     const QString id = testsupport::runTask(state.addText(QStringLiteral("ούζο 2")));

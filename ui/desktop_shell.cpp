@@ -8,11 +8,11 @@
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "ui/ai_log_page.h"
-#include "ui/assets.h"
 #include "ui/customer_picker.h"
 #include "ui/desktop_sidebar.h"
 #include "ui/desktop_support.h"
 #include "ui/desktop_top_bar.h"
+#include "ui/logo_image_p.h"
 #include "ui/new_order_commands.h"
 #include "ui/order_dialogs.h"
 #include "ui/screen_slots.h"
@@ -171,10 +171,7 @@ void DesktopHome::updateShell(int toSend)
         now.setLeft(model.contentInset() + 16);
         margins->setContentsMargins(now);
     }
-    QPixmap logo;
-    if (!m_state.logo() || !logo.loadFromData(*m_state.logo()))
-        logo.load(assetPath(QStringLiteral("assets/brand/brevanto.png")));
-    m_sidebar->setHeader(logo, settings.companyName);
+    m_sidebar->setHeader(logoOrProduct(m_state.logo()), settings.companyName);
     m_sidebar->setModel(model);
     m_sidebar->setVersion(versionLine(model.open()));
     const bool open = model.open();

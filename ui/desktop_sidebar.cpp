@@ -2,6 +2,7 @@
 
 #include "app/translation.h"
 #include "ui/elided_label.h"
+#include "ui/logo_image_p.h"
 #include "ui/plain_label.h"
 #include "ui/tooltips.h"
 
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -210,21 +210,7 @@ NavRow *DesktopSidebar::addRow(const QString &name, bool lower)
 
 void DesktopSidebar::setHeader(const QPixmap &logo, const QString &companyName)
 {
-    QPixmap rounded(QSize(40, 40) * devicePixelRatioF());
-    rounded.setDevicePixelRatio(devicePixelRatioF());
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, 40, 40), 9, 9);
-    painter.setClipPath(clip);
-    painter.fillRect(QRectF(0, 0, 40, 40), Qt::white);
-    if (!logo.isNull())
-        painter.drawPixmap(QRect(0, 0, 40, 40), logo.scaled(QSize(40, 40) * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                                            Qt::SmoothTransformation));
-    painter.end();
-    m_logo->setPixmap(rounded);
+    m_logo->setPixmap(roundedSquare(logo, 40, devicePixelRatioF()));
     m_company->setText(sidebarSubtitle(companyName));
 }
 

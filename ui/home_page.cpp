@@ -5,8 +5,11 @@
 #include "app/translation.h"
 #include "ui/desktop_home.h"
 #include "ui/home_view_p.h"
+#include "ui/phone_home.h"
 #include "ui/snack_host.h"
 #include "ui/splash_screen.h"
+#include "ui/tablet_home.h"
+#include "ui/touch_home.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -23,7 +26,6 @@ HomePage::HomePage(app::AppState &state, QWidget *parent)
     , m_readOnlyNotice(new QLabel(this))
     , m_stack(new QStackedLayout)
     , m_splashScreen(new SplashScreen(this))
-    , m_body(new QWidget(this))
 {
     m_readOnlyNotice->setObjectName(QStringLiteral("readOnlyNotice"));
     m_readOnlyNotice->setProperty("tone", QStringLiteral("error"));
@@ -37,7 +39,6 @@ HomePage::HomePage(app::AppState &state, QWidget *parent)
     layout->addWidget(m_readOnlyNotice);
     layout->addLayout(m_stack, 1);
     m_stack->addWidget(m_splashScreen);
-    m_stack->addWidget(m_body);
     connect(&m_state, &app::AppState::changed, this, &HomePage::refresh);
     connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &HomePage::refresh);
     // However long the start-up takes: what still loads then shows in the layout.
@@ -46,6 +47,12 @@ HomePage::HomePage(app::AppState &state, QWidget *parent)
         refresh();
     });
     refresh();
+}
+
+HomePage::~HomePage()
+{
+    delete m_tablet;
+    delete m_phone;
 }
 
 void HomePage::resizeEvent(QResizeEvent *event)
@@ -80,8 +87,25 @@ void HomePage::refresh()
         m_stack->setCurrentWidget(m_desktop);
         return;
     }
-    // The tablet and phone homes take this place.
-    m_stack->setCurrentWidget(m_body);
+    m_stack->setCurrentWidget(touchLayout(m_view));
+}
+
+QWidget *HomePage::touchLayout(HomeView view)
+{
+    if (!m_touch)
+        m_touch = new TouchHome(m_state, this);
+    if (view == HomeView::tablet) {
+        if (!m_tablet) {
+            m_tablet = new TabletHome(*m_touch, this);
+            m_stack->addWidget(m_tablet);
+        }
+        return m_tablet;
+    }
+    if (!m_phone) {
+        m_phone = new PhoneHome(*m_touch, this);
+        m_stack->addWidget(m_phone);
+    }
+    return m_phone;
 }
 
 QCoro::Task<> HomePage::received(QList<app::SharedItem> items)
@@ -107,11 +131,12 @@ QCoro::Task<> HomePage::received(QList<app::SharedItem> items)
         openId(*id);
 }
 
-// The phone and tablet homes open it in their own ways once they exist.
 void HomePage::openId(const QString &id)
 {
     if (m_desktop)
         m_desktop->selectId(id);
+    else if (m_touch)
+        m_touch->openId(id);
 }
 
 }  // namespace ui

@@ -19,7 +19,10 @@ class AppState;
 namespace ui {
 
 class DesktopHome;
+class PhoneHome;
 class SplashScreen;
+class TabletHome;
+class TouchHome;
 
 inline constexpr std::chrono::milliseconds splashDuration{1500};
 
@@ -31,9 +34,14 @@ class HomePage final : public QWidget {
 
 public:
     explicit HomePage(app::AppState &state, QWidget *parent = nullptr);
+    // The layouts go before the state they share.
+    ~HomePage() override;
 
     HomeView view() const { return m_view; }
     DesktopHome *desktop() const { return m_desktop; }
+    TouchHome *touch() const { return m_touch; }
+    PhoneHome *phone() const { return m_phone; }
+    TabletHome *tablet() const { return m_tablet; }
 
     // Stores what other programs shared into this one as scans and opens the
     // first; a failure is said in a snack message.
@@ -47,6 +55,8 @@ protected:
 private:
     HomeView currentChoice() const;
     void refresh();
+    // The phone and tablet layouts and the state they share, made when first shown.
+    QWidget *touchLayout(HomeView view);
 
     app::AppState &m_state;
     bool m_splash = true;
@@ -54,8 +64,10 @@ private:
     QLabel *m_readOnlyNotice;
     QStackedLayout *m_stack;
     SplashScreen *m_splashScreen;
-    QWidget *m_body;
     DesktopHome *m_desktop = nullptr;
+    TouchHome *m_touch = nullptr;
+    PhoneHome *m_phone = nullptr;
+    TabletHome *m_tablet = nullptr;
 };
 
 }  // namespace ui

@@ -195,6 +195,10 @@ QString styleSheetOf(Brightness brightness, bool dense)
         QStringLiteral("QLabel[size=\"small\"] { font-size: 12px; }"),
         QStringLiteral("QFrame[dialog=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 20px; }")
             .arg(card, line),
+        QStringLiteral("QFrame[sheet=\"true\"] { background-color: %1; border: 1px solid %2; border-bottom: none;"
+                       " border-top-left-radius: 24px; border-top-right-radius: 24px; }")
+            .arg(card, line),
+        QStringLiteral("QFrame[sheetGrip=\"true\"] { background-color: %1; border-radius: 2px; }").arg(line),
         QStringLiteral("QFrame[snack=\"true\"] { background-color: %1; border-radius: 12px; }")
             .arg(cssColour(snackBox)),
         QStringLiteral("QFrame[snack=\"true\"] QLabel { color: %1; }").arg(cssColour(white)),

@@ -7,11 +7,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -21,6 +23,17 @@ namespace {
 
 constexpr int defaultCardWidth = 480;
 constexpr QColor barrierColor{0, 0, 0, 115};
+// A sheet leaves a strip of the barrier above it, so that a tap there closes it.
+constexpr int sheetTopGap = 48;
+constexpr int widestSheet = 640;
+constexpr qreal sheetOpeningShare = 0.75;
+// Dragged lower than this, a draggable sheet stops shrinking and goes down whole.
+constexpr qreal sheetLowestShare = 0.3;
+
+int heightOf(QWidget *card, int width)
+{
+    return card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+}
 
 }  // namespace
 
@@ -114,6 +127,29 @@ void WindowDialog::setFillWindow(int maxWidth, int marginX, int marginY)
     m_fill = Fill{maxWidth, marginX, marginY};
 }
 
+void WindowDialog::setBottomSheet(SheetHeight height)
+{
+    m_sheet = height;
+    m_card->setProperty("dialog", false);
+    m_card->setProperty("sheet", true);
+    m_card->setMinimumWidth(0);
+    m_card->setMaximumWidth(QWIDGETSIZE_MAX);
+    auto *grip = new QFrame(m_card);
+    grip->setProperty("sheetGrip", true);
+    grip->setFixedSize(36, 4);
+    auto *layout = static_cast<QVBoxLayout *>(m_card->layout());
+    layout->setContentsMargins(20, 10, 20, 20);
+    layout->insertWidget(0, grip, 0, Qt::AlignHCenter);
+    m_rise = new QVariantAnimation(this);
+    m_rise->setDuration(200);
+    m_rise->setEasingCurve(QEasingCurve::OutCubic);
+    m_rise->setEndValue(0);
+    connect(m_rise, &QVariantAnimation::valueChanged, this, [this](const QVariant &drop) {
+        m_sheetDrop = drop.toInt();
+        placeSheet();
+    });
+}
+
 void WindowDialog::setTitleIcon(QRgb color)
 {
     QPixmap icon(24, 24);
@@ -145,6 +181,10 @@ QPushButton *WindowDialog::addButton(const QString &greekLabel, int answer, bool
 Reply<int> WindowDialog::open()
 {
     coverWindow();
+    if (m_sheet) {
+        m_rise->setStartValue(m_card->height());
+        m_rise->start();
+    }
     show();
     raise();
     // No button has the focus at first, so that a key meant for the screen
@@ -164,6 +204,8 @@ void WindowDialog::answer(std::optional<int> value)
 
 bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_card && m_sheet && dragSheet(event))
+        return true;
     if ((watched == parentWidget() && event->type() == QEvent::Resize)
         || (watched == m_card && event->type() == QEvent::LayoutRequest && isVisible()))
         coverWindow();
@@ -215,16 +257,73 @@ void WindowDialog::coverWindow()
             QRect((width() - cardWidth) / 2, m_fill->marginY, cardWidth, height() - 2 * m_fill->marginY));
         return;
     }
+    if (m_sheet) {
+        placeSheet();
+        return;
+    }
     const int cardWidth = m_card->minimumWidth();
     if (m_sideMargin) {
         const int margin = *m_sideMargin;
         m_card->setGeometry(QRect(width() - cardWidth - margin, margin, cardWidth, height() - 2 * margin));
         return;
     }
-    const int cardHeight =
-        m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
-    const QSize size = QSize(cardWidth, cardHeight).boundedTo(this->size() - QSize(32, 32));
+    const QSize size = QSize(cardWidth, heightOf(m_card, cardWidth)).boundedTo(this->size() - QSize(32, 32));
     m_card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void WindowDialog::placeSheet()
+{
+    const int sheetWidth = std::min(width(), widestSheet);
+    const int tallest = std::max(0, height() - sheetTopGap);
+    const int sheetHeight = *m_sheet == SheetHeight::content
+                                ? std::min(tallest, heightOf(m_card, sheetWidth))
+                                : std::clamp(m_sheetHeight.value_or(qRound(height() * sheetOpeningShare)), 0, tallest);
+    m_card->setGeometry(
+        QRect((width() - sheetWidth) / 2, height() - sheetHeight + m_sheetDrop, sheetWidth, sheetHeight));
+}
+
+bool WindowDialog::dragSheet(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_rise->stop();
+        m_sheetDrop = 0;
+        placeSheet();
+        m_dragFrom = mouse->globalPosition();
+        m_dragFromHeight = m_card->height();
+        return true;
+    case QEvent::MouseMove: {
+        if (!m_dragFrom)
+            return false;
+        const int moved = qRound(mouse->globalPosition().y() - m_dragFrom->y());
+        if (*m_sheet == SheetHeight::content) {
+            m_sheetDrop = std::max(0, moved);
+        } else {
+            const int lowest = qRound(height() * sheetLowestShare);
+            const int wanted = m_dragFromHeight - moved;
+            m_sheetHeight = std::max(wanted, lowest);
+            m_sheetDrop = std::max(0, lowest - wanted);
+        }
+        placeSheet();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_dragFrom)
+            return false;
+        m_dragFrom.reset();
+        if (m_sheetDrop > m_card->height() / 3) {
+            answer(std::nullopt);
+        } else {
+            m_sheetDrop = 0;
+            placeSheet();
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 WindowDialog *questionDialog(QWidget *context, const QString &objectName, const QString &title, const QString &text,

@@ -1,7 +1,8 @@
 #pragma once
 
 // A dialog inside the window: a barrier dims the window and takes every click,
-// the card sits in its centre. Its answer is awaited (no nested event loop).
+// the card sits in its centre, at the right-hand edge or, as a bottom sheet,
+// against the bottom edge. Its answer is awaited (no nested event loop).
 #include "ui/reply.h"
 
 #include <QCoroTask>
@@ -9,11 +10,18 @@
 #include <QWidget>
 
 class QLabel;
+class QVariantAnimation;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
 namespace ui {
+
+// How high a bottom sheet stands.
+enum class SheetHeight {
+    content,    // as its content needs, up to nearly the window's height
+    draggable,  // three quarters of the window at first, dragged higher or lower
+};
 
 class WindowDialog final : public QWidget {
     Q_OBJECT
@@ -35,6 +43,10 @@ public:
     // A card as high as the window less the vertical margin, as wide as it
     // less the horizontal one up to the width; its content fills it.
     void setFillWindow(int maxWidth, int marginX, int marginY);
+    // A sheet that rises from the window's bottom edge, as wide as the window up
+    // to a maximum, rounded at its top corners; dragged down far enough it
+    // closes without an answer, like Escape and a click on the barrier.
+    void setBottomSheet(SheetHeight height);
     // A warning icon of the colour before the title.
     void setTitleIcon(QRgb color);
     // The button answers with its value; the label is translated and tipped.
@@ -62,6 +74,8 @@ protected:
 
 private:
     void coverWindow();
+    void placeSheet();
+    bool dragSheet(QEvent *event);
 
     QWidget *m_card;
     QLabel *m_icon;
@@ -78,6 +92,14 @@ private:
         int marginY;
     };
     std::optional<Fill> m_fill;
+    std::optional<SheetHeight> m_sheet;
+    // A draggable sheet's height once dragged; how far below its place a sheet
+    // stands while it rises or is dragged down.
+    std::optional<int> m_sheetHeight;
+    int m_sheetDrop = 0;
+    std::optional<QPointF> m_dragFrom;
+    int m_dragFromHeight = 0;
+    QVariantAnimation *m_rise = nullptr;
     Reply<int> m_reply;
 };
 

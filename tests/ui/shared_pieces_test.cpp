@@ -207,6 +207,77 @@ TEST_F(SharedPiecesTest, AWindowDialogGivesTheButtonsAnswerOrNoneWhenDismissed)
               0);
 }
 
+TEST_F(SharedPiecesTest, ABottomSheetStandsOnTheBottomEdgeAndCloses)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    const auto sheetOf = [&window](ui::SheetHeight height) {
+        auto *sheet = new ui::WindowDialog(&window);
+        auto *content = new QLabel(QStringLiteral("Περιεχόμενο"));
+        content->setMinimumHeight(120);
+        sheet->setContent(content);
+        sheet->addButton(QStringLiteral("Σωστό"), 1, true);
+        sheet->setBottomSheet(height);
+        return sheet;
+    };
+    const auto answerOf = [](ui::Reply<int> reply) {
+        return testsupport::runTask([](ui::Reply<int> awaited) -> QCoro::Task<std::optional<int>> {
+            std::optional<int> answer = co_await awaited;
+            co_return answer;
+        }(std::move(reply)));
+    };
+    // Dragging starts on the strip above the sheet's content.
+    const auto drag = [](QWidget *card, int by) {
+        const QPoint grip(card->width() / 2, 4);
+        QTest::mousePress(card, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(card, grip + QPoint(0, by));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, grip + QPoint(0, by));
+    };
+    const auto risen = [] { QTest::qWait(260); };
+
+    ui::WindowDialog *sheet = sheetOf(ui::SheetHeight::content);
+    ui::Reply<int> reply = sheet->open();
+    risen();
+    QWidget *card = sheet->card();
+    EXPECT_EQ(card->geometry().bottom(), 799);
+    EXPECT_EQ(card->width(), 640);
+    EXPECT_EQ(card->x(), 180);
+    EXPECT_LT(card->height(), 400);
+    const int fitted = card->height();
+    drag(card, 20);
+    EXPECT_EQ(card->geometry(), QRect(180, 800 - fitted, 640, fitted));
+    drag(card, fitted / 2);
+    EXPECT_EQ(answerOf(reply), std::nullopt);
+
+    sheet = sheetOf(ui::SheetHeight::draggable);
+    reply = sheet->open();
+    risen();
+    card = sheet->card();
+    EXPECT_EQ(card->height(), 600);
+    drag(card, -100);
+    EXPECT_EQ(card->height(), 700);
+    // Below its lowest height it goes down whole, and back unless far enough.
+    drag(card, 500);
+    EXPECT_EQ(card->geometry(), QRect(180, 800 - 240, 640, 240));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(answerOf(reply), std::nullopt);
+
+    window.resize(390, 844);
+    sheet = sheetOf(ui::SheetHeight::content);
+    reply = sheet->open();
+    risen();
+    EXPECT_EQ(sheet->card()->x(), 0);
+    EXPECT_EQ(sheet->card()->width(), 390);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, {4, 4});
+    EXPECT_EQ(answerOf(reply), std::nullopt);
+
+    sheet = sheetOf(ui::SheetHeight::draggable);
+    reply = sheet->open();
+    sheet->findChildren<QPushButton *>().back()->click();
+    EXPECT_EQ(answerOf(reply), 1);
+}
+
 TEST_F(SharedPiecesTest, TabStaysOnAWindowDialogsCard)
 {
     QWidget window;

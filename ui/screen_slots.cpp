@@ -7,6 +7,7 @@
 #include "ui/help_launcher.h"
 #include "ui/host_services.h"
 #include "ui/picking_page.h"
+#include "ui/settings_page.h"
 #include "ui/statistics_page.h"
 #include "ui/update_dialog.h"
 
@@ -40,6 +41,7 @@ void openUpdateDialog(QWidget *context, app::AppState &state)
 ScreenSlots &screenSlots()
 {
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
+                              .settingsPage = &SettingsPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
                               .orderHelp = &openOrderHelp,

@@ -6,7 +6,11 @@
 #include "ui/secret_field.h"
 
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -36,6 +40,60 @@ void setFieldTexts(const FormField &field, const QString &greekCaption, const QS
     field.caption->setText(app::i18n::tr(greekCaption));
     field.helper->setText(greekHelper.isEmpty() ? QString() : app::i18n::tr(greekHelper));
     field.helper->setVisible(!greekHelper.isEmpty());
+}
+
+namespace {
+
+constexpr int readableWidth = 760;
+
+}  // namespace
+
+QWidget *settingsColumn(QWidget *page, const QString &objectName, QVBoxLayout **column)
+{
+    QVBoxLayout *outer = nullptr;
+    QWidget *scroll = scrollingColumn(page, objectName, &outer);
+    auto *content = new QWidget(scroll);
+    content->setMaximumWidth(readableWidth);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(content, 100);
+    centred->addStretch(1);
+    outer->addLayout(centred);
+    outer->addStretch(1);
+    *column = new QVBoxLayout(content);
+    (*column)->setContentsMargins(0, 0, 0, 0);
+    (*column)->setSpacing(8);
+    return scroll;
+}
+
+CardPage cardPage(QWidget *page, const QString &namePrefix)
+{
+    page->setObjectName(namePrefix + QStringLiteral("Page"));
+    page->setProperty("background", QStringLiteral("surface"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    const ReportBar bar = reportBar(page, namePrefix);
+    bar.back->setText(QStringLiteral("←"));
+    QVBoxLayout *column = nullptr;
+    QWidget *scroll = settingsColumn(page, namePrefix + QStringLiteral("Scroll"), &column);
+    QVBoxLayout *body = nullptr;
+    QFrame *card = titledCard(column->parentWidget(), namePrefix + QStringLiteral("Card"), nullptr, &body);
+    body->setSpacing(14);
+    column->addWidget(card);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar.bar);
+    layout->addWidget(scroll, 1);
+    return {bar.title, bar.back, card, body};
+}
+
+QProgressBar *busyBar(QWidget *parent, const QString &objectName)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(objectName);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    return bar;
 }
 
 QLabel *statusLine(QWidget *parent, const QString &objectName)

@@ -7,6 +7,7 @@
 #include "mail/sign_in_step.h"
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "ui/flow_layout.h"
 #include "ui/imap_providers.h"
 #include "ui/labelled_button_p.h"
 #include "ui/page_stack.h"
@@ -67,6 +68,8 @@ QWidget *part(QWidget *parent, std::initializer_list<QWidget *> widgets)
     return box;
 }
 
+const QString connecting = QStringLiteral("Σύνδεση…");
+
 using SignInResult = std::variant<FolderList, std::exception_ptr>;
 
 QCoro::Task<> deliverSignIn(app::AppState *state, Reply<SignInResult> reply)
@@ -87,19 +90,11 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     , m_state(state)
     , m_flow(state.settings(), second)
 {
-    setObjectName(QStringLiteral("mailAccountPage"));
-    setProperty("background", QStringLiteral("surface"));
-    setAttribute(Qt::WA_StyledBackground);
-    const ReportBar bar = reportBar(this, QStringLiteral("mailAccount"));
-    m_title = bar.title;
-    m_back = bar.back;
-    m_back->setText(QStringLiteral("←"));
-
-    QVBoxLayout *column = nullptr;
-    QWidget *scroll = scrollingColumn(this, QStringLiteral("mailAccountScroll"), &column);
-    QVBoxLayout *body = nullptr;
-    QFrame *card = titledCard(scroll, QStringLiteral("mailAccountCard"), nullptr, &body);
-    body->setSpacing(14);
+    const CardPage frame = cardPage(this, QStringLiteral("mailAccount"));
+    m_title = frame.title;
+    m_back = frame.back;
+    QFrame *card = frame.card;
+    QVBoxLayout *body = frame.body;
 
     m_secondIntro = wrappedLabel(card, QStringLiteral("mailSecondIntro"));
     m_remove = labelledButton(card, QStringLiteral("mailRemoveSecond"), QStringLiteral("Αφαίρεση δεύτερου email"));
@@ -108,9 +103,9 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     m_segments = new QWidget(card);
     m_segments->setObjectName(QStringLiteral("mailKinds"));
     auto *segmentGroup = new QButtonGroup(m_segments);
-    auto *segmentRow = new QHBoxLayout(m_segments);
+    // The three choices wrap on a narrow phone instead of widening the page.
+    auto *segmentRow = new FlowLayout(m_segments, 4);
     segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(2);
     for (const Segment &segment : segments()) {
         QPushButton *chip = choiceChip(m_segments, QStringLiteral("mailKind_") + segment.kind);
         segmentGroup->addButton(chip);
@@ -118,7 +113,6 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
         m_segmentButtons.append(chip);
         connect(chip, &QPushButton::clicked, this, [this, kind = segment.kind] { chooseKind(kind); });
     }
-    segmentRow->addStretch(1);
 
     m_outlookText = wrappedLabel(card, QStringLiteral("outlookText"));
     m_outlookNow = wrappedLabel(card, QStringLiteral("outlookNow"));
@@ -159,10 +153,7 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     m_connect = labelledButton(card, QStringLiteral("imapConnect"), QStringLiteral("Σύνδεση και φάκελοι"), true);
     m_imapPart = part(card, {providerBox, m_serverRow, m_user.box, m_password.box, m_connect});
 
-    m_progress = new QProgressBar(card);
-    m_progress->setObjectName(QStringLiteral("mailProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
+    m_progress = busyBar(card, QStringLiteral("mailProgress"));
     m_status = statusLine(card, QStringLiteral("mailStatus"));
 
     auto *folderBox = new QWidget(card);
@@ -182,14 +173,6 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
                                                             m_imapPart, m_progress, m_status, m_folderPart})
         body->addWidget(widget);
     body->insertWidget(1, m_remove, 0, Qt::AlignLeft);
-    column->addWidget(card);
-    column->addStretch(1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar.bar);
-    layout->addWidget(scroll, 1);
 
     m_host.edit->setText(m_flow.form().host);
     m_port.edit->setText(m_flow.form().port);
@@ -313,30 +296,34 @@ void MailAccountPage::showFolders()
     m_folder->setEnabled(!m_flow.task().busy());
 }
 
-QCoro::Task<> MailAccountPage::run(Step step)
+QCoro::Task<bool> MailAccountPage::run(QString greekStatus, Step step)
 {
     const QPointer<MailAccountPage> self(this);
-    if (!m_flow.task().begin(app::i18n::tr(QStringLiteral("Σύνδεση…"))))
-        co_return;
+    if (!m_flow.task().begin(app::i18n::tr(greekStatus)))
+        co_return false;
     refresh();
+    bool done = false;
     try {
         auto running = step(self);
         co_await std::move(running);
+        done = true;
     } catch (const std::exception &error) {
         if (self)
             m_flow.task().failed(app::shownMessage(error));
     }
     if (!self)
-        co_return;
+        co_return done;
     m_flow.task().end();
     refresh();
+    co_return done;
 }
 
-QCoro::Task<> MailAccountPage::connectImap()
+QCoro::Task<bool> MailAccountPage::connectImap()
 {
     app::AppState *state = &m_state;
     const ImapTry tried = m_flow.imapTry();
-    return run([state, tried](QPointer<MailAccountPage> self) { return listImap(std::move(self), state, tried); });
+    return run(connecting,
+               [state, tried](QPointer<MailAccountPage> self) { return listImap(std::move(self), state, tried); });
 }
 
 QCoro::Task<> MailAccountPage::listImap(QPointer<MailAccountPage> self, app::AppState *state, ImapTry tried)
@@ -347,10 +334,10 @@ QCoro::Task<> MailAccountPage::listImap(QPointer<MailAccountPage> self, app::App
         self->m_flow.imapListed(tried, std::move(folders));
 }
 
-QCoro::Task<> MailAccountPage::connectMicrosoft()
+QCoro::Task<bool> MailAccountPage::connectMicrosoft()
 {
     app::AppState *state = &m_state;
-    return run([state](QPointer<MailAccountPage> self) { return listMicrosoft(std::move(self), state); });
+    return run(connecting, [state](QPointer<MailAccountPage> self) { return listMicrosoft(std::move(self), state); });
 }
 
 QCoro::Task<> MailAccountPage::listMicrosoft(QPointer<MailAccountPage> self, app::AppState *state)
@@ -381,9 +368,9 @@ QCoro::Task<> MailAccountPage::listMicrosoft(QPointer<MailAccountPage> self, app
         self->m_flow.microsoftListed(std::get<FolderList>(*result), state->settings().msAccount);
 }
 
-QCoro::Task<> MailAccountPage::pickOutlook()
+QCoro::Task<bool> MailAccountPage::pickOutlook()
 {
-    return run([](QPointer<MailAccountPage> self) { return listOutlook(std::move(self)); });
+    return run(connecting, [](QPointer<MailAccountPage> self) { return listOutlook(std::move(self)); });
 }
 
 QCoro::Task<> MailAccountPage::listOutlook(QPointer<MailAccountPage> self)
@@ -410,30 +397,27 @@ QCoro::Task<> MailAccountPage::removeSecond()
 QCoro::Task<> MailAccountPage::store(std::optional<QString> password, app::Settings settings)
 {
     const QPointer<MailAccountPage> self(this);
-    if (!m_flow.task().begin(app::i18n::tr(QStringLiteral("Αποθήκευση…"))))
-        co_return;
-    refresh();
-    app::AppState &state = m_state;
+    app::AppState *state = &m_state;
     const bool second = m_flow.second();
-    bool stored = false;
-    try {
-        if (password) {
-            auto storing = second ? state.setImap2Password(*password) : state.setImapPassword(*password);
-            co_await std::move(storing);
-        }
-        auto saving = state.saveSettings(std::move(settings), true);
-        co_await std::move(saving);
-        stored = true;
-    } catch (const std::exception &error) {
-        if (self)
-            m_flow.task().failed(app::shownMessage(error));
-    }
-    if (!self)
+    auto storing = run(QStringLiteral("Αποθήκευση…"), [state, second, password, settings](QPointer<MailAccountPage>) {
+        return storeSettings(state, second, password, settings);
+    });
+    const bool stored = co_await std::move(storing);
+    if (!self || !stored)
         co_return;
-    m_flow.task().end();
-    refresh();
-    if (PageStack *stack = PageStack::of(this); stored && stack)
+    if (PageStack *stack = PageStack::of(this))
         stack->pop(this);
+}
+
+QCoro::Task<> MailAccountPage::storeSettings(app::AppState *state, bool second, std::optional<QString> password,
+                                             app::Settings settings)
+{
+    if (password) {
+        auto storing = second ? state->setImap2Password(*password) : state->setImapPassword(*password);
+        co_await std::move(storing);
+    }
+    auto saving = state->saveSettings(std::move(settings), true);
+    co_await std::move(saving);
 }
 
 }  // namespace ui

@@ -37,18 +37,21 @@ public:
 
     const MailAccountFlow &flow() const { return m_flow; }
 
-    QCoro::Task<> connectImap();
-    QCoro::Task<> connectMicrosoft();
-    QCoro::Task<> pickOutlook();
+    // Each lists the account's folders; true when it did.
+    QCoro::Task<bool> connectImap();
+    QCoro::Task<bool> connectMicrosoft();
+    QCoro::Task<bool> pickOutlook();
     QCoro::Task<> save();
     QCoro::Task<> removeSecond();
 
 private:
     using Step = std::function<QCoro::Task<>(QPointer<MailAccountPage>)>;
-    // One connecting step with the busy flag and the status line.
-    QCoro::Task<> run(Step step);
+    // One task with the busy flag and the status line; true when it succeeded.
+    QCoro::Task<bool> run(QString greekStatus, Step step);
     // Stores the password (when given) and the settings, reconnects and closes.
     QCoro::Task<> store(std::optional<QString> password, app::Settings settings);
+    static QCoro::Task<> storeSettings(app::AppState *state, bool second, std::optional<QString> password,
+                                       app::Settings settings);
     static QCoro::Task<> listImap(QPointer<MailAccountPage> self, app::AppState *state, ImapTry tried);
     static QCoro::Task<> listMicrosoft(QPointer<MailAccountPage> self, app::AppState *state);
     static QCoro::Task<> listOutlook(QPointer<MailAccountPage> self);

@@ -28,18 +28,11 @@ const QString saveLabel = QStringLiteral("Αποθήκευση και έλεγχ
 
 RelayPage::RelayPage(app::AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
-    setObjectName(QStringLiteral("relayPage"));
-    setProperty("background", QStringLiteral("surface"));
-    setAttribute(Qt::WA_StyledBackground);
-    const ReportBar bar = reportBar(this, QStringLiteral("relayPage"));
-    m_title = bar.title;
-    m_back = bar.back;
-    m_back->setText(QStringLiteral("←"));
-
-    QVBoxLayout *column = nullptr;
-    QWidget *scroll = scrollingColumn(this, QStringLiteral("relayScroll"), &column);
-    QVBoxLayout *body = nullptr;
-    QFrame *card = titledCard(scroll, QStringLiteral("relayCard"), nullptr, &body);
+    const CardPage frame = cardPage(this, QStringLiteral("relay"));
+    m_title = frame.title;
+    m_back = frame.back;
+    QFrame *card = frame.card;
+    QVBoxLayout *body = frame.body;
     m_intro = plainLabel(card, QStringLiteral("relayIntro"));
     m_intro->setWordWrap(true);
     m_url = formField(card, QStringLiteral("relayUrl"));
@@ -47,26 +40,14 @@ RelayPage::RelayPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
     m_url.edit->setText(state.settings().relayUrl);
     m_key = formField(card, QStringLiteral("relayKey"), true);
     m_save = labelledButton(card, QStringLiteral("relaySave"), saveLabel, true);
-    m_progress = new QProgressBar(card);
-    m_progress->setObjectName(QStringLiteral("relayProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
+    m_progress = busyBar(card, QStringLiteral("relayProgress"));
     m_status = statusLine(card, QStringLiteral("relayStatus"));
-    body->setSpacing(14);
     body->addWidget(m_intro);
     body->addWidget(m_url.box);
     body->addWidget(m_key.box);
     body->addWidget(m_save, 0, Qt::AlignLeft);
     body->addWidget(m_progress);
     body->addWidget(m_status);
-    column->addWidget(card);
-    column->addStretch(1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar.bar);
-    layout->addWidget(scroll, 1);
 
     connect(m_save, &QPushButton::clicked, this, [this] { platform::runInBackground(save()); });
     connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &RelayPage::refresh);

@@ -12,6 +12,7 @@
 #include "ui/backup_buttons.h"
 #include "ui/day_choices.h"
 #include "ui/excel_format_picker.h"
+#include "ui/form_field.h"
 #include "ui/help_launcher.h"
 #include "ui/host_services.h"
 #include "ui/labelled_button_p.h"
@@ -48,7 +49,6 @@ namespace ui {
 
 namespace {
 
-constexpr int contentWidth = 760;
 constexpr QSize logoSize{56, 40};
 
 services::FileDialogs *fileDialogs()
@@ -116,14 +116,16 @@ public:
     }
     void addLeading(QWidget *widget) { m_layout->insertWidget(0, widget, 0, Qt::AlignVCenter); }
     void addTrailing(QWidget *widget) { m_layout->addWidget(widget, 0, Qt::AlignVCenter); }
-    void opens(std::function<void()> open)
+    void opens(std::function<void()> open, bool withChevron = true)
     {
         m_open = std::move(open);
+        setCursor(Qt::PointingHandCursor);
+        if (!withChevron)
+            return;
         auto *chevron = mutedLabel(this, objectName() + QStringLiteral("Chevron"));
         chevron->setText(QStringLiteral("›"));
         chevron->setStyleSheet(QStringLiteral("font-size: 22px;"));
         addTrailing(chevron);
-        setCursor(Qt::PointingHandCursor);
     }
     void open() const
     {
@@ -223,17 +225,9 @@ void SettingsPage::build()
     bar.actions->addWidget(m_help);
     connect(m_help, &QPushButton::clicked, this, [this] { showOrderHelp(this, m_state); });
 
-    QVBoxLayout *outer = nullptr;
-    QWidget *scroll = scrollingColumn(this, QStringLiteral("settingsScroll"), &outer);
-    auto *content = new QWidget(scroll);
-    content->setMaximumWidth(contentWidth);
-    outer->addWidget(content, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    content->setMinimumWidth(0);
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QVBoxLayout *column = nullptr;
+    QWidget *scroll = settingsColumn(this, QStringLiteral("settingsScroll"), &column);
+    QWidget *content = column->parentWidget();
 
     QVBoxLayout *group = nullptr;
     const auto section = [&](const QString &objectName, const QString &greekHeading) {
@@ -278,6 +272,7 @@ void SettingsPage::build()
     }
     QLabel *erpNote = mutedLabel(content, QStringLiteral("erpNote"), true);
     erpNote->setWordWrap(true);
+    erpNote->setContentsMargins(4, 4, 4, 8);
     group->addWidget(erpNote);
     m_refreshers.append([erpNote] {
         erpNote->setText(
@@ -404,6 +399,7 @@ void SettingsPage::build()
     section(QStringLiteral("backupGroup"), QStringLiteral("Αντίγραφο ασφαλείας"));
     QLabel *backupText = mutedLabel(content, QStringLiteral("backupText"), true);
     backupText->setWordWrap(true);
+    backupText->setContentsMargins(4, 4, 4, 8);
     group->addWidget(backupText);
     m_refreshers.append([backupText] {
         backupText->setText(
@@ -472,7 +468,7 @@ void SettingsPage::build()
     SettingsTile *update = tile(QStringLiteral("updateTile"));
     described(
         update, [] { return app::i18n::tr(QStringLiteral("Έλεγχος για ενημέρωση")); }, [] { return QString(); });
-    update->opens([this] { platform::runInBackground(checkAndShowUpdate(this, m_state)); });
+    update->opens([this] { platform::runInBackground(checkAndShowUpdate(this, m_state)); }, false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -581,8 +577,13 @@ QCoro::Task<> SettingsPage::fileAction(std::function<QCoro::Task<>()> action)
         co_return;
     m_fileBusy = true;
     refresh();
-    auto running = action();
-    co_await std::move(running);
+    try {
+        auto running = action();
+        co_await std::move(running);
+    } catch (const std::exception &error) {
+        if (self)
+            showSnack(self, app::shownMessage(error));
+    }
     if (!self)
         co_return;
     m_fileBusy = false;
@@ -622,17 +623,8 @@ QCoro::Task<> SettingsPage::pick(app::ErpFile file)
 
 QCoro::Task<> SettingsPage::removeCustomers()
 {
-    const QPointer<SettingsPage> self(this);
     app::AppState *state = &m_state;
-    return fileAction([self, state]() -> QCoro::Task<> {
-        try {
-            auto removing = state->removeFile(app::ErpFile::customers);
-            co_await std::move(removing);
-        } catch (const std::exception &error) {
-            if (self)
-                showSnack(self, app::shownMessage(error));
-        }
-    });
+    return fileAction([state] { return state->removeFile(app::ErpFile::customers); });
 }
 
 QCoro::Task<> SettingsPage::pickLogo()
@@ -646,29 +638,15 @@ QCoro::Task<> SettingsPage::pickLogo()
         const QString path = co_await std::move(choosing);
         if (path.isEmpty())
             co_return;
-        try {
-            auto storing = state->setLogo(readFile(path));
-            co_await std::move(storing);
-        } catch (const std::exception &error) {
-            if (self)
-                showSnack(self, app::shownMessage(error));
-        }
+        auto storing = state->setLogo(readFile(path));
+        co_await std::move(storing);
     });
 }
 
 QCoro::Task<> SettingsPage::removeLogo()
 {
-    const QPointer<SettingsPage> self(this);
     app::AppState *state = &m_state;
-    return fileAction([self, state]() -> QCoro::Task<> {
-        try {
-            auto removing = state->setLogo(std::nullopt);
-            co_await std::move(removing);
-        } catch (const std::exception &error) {
-            if (self)
-                showSnack(self, app::shownMessage(error));
-        }
-    });
+    return fileAction([state] { return state->setLogo(std::nullopt); });
 }
 
 }  // namespace ui

@@ -56,7 +56,7 @@ private:
     void refresh();
     // Writes one change into the settings and saves them; a failure is a snack message.
     QCoro::Task<> saveChange(std::function<void(app::Settings &)> change, bool refreshInbox = false);
-    // One file action (an import, a removal, the logo) at a time.
+    // One file action (an import, a removal, the logo) at a time; a failure is a snack message.
     QCoro::Task<> fileAction(std::function<QCoro::Task<>()> action);
     void pushPage(QWidget *page);
 

@@ -12,6 +12,7 @@
 #include "tests/support/dovecot.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/trusting_imap.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
@@ -131,10 +132,12 @@ protected:
     // The page in each size, language and theme; arrange runs on each new page.
     template <typename Page>
     void shootAll(const QString &name, const std::function<Page *()> &make,
-                  const std::function<void(Page &)> &arrange = {})
+                  const std::function<void(Page &)> &arrange = {}, const QList<std::pair<QString, QSize>> &more = {})
     {
+        QList<std::pair<QString, QSize>> sizes(std::begin(screenSizes), std::end(screenSizes));
+        sizes += more;
         testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
-            for (const auto &[sizeName, size] : screenSizes) {
+            for (const auto &[sizeName, size] : sizes) {
                 ui::PageStack stack(new QWidget);
                 Page *page = make();
                 stack.push(page);
@@ -271,7 +274,10 @@ TEST_F(TouchSettingsTest, TheListShowsEveryGroupAndOpensItsPages)
         QTest::qWait(0);
     }
 
-    shootAll<ui::SettingsPage>(QStringLiteral("touch_settings"), [this] { return new ui::SettingsPage(state); });
+    // The whole list too, so that every group is looked at.
+    shootAll<ui::SettingsPage>(
+        QStringLiteral("touch_settings"), [this] { return new ui::SettingsPage(state); }, {},
+        {{QStringLiteral("phone_whole"), {390, 3900}}, {QStringLiteral("tablet_whole"), {900, 3300}}});
 }
 
 namespace {
@@ -293,22 +299,12 @@ protected:
 
     void trustServer(app::AppState &target)
     {
-        target.setImapOpener([](QString host, quint16 port, QString user, QString password, QString folder) {
-            mail::ImapAccount account;
-            account.imap.host = host;
-            account.imap.port = port;
-            account.imap.extraAuthorities = server->authority();
-            account.user = user;
-            account.password = password;
-            account.folder = folder;
-            return std::make_unique<mail::ImapSource>(account);
-        });
+        target.setImapOpener(testsupport::trustingImapOpener(server->authority()));
     }
 
-    // The main account's IMAP form filled for the server.
-    ui::MailAccountPage &imapPage(app::AppState &target, const QString &password)
+    // The main account's IMAP form filled for the server, as typed.
+    static void fillImap(ui::MailAccountPage &page, const QString &password)
     {
-        auto &page = push(new ui::MailAccountPage(target, false));
         child<QPushButton>(page, QStringLiteral("mailKind_imap"))->click();
         auto *provider = child<QComboBox>(page, QStringLiteral("provider"));
         const int other = provider->findText(QStringLiteral("Άλλος (εταιρικό email)"));
@@ -323,6 +319,11 @@ protected:
             field->selectAll();
             typeInto(field, text);
         }
+    }
+    ui::MailAccountPage &imapPage(app::AppState &target, const QString &password)
+    {
+        auto &page = push(new ui::MailAccountPage(target, false));
+        fillImap(page, password);
         return page;
     }
 
@@ -416,15 +417,7 @@ TEST_F(MailAccountPageTest, Screenshots)
     shootAll<ui::MailAccountPage>(
         QStringLiteral("mail_account_imap"), [this] { return new ui::MailAccountPage(state, false); },
         [](ui::MailAccountPage &page) {
-            child<QPushButton>(page, QStringLiteral("mailKind_imap"))->click();
-            auto *provider = child<QComboBox>(page, QStringLiteral("provider"));
-            const int other = provider->findText(QStringLiteral("Άλλος (εταιρικό email)"));
-            provider->setCurrentIndex(other);
-            emit provider->activated(other);
-            child<QLineEdit>(page, QStringLiteral("imapHost"))->setText(QStringLiteral("127.0.0.1"));
-            child<QLineEdit>(page, QStringLiteral("imapPort"))->setText(QString::number(server->tlsPort()));
-            child<QLineEdit>(page, QStringLiteral("imapUser"))->setText(server->user());
-            typeInto(child<QLineEdit>(page, QStringLiteral("imapPassword")), server->password());
+            fillImap(page, server->password());
             runTask(page.connectImap());
         });
     shootAll<ui::MailAccountPage>(QStringLiteral("mail_account_outlook"),

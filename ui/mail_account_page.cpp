@@ -130,8 +130,9 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     m_providerCaption->setStyleSheet(QStringLiteral("font-weight: 600;"));
     m_provider = new QComboBox(providerBox);
     m_provider->setObjectName(QStringLiteral("provider"));
+    // The names are stored as they are; only what is shown is translated.
     for (const ImapProvider &provider : imapProviders())
-        m_provider->addItem(provider.name);
+        m_provider->addItem(provider.name, provider.name);
     auto *providerLayout = new QVBoxLayout(providerBox);
     providerLayout->setContentsMargins(0, 0, 0, 0);
     providerLayout->setSpacing(4);
@@ -187,7 +188,7 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
             refresh();
         });
     connect(m_provider, &QComboBox::activated, this, [this](int index) {
-        m_flow.chooseProvider(m_provider->itemText(index));
+        m_flow.chooseProvider(m_provider->itemData(index).toString());
         m_host.edit->setText(m_flow.form().host);
         m_port.edit->setText(m_flow.form().port);
         refresh();
@@ -261,7 +262,9 @@ void MailAccountPage::refresh()
     const ImapForm &form = m_flow.form();
     m_imapPart->setVisible(kind == QStringLiteral("imap"));
     m_providerCaption->setText(app::i18n::tr(QStringLiteral("Πάροχος")));
-    m_provider->setCurrentIndex(m_provider->findText(form.provider));
+    for (int i = 0; i < m_provider->count(); ++i)
+        m_provider->setItemText(i, app::i18n::tr(m_provider->itemData(i).toString()));
+    m_provider->setCurrentIndex(m_provider->findData(form.provider));
     m_serverRow->setVisible(typesOwnServer(form.provider));
     setFieldTexts(m_host, QStringLiteral("Διακομιστής IMAP"));
     setFieldTexts(m_port, QStringLiteral("Θύρα"));

@@ -307,7 +307,7 @@ protected:
     {
         child<QPushButton>(page, QStringLiteral("mailKind_imap"))->click();
         auto *provider = child<QComboBox>(page, QStringLiteral("provider"));
-        const int other = provider->findText(QStringLiteral("Άλλος (εταιρικό email)"));
+        const int other = provider->findData(QStringLiteral("Άλλος (εταιρικό email)"));
         provider->setCurrentIndex(other);
         emit provider->activated(other);
         const std::pair<const char *, QString> typed[] = {{"imapHost", QStringLiteral("127.0.0.1")},

@@ -507,13 +507,16 @@ TEST_F(RelayPageTest, Screenshots)
 {
     runTask(state.setRelayKey(QStringLiteral("good-key")));
     changeSettings([this](app::Settings &settings) { settings.relayUrl = address(); });
+    // A save applies the stored language, so the shot's language is stored first.
+    const auto saveIn = [this](ui::RelayPage &relay, const QString &key) {
+        changeSettings([](app::Settings &settings) { settings.language = app::i18n::language(); });
+        type(relay, "relayKey", key);
+        runTask(relay.save());
+    };
     shootAll<ui::RelayPage>(
         QStringLiteral("relay_page"), [this] { return new ui::RelayPage(state); },
-        [](ui::RelayPage &relay) { runTask(relay.save()); });
+        [&](ui::RelayPage &relay) { saveIn(relay, QString()); });
     shootAll<ui::RelayPage>(
         QStringLiteral("relay_page_failed"), [this] { return new ui::RelayPage(state); },
-        [this](ui::RelayPage &relay) {
-            type(relay, "relayKey", QStringLiteral("wrong-key"));
-            runTask(relay.save());
-        });
+        [&](ui::RelayPage &relay) { saveIn(relay, QStringLiteral("wrong-key")); });
 }

@@ -8,6 +8,7 @@
 #include "ui/help_launcher.h"
 #include "ui/host_services.h"
 #include "ui/picking_page.h"
+#include "ui/settings_page.h"
 #include "ui/statistics_page.h"
 #include "ui/update_dialog.h"
 #include "ui/voice_order_page.h"
@@ -49,6 +50,7 @@ ScreenSlots &screenSlots()
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
                               .desktopSettings = &openDesktopSettings,
                               .voiceOrder = &VoiceOrderPage::open,
+                              .settingsPage = &SettingsPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
                               .orderHelp = &openOrderHelp,

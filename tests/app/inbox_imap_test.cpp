@@ -3,6 +3,7 @@
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/dovecot.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/trusting_imap.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,7 @@ protected:
     std::unique_ptr<app::AppState> startTrusting()
     {
         auto state = start();
-        state->setImapOpener([](QString host, quint16 port, QString user, QString password, QString folder) {
-            mail::ImapAccount account;
-            account.imap.host = host;
-            account.imap.port = port;
-            account.imap.extraAuthorities = server->authority();
-            account.user = user;
-            account.password = password;
-            account.folder = folder;
-            return std::make_unique<mail::ImapSource>(account);
-        });
+        state->setImapOpener(testsupport::trustingImapOpener(server->authority()));
         return state;
     }
 

@@ -49,8 +49,8 @@ ScreenSlots &screenSlots()
 {
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
                               .desktopSettings = &openDesktopSettings,
-                              .voiceOrder = &VoiceOrderPage::open,
                               .settingsPage = &SettingsPage::open,
+                              .voiceOrder = &VoiceOrderPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
                               .orderHelp = &openOrderHelp,

@@ -14,6 +14,7 @@
 #include "ui/tooltips.h"
 #include "ui/window_dialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,6 +54,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Texts that wrap once the scroll bar takes its width move the sections;
+    // the one gone to stays at the top until the clerk scrolls or works.
+    void keepSectionShown();
     void refresh();
     QCoro::Task<> save();
     // Closing without saving waits while a save runs: its end closes the
@@ -72,6 +76,7 @@ private:
     QPushButton *m_cancel;
     bool m_saving = false;
     QString m_saveFailure;
+    QPointer<SettingsSection> m_shownSection;
 };
 
 DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWidget *parent)
@@ -138,6 +143,13 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     layout->addWidget(settingsDivider(this));
     layout->addLayout(bottomBar);
 
+    QScrollBar *scroll = m_list->verticalScrollBar();
+    connect(scroll, &QScrollBar::rangeChanged, this, &DesktopSettings::keepSectionShown);
+    connect(scroll, &QScrollBar::actionTriggered, this, [this] { m_shownSection.clear(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != this && isAncestorOf(now))
+            m_shownSection.clear();
+    });
     connect(m_close, &QPushButton::clicked, this, &DesktopSettings::closeUnsaved);
     connect(m_cancel, &QPushButton::clicked, this, &DesktopSettings::closeUnsaved);
     connect(m_save, &QPushButton::clicked, this, [this] { platform::runInBackground(save()); });
@@ -162,13 +174,22 @@ void DesktopSettings::refresh()
 
 void DesktopSettings::goTo(const QString &id)
 {
+    m_shownSection.clear();
     for (SettingsSection *section : std::as_const(m_sections)) {
         if (!id.isEmpty() && section->id() == id) {
-            m_list->widget()->layout()->activate();
-            m_list->verticalScrollBar()->setValue(section->y());
+            m_shownSection = section;
+            keepSectionShown();
             return;
         }
     }
+}
+
+void DesktopSettings::keepSectionShown()
+{
+    if (!m_shownSection)
+        return;
+    m_list->widget()->layout()->activate();
+    m_list->verticalScrollBar()->setValue(m_shownSection->y());
 }
 
 void DesktopSettings::changeEvent(QEvent *event)

@@ -290,11 +290,17 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
     QTest::qWait(300);
     shoot(QStringLiteral("tablet_new_order_sheet_el_light"), {1280, 800});
     const QList<QWidget *> entries = sheet->findChildren<QWidget *>(QStringLiteral("sheetEntry"));
+    // The plus as each change of the ways leaves it.
+    QList<bool> plusEnabled;
+    const QMetaObject::Connection watching =
+        QObject::connect(&home.touch()->ways(), &ui::NewOrderWays::busyChanged, m_page,
+                         [&] { plusEnabled << home.tablet()->newOrder()->isEnabled(); });
     QTest::mouseClick(entries.back(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.touch()->selected().has_value(); }, 3000));
     EXPECT_TRUE(app::AppState::isScan(home.touch()->selected()->id));
     EXPECT_NE(home.tablet()->orderPage(), nullptr);
-    EXPECT_TRUE(home.tablet()->newOrder()->isEnabled());
+    EXPECT_EQ(plusEnabled, (QList<bool>{false, true}));
+    QObject::disconnect(watching);
 }
 
 TEST_F(TouchHomeTest, TheHomesAtEachSizeInBothThemesAndLanguages)

@@ -2,11 +2,13 @@
 
 #include "app/app_state.h"
 #include "platform/background.h"
+#include "ui/ai_page.h"
 #include "ui/customer_history_page.h"
 #include "ui/hand_off.h"
 #include "ui/help_launcher.h"
 #include "ui/host_services.h"
 #include "ui/picking_page.h"
+#include "ui/pylon_page.h"
 #include "ui/statistics_page.h"
 #include "ui/update_dialog.h"
 
@@ -40,6 +42,8 @@ void openUpdateDialog(QWidget *context, app::AppState &state)
 ScreenSlots &screenSlots()
 {
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
+                              .aiPage = &AiPage::open,
+                              .pylonPage = &PylonPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
                               .orderHelp = &openOrderHelp,

@@ -60,28 +60,22 @@ AiPage::AiPage(app::AppState &state, QWidget *parent)
     auto *divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    m_ocr = settingSwitch(content, QStringLiteral("aiOcr"));
-    m_ocrText = wrapped(mutedLabel(content, QStringLiteral("aiOcrText"), true));
-    m_assistant = settingSwitch(content, QStringLiteral("aiAssistant"));
-    m_assistantText = wrapped(mutedLabel(content, QStringLiteral("aiAssistantText"), true));
+    m_ocr = new SettingSwitch(content, QStringLiteral("aiOcr"));
+    m_assistant = new SettingSwitch(content, QStringLiteral("aiAssistant"));
     m_note = wrapped(mutedLabel(content, QStringLiteral("aiNote"), true));
 
     column->addWidget(m_intro);
     column->addSpacing(4);
-    column->addWidget(m_providerLabel);
-    column->addWidget(m_provider);
+    column->addWidget(tightGroup(content, {m_providerLabel, m_provider}));
     column->addWidget(m_localText);
-    column->addWidget(m_keyLabel);
-    column->addWidget(m_key);
-    column->addWidget(m_keyHint);
+    m_keyGroup = tightGroup(content, {m_keyLabel, m_key, m_keyHint});
+    column->addWidget(m_keyGroup);
     column->addWidget(m_check, 0, Qt::AlignLeft);
     column->addWidget(m_progress);
     column->addWidget(m_status);
     column->addWidget(divider);
     column->addWidget(m_ocr);
-    column->addWidget(m_ocrText);
     column->addWidget(m_assistant);
-    column->addWidget(m_assistantText);
     column->addSpacing(8);
     column->addWidget(m_note);
     column->addStretch(1);
@@ -91,11 +85,11 @@ AiPage::AiPage(app::AppState &state, QWidget *parent)
     connect(m_key, &QLineEdit::textEdited, this, [this](const QString &text) { m_page->setKeyText(text); });
     connect(m_key, &QLineEdit::returnPressed, m_check, &QPushButton::click);
     connect(m_check, &QPushButton::clicked, this, [this] { platform::runInBackground(m_page->check()); });
-    connect(m_ocr, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_ocr->box(), &QCheckBox::clicked, this, [this](bool on) {
         platform::runInBackground(m_page->setFeature(AiPageState::Feature::photoReading, on));
         refresh();
     });
-    connect(m_assistant, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_assistant->box(), &QCheckBox::clicked, this, [this](bool on) {
         platform::runInBackground(m_page->setFeature(AiPageState::Feature::assistant, on));
         refresh();
     });
@@ -151,9 +145,7 @@ void AiPage::refresh()
                              "χρειάζεται κλειδί. Θέλει υπολογιστή με τουλάχιστον 16 GB μνήμη. Μετά την εγκατάσταση: "
                              "ollama pull {0} και ollama pull {1}."),
         ai::visionModel, ai::assistantModel));
-    for (QWidget *keyPart :
-         {static_cast<QWidget *>(m_keyLabel), static_cast<QWidget *>(m_key), static_cast<QWidget *>(m_keyHint)})
-        keyPart->setVisible(!local);
+    m_keyGroup->setVisible(!local);
     m_keyLabel->setText(tr(QStringLiteral("Κλειδί API")));
     if (m_key->text() != page.keyText())
         m_key->setText(page.keyText());
@@ -173,13 +165,13 @@ void AiPage::refresh()
     m_status->setText(page.status());
     m_status->setVisible(!page.status().isEmpty());
 
-    m_ocr->setText(tr(QStringLiteral("Ανάγνωση φωτογραφιών")));
-    m_ocr->setChecked(page.feature(AiPageState::Feature::photoReading));
-    m_ocrText->setText(tr(QStringLiteral("Χειρόγραφες/τυπωμένες παραγγελίες, σαρωμένα PDF, φωτογραφίες από Viber")));
-    m_assistant->setText(tr(QStringLiteral("Βοηθός AI")));
-    m_assistant->setChecked(page.feature(AiPageState::Feature::assistant));
-    m_assistantText->setText(tr(QStringLiteral("Συνομιλία για την παραγγελία, τα είδη και τα email")));
-    for (QCheckBox *feature : {m_ocr, m_assistant})
+    m_ocr->setTexts(tr(QStringLiteral("Ανάγνωση φωτογραφιών")),
+                    tr(QStringLiteral("Χειρόγραφες/τυπωμένες παραγγελίες, σαρωμένα PDF, φωτογραφίες από Viber")));
+    m_ocr->box()->setChecked(page.feature(AiPageState::Feature::photoReading));
+    m_assistant->setTexts(tr(QStringLiteral("Βοηθός AI")),
+                          tr(QStringLiteral("Συνομιλία για την παραγγελία, τα είδη και τα email")));
+    m_assistant->box()->setChecked(page.feature(AiPageState::Feature::assistant));
+    for (SettingSwitch *feature : {m_ocr, m_assistant})
         feature->setEnabled(!page.busy());
     m_note->setText(
         tr(QStringLiteral("Το κλειδί φυλάσσεται κρυπτογραφημένο στο κινητό. Μην το στέλνετε με μηνύματα.")));

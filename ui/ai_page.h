@@ -5,7 +5,6 @@
 // assistant. It saves at once; only the typed key is its own.
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -20,6 +19,7 @@ class AppState;
 namespace ui {
 
 class AiPageState;
+class SettingSwitch;
 
 class AiPage final : public QWidget {
     Q_OBJECT
@@ -44,16 +44,15 @@ private:
     QLabel *m_providerLabel;
     QComboBox *m_provider;
     QLabel *m_localText;
+    QWidget *m_keyGroup;
     QLabel *m_keyLabel;
     QLineEdit *m_key;
     QLabel *m_keyHint;
     QPushButton *m_check;
     QProgressBar *m_progress;
     QLabel *m_status;
-    QCheckBox *m_ocr;
-    QLabel *m_ocrText;
-    QCheckBox *m_assistant;
-    QLabel *m_assistantText;
+    SettingSwitch *m_ocr;
+    SettingSwitch *m_assistant;
     QLabel *m_note;
 };
 

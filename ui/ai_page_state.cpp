@@ -40,7 +40,7 @@ bool AiPageState::feature(Feature feature) const
     return feature == Feature::photoReading ? settings.aiOcr : settings.aiAssistant;
 }
 
-void AiPageState::setStatus(QString status)
+void AiPageState::setStatus(PageStatus status)
 {
     m_status = std::move(status);
     emit changed();
@@ -63,8 +63,8 @@ QCoro::Task<> AiPageState::load()
     m_ready = present;
     m_keyText.clear();
     const app::TextMap &current = m_state.settings().aiModels;
-    setStatus(current.contains(provider) ? app::i18n::trf(QStringLiteral("Μοντέλο: {0}"), current.value(provider))
-                                         : QString());
+    setStatus(current.contains(provider) ? PageStatus{{}, QStringLiteral("Μοντέλο: {0}"), {current.value(provider)}}
+                                         : PageStatus());
 }
 
 QCoro::Task<> AiPageState::choose(QString provider)
@@ -102,10 +102,10 @@ QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
 {
     const QPointer<AiPageState> self(this);
     if (m_state.settings().aiLocalOnly) {
-        setStatus(failureLine(platform::CloudAiError(ai::localOnlyRefusal)));
+        setStatus(PageStatus::failure(platform::CloudAiError(ai::localOnlyRefusal)));
         co_return;
     }
-    setStatus(app::i18n::tr(QStringLiteral("Έλεγχος…")));
+    setStatus({{}, QStringLiteral("Έλεγχος…"), {}});
     try {
         QString key = typed;
         if (key.isEmpty()) {
@@ -129,17 +129,17 @@ QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
             co_return;
         m_ready = true;
         m_keyText.clear();
-        setStatus(app::i18n::trf(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), models.first()));
+        setStatus({{}, QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()}});
     } catch (const std::exception &error) {
         if (self)
-            setStatus(failureLine(error));
+            setStatus(PageStatus::failure(error));
     }
 }
 
 QCoro::Task<> AiPageState::checkLocal()
 {
     const QPointer<AiPageState> self(this);
-    setStatus(app::i18n::tr(QStringLiteral("Έλεγχος Ollama…")));
+    setStatus({{}, QStringLiteral("Έλεγχος Ollama…"), {}});
     try {
         QCoro::Task<QStringList> asking = m_state.localAi()->missing();
         const QStringList missing = co_await std::move(asking);
@@ -161,12 +161,12 @@ QCoro::Task<> AiPageState::checkLocal()
         if (!self)
             co_return;
         m_ready = true;
-        setStatus(
-            app::i18n::trf(QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
-                           vision, ai::assistantModel));
+        setStatus({{},
+                   QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
+                   {vision, ai::assistantModel}});
     } catch (const std::exception &error) {
         if (self)
-            setStatus(failureLine(error));
+            setStatus(PageStatus::failure(error));
     }
 }
 
@@ -175,8 +175,10 @@ QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
     if (m_busy)
         co_return;
     if (on && !m_ready) {
-        setStatus(app::i18n::tr(local() ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
-                                        : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού».")));
+        setStatus({{},
+                   local() ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
+                           : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού»."),
+                   {}});
         co_return;
     }
     const QPointer<AiPageState> self(this);
@@ -191,7 +193,7 @@ QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
         co_await std::move(saving);
     } catch (const std::exception &error) {
         if (self)
-            m_status = failureLine(error);
+            m_status = PageStatus::failure(error);
     }
     if (!self)
         co_return;

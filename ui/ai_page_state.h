@@ -4,6 +4,8 @@
 // whether it is ready, the key and local checks and the two feature switches.
 // A check works on the provider and key it started with, and nothing can be
 // chosen or switched until it ends.
+#include "ui/settings_page_p.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -29,7 +31,7 @@ public:
     bool local() const;
     bool ready() const { return m_ready; }
     bool busy() const { return m_busy; }
-    const QString &status() const { return m_status; }
+    QString status() const { return m_status.text(); }
     const QString &keyText() const { return m_keyText; }
     void setKeyText(QString text) { m_keyText = std::move(text); }
     bool feature(Feature feature) const;
@@ -50,14 +52,14 @@ signals:
 private:
     QCoro::Task<> checkCloud(QString provider, QString typed);
     QCoro::Task<> checkLocal();
-    void setStatus(QString status);
+    void setStatus(PageStatus status);
 
     app::AppState &m_state;
     QString m_provider;
     QString m_keyText;
     bool m_ready = false;
     bool m_busy = false;
-    QString m_status;
+    PageStatus m_status;
     // Each choice and check ends the loads begun before it.
     quint64 m_generation = 0;
 };

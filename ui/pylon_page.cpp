@@ -31,19 +31,6 @@ namespace {
 
 const QString downloadTip = QStringLiteral("Είδη και πελάτες κατευθείαν από το Pylon, αντί για Excel");
 
-QWidget *labelledField(QWidget *parent, QLabel **label, QLineEdit *edit)
-{
-    auto *row = new QWidget(parent);
-    *label = plainLabel(row, QStringLiteral("pylonFieldLabel"));
-    edit->setParent(row);
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(*label);
-    layout->addWidget(edit);
-    return row;
-}
-
 }  // namespace
 
 PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m_page(new PylonPageState(state, this))
@@ -71,8 +58,8 @@ PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
         auto *edit = new QLineEdit;
         edit->setObjectName(field.key);
         edit->setText(m_page->field(field.key));
-        QLabel *label = nullptr;
-        QWidget *row = labelledField(content, &label, edit);
+        QLabel *label = plainLabel(content, QStringLiteral("pylonFieldLabel"));
+        QWidget *row = tightGroup(content, {label, edit});
         column->addWidget(row);
         m_rows.insert(field.key, {row, label, edit});
         connect(edit, &QLineEdit::textEdited, this,
@@ -80,19 +67,17 @@ PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
         if (field.key == u"pylon_user") {
             m_password = secretField(nullptr, QStringLiteral("pylonPassword"));
             m_password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-            m_passwordRow = labelledField(content, &m_passwordLabel, m_password);
-            m_passwordHelp = mutedLabel(m_passwordRow, QStringLiteral("pylonPasswordHelp"), true);
-            m_passwordRow->layout()->addWidget(m_passwordHelp);
+            m_passwordLabel = plainLabel(content, QStringLiteral("pylonPasswordLabel"));
+            m_passwordHelp = mutedLabel(content, QStringLiteral("pylonPasswordHelp"), true);
+            m_passwordRow = tightGroup(content, {m_passwordLabel, m_password, m_passwordHelp});
             column->addWidget(m_passwordRow);
             connect(m_password, &QLineEdit::textEdited, this,
                     [this](const QString &text) { m_page->setPassword(text); });
         }
     }
-    m_boxes = settingSwitch(content, QStringLiteral("pylonBoxes"));
-    m_boxes->setChecked(m_page->boxes());
-    m_boxesText = mutedLabel(content, QStringLiteral("pylonBoxesText"), true);
+    m_boxes = new SettingSwitch(content, QStringLiteral("pylonBoxes"));
+    m_boxes->box()->setChecked(m_page->boxes());
     column->addWidget(m_boxes);
-    column->addWidget(m_boxesText);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_test = labelledButton(content, QStringLiteral("pylonTest"), QStringLiteral("Έλεγχος σύνδεσης"));
@@ -113,7 +98,7 @@ PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
 
     connect(m_api, &QPushButton::clicked, this, [this] { m_page->setBridge(false); });
     connect(m_relay, &QPushButton::clicked, this, [this] { m_page->setBridge(true); });
-    connect(m_boxes, &QCheckBox::toggled, this, [this](bool on) { m_page->setBoxes(on); });
+    connect(m_boxes->box(), &QCheckBox::toggled, this, [this](bool on) { m_page->setBoxes(on); });
     connect(m_test, &QPushButton::clicked, this, [this] { platform::runInBackground(m_page->test()); });
     connect(m_save, &QPushButton::clicked, this, [this] { platform::runInBackground(save()); });
     connect(m_download, &QPushButton::clicked, this, [this] { platform::runInBackground(m_page->download()); });
@@ -177,8 +162,8 @@ void PylonPage::refresh()
     m_passwordLabel->setText(tr(QStringLiteral("Κωδικός API")));
     m_passwordHelp->setText(tr(QStringLiteral("Αποθηκευμένος: αφήστε κενό για να μείνει ίδιος")));
     m_passwordHelp->setVisible(page.passwordStored());
-    m_boxes->setText(tr(QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο")));
-    m_boxesText->setText(tr(QStringLiteral("Αλλιώς τεμάχια (το συνηθισμένο)")));
+    m_boxes->setTexts(tr(QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο")),
+                      tr(QStringLiteral("Αλλιώς τεμάχια (το συνηθισμένο)")));
     relabel(m_test);
     relabel(m_save);
     m_download->setText(tr(QStringLiteral("Λήψη ειδών και πελατών")));

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QWidget>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -21,6 +20,7 @@ namespace ui {
 
 class PylonPageState;
 class RelayCard;
+class SettingSwitch;
 
 class PylonPage final : public QWidget {
     Q_OBJECT
@@ -60,8 +60,7 @@ private:
     QLabel *m_passwordLabel;
     QLineEdit *m_password;
     QLabel *m_passwordHelp;
-    QCheckBox *m_boxes;
-    QLabel *m_boxesText;
+    SettingSwitch *m_boxes;
     QPushButton *m_test;
     QPushButton *m_save;
     QPushButton *m_download;

@@ -52,14 +52,14 @@ app::TextMap PylonPageState::settingsMap() const
     return pylonSettingsOf(m_fields, m_boxes, m_bridge);
 }
 
-void PylonPageState::begin(QString status)
+void PylonPageState::begin(PageStatus status)
 {
     m_busy = true;
     m_status = std::move(status);
     emit changed();
 }
 
-void PylonPageState::end(QString status)
+void PylonPageState::end(PageStatus status)
 {
     m_busy = false;
     m_status = std::move(status);
@@ -98,13 +98,13 @@ QCoro::Task<> PylonPageState::test()
     if (m_busy)
         co_return;
     const QPointer<PylonPageState> self(this);
-    begin(app::i18n::tr(QStringLiteral("Σύνδεση…")));
-    QString outcome = app::i18n::tr(QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."));
+    begin({{}, QStringLiteral("Σύνδεση…"), {}});
+    PageStatus outcome{{}, QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."), {}};
     try {
         QCoro::Task<> testing = m_state.testPylon(settingsMap(), m_password);
         co_await std::move(testing);
     } catch (const std::exception &error) {
-        outcome = failureLine(error);
+        outcome = PageStatus::failure(error);
     }
     if (self)
         end(outcome);
@@ -121,7 +121,7 @@ QCoro::Task<bool> PylonPageState::save()
         co_await std::move(storing);
     } catch (const std::exception &error) {
         if (self)
-            end(failureLine(error));
+            end(PageStatus::failure(error));
         co_return false;
     }
     if (self)
@@ -134,16 +134,17 @@ QCoro::Task<> PylonPageState::download()
     if (m_busy)
         co_return;
     const QPointer<PylonPageState> self(this);
-    begin(app::i18n::tr(QStringLiteral("Λήψη από το Pylon…")));
-    QString outcome;
+    begin({{}, QStringLiteral("Λήψη από το Pylon…"), {}});
+    PageStatus outcome;
     try {
         QCoro::Task<> storing = store();
         co_await std::move(storing);
         QCoro::Task<QString> importing = m_state.importFromPylon();
         const QString summary = co_await std::move(importing);
-        outcome = QStringLiteral("✔ ") + summary;
+        // The summary comes in the display language already.
+        outcome = {QStringLiteral("✔ "), summary, {}};
     } catch (const std::exception &error) {
-        outcome = failureLine(error);
+        outcome = PageStatus::failure(error);
     }
     if (self)
         end(outcome);

@@ -5,6 +5,7 @@
 // download of items and customers. Nothing reaches the settings but through a
 // store; a failed one leaves the page as it was, with its message.
 #include "app/settings.h"
+#include "ui/settings_page_p.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -43,7 +44,7 @@ public:
     void setBridge(bool on);
     bool busy() const { return m_busy; }
     bool passwordStored() const { return m_passwordStored; }
-    const QString &status() const { return m_status; }
+    QString status() const { return m_status.text(); }
 
     // The "pylon" map of what the page shows, the fields hidden in relay mode included.
     app::TextMap settingsMap() const;
@@ -62,8 +63,8 @@ signals:
 
 private:
     QCoro::Task<> store();
-    void begin(QString status);
-    void end(QString status);
+    void begin(PageStatus status);
+    void end(PageStatus status);
 
     app::AppState &m_state;
     app::TextMap m_fields;
@@ -72,7 +73,7 @@ private:
     bool m_bridge = false;
     bool m_busy = false;
     bool m_passwordStored = false;
-    QString m_status;
+    PageStatus m_status;
 };
 
 }  // namespace ui

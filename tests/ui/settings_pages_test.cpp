@@ -440,9 +440,11 @@ TEST_F(PylonPageTest, Screens)
     runTask(state.setPylonPassword(QStringLiteral("stored")));
     ui::PylonPage *page = shown(state);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->pageState().passwordStored(); }, 10000));
-    screenshots(*page, QStringLiteral("pylon_page_api"));
+    screenshots(m_window, QStringLiteral("pylon_page_api"));
+    // The whole column, down to its last button.
+    testsupport::saveScreenshot(m_window, QStringLiteral("pylon_page_api_whole_el_light"), {390, 1500});
     page->pageState().setBridge(true);
-    screenshots(*page, QStringLiteral("pylon_page_bridge"));
+    screenshots(m_window, QStringLiteral("pylon_page_bridge"));
 }
 
 }  // namespace

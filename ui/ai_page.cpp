@@ -10,7 +10,7 @@
 #include "ui/page_stack.h"
 #include "ui/plain_label.h"
 #include "ui/report_widgets_p.h"
-#include "ui/settings_page_p.h"
+#include "ui/touch_page_frame_p.h"
 #include "ui/secret_field.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "ui/settings_draft.h"
-#include "ui/settings_page_p.h"
+#include "ui/touch_page_frame_p.h"
 
 #include <QPointer>
 

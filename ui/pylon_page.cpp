@@ -9,7 +9,7 @@
 #include "ui/pylon_page_state.h"
 #include "ui/relay_card.h"
 #include "ui/report_widgets_p.h"
-#include "ui/settings_page_p.h"
+#include "ui/touch_page_frame_p.h"
 #include "ui/secret_field.h"
 #include "ui/theme.h"
 #include "ui/theme_p.h"

@@ -5,7 +5,7 @@
 // download of items and customers. Nothing reaches the settings but through a
 // store; a failed one leaves the page as it was, with its message.
 #include "app/settings.h"
-#include "ui/settings_page_p.h"
+#include "ui/touch_page_frame_p.h"
 
 #include <QCoroTask>
 #include <QList>

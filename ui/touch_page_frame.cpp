@@ -1,4 +1,4 @@
-#include "ui/settings_page_p.h"
+#include "ui/touch_page_frame_p.h"
 
 #include "app/translation.h"
 #include "base/user_error.h"

@@ -21,6 +21,10 @@ QString providerName(const QString &id);
 
 inline const QString localProvider = QStringLiteral("local");
 
+// Why a cloud request is refused while the company allows only local AI.
+inline const QString localOnlyRefusal =
+    QStringLiteral("Η εταιρεία επιτρέπει μόνο τοπικό AI (χωρίς internet): Ρυθμίσεις → AI → Τοπικό AI.");
+
 // Where the local model server is had, as the messages name it.
 inline const QString ollamaSite = QStringLiteral("https://ollama.com");
 

@@ -180,6 +180,7 @@ public:
     // password, else the stored one. PylonError when Pylon refuses.
     QCoro::Task<> testPylon(TextMap pylonSettings, QString typedPassword);
     // An empty password deletes the stored one.
+    // PylonError when the secret store refuses.
     QCoro::Task<> setPylonPassword(QString password);
     QCoro::Task<bool> hasPylonPassword();
     bool pylonReady() const;
@@ -499,6 +500,7 @@ public:
     // named); empty when there is none or it cannot be read.
     QCoro::Task<QString> aiKey(std::optional<QString> provider = std::nullopt);
     // An empty key deletes the stored one.
+    // CloudAiError when the secret store refuses.
     QCoro::Task<> setAiKey(QString provider, QString key);
     // Appends to the log of what left for a cloud model; never fails.
     QCoro::Task<> logAi(QString provider, QString kind, QString text);

@@ -61,7 +61,9 @@ QCoro::Task<> AppState::setAiKey(QString provider, QString key)
 {
     QCoro::Task<bool> writing =
         m_storage.setSecret(keySecret(provider), key.isEmpty() ? std::nullopt : std::optional<QString>(key));
-    co_await std::move(writing);
+    const bool stored = co_await std::move(writing);
+    if (!stored)
+        throw platform::CloudAiError(QStringLiteral("Το κλειδί API δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά."));
 }
 
 QCoro::Task<> AppState::logAi(QString provider, QString kind, QString text)
@@ -160,8 +162,7 @@ QCoro::Task<mail::AiReading> AppState::_transcribe(QByteArray bytes, bool isPdf)
         co_return co_await std::move(reading);
     }
     if (m_settings.aiLocalOnly)
-        throw platform::CloudAiError(
-            QStringLiteral("Η εταιρεία επιτρέπει μόνο τοπικό AI (χωρίς internet): Ρυθμίσεις → AI → Τοπικό AI."));
+        throw platform::CloudAiError(ai::localOnlyRefusal);
     if (m_isDesktop && m_settings.aiLocalFirst) {
         std::optional<mail::AiReading> local;
         try {

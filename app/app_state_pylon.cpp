@@ -112,7 +112,9 @@ QCoro::Task<> AppState::setPylonPassword(QString password)
 {
     auto storing =
         m_storage.setSecret(pylonPasswordSecret(), password.isEmpty() ? std::nullopt : std::optional(password));
-    co_await std::move(storing);
+    const bool stored = co_await std::move(storing);
+    if (!stored)
+        throw platform::PylonError(QStringLiteral("Ο κωδικός του Pylon δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά."));
 }
 
 QCoro::Task<bool> AppState::hasPylonPassword()

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "platform/background.h"
+#include "ui/ai_page.h"
 #include "ui/customer_history_page.h"
 #include "ui/desktop_settings.h"
 #include "ui/hand_off.h"
@@ -9,6 +10,7 @@
 #include "ui/host_services.h"
 #include "ui/picking_page.h"
 #include "ui/settings_page.h"
+#include "ui/pylon_page.h"
 #include "ui/statistics_page.h"
 #include "ui/update_dialog.h"
 #include "ui/voice_order_page.h"
@@ -50,6 +52,8 @@ ScreenSlots &screenSlots()
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
                               .desktopSettings = &openDesktopSettings,
                               .settingsPage = &SettingsPage::open,
+                              .aiPage = &AiPage::open,
+                              .pylonPage = &PylonPage::open,
                               .voiceOrder = &VoiceOrderPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,

@@ -71,21 +71,42 @@ void ImapForm::edited()
     status.clear();
 }
 
+void chooseAiProvider(QString &provider, QString &typedKey, const QString &chosen)
+{
+    if (chosen != provider)
+        typedKey.clear();
+    provider = chosen;
+}
+
+PylonFields pylonFieldsOf(const app::TextMap &stored)
+{
+    PylonFields result;
+    const app::TextMap effective = app::effectivePylon(stored);
+    for (auto it = app::pylonDefaults().cbegin(); it != app::pylonDefaults().cend(); ++it)
+        result.fields.insert(it.key(), effective.value(it.key()));
+    result.boxes = effective.value(QStringLiteral("pylon_qty")) == QStringLiteral("boxes");
+    result.bridge = effective.value(QStringLiteral("pylon_mode")) == QStringLiteral("bridge");
+    return result;
+}
+
+app::TextMap pylonSettingsOf(const app::TextMap &fields, bool boxes, bool bridge)
+{
+    app::TextMap result;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        result.insert(it.key(), it.value().trimmed());
+    result.insert(QStringLiteral("pylon_qty"), boxes ? QStringLiteral("boxes") : QStringLiteral("pieces"));
+    result.insert(QStringLiteral("pylon_mode"), bridge ? QStringLiteral("bridge") : QStringLiteral("api"));
+    return result;
+}
+
 void SettingsDraft::chooseCloud(const QString &provider)
 {
-    if (provider != cloud)
-        aiKeyText.clear();
-    cloud = provider;
+    chooseAiProvider(cloud, aiKeyText, provider);
 }
 
 app::TextMap SettingsDraft::pylonSettings() const
 {
-    app::TextMap result;
-    for (auto it = pylon.cbegin(); it != pylon.cend(); ++it)
-        result.insert(it.key(), it.value().trimmed());
-    result.insert(QStringLiteral("pylon_qty"), pylonBoxes ? QStringLiteral("boxes") : QStringLiteral("pieces"));
-    result.insert(QStringLiteral("pylon_mode"), pylonBridge ? QStringLiteral("bridge") : QStringLiteral("api"));
-    return result;
+    return pylonSettingsOf(pylon, pylonBoxes, pylonBridge);
 }
 
 SettingsDraft draftFrom(const app::Settings &settings, const QString &defaultExportDir)
@@ -117,11 +138,10 @@ SettingsDraft draftFrom(const app::Settings &settings, const QString &defaultExp
     draft.autoSend = settings.autoSend;
     draft.company = settings.companyName;
     draft.watermark = settings.logoWatermark;
-    const app::TextMap effective = app::effectivePylon(settings.pylon);
-    for (auto it = app::pylonDefaults().cbegin(); it != app::pylonDefaults().cend(); ++it)
-        draft.pylon.insert(it.key(), effective.value(it.key()));
-    draft.pylonBoxes = effective.value(QStringLiteral("pylon_qty")) == QStringLiteral("boxes");
-    draft.pylonBridge = effective.value(QStringLiteral("pylon_mode")) == QStringLiteral("bridge");
+    PylonFields pylon = pylonFieldsOf(settings.pylon);
+    draft.pylon = std::move(pylon.fields);
+    draft.pylonBoxes = pylon.boxes;
+    draft.pylonBridge = pylon.bridge;
     return draft;
 }
 

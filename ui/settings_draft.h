@@ -38,6 +38,21 @@ struct ImapForm {
     bool operator==(const ImapForm &) const = default;
 };
 
+// Choosing another provider drops the key typed for the one before, so that it
+// is never stored under this one.
+void chooseAiProvider(QString &provider, QString &typedKey, const QString &chosen);
+
+// The Pylon fields of the stored settings: every key of the defaults with the
+// value in effect, and the box and relay switches.
+struct PylonFields {
+    app::TextMap fields;
+    bool boxes = false;
+    bool bridge = false;
+};
+PylonFields pylonFieldsOf(const app::TextMap &stored);
+// The stored "pylon" map the fields give: the texts trimmed, with the unit and the mode.
+app::TextMap pylonSettingsOf(const app::TextMap &fields, bool boxes, bool bridge);
+
 struct SettingsDraft {
     QString kind;
     QString outlookFolder;

@@ -149,8 +149,7 @@ QCoro::Task<QString> Assistant::converse(QString question, OnText onPartial, OnT
 {
     if (m_cloud) {
         if (m_state->localOnly())
-            throw CloudAiError(
-                QStringLiteral("Η εταιρεία επιτρέπει μόνο τοπικό AI (χωρίς internet): Ρυθμίσεις → AI → Τοπικό AI."));
+            throw CloudAiError(localOnlyRefusal);
         // Only the redacted question is logged, sent and kept.
         question = m_privacy.redact(question);
         QCoro::Task<> logging = m_state->logAi(m_provider, QStringLiteral("βοηθός · ερώτηση"), question);

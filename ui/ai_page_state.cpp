@@ -1,0 +1,204 @@
+#include "ui/ai_page_state.h"
+
+#include "ai/cloud_ai.h"
+#include "ai/local_ai.h"
+#include "ai/providers.h"
+#include "app/app_state.h"
+#include "app/translation.h"
+#include "ui/settings_draft.h"
+#include "ui/touch_page_frame_p.h"
+
+#include <QPointer>
+
+namespace ui {
+
+AiPageState::AiPageState(app::AppState &state, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_provider(state.settings().aiProvider)
+{}
+
+QStringList AiPageState::providers() const
+{
+    QStringList ids;
+    for (const ai::AiProvider &provider : ai::aiProviders())
+        // A local provider set on the desktop stays visible wherever the settings travel.
+        if (provider.id != ai::localProvider || m_state.isDesktop()
+            || m_state.settings().aiProvider == ai::localProvider)
+            ids.append(provider.id);
+    return ids;
+}
+
+bool AiPageState::local() const
+{
+    return m_provider == ai::localProvider;
+}
+
+bool AiPageState::feature(Feature feature) const
+{
+    const app::Settings &settings = m_state.settings();
+    return feature == Feature::photoReading ? settings.aiOcr : settings.aiAssistant;
+}
+
+void AiPageState::setStatus(PageStatus status)
+{
+    m_status = std::move(status);
+    emit changed();
+}
+
+QCoro::Task<> AiPageState::load()
+{
+    const QPointer<AiPageState> self(this);
+    const quint64 generation = ++m_generation;
+    const QString provider = m_provider;
+    const app::TextMap &models = m_state.settings().aiModels;
+    bool present = local() && models.contains(ai::localProvider);
+    if (!local()) {
+        QCoro::Task<QString> reading = m_state.aiKey(provider);
+        const QString key = co_await std::move(reading);
+        present = !key.isEmpty();
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_ready = present;
+    m_keyText.clear();
+    const app::TextMap &current = m_state.settings().aiModels;
+    setStatus(current.contains(provider) ? PageStatus{{}, QStringLiteral("Μοντέλο: {0}"), {current.value(provider)}}
+                                         : PageStatus());
+}
+
+QCoro::Task<> AiPageState::choose(QString provider)
+{
+    if (m_busy || provider == m_provider)
+        co_return;
+    chooseAiProvider(m_provider, m_keyText, provider);
+    m_ready = false;
+    emit changed();
+    QCoro::Task<> loading = load();
+    co_await std::move(loading);
+}
+
+QCoro::Task<> AiPageState::check()
+{
+    if (m_busy)
+        co_return;
+    const QPointer<AiPageState> self(this);
+    ++m_generation;
+    m_busy = true;
+    if (local()) {
+        QCoro::Task<> checking = checkLocal();
+        co_await std::move(checking);
+    } else {
+        QCoro::Task<> checking = checkCloud(m_provider, m_keyText.trimmed());
+        co_await std::move(checking);
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    emit changed();
+}
+
+QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
+{
+    const QPointer<AiPageState> self(this);
+    if (m_state.settings().aiLocalOnly) {
+        setStatus(PageStatus::failure(platform::CloudAiError(ai::localOnlyRefusal)));
+        co_return;
+    }
+    setStatus({{}, QStringLiteral("Έλεγχος…"), {}});
+    try {
+        QString key = typed;
+        if (key.isEmpty()) {
+            QCoro::Task<QString> reading = m_state.aiKey(provider);
+            key = co_await std::move(reading);
+        }
+        QCoro::Task<QStringList> listing = m_state.cloudAi()->listModels(provider, key);
+        const QStringList models = co_await std::move(listing);
+        if (models.isEmpty())
+            throw platform::CloudAiError(QStringLiteral("Το κλειδί δεν έχει πρόσβαση σε κατάλληλο μοντέλο."));
+        if (!typed.isEmpty()) {
+            QCoro::Task<> storing = m_state.setAiKey(provider, typed);
+            co_await std::move(storing);
+        }
+        app::Settings settings = m_state.settings();
+        settings.aiModels.insert(provider, models.first());
+        settings.aiProvider = provider;
+        QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
+        co_await std::move(saving);
+        if (!self)
+            co_return;
+        m_ready = true;
+        m_keyText.clear();
+        setStatus({{}, QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()}});
+    } catch (const std::exception &error) {
+        if (self)
+            setStatus(PageStatus::failure(error));
+    }
+}
+
+QCoro::Task<> AiPageState::checkLocal()
+{
+    const QPointer<AiPageState> self(this);
+    setStatus({{}, QStringLiteral("Έλεγχος Ollama…"), {}});
+    try {
+        QCoro::Task<QStringList> asking = m_state.localAi()->missing();
+        const QStringList missing = co_await std::move(asking);
+        if (!missing.isEmpty()) {
+            QStringList pulls;
+            for (const QString &model : missing)
+                pulls.append(QStringLiteral("ollama pull ") + model);
+            throw platform::CloudAiError(
+                QStringLiteral("Λείπουν μοντέλα: {0}\nΑνοίξτε τη γραμμή εντολών και γράψτε: {1}"),
+                {missing.join(QStringLiteral(", ")), pulls.join(app::i18n::tr(QStringLiteral(" και ")))});
+        }
+        app::Settings settings = m_state.settings();
+        settings.aiModels.insert(ai::localProvider, ai::assistantModel);
+        settings.aiProvider = ai::localProvider;
+        QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
+        co_await std::move(saving);
+        QCoro::Task<QString> choosing = m_state.localVisionModel();
+        const QString vision = co_await std::move(choosing);
+        if (!self)
+            co_return;
+        m_ready = true;
+        setStatus({{},
+                   QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
+                   {vision, ai::assistantModel}});
+    } catch (const std::exception &error) {
+        if (self)
+            setStatus(PageStatus::failure(error));
+    }
+}
+
+QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
+{
+    if (m_busy)
+        co_return;
+    if (on && !m_ready) {
+        setStatus({{},
+                   local() ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
+                           : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού»."),
+                   {}});
+        co_return;
+    }
+    const QPointer<AiPageState> self(this);
+    app::Settings settings = m_state.settings();
+    (feature == Feature::photoReading ? settings.aiOcr : settings.aiAssistant) = on;
+    if (m_ready)
+        settings.aiProvider = m_provider;
+    m_busy = true;
+    emit changed();
+    try {
+        QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
+        co_await std::move(saving);
+    } catch (const std::exception &error) {
+        if (self)
+            m_status = PageStatus::failure(error);
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    emit changed();
+}
+
+}  // namespace ui

@@ -23,6 +23,7 @@ namespace ui {
 
 class DeskOrderView;
 class StateHandOn;
+class TouchOrderView;
 
 class OrderPage final : public QWidget, private HandOnScreen {
     Q_OBJECT
@@ -84,13 +85,12 @@ private:
     std::unique_ptr<StateHandOn> m_stateView;
     OrderHandOn *m_handOn = nullptr;
     DeskOrderView *m_desk = nullptr;
+    TouchOrderView *m_touch = nullptr;
 
     QStackedLayout *m_stack;
     QLabel *m_waitingTitle;
     QWidget *m_progress;
     QLabel *m_waitingText;
-    QWidget *m_body;
-    QLabel *m_orderTitle;
     QPushButton *m_delivery;
     QPushButton *m_history;
     QPushButton *m_send;

@@ -25,6 +25,7 @@ QWidget *mailSheetLines(const app::Order &order, const QList<PaneLine> &lines, B
     legend->setText(mailSheetLegend());
     legend->setWordWrap(true);
     legend->setProperty("tone", QStringLiteral("muted"));
+    legend->setStyleSheet(QStringLiteral("font-size: 12px;"));
     auto *divider = new QFrame(sheet);
     divider->setProperty("rule", true);
 

@@ -362,7 +362,6 @@ QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
 
 QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)
 {
-    const QPointer<OrderPage> self(this);
     const std::shared_ptr<app::Order> order = m_order;
     const std::shared_ptr<const engine::Catalog> catalog = m_state.catalog();
     const engine::Item *alternative = catalog ? catalog->byCode(code) : nullptr;
@@ -374,9 +373,17 @@ QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)
     m_state.fillTotals(*row);
     const engine::Row learnt = *row;
     pageChanged();
+    QCoro::Task<> learning = learnRow(learnt);
+    co_await std::move(learning);
+}
+
+QCoro::Task<> OrderPage::learnRow(engine::Row row)
+{
+    const QPointer<OrderPage> self(this);
+    const std::shared_ptr<app::Order> order = m_order;
     QString failure;
     try {
-        QCoro::Task<> learning = m_state.learn(*order, learnt);
+        QCoro::Task<> learning = m_state.learn(*order, std::move(row));
         co_await std::move(learning);
     } catch (...) {
         failure = app::shownMessage(std::current_exception());

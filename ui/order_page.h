@@ -54,6 +54,10 @@ public:
     // the catalog has one, the link to the active alternative.
     QWidget *inactiveBadge(const engine::Row &row, QWidget *parent);
 
+    // Remembers what the row's line means for the order's customer; a failure
+    // shows in a snack message.
+    QCoro::Task<> learnRow(engine::Row row);
+
 private:
     QCoro::Task<> openEntry();
     QCoro::Task<> runPickDelivery();

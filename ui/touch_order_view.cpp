@@ -535,7 +535,7 @@ QCoro::Task<> TouchOrderView::runEdit(quint64 rowId)
     m_state.fillTotals(*row);
     const engine::Row learnt = *row;
     m_changed();
-    QCoro::Task<> learning = learn(learnt);
+    QCoro::Task<> learning = m_page.learnRow(learnt);
     co_await std::move(learning);
 }
 
@@ -616,22 +616,8 @@ QCoro::Task<> TouchOrderView::runMissTap(QString line)
     m_state.adoptRow(row);
     m_order->rows << row;
     m_changed();
-    QCoro::Task<> learning = learn(row);
+    QCoro::Task<> learning = m_page.learnRow(row);
     co_await std::move(learning);
-}
-
-QCoro::Task<> TouchOrderView::learn(engine::Row row)
-{
-    const QPointer<TouchOrderView> self(this);
-    QString failure;
-    try {
-        QCoro::Task<> learning = m_state.learn(*m_order, row);
-        co_await std::move(learning);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (self && !failure.isEmpty())
-        showSnack(this, QStringLiteral("✖ ") + failure);
 }
 
 }  // namespace ui

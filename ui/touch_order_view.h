@@ -74,7 +74,6 @@ private:
     QCoro::Task<> runAddRow();
     QCoro::Task<> runPickCustomer();
     QCoro::Task<> runMissTap(QString line);
-    QCoro::Task<> learn(engine::Row row);
 
     app::AppState &m_state;
     std::shared_ptr<app::Order> m_order;

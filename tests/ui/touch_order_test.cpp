@@ -1,6 +1,7 @@
 // The phone and tablet layouts of the order page over a real demo order: the
 // line cards' texts, the line editor in its sheet, the mended edits and what
 // the clerk sees in both themes and languages.
+#include "engine/analysis.h"
 #include "engine/catalog.h"
 #include "ui/order_page.h"
 #include "ui/page_stack.h"
@@ -56,18 +57,9 @@ protected:
     // size, as the phone's home or the tablet's would hold it.
     ui::OrderPage *openPage(ui::PageStack *&stack, bool embedded, QSize size)
     {
-        mail::MailHeader entry;
-        qsizetype most = -1;
-        for (const mail::MailHeader &header : state.allMails()) {
-            const qsizetype lines = testsupport::runTask(state.readMail(header.id)).lines.size();
-            if (lines > most) {
-                most = lines;
-                entry = header;
-            }
-        }
         ui::OrderPage::Host host;
         host.embedded = embedded;
-        auto *page = new ui::OrderPage(state, entry, std::move(host));
+        auto *page = new ui::OrderPage(state, longestMail(), std::move(host));
         stack = new ui::PageStack(page);
         m_stacks.emplace_back(stack);
         stack->resize(size);
@@ -324,4 +316,50 @@ TEST_F(TouchOrderTest, PhoneAndTabletInBothThemesAndLanguages)
     testsupport::runTask(state.saveSettings(settings));
     openPage(stack, true, {1280, 800});
     EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_tablet_no_pane")).isEmpty());
+}
+
+TEST_F(TouchOrderTest, MissedLinesNotesAndInactiveItemsShowAndLeadOn)
+{
+    ui::PageStack *stack = nullptr;
+    ui::OrderPage *phone = openPage(stack, false, {390, 844});
+    ASSERT_NE(phone->order(), nullptr);
+    app::Order &order = *phone->order();
+    order.read.lines << QStringLiteral("4 κιβ μπύρα άγνωστη 500ml");
+    order.read.notes << QStringLiteral("Η δεύτερη σελίδα δεν διαβάστηκε.");
+    const engine::Item *inactive = nullptr;
+    for (const engine::Item &item : state.catalog()->search(QString(), 1000, false))
+        if (!item.active() && !inactive)
+            inactive = state.catalog()->byCode(item.code());
+    ASSERT_NE(inactive, nullptr);
+    order.rows.front().code = inactive->code();
+    order.rows.front().name = inactive->name();
+    state.notify();
+    QTest::qWait(30);
+
+    auto *miss = phone->findChild<QWidget *>(QStringLiteral("missCard"));
+    ASSERT_TRUE(miss->isVisibleTo(phone));
+    EXPECT_EQ(phone->findChild<QLabel *>(QStringLiteral("missTitle"))->text(),
+              QStringLiteral("1 γραμμή του email δεν πέρασαν"));
+    EXPECT_EQ(phone->findChild<QLabel *>(QStringLiteral("missSubtitle"))->text(),
+              QStringLiteral("«4 κιβ μπύρα άγνωστη 500ml»"));
+    EXPECT_EQ(phone->findChild<QLabel *>(QStringLiteral("readNote"))->text(),
+              QStringLiteral("ⓘ Η δεύτερη σελίδα δεν διαβάστηκε."));
+    EXPECT_NE(cards(*phone).front()->findChild<QWidget *>(QStringLiteral("inactiveBadge")), nullptr);
+    EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_phone_missed")).isEmpty());
+    tap(miss);
+    ui::WindowDialog *asked = sheet(*stack, QStringLiteral("missDialog"));
+    ASSERT_NE(asked, nullptr);
+    asked->answer(std::nullopt);
+
+    // On the tablet a line of the pane with a row opens that row's editor.
+    ui::OrderPage *tablet = openPage(stack, true, {1280, 800});
+    ASSERT_NE(tablet->order(), nullptr);
+    auto *lines = tablet->findChild<QWidget *>(QStringLiteral("mailPane"))->findChild<QListWidget *>();
+    int withRow = -1;
+    for (int line = 0; line < tablet->order()->read.lines.size() && withRow < 0; ++line)
+        if (!engine::rowsOfLine(tablet->order()->read.lines[line], tablet->order()->rows).isEmpty())
+            withRow = line;
+    ASSERT_GE(withRow, 0);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualItemRect(lines->item(withRow)).center());
+    EXPECT_NE(sheet(*stack, QStringLiteral("rowEditorSheet")), nullptr);
 }

@@ -11,11 +11,11 @@
 #include "ui/desk_table_delegate_p.h"
 #include "ui/flow_layout.h"
 #include "ui/mail_pane.h"
+#include "ui/missed_line.h"
 #include "ui/order_dialogs.h"
 #include "ui/order_page.h"
 #include "ui/pill.h"
 #include "ui/short_texts.h"
-#include "ui/snack_host.h"
 #include "ui/theme_p.h"
 #include "ui/tooltips.h"
 #include "ui/window_dialog.h"
@@ -47,8 +47,6 @@ constexpr int labelWidth = 118;
 constexpr int orderNoWidth = 170;
 constexpr int askFieldWidth = 420;
 constexpr qsizetype measuredTextsKept = 20000;
-constexpr int missChoiceNotItem = 0;
-constexpr int missChoicePick = 1;
 
 QLabel *plain(QWidget *parent, const QString &objectName = {})
 {
@@ -874,45 +872,20 @@ QCoro::Task<> DeskOrderView::runAddRow()
 QCoro::Task<> DeskOrderView::runMissTap(QString line)
 {
     const QPointer<DeskOrderView> self(this);
-    auto *dialog = new WindowDialog(this);
-    dialog->setObjectName(QStringLiteral("missDialog"));
-    const QString shownLine = fontMetrics().elidedText(line, Qt::ElideRight, 3 * 420);
-    dialog->setTitle(shownLine);
-    auto *content = new QWidget(dialog->card());
-    auto *choices = new QVBoxLayout(content);
-    choices->setContentsMargins(0, 0, 0, 0);
-    const std::tuple<int, QString, QString, QString> offered[] = {
-        {missChoicePick, QStringLiteral("🔎"), QStringLiteral("Διάλεξε είδος…"),
-         QStringLiteral("Μπαίνει στην παραγγελία και η εφαρμογή το μαθαίνει")},
-        {missChoiceNotItem, QStringLiteral("🚫"), QStringLiteral("Δεν είναι είδος"),
-         QStringLiteral("Π.χ. διεύθυνση ή υπογραφή: δεν θα ξαναβγεί κόκκινη, σε κανένα email")},
-    };
-    for (const auto &[value, icon, title, explanation] : offered) {
-        auto *choice = new QPushButton(icon + u' ' + i18n::tr(title) + u'\n' + i18n::tr(explanation), content);
-        choice->setObjectName(value == missChoicePick ? QStringLiteral("missPick") : QStringLiteral("missNotItem"));
-        choice->setStyleSheet(QStringLiteral("text-align: left;"));
-        tipped(title, choice);
-        QObject::connect(choice, &QPushButton::clicked, dialog, [dialog, value] { dialog->answer(value); });
-        choices->addWidget(choice);
-    }
-    dialog->setContent(content);
-    dialog->setCardWidth(480);
-    const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || !answer)
+    QCoro::Task<std::optional<MissedLineChoice>> asking = askMissedLine(this, line);
+    const std::optional<MissedLineChoice> choice = co_await std::move(asking);
+    if (!self || !choice)
         co_return;
-    if (*answer == missChoicePick) {
+    if (*choice == MissedLineChoice::pickItem) {
         QCoro::Task<> adding = runAddFromLine(line);
         co_await std::move(adding);
         co_return;
     }
-    QString failure;
-    try {
-        QCoro::Task<> marking = m_state.setNotItem(line, true);
-        co_await std::move(marking);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
+    QCoro::Task<QString> marking = markNotItem(this, m_state, line, [self] {
+        if (self)
+            self->refresh();
+    });
+    const QString failure = co_await std::move(marking);
     if (!self)
         co_return;
     if (!failure.isEmpty()) {
@@ -921,19 +894,6 @@ QCoro::Task<> DeskOrderView::runMissTap(QString line)
     }
     recomputeLines();
     m_hooks.changed();
-    const QPointer<DeskOrderView> view(this);
-    showSnack(this, i18n::tr(QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη.")),
-              SnackAction{i18n::tr(QStringLiteral("Αναίρεση")),
-                          [view, line, &state = m_state] {
-                              platform::runInBackground([](QPointer<DeskOrderView> view, app::AppState &state,
-                                                           QString line) -> QCoro::Task<> {
-                                  QCoro::Task<> unmarking = state.setNotItem(line, false);
-                                  co_await std::move(unmarking);
-                                  if (view)
-                                      view->refresh();
-                              }(view, state, line));
-                          }},
-              notItemUndoShown);
 }
 
 QCoro::Task<> DeskOrderView::runAddFromLine(QString line)

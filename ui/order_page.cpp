@@ -14,6 +14,7 @@
 #include "ui/screen_slots.h"
 #include "ui/snack_host.h"
 #include "ui/tooltips.h"
+#include "ui/touch_order_view.h"
 #include "ui/window_dialog.h"
 
 #include <QHBoxLayout>
@@ -103,35 +104,17 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
     waitingLayout->addWidget(m_waitingText);
     waitingLayout->addStretch(1);
 
-    m_body = new QWidget(this);
-    m_body->setObjectName(QStringLiteral("orderBody"));
-    m_orderTitle = plainLabel(m_body, QStringLiteral("orderTitle"));
-    m_orderTitle->setProperty("role", QStringLiteral("title"));
-    m_delivery = chip(m_body, QStringLiteral("deliveryChip"));
-    m_history = chip(m_body, QStringLiteral("historyChip"));
-    m_send = actionButton(m_body, QStringLiteral("sendButton"), true);
-    m_export = actionButton(m_body, QStringLiteral("exportButton"));
-    m_pylon = actionButton(m_body, QStringLiteral("pylonButton"));
-    m_writeProducts = actionButton(m_body, QStringLiteral("writeProductsButton"));
-    m_deleteScan = actionButton(m_body, QStringLiteral("deleteScanButton"));
-    auto *chips = new QHBoxLayout;
-    chips->addWidget(m_delivery);
-    chips->addWidget(m_history);
-    chips->addStretch(1);
-    auto *actions = new QHBoxLayout;
-    for (QPushButton *button : {m_send, m_export, m_pylon, m_writeProducts})
-        actions->addWidget(button);
-    actions->addStretch(1);
-    actions->addWidget(m_deleteScan);
-    auto *bodyLayout = new QVBoxLayout(m_body);
-    bodyLayout->setContentsMargins(20, 16, 20, 16);
-    bodyLayout->setSpacing(12);
-    bodyLayout->addWidget(m_orderTitle);
-    bodyLayout->addLayout(chips);
-    bodyLayout->addStretch(1);
-    bodyLayout->addLayout(actions);
+    // The page's own controls; the layout of the order places them.
+    m_delivery = chip(this, QStringLiteral("deliveryChip"));
+    m_history = chip(this, QStringLiteral("historyChip"));
+    m_send = actionButton(this, QStringLiteral("sendButton"), true);
+    m_export = actionButton(this, QStringLiteral("exportButton"));
+    m_pylon = actionButton(this, QStringLiteral("pylonButton"));
+    m_writeProducts = actionButton(this, QStringLiteral("writeProductsButton"));
+    m_deleteScan = actionButton(this, QStringLiteral("deleteScanButton"));
+    for (QPushButton *button : {m_delivery, m_history, m_send, m_export, m_pylon, m_writeProducts, m_deleteScan})
+        button->hide();
     m_stack->addWidget(waiting);
-    m_stack->addWidget(m_body);
 
     connect(m_delivery, &QPushButton::clicked, this, &OrderPage::pickDelivery);
     connect(m_history, &QPushButton::clicked, this, [this] {
@@ -219,7 +202,16 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
             new DeskOrderView(m_state, m_order, *this,
                               {[this](QString text) { status(std::move(text)); }, [this] { pageChanged(); }}, this);
         m_desk->adopt(m_delivery, m_history, m_pylon, m_export, m_deleteScan);
+        for (QPushButton *button : {m_delivery, m_pylon, m_export})
+            button->show();
         m_stack->addWidget(m_desk);
+    } else {
+        m_touch = new TouchOrderView(
+            m_state, m_order, *this, m_host.embedded ? TouchLayout::tablet : TouchLayout::phone,
+            {m_delivery, m_history, m_send, m_pylon, m_writeProducts, m_deleteScan}, [this] { pageChanged(); }, this);
+        for (QPushButton *button : {m_delivery, m_send})
+            button->show();
+        m_stack->addWidget(m_touch);
     }
     pageChanged();
 }
@@ -240,7 +232,6 @@ void OrderPage::refresh()
         m_stack->setCurrentIndex(0);
         return;
     }
-    m_orderTitle->setText(m_order->customer ? m_order->customer->name : waitingTitle(m_mail));
     const QColor chipText = palette().color(QPalette::ButtonText);
     m_delivery->setIcon(truckIcon(chipText));
     m_delivery->setText(deliveryLabel(m_order->delivery));
@@ -264,7 +255,6 @@ void OrderPage::refresh()
         tipped(label, button);
         button->setEnabled(idle);
     }
-    m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
     m_deleteScan->setVisible(app::AppState::isScan(m_mail.id));
     if (m_desk) {
         // The desk offers Pylon always and says what is missing when it is not set up.
@@ -280,7 +270,9 @@ void OrderPage::refresh()
         return;
     }
     m_pylon->setVisible(m_state.pylonReady());
-    m_stack->setCurrentIndex(1);
+    m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
+    m_touch->refresh();
+    m_stack->setCurrentWidget(m_touch);
 }
 
 void OrderPage::act(PageAction action)
@@ -370,7 +362,6 @@ QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
 
 QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)
 {
-    const QPointer<OrderPage> self(this);
     const std::shared_ptr<app::Order> order = m_order;
     const std::shared_ptr<const engine::Catalog> catalog = m_state.catalog();
     const engine::Item *alternative = catalog ? catalog->byCode(code) : nullptr;
@@ -382,9 +373,17 @@ QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)
     m_state.fillTotals(*row);
     const engine::Row learnt = *row;
     pageChanged();
+    QCoro::Task<> learning = learnRow(learnt);
+    co_await std::move(learning);
+}
+
+QCoro::Task<> OrderPage::learnRow(engine::Row row)
+{
+    const QPointer<OrderPage> self(this);
+    const std::shared_ptr<app::Order> order = m_order;
     QString failure;
     try {
-        QCoro::Task<> learning = m_state.learn(*order, learnt);
+        QCoro::Task<> learning = m_state.learn(*order, std::move(row));
         co_await std::move(learning);
     } catch (...) {
         failure = app::shownMessage(std::current_exception());

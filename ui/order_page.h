@@ -23,6 +23,7 @@ namespace ui {
 
 class DeskOrderView;
 class StateHandOn;
+class TouchOrderView;
 
 class OrderPage final : public QWidget, private HandOnScreen {
     Q_OBJECT
@@ -52,6 +53,10 @@ public:
     // After the product name of a row whose item is inactive: the pill and, when
     // the catalog has one, the link to the active alternative.
     QWidget *inactiveBadge(const engine::Row &row, QWidget *parent);
+
+    // Remembers what the row's line means for the order's customer; a failure
+    // shows in a snack message.
+    QCoro::Task<> learnRow(engine::Row row);
 
 private:
     QCoro::Task<> openEntry();
@@ -84,13 +89,12 @@ private:
     std::unique_ptr<StateHandOn> m_stateView;
     OrderHandOn *m_handOn = nullptr;
     DeskOrderView *m_desk = nullptr;
+    TouchOrderView *m_touch = nullptr;
 
     QStackedLayout *m_stack;
     QLabel *m_waitingTitle;
     QWidget *m_progress;
     QLabel *m_waitingText;
-    QWidget *m_body;
-    QLabel *m_orderTitle;
     QPushButton *m_delivery;
     QPushButton *m_history;
     QPushButton *m_send;

@@ -199,6 +199,9 @@ QString styleSheetOf(Brightness brightness, bool dense)
                        " border-top-left-radius: 24px; border-top-right-radius: 24px; }")
             .arg(card, line),
         QStringLiteral("QFrame[sheetGrip=\"true\"] { background-color: %1; border-radius: 2px; }").arg(line),
+        QStringLiteral(
+            "QFrame[rule=\"true\"] { background-color: %1; border: none; min-height: 1px; max-height: 1px; }")
+            .arg(line),
         QStringLiteral("QFrame[snack=\"true\"] { background-color: %1; border-radius: 12px; }")
             .arg(cssColour(snackBox)),
         QStringLiteral("QFrame[snack=\"true\"] QLabel { color: %1; }").arg(cssColour(white)),

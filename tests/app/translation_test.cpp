@@ -98,7 +98,7 @@ TEST_F(Translation, TranslatesWholeTextsOnlyWhileEnglish)
         {QStringLiteral("Κάτι χωρίς μετάφραση"), QStringLiteral("Κάτι χωρίς μετάφραση")},
         {QStringLiteral("τώρα "), QStringLiteral("τώρα ")},
         {QStringLiteral("ΤΩΡΑ"), QStringLiteral("ΤΩΡΑ")},
-        {QStringLiteral("ΤΕΜ"), QStringLiteral("ΤΕΜ")},
+        {QStringLiteral("ΝΕΟ"), QStringLiteral("ΝΕΟ")},
     };
     for (const auto &[greek, english] : cases) {
         i18n::use(u"el");

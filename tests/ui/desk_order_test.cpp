@@ -44,21 +44,6 @@ protected:
         StateScreenTest::TearDown();
     }
 
-    // The demo mail with the most lines.
-    mail::MailHeader longestMail()
-    {
-        mail::MailHeader entry;
-        qsizetype most = -1;
-        for (const mail::MailHeader &header : state.allMails()) {
-            const qsizetype lines = testsupport::runTask(state.readMail(header.id)).lines.size();
-            if (lines > most) {
-                most = lines;
-                entry = header;
-            }
-        }
-        return entry;
-    }
-
     // That mail opened on a desktop page, or the order given shown on one.
     std::unique_ptr<ui::OrderPage> openPage(std::shared_ptr<app::Order> order = nullptr)
     {

@@ -1,6 +1,7 @@
 #include "ui/order_page.h"
 
 #include "engine/catalog.h"
+#include "ui/elided_label.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
 
@@ -24,6 +25,8 @@ protected:
     {
         auto order = std::make_shared<app::Order>();
         order->header = {QStringLiteral("m7"), QStringLiteral("a@b.gr"), QStringLiteral("<b>x</b>"), {}, {}, false};
+        order->read.fromEmail = order->header.fromEmail;
+        order->read.fromName = order->header.fromName;
         return order;
     }
 
@@ -50,8 +53,7 @@ TEST_F(OrderPageTest, AReadyOrderShowsAtOnceAndGoesWithThePage)
         EXPECT_EQ(page.layoutKind(), ui::OrderLayout::phone);
         EXPECT_EQ(state.currentOrder(), order);
         // Outside text is shown as written.
-        const auto *title = page.findChild<QLabel *>(QStringLiteral("orderTitle"));
-        EXPECT_EQ(title->textFormat(), Qt::PlainText);
+        const auto *title = page.findChild<ui::ElidedLabel *>(QStringLiteral("orderTitle"));
         EXPECT_EQ(title->text(), QStringLiteral("<b>x</b>"));
         // Pylon is not offered without its settings; the customer's history is; a mail is no scan.
         EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("pylonButton"))->isVisibleTo(&page));

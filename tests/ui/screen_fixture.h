@@ -62,6 +62,21 @@ protected:
         runTask(state.init());
     }
 
+    // The demo mail with the most lines.
+    mail::MailHeader longestMail()
+    {
+        mail::MailHeader entry;
+        qsizetype most = -1;
+        for (const mail::MailHeader &header : state.allMails()) {
+            const qsizetype lines = runTask(state.readMail(header.id)).lines.size();
+            if (lines > most) {
+                most = lines;
+                entry = header;
+            }
+        }
+        return entry;
+    }
+
     QTemporaryDir m_dir;
     app::AppState state{std::make_unique<MemorySecretStore>()};
 };

@@ -1,0 +1,83 @@
+#include "ui/missed_line.h"
+
+#include "app/app_state.h"
+#include "app/error_text.h"
+#include "app/translation.h"
+#include "platform/background.h"
+#include "ui/mail_pane_rules.h"
+#include "ui/snack_host.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+namespace ui {
+
+namespace i18n = app::i18n;
+
+QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QString line)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(QStringLiteral("missDialog"));
+    const int cardWidth = 480;
+    dialog->setTitle(context->fontMetrics().elidedText(line, Qt::ElideRight, 3 * (cardWidth - 60)));
+    auto *content = new QWidget(dialog->card());
+    auto *choices = new QVBoxLayout(content);
+    choices->setContentsMargins(0, 0, 0, 0);
+    const std::tuple<MissedLineChoice, QString, QString, QString> offered[] = {
+        {MissedLineChoice::pickItem, QStringLiteral("🔎"), QStringLiteral("Διάλεξε είδος…"),
+         QStringLiteral("Μπαίνει στην παραγγελία και η εφαρμογή το μαθαίνει")},
+        {MissedLineChoice::notItem, QStringLiteral("🚫"), QStringLiteral("Δεν είναι είδος"),
+         QStringLiteral("Π.χ. διεύθυνση ή υπογραφή: δεν θα ξαναβγεί κόκκινη, σε κανένα email")},
+    };
+    for (const auto &[value, icon, title, explanation] : offered) {
+        auto *choice = new QPushButton(icon + u' ' + i18n::tr(title) + u'\n' + i18n::tr(explanation), content);
+        choice->setObjectName(value == MissedLineChoice::pickItem ? QStringLiteral("missPick")
+                                                                  : QStringLiteral("missNotItem"));
+        choice->setStyleSheet(QStringLiteral("text-align: left;"));
+        tipped(title, choice);
+        const int answer = int(value);
+        QObject::connect(choice, &QPushButton::clicked, dialog, [dialog, answer] { dialog->answer(answer); });
+        choices->addWidget(choice);
+    }
+    dialog->setContent(content);
+    dialog->setCardWidth(std::min(cardWidth, context->window()->width() - 32));
+    const Reply<int> reply = dialog->open();
+    const std::optional<int> answer = co_await reply;
+    if (!answer)
+        co_return std::nullopt;
+    co_return MissedLineChoice(*answer);
+}
+
+QCoro::Task<QString> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone)
+{
+    const QPointer<QWidget> shown(context);
+    QString failure;
+    try {
+        QCoro::Task<> marking = state.setNotItem(line, true);
+        co_await std::move(marking);
+    } catch (...) {
+        failure = app::shownMessage(std::current_exception());
+    }
+    if (!shown || !failure.isEmpty())
+        co_return failure;
+    showSnack(context, i18n::tr(QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη.")),
+              SnackAction{i18n::tr(QStringLiteral("Αναίρεση")),
+                          [line, &state, undone] {
+                              platform::runInBackground([](app::AppState &state, QString line,
+                                                           std::function<void()> undone) -> QCoro::Task<> {
+                                  QCoro::Task<> unmarking = state.setNotItem(line, false);
+                                  co_await std::move(unmarking);
+                                  undone();
+                              }(state, line, undone));
+                          }},
+              notItemUndoShown);
+    co_return failure;
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+// A mail line that looks like an item but gave no row: the clerk makes it a
+// row or marks it as not an item, in every layout of the order page.
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace app {
+class AppState;
+}
+
+namespace ui {
+
+enum class MissedLineChoice { pickItem, notItem };
+
+// The dialog titled with the line; none when it was closed without a choice.
+QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QString line);
+
+// Stores the line as not an item and offers its undo in a snack; undone runs
+// once the undo is stored. The failure's text, empty when it was stored.
+QCoro::Task<QString> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone);
+
+}  // namespace ui

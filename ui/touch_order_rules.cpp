@@ -1,0 +1,188 @@
+#include "ui/touch_order_rules.h"
+
+#include "app/translation.h"
+#include "engine/row.h"
+#include "ui/desk_row_commands.h"
+#include "ui/short_texts.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace ui {
+
+using app::i18n::tr;
+using app::i18n::trf;
+
+namespace {
+
+constexpr qsizetype phoneMissLines = 3;
+constexpr qsizetype tabletMissLines = 2;
+
+QString joined(const QStringList &parts)
+{
+    return parts.join(QStringLiteral(" · "));
+}
+
+}  // namespace
+
+bool countedInBoxes(const engine::Row &row)
+{
+    return row.unit == engine::unitBoxes;
+}
+
+RowCardTexts rowCardTexts(const engine::Row &row)
+{
+    const bool boxes = countedInBoxes(row);
+    RowCardTexts texts;
+    texts.number = fmt(boxes ? row.boxes : row.pieces);
+    texts.numberUnit = tr(boxes ? QStringLiteral("κιβ.") : QStringLiteral("τεμ."));
+    texts.name = row.name;
+    if (row.score < engine::sureScore)
+        texts.checkPill = trf(QStringLiteral("έλεγχος {0}%"), row.score);
+    QStringList details{row.code};
+    details << (boxes ? trf(QStringLiteral("{0} τεμ"), fmt(row.pieces))
+                      : trf(QStringLiteral("{0} κιβ"), fmt(row.boxes)));
+    if (row.piecesPerBox)
+        details << trf(QStringLiteral("{0}/κιβ"), fmt(row.piecesPerBox));
+    texts.details = joined(details);
+    if (!row.src.isEmpty())
+        texts.source = u'«' + row.src + u'»';
+    return texts;
+}
+
+RowCardColors rowCardColors(const engine::Row &row, Brightness brightness)
+{
+    const bool light = brightness == Brightness::light;
+    if (row.score < engine::sureScore)
+        return light ? RowCardColors{0xFFFFFAF0, 0xFFF5C26B} : RowCardColors{0xFF3A2E12, 0xFF8A6116};
+    const ColorScheme &colors = colorScheme(brightness);
+    QColor border = QColor::fromRgba(colors.outlineVariant);
+    border.setAlphaF(0.7f);
+    return {light ? QRgb(0xFFFFFFFF) : colors.surfaceContainer, border.rgba()};
+}
+
+QRgb noteColor(Brightness brightness)
+{
+    return brightness == Brightness::light ? 0xFFB54708 : 0xFFF5A524;
+}
+
+int sureRows(const QList<engine::Row> &rows)
+{
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const engine::Row &row) { return row.score >= engine::sureScore; }));
+}
+
+QString sureText(int sure)
+{
+    return trf(QStringLiteral("{0} σίγουρα"), sure);
+}
+
+QString checkText(int toCheck, TouchLayout layout)
+{
+    if (layout == TouchLayout::tablet)
+        return trf(QStringLiteral("{0} έλεγχος"), toCheck);
+    return trf(QStringLiteral("{0} θέλ{1} έλεγχο"), toCheck,
+               tr(toCheck == 1 ? QStringLiteral("ει") : QStringLiteral("ουν")));
+}
+
+QString phoneTitle(const app::Order &order)
+{
+    return order.customer && !order.customer->name.isEmpty() ? order.customer->name : order.read.fromName;
+}
+
+QString phoneSubtitle(const app::Order &order)
+{
+    QStringList parts;
+    if (order.customer && !order.customer->code.isEmpty())
+        parts << order.customer->code;
+    if (!order.orderNo.isEmpty())
+        parts << trf(QStringLiteral("Αρ. {0}"), order.orderNo);
+    parts << order.read.subject;
+    return joined(parts);
+}
+
+QString tabletSubtitle(const app::Order &order, const QString &timeAgoText)
+{
+    QStringList parts;
+    if (order.customer && !order.customer->code.isEmpty())
+        parts << order.customer->code;
+    if (!order.orderNo.isEmpty())
+        parts << trf(QStringLiteral("Αρ. {0}"), order.orderNo);
+    parts << timeAgoText;
+    return joined(parts);
+}
+
+QString customerTitle(const app::Order &order)
+{
+    return order.customer ? order.customer->name : tr(QStringLiteral("Διαλέξτε πελάτη"));
+}
+
+QString customerSubtitle(const app::Order &order, TouchLayout layout)
+{
+    const QString known =
+        tr(order.customerSure ? QStringLiteral("γνωστός πελάτης") : QStringLiteral("πατήστε για επιβεβαίωση"));
+    if (layout == TouchLayout::tablet)
+        return known;
+    QStringList parts;
+    if (order.customer && !order.customer->code.isEmpty())
+        parts << trf(QStringLiteral("Κωδ. {0}"), order.customer->code);
+    parts << known;
+    if (!order.orderNo.isEmpty())
+        parts << trf(QStringLiteral("Αρ. {0}"), order.orderNo);
+    return joined(parts);
+}
+
+QString missTitle(qsizetype missed)
+{
+    return trf(QStringLiteral("{0} {1} του email δεν πέρασαν"), missed,
+               tr(missed == 1 ? QStringLiteral("γραμμή") : QStringLiteral("γραμμές")));
+}
+
+QString missSubtitle(const QStringList &missed, TouchLayout layout)
+{
+    const bool phone = layout == TouchLayout::phone;
+    QStringList quoted;
+    for (const QString &line : missed.first(std::min(missed.size(), phone ? phoneMissLines : tabletMissLines)))
+        quoted << u'«' + line + u'»';
+    return quoted.join(phone ? QStringLiteral("\n") : QStringLiteral("  "));
+}
+
+QString mailSheetHeader(const mail::MailRead &read)
+{
+    QStringList lines;
+    if (!read.fromName.isEmpty() || !read.fromEmail.isEmpty())
+        lines << trf(QStringLiteral("Από: {0}{1}"), read.fromName,
+                     read.fromEmail.isEmpty() ? QString() : QStringLiteral(" <") + read.fromEmail + u'>');
+    lines << trf(QStringLiteral("Θέμα: {0}"), read.subject);
+    return lines.join(u'\n');
+}
+
+QString mailSheetLegend()
+{
+    return tr(QStringLiteral("πράσινο: είδος · κίτρινο: έλεγχος · κόκκινο: δεν βρέθηκε"));
+}
+
+RowEditorState rowEditorState(const engine::Row &row)
+{
+    return {row.qty, row.unit, row.code, row.name};
+}
+
+void applyRowEditor(engine::Row &row, const RowEditorState &editor, RowEditorResult result)
+{
+    row.qty = quantityAnswer(editor.qty).value_or(QString());
+    row.unit = editor.unit;
+    if (result != RowEditorResult::learn)
+        return;
+    row.code = editor.code;
+    row.name = editor.name;
+    row.score = 100;
+    row.how = engine::how::correction;
+}
+
+QString rowEditorSaveLabel(bool changed)
+{
+    return tr(changed ? QStringLiteral("Αποθήκευση") : QStringLiteral("Σωστό"));
+}
+
+}  // namespace ui

@@ -73,9 +73,18 @@ void ImapForm::edited()
 
 void SettingsDraft::chooseCloud(const QString &provider)
 {
-    if (provider != cloud)
+    if (provider != cloud) {
         aiKeyText.clear();
+        aiStatus.clear();
+    }
     cloud = provider;
+}
+
+void SettingsDraft::chooseLocal(bool local)
+{
+    if (local != localAi)
+        aiStatus.clear();
+    localAi = local;
 }
 
 app::TextMap SettingsDraft::pylonSettings() const

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "platform/background.h"
 #include "ui/customer_history_page.h"
+#include "ui/desktop_settings.h"
 #include "ui/hand_off.h"
 #include "ui/help_launcher.h"
 #include "ui/host_services.h"
@@ -13,6 +14,11 @@
 namespace ui {
 
 namespace {
+
+void openDesktopSettings(QWidget *context, app::AppState &state, QString section)
+{
+    platform::runInBackground(showDesktopSettings(context, state, std::move(section)));
+}
 
 void openStatistics(QWidget *context, app::AppState &state)
 {
@@ -40,6 +46,7 @@ void openUpdateDialog(QWidget *context, app::AppState &state)
 ScreenSlots &screenSlots()
 {
     static ScreenSlots shared{.customerHistory = &CustomerPage::open,
+                              .desktopSettings = &openDesktopSettings,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
                               .orderHelp = &openOrderHelp,

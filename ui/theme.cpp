@@ -180,12 +180,16 @@ QString styleSheetOf(Brightness brightness, bool dense)
                        " min-height: 4px; max-height: 4px; }")
             .arg(cssColour(colors.secondaryContainer)),
         QStringLiteral("QProgressBar::chunk { border-radius: 2px; background-color: %1; }").arg(primary),
+        QStringLiteral("QProgressBar[thin=\"true\"] { border-radius: 0; min-height: 2px; max-height: 2px; }"),
         QStringLiteral("*[background=\"surface\"] { background-color: %1; }").arg(cssColour(colors.surface)),
         QStringLiteral("QLabel[tone=\"outline\"] { color: %1; }").arg(cssColour(colors.outline)),
         QStringLiteral("QLabel[tone=\"error\"] { color: %1; font-weight: 600; }").arg(cssColour(colors.error)),
         QStringLiteral("QLabel[tone=\"muted\"] { color: %1; }").arg(cssColour(colors.onSurfaceVariant)),
         QStringLiteral("QLabel[role=\"title\"] { color: %1; font-size: 18px; font-weight: 700; }")
             .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QLabel[role=\"sectionTitle\"] { color: %1; font-size: 17px; font-weight: 600; }")
+            .arg(cssColour(colors.onSurface)),
+        QStringLiteral("QLabel[size=\"small\"] { font-size: 12px; }"),
         QStringLiteral("QFrame[dialog=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 20px; }")
             .arg(card, line),
         QStringLiteral("QFrame[snack=\"true\"] { background-color: %1; border-radius: 12px; }")

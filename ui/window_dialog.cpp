@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -103,6 +105,13 @@ void WindowDialog::setSidePanel(int width, int margin)
     m_card->setFixedWidth(width);
     m_card->layout()->setContentsMargins(0, 0, 0, 0);
     m_sideMargin = margin;
+}
+
+void WindowDialog::setFillWindow(int maxWidth, int marginX, int marginY)
+{
+    m_card->setMinimumWidth(0);
+    m_card->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_fill = Fill{maxWidth, marginX, marginY};
 }
 
 void WindowDialog::setTitleIcon(QRgb color)
@@ -200,6 +209,12 @@ void WindowDialog::paintEvent(QPaintEvent *)
 void WindowDialog::coverWindow()
 {
     setGeometry(parentWidget()->rect());
+    if (m_fill) {
+        const int cardWidth = std::min(m_fill->maxWidth, width() - 2 * m_fill->marginX);
+        m_card->setGeometry(
+            QRect((width() - cardWidth) / 2, m_fill->marginY, cardWidth, height() - 2 * m_fill->marginY));
+        return;
+    }
     const int cardWidth = m_card->minimumWidth();
     if (m_sideMargin) {
         const int margin = *m_sideMargin;

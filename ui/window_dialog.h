@@ -32,6 +32,9 @@ public:
     // A panel of the width against the window's right-hand edge, as high as
     // the window allows, margin apart from every side; its content fills it.
     void setSidePanel(int width, int margin);
+    // A card as high as the window less the vertical margin, as wide as it
+    // less the horizontal one up to the width; its content fills it.
+    void setFillWindow(int maxWidth, int marginX, int marginY);
     // A warning icon of the colour before the title.
     void setTitleIcon(QRgb color);
     // The button answers with its value; the label is translated and tipped.
@@ -69,6 +72,12 @@ private:
     QWidget *m_initialFocus = nullptr;
     bool m_dismissible = true;
     std::optional<int> m_sideMargin;
+    struct Fill {
+        int maxWidth;
+        int marginX;
+        int marginY;
+    };
+    std::optional<Fill> m_fill;
     Reply<int> m_reply;
 };
 

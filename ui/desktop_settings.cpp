@@ -1,0 +1,237 @@
+#include "ui/desktop_settings.h"
+
+#include "app/app_state.h"
+#include "app/error_text.h"
+#include "app/export_files.h"
+#include "app/translation.h"
+#include "platform/background.h"
+#include "ui/labelled_button_p.h"
+#include "ui/page_stack.h"
+#include "ui/plain_label.h"
+#include "ui/screen_slots.h"
+#include "ui/settings_save.h"
+#include "ui/settings_sections_p.h"
+#include "ui/tooltips.h"
+#include "ui/window_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace ui {
+
+namespace {
+
+constexpr int maxDialogWidth = 1000;
+constexpr int windowMarginX = 40;
+constexpr int windowMarginY = 24;
+
+using SectionMaker = SettingsSection *(*)(SettingsContext &);
+constexpr std::array<SectionMaker, 11> sectionMakers{&languageSection,   &filesSection,  &emailSection,  &relaySection,
+                                                     &aiSection,         &exportSection, &officeSection, &backupSection,
+                                                     &appearanceSection, &pylonSection,  &aboutSection};
+
+class DesktopSettings final : public QWidget {
+public:
+    DesktopSettings(WindowDialog *dialog, app::AppState &state, QWidget *parent);
+
+    // The section's top at the top of the list; an unknown id leaves the list where it is.
+    void goTo(const QString &id);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    QCoro::Task<> save();
+    // Closing without saving waits while a save runs: its end closes the
+    // dialog, or shows why it failed.
+    void closeUnsaved();
+
+    WindowDialog *m_dialog;
+    app::AppState &m_state;
+    SettingsContext *m_context;
+    QLabel *m_title;
+    QPushButton *m_close;
+    QProgressBar *m_progress;
+    QScrollArea *m_list;
+    QList<SettingsSection *> m_sections;
+    QLabel *m_saveStatus;
+    QPushButton *m_save;
+    QPushButton *m_cancel;
+    bool m_saving = false;
+    QString m_saveFailure;
+};
+
+DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_dialog(dialog)
+    , m_state(state)
+    , m_context(new SettingsContext(state, screenSlots().fileDialogs ? screenSlots().fileDialogs() : nullptr, this))
+    , m_title(plainLabel(this, QStringLiteral("settingsTitle")))
+    , m_close(new QPushButton(QStringLiteral("✕"), this))
+    , m_progress(new QProgressBar(this))
+    , m_list(new QScrollArea(this))
+    , m_saveStatus(plainLabel(this, QStringLiteral("saveStatus")))
+    , m_save(labelledButton(this, QStringLiteral("settingsSave"), QStringLiteral("Αποθήκευση"), true))
+    , m_cancel(labelledButton(this, QStringLiteral("settingsCancel"), QStringLiteral("Άκυρο")))
+{
+    setObjectName(QStringLiteral("desktopSettings"));
+    m_title->setProperty("role", QStringLiteral("title"));
+    m_close->setObjectName(QStringLiteral("settingsClose"));
+    m_close->setProperty("flat", true);
+    m_progress->setObjectName(QStringLiteral("settingsProgress"));
+    m_progress->setProperty("thin", true);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_saveStatus->setProperty("tone", QStringLiteral("error"));
+    m_saveStatus->setWordWrap(true);
+
+    auto *content = new QWidget(m_list);
+    auto *sections = new QVBoxLayout(content);
+    sections->setContentsMargins(0, 0, 12, 12);
+    sections->setSpacing(6);
+    for (const SectionMaker make : sectionMakers) {
+        if (SettingsSection *section = make(*m_context)) {
+            section->setParent(content);
+            sections->addWidget(section);
+            m_sections.append(section);
+        }
+    }
+    sections->addStretch(1);
+    m_list->setObjectName(QStringLiteral("settingsList"));
+    m_list->setProperty("plain", true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setWidgetResizable(true);
+    m_list->setWidget(content);
+
+    auto *titleBar = new QHBoxLayout;
+    titleBar->addWidget(m_title, 1);
+    titleBar->addWidget(m_close);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    auto *bottomBar = new QHBoxLayout;
+    bottomBar->setSpacing(8);
+    bottomBar->addWidget(m_saveStatus, 1);
+    bottomBar->addWidget(m_save);
+    bottomBar->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addLayout(titleBar);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(divider);
+    layout->addLayout(bottomBar);
+
+    connect(m_close, &QPushButton::clicked, this, &DesktopSettings::closeUnsaved);
+    connect(m_cancel, &QPushButton::clicked, this, &DesktopSettings::closeUnsaved);
+    connect(m_save, &QPushButton::clicked, this, [this] { platform::runInBackground(save()); });
+    connect(m_context, &SettingsContext::refreshed, this, &DesktopSettings::refresh);
+    connect(&m_state, &app::AppState::changed, m_context, &SettingsContext::refresh);
+    m_context->refresh();
+}
+
+void DesktopSettings::refresh()
+{
+    m_title->setText(app::i18n::tr(QStringLiteral("Ρυθμίσεις")));
+    setPlainToolTip(m_close, app::i18n::tr(QStringLiteral("Κλείσιμο")));
+    relabel(m_save);
+    relabel(m_cancel);
+    m_progress->setVisible(m_context->busy());
+    m_save->setEnabled(!m_context->busy());
+    m_cancel->setEnabled(!m_saving);
+    m_close->setEnabled(!m_saving);
+    m_saveStatus->setText(m_saveFailure);
+    m_saveStatus->setVisible(!m_saveFailure.isEmpty());
+}
+
+void DesktopSettings::goTo(const QString &id)
+{
+    for (SettingsSection *section : std::as_const(m_sections)) {
+        if (!id.isEmpty() && section->id() == id) {
+            m_list->widget()->layout()->activate();
+            m_list->verticalScrollBar()->setValue(section->y());
+            return;
+        }
+    }
+}
+
+void DesktopSettings::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeUnsaved();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DesktopSettings::closeUnsaved()
+{
+    if (!m_saving)
+        m_dialog->answer(dialogNo);
+}
+
+QCoro::Task<> DesktopSettings::save()
+{
+    const QPointer<DesktopSettings> self(this);
+    const SettingsDraft &draft = m_context->draft();
+    if (draft.kind == QStringLiteral("microsoft") && m_state.settings().msAccount.isEmpty()
+        && draft.msFolders.isEmpty()) {
+        m_context->toast(app::i18n::tr(QStringLiteral("Πατήστε πρώτα «Σύνδεση με Microsoft».")));
+        co_return;
+    }
+    app::AppState *const state = &m_state;
+    SavePlan plan = planSave(draft, m_state.settings(), app::defaultExportDir());
+    std::function<QCoro::Task<>()> carrying = [state, plan] { return carryOut(*state, plan); };
+    m_saving = true;
+    m_saveFailure.clear();
+    QString failure;
+    try {
+        QCoro::Task<> saving = m_context->run(std::move(carrying));
+        co_await std::move(saving);
+    } catch (...) {
+        failure = QStringLiteral("✖ ") + app::shownMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (failure.isEmpty()) {
+        m_dialog->answer(dialogYes);
+        co_return;
+    }
+    m_saveFailure = failure;
+    refresh();
+}
+
+}  // namespace
+
+QCoro::Task<> showDesktopSettings(QWidget *context, app::AppState &state, QString section)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(QStringLiteral("desktopSettingsDialog"));
+    dialog->setDismissible(false);
+    dialog->setFillWindow(maxDialogWidth, windowMarginX, windowMarginY);
+    auto *settings = new DesktopSettings(dialog, state, nullptr);
+    // A page the dialog opens (the maker account) covers the whole dialog.
+    dialog->setContent(new PageStack(settings, dialog->card()));
+    dialog->setInitialFocus(settings);
+    settings->setFocusPolicy(Qt::StrongFocus);
+    const Reply<int> reply = dialog->open();
+    // After the first layout, so the sections have their places.
+    QTimer::singleShot(0, settings, [settings, section] { settings->goTo(section); });
+    co_await reply;
+}
+
+}  // namespace ui

@@ -1,0 +1,303 @@
+#include "ui/settings_blocks_p.h"
+
+#include "app/app_state.h"
+#include "app/export_files.h"
+#include "app/translation.h"
+#include "ui/labelled_button_p.h"
+#include "ui/plain_label.h"
+#include "ui/snack_host.h"
+#include "ui/tooltips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int trailingSpacing = 8;
+
+QLabel *smallLabel(QWidget *parent, const QString &objectName)
+{
+    QLabel *label = plainLabel(parent, objectName);
+    label->setWordWrap(true);
+    label->setProperty("tone", QStringLiteral("muted"));
+    label->setProperty("size", QStringLiteral("small"));
+    return label;
+}
+
+// A widget shifted to stand under the control column.
+QWidget *underControls(QWidget *widget, int indent = settingsLabelWidth)
+{
+    auto *line = new QWidget;
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->addWidget(widget, 1);
+    return line;
+}
+
+}  // namespace
+
+ShownText::ShownText(const QString &greek)
+{
+    if (!greek.isEmpty())
+        m_text = [greek] { return app::i18n::tr(greek); };
+}
+
+SettingsContext::SettingsContext(app::AppState &state, services::FileDialogs *dialogs, QWidget *view)
+    : QObject(view)
+    , m_state(state)
+    , m_dialogs(dialogs)
+    , m_view(view)
+    , m_draft(draftFrom(state.settings(), app::defaultExportDir()))
+{}
+
+void SettingsContext::reload()
+{
+    m_draft = draftFrom(m_state.settings(), app::defaultExportDir());
+    emit reloaded();
+    refresh();
+}
+
+QCoro::Task<> SettingsContext::run(std::function<QCoro::Task<>()> action)
+{
+    const QPointer<SettingsContext> self(this);
+    setBusy(true);
+    try {
+        QCoro::Task<> running = action();
+        co_await std::move(running);
+    } catch (...) {
+        if (self)
+            setBusy(false);
+        throw;
+    }
+    if (self)
+        setBusy(false);
+}
+
+void SettingsContext::setBusy(bool busy)
+{
+    m_running = busy;
+    refresh();
+}
+
+void SettingsContext::setHeld(bool held)
+{
+    m_held = held;
+    refresh();
+}
+
+void SettingsContext::toast(const QString &text) const
+{
+    if (m_view)
+        showSnack(m_view, text);
+}
+
+SettingsSection::SettingsSection(SettingsContext &context, QString id, QString greekTitle)
+    : m_context(context)
+    , m_id(std::move(id))
+    , m_rows(new QVBoxLayout)
+{
+    if (!m_id.isEmpty())
+        setObjectName(m_id + QStringLiteral("Section"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 14, 0, 0);
+    layout->setSpacing(12);
+    if (!greekTitle.isEmpty()) {
+        QLabel *title = plainLabel(this, QStringLiteral("sectionTitle"));
+        title->setProperty("role", QStringLiteral("sectionTitle"));
+        layout->addWidget(title);
+        onRefresh([title, greekTitle] { title->setText(app::i18n::tr(greekTitle)); });
+    }
+    m_rows->setSpacing(10);
+    layout->addLayout(m_rows);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setProperty("tone", QStringLiteral("line"));
+    layout->addSpacing(4);
+    layout->addWidget(divider);
+    connect(&m_context, &SettingsContext::refreshed, this, &SettingsSection::refreshAll);
+}
+
+void SettingsSection::onRefresh(std::function<void()> refresher)
+{
+    refresher();
+    m_refreshers.append(std::move(refresher));
+}
+
+void SettingsSection::refreshAll()
+{
+    for (const std::function<void()> &refresher : m_refreshers)
+        refresher();
+    refresh();
+}
+
+QWidget *SettingsSection::addRow(const QString &greekLabel, QWidget *control, ShownText hint, QList<QWidget *> trailing)
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel *label = plainLabel(row, QStringLiteral("rowLabel"));
+    label->setFixedWidth(settingsLabelWidth);
+    label->setWordWrap(true);
+    label->setMinimumHeight(36);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    onRefresh([label, greekLabel] { label->setText(app::i18n::tr(greekLabel)); });
+    layout->addWidget(label, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(trailingSpacing);
+    line->addWidget(control, 1);
+    for (QWidget *widget : trailing)
+        line->addWidget(widget);
+    column->addLayout(line);
+    if (!hint.isNull()) {
+        QLabel *hintLabel = smallLabel(row, QStringLiteral("rowHint"));
+        onRefresh([hintLabel, hint] { hintLabel->setText(hint()); });
+        column->addWidget(hintLabel);
+    }
+    layout->addLayout(column, 1);
+    m_rows->addWidget(row);
+    return row;
+}
+
+QLabel *SettingsSection::addHint(ShownText text)
+{
+    QLabel *hint = smallLabel(this, QStringLiteral("sectionHint"));
+    onRefresh([hint, text] { hint->setText(text()); });
+    m_rows->addWidget(underControls(hint));
+    return hint;
+}
+
+QLabel *SettingsSection::addStatus(ShownText text)
+{
+    QLabel *status = plainLabel(this, QStringLiteral("statusLine"));
+    status->setWordWrap(true);
+    QWidget *line = underControls(status);
+    onRefresh([status, line, text] {
+        const QString shown = text();
+        status->setText(shown);
+        line->setVisible(!shown.isEmpty());
+    });
+    m_rows->addWidget(line);
+    return status;
+}
+
+QCheckBox *SettingsSection::addCheck(const QString &objectName, const QString &greekLabel, FlagOf value, bool indent,
+                                     std::function<void()> onChanged)
+{
+    auto *check = new QCheckBox(this);
+    check->setObjectName(objectName);
+    connect(check, &QCheckBox::toggled, this, [this, value, onChanged](bool on) {
+        bool &held = value(draft());
+        if (held == on)
+            return;
+        held = on;
+        if (onChanged)
+            onChanged();
+        context().refresh();
+    });
+    onRefresh([this, check, greekLabel, value] {
+        check->setText(app::i18n::tr(greekLabel));
+        check->setChecked(value(draft()));
+    });
+    m_rows->addWidget(indent ? underControls(check, settingsCheckIndent) : check);
+    return check;
+}
+
+void SettingsSection::addWide(QWidget *widget)
+{
+    m_rows->addWidget(widget);
+}
+
+QLineEdit *SettingsSection::field(const QString &objectName, TextOf text, FieldOptions options)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    if (options.secret)
+        edit->setEchoMode(QLineEdit::Password);
+    if (options.width > 0)
+        edit->setFixedWidth(options.width);
+    std::function<void()> onEdited = std::move(options.onEdited);
+    connect(edit, &QLineEdit::textEdited, this, [this, text, onEdited](const QString &typed) {
+        text(draft()) = typed;
+        if (onEdited) {
+            onEdited();
+            context().refresh();
+        }
+    });
+    const QString placeholder = options.placeholder;
+    onRefresh([this, edit, text, placeholder] {
+        if (!placeholder.isEmpty())
+            edit->setPlaceholderText(app::i18n::tr(placeholder));
+        // Only a value set elsewhere (a provider's host, a reload) is put back:
+        // an equal text keeps the cursor and the undo history.
+        if (const QString &held = text(draft()); edit->text() != held)
+            edit->setText(held);
+    });
+    return edit;
+}
+
+QRadioButton *SettingsSection::radio(QButtonGroup *group, const QString &objectName, const QString &greekLabel,
+                                     std::function<bool()> chosen, std::function<void()> choose)
+{
+    auto *button = new QRadioButton(this);
+    button->setObjectName(objectName);
+    group->addButton(button);
+    connect(button, &QRadioButton::clicked, this, [this, choose] {
+        choose();
+        context().refresh();
+    });
+    onRefresh([button, greekLabel, chosen] {
+        button->setText(app::i18n::tr(greekLabel));
+        button->setChecked(chosen());
+    });
+    return button;
+}
+
+QPushButton *SettingsSection::button(const QString &objectName, const QString &greekLabel,
+                                     std::function<void()> clicked, WhileBusy whileBusy, bool filled)
+{
+    QPushButton *button = labelledButton(this, objectName, greekLabel, filled);
+    connect(button, &QPushButton::clicked, this, std::move(clicked));
+    onRefresh([this, button, whileBusy] {
+        relabel(button);
+        if (whileBusy == WhileBusy::disabled)
+            button->setEnabled(!context().busy());
+    });
+    return button;
+}
+
+QPushButton *SettingsSection::iconButton(const QString &objectName, const QString &glyph, const QString &greekLabel,
+                                         std::function<void()> clicked, WhileBusy whileBusy)
+{
+    auto *button = new QPushButton(glyph, this);
+    button->setObjectName(objectName);
+    button->setProperty("flat", true);
+    connect(button, &QPushButton::clicked, this, std::move(clicked));
+    onRefresh([this, button, greekLabel, whileBusy] {
+        setPlainToolTip(button, app::i18n::tr(greekLabel));
+        if (whileBusy == WhileBusy::disabled)
+            button->setEnabled(!context().busy());
+    });
+    return button;
+}
+
+QLabel *SettingsSection::label(const QString &objectName, ShownText text)
+{
+    QLabel *shown = plainLabel(this, objectName);
+    onRefresh([shown, text] { shown->setText(text()); });
+    return shown;
+}
+
+}  // namespace ui

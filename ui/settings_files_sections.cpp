@@ -1,0 +1,230 @@
+#include "app/app_state.h"
+#include "app/erp_file.h"
+#include "app/error_text.h"
+#include "app/translation.h"
+#include "host_api/services/file_dialogs.h"
+#include "platform/background.h"
+#include "ui/elided_label.h"
+#include "ui/excel_format_picker.h"
+#include "ui/not_items_dialog.h"
+#include "ui/settings_sections_p.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+// The stored file of a row: its remembered path, else its name, else the demo data.
+QString shownFile(const app::AppState &state, app::ErpFile file)
+{
+    const app::Settings &settings = state.settings();
+    const QString name = app::erpName(file);
+    if (const QString path = settings.filePaths.value(name); !path.isEmpty())
+        return path;
+    if (const QString stored = settings.fileNames.value(name); !stored.isEmpty())
+        return stored;
+    if (file == app::ErpFile::items && state.demoMode())
+        return app::i18n::tr(QStringLiteral("Demo δεδομένα (παρουσίαση)"));
+    return QString();
+}
+
+// The hint with the count of the last import, when one is stored.
+QString fileHint(const app::AppState &state, app::ErpFile file)
+{
+    const bool items = file == app::ErpFile::items;
+    const auto &counts = state.settings().fileCounts;
+    const QString name = app::erpName(file);
+    const QString count = counts.contains(name) ? app::i18n::trf(items ? QStringLiteral("  ·  {0} είδη")
+                                                                       : QStringLiteral("  ·  {0} πελάτες"),
+                                                                 QString::number(counts.value(name)))
+                                                : QString();
+    return app::i18n::trf(items ? QStringLiteral("Ένα Excel με όλα τα στοιχεία: Κωδικός, Όνομα/Περιγραφή και "
+                                                 "Τεμ/Κιβώτιο.{0}")
+                                : QStringLiteral("Στήλες: Κωδικός, Επωνυμία, Email, ΑΦΜ. Για αυτόματη αναγνώριση "
+                                                 "πελάτη.{0}"),
+                          count);
+}
+
+class FilesSection final : public SettingsSection {
+public:
+    explicit FilesSection(SettingsContext &context)
+        : SettingsSection(context, QStringLiteral("files"), QStringLiteral("Αρχεία"))
+    {
+        addFileRow(app::ErpFile::items, QStringLiteral("Είδη (Excel από το ERP) *"));
+        addFileRow(app::ErpFile::customers, QStringLiteral("Πελάτες (Excel)"));
+        QPushButton *view = button(
+            QStringLiteral("viewNotItems"), QStringLiteral("Προβολή…"),
+            [this] { platform::runInBackground(viewNotItems()); }, WhileBusy::enabled);
+        addRow(QStringLiteral("Δεν είναι είδη"),
+               label(QStringLiteral("notItemsCount"),
+                     [this] {
+                         return app::i18n::trf(QStringLiteral("{0} γραμμές email που σημαδέψατε «Δεν είναι είδος»"),
+                                               QString::number(state().notItems().size()));
+                     }),
+               {}, {view});
+    }
+
+private:
+    void addFileRow(app::ErpFile file, const QString &greekLabel)
+    {
+        const QString name = app::erpName(file);
+        auto *box = new QFrame(this);
+        box->setProperty("outlined", true);
+        auto *shown = new ElidedLabel(box);
+        shown->setObjectName(name + QStringLiteral("File"));
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->setContentsMargins(12, 8, 12, 8);
+        boxLayout->addWidget(shown);
+        onRefresh([this, shown, file] { shown->setText(shownFile(state(), file)); });
+        QList<QWidget *> trailing{button(
+            name + QStringLiteral("Choose"), QStringLiteral("Επιλογή…"),
+            [this, file] { platform::runInBackground(pickFile(file)); }, WhileBusy::disabled)};
+        if (file == app::ErpFile::customers) {
+            // Not while an import or a download runs: either would bring the file back.
+            QPushButton *remove = iconButton(
+                QStringLiteral("removeCustomers"), QStringLiteral("✕"), QStringLiteral("Αφαίρεση"),
+                [this] { platform::runInBackground(removeCustomers()); }, WhileBusy::disabled);
+            onRefresh(
+                [this, remove, name] { remove->setVisible(!state().settings().fileNames.value(name).isEmpty()); });
+            trailing.append(remove);
+        }
+        addRow(
+            greekLabel, box, [this, file] { return fileHint(state(), file); }, trailing);
+    }
+
+    QCoro::Task<> pickFile(app::ErpFile file)
+    {
+        const QPointer<FilesSection> self(this);
+        services::FileDialogs *dialogs = context().fileDialogs();
+        if (!dialogs)
+            co_return;
+        auto picking = dialogs->openFiles(context().view(), app::i18n::tr(app::erpLabel(file)),
+                                          {QStringLiteral("Excel (*.xlsx)")}, false);
+        const QStringList picked = co_await std::move(picking);
+        if (!self || picked.isEmpty())
+            co_return;
+        std::function<QCoro::Task<>()> importing = [this, file, path = picked.first()] {
+            return importPicked(file, path);
+        };
+        try {
+            QCoro::Task<> running = context().run(std::move(importing));
+            co_await std::move(running);
+        } catch (...) {
+            if (self)
+                context().toast(app::i18n::trf(QStringLiteral("Το αρχείο δεν διαβάστηκε: {0}"),
+                                               app::shownMessage(std::current_exception())));
+        }
+    }
+
+    QCoro::Task<> importPicked(app::ErpFile file, QString path)
+    {
+        const QPointer<FilesSection> self(this);
+        auto importing = state().importFileAt(file, path);
+        const QString read = co_await std::move(importing);
+        if (self)
+            context().toast(app::i18n::tr(app::erpLabel(file)) + QStringLiteral(": ") + read);
+    }
+
+    QCoro::Task<> removeCustomers()
+    {
+        const QPointer<FilesSection> self(this);
+        try {
+            auto removing = state().removeFile(app::ErpFile::customers);
+            co_await std::move(removing);
+        } catch (...) {
+            if (self)
+                context().toast(app::shownMessage(std::current_exception()));
+        }
+    }
+
+    QCoro::Task<> viewNotItems()
+    {
+        const QPointer<FilesSection> self(this);
+        auto viewing = showNotItems(context().view(), state());
+        co_await std::move(viewing);
+        if (self)
+            context().refresh();
+    }
+};
+
+class ExportSection final : public SettingsSection {
+public:
+    explicit ExportSection(SettingsContext &context)
+        : SettingsSection(context, QStringLiteral("export"), QStringLiteral("Εξαγωγή"))
+    {
+        QPushButton *choose = button(
+            QStringLiteral("chooseOutDir"), QStringLiteral("Επιλογή…"),
+            [this] { platform::runInBackground(chooseFolder()); }, WhileBusy::enabled);
+        addRow(QStringLiteral("Φάκελος εξαγωγής Excel"),
+               field(QStringLiteral("outDir"), [](SettingsDraft &held) -> QString & { return held.outDir; }, {}), {},
+               {choose});
+        auto *picker = new ExcelFormatPicker(
+            draft().excelColumns, draft().excelFormat,
+            [this](QString format, QStringList columns) {
+                draft().excelFormat = std::move(format);
+                draft().excelColumns = std::move(columns);
+                this->context().refresh();
+            },
+            this);
+        picker->setObjectName(QStringLiteral("excelFormatPicker"));
+        onRefresh([this, picker] { picker->setValues(draft().excelColumns, draft().excelFormat); });
+        addRow(QStringLiteral("Μορφή Excel"), picker);
+    }
+
+private:
+    QCoro::Task<> chooseFolder()
+    {
+        const QPointer<ExportSection> self(this);
+        services::FileDialogs *dialogs = context().fileDialogs();
+        if (!dialogs)
+            co_return;
+        auto choosing =
+            dialogs->chooseFolder(context().view(), app::i18n::tr(QStringLiteral("Φάκελος εξαγωγής Excel")));
+        const QString chosen = co_await std::move(choosing);
+        if (!self || chosen.isEmpty())
+            co_return;
+        draft().outDir = chosen;
+        context().refresh();
+    }
+};
+
+class OfficeSection final : public SettingsSection {
+public:
+    explicit OfficeSection(SettingsContext &context)
+        : SettingsSection(context, QStringLiteral("office"), QStringLiteral("Αποστολή στο γραφείο (προαιρετικό)"))
+    {
+        addRow(QStringLiteral("Email γραφείου"),
+               field(QStringLiteral("officeEmail"), [](SettingsDraft &held) -> QString & { return held.office; },
+                     {.placeholder = QStringLiteral("π.χ. grafeio@etaireia.gr")}),
+               QStringLiteral("Με αυτό εμφανίζεται το κουμπί «Στο γραφείο» στην παραγγελία."));
+        addRow(QStringLiteral("Όνομα πωλητή"),
+               field(QStringLiteral("salesName"), [](SettingsDraft &held) -> QString & { return held.seller; }, {}),
+               QStringLiteral("Γράφεται στο Excel και στο email."));
+        addCheck(QStringLiteral("autoSend"),
+                 QStringLiteral("Αυτόματη αποστολή από τον λογαριασμό email, χωρίς να ανοίξει εφαρμογή email"),
+                 [](SettingsDraft &held) -> bool & { return held.autoSend; });
+    }
+};
+
+}  // namespace
+
+SettingsSection *filesSection(SettingsContext &context)
+{
+    return new FilesSection(context);
+}
+
+SettingsSection *exportSection(SettingsContext &context)
+{
+    return new ExportSection(context);
+}
+
+SettingsSection *officeSection(SettingsContext &context)
+{
+    return new OfficeSection(context);
+}
+
+}  // namespace ui

@@ -22,18 +22,19 @@ public:
         : ChoiceSection(context, QStringLiteral("ai"), QStringLiteral("AI (προαιρετικό)"))
     {
         addWhere();
-        QCheckBox *think = addCheck(QStringLiteral("localThink"),
-                                    QStringLiteral("Τοπικός βοηθός με «σκέψη» (πειραματικό: πιο αργός, όχι πάντα "
-                                                   "καλύτερος)"),
-                                    [](SettingsDraft &held) -> bool & { return held.localThink; });
+        QCheckBox *think =
+            addWrappingCheck(QStringLiteral("localThink"),
+                             QStringLiteral("Τοπικός βοηθός με «σκέψη» (πειραματικό: πιο αργός, όχι πάντα "
+                                            "καλύτερος)"),
+                             [](SettingsDraft &held) -> bool & { return held.localThink; });
         m_localRows.append(lineOf(think));
         m_localRows.append(addRow(QString(), sideBySide({button(
                                                  QStringLiteral("checkLocalAi"), QStringLiteral("Έλεγχος τοπικού AI"),
                                                  [this] { startCheck(); }, WhileBusy::disabled)})));
-        addCheck(
+        addWrappingCheck(
             QStringLiteral("aiOcr"), QStringLiteral("Ανάγνωση χειρόγραφων: φωτογραφίες, σαρώσεις και σαρωμένα PDF"),
             [](SettingsDraft &held) -> bool & { return held.aiOcr; }, false);
-        addCheck(
+        addWrappingCheck(
             QStringLiteral("aiAssistant"),
             QStringLiteral("Βοηθός AI: συνομιλία για την παραγγελία, τα είδη και τα email"),
             [](SettingsDraft &held) -> bool & { return held.aiAssistant; }, false);
@@ -73,14 +74,14 @@ private:
             {false, QStringLiteral("AI στο internet: καλύτερη ακρίβεια, με κλειδί API του παρόχου που θα διαλέξετε")}};
         for (const auto &[local, greek] : choices) {
             QRadioButton *choice = radio(
-                group, local ? QStringLiteral("localAi") : QStringLiteral("cloudAi"), greek,
+                group, local ? QStringLiteral("localAi") : QStringLiteral("cloudAi"), QString(),
                 [this, local] { return draft().localAi == local; },
                 [this, local] {
                     draft().chooseLocal(local);
                     readKeyState();
                 });
             lockWhileBusy(choice);
-            layout->addWidget(choice);
+            layout->addWidget(wrapping(choice, greek));
         }
         addWide(where);
     }
@@ -127,7 +128,7 @@ private:
                     where);
             },
             {check}));
-        m_cloudRows.append(lineOf(addCheck(
+        m_cloudRows.append(lineOf(addWrappingCheck(
             QStringLiteral("aiLocalFirst"),
             QStringLiteral("Πρώτα τοπικά: οι φωτογραφίες διαβάζονται πρώτα με το "
                            "τοπικό AI και στο internet μόνο αν δεν τα καταφέρει"),

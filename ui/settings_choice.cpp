@@ -1,13 +1,80 @@
 #include "ui/settings_choice_p.h"
 
+#include "app/translation.h"
 #include "platform/background.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+
+constexpr const char *narrowableProperty = "narrowable";
+constexpr int narrowestField = 140;
+constexpr int textGap = 6;
+
+// A label that passes its clicks to its button, as a button's own text would.
+class ButtonText final : public QLabel {
+public:
+    ButtonText(QAbstractButton *button, QWidget *parent) : QLabel(parent), m_button(button)
+    {
+        setObjectName(button->objectName() + QStringLiteral("Text"));
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_button->isEnabled())
+            m_button->click();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QAbstractButton *m_button;
+};
+
+}  // namespace
+
+QCheckBox *ChoiceSection::addWrappingCheck(const QString &objectName, const QString &greekLabel, FlagOf value,
+                                           bool indent)
+{
+    QCheckBox *box = addCheck(objectName, QString(), std::move(value), true);
+    QWidget *line = box->parentWidget();
+    if (!indent)
+        shiftRight(line, -settingsCheckIndent);
+    auto *layout = static_cast<QBoxLayout *>(line->layout());
+    layout->setStretchFactor(box, 0);
+    layout->setSpacing(textGap);
+    auto *text = new ButtonText(box, line);
+    layout->addWidget(text, 1);
+    onRefresh([text, greekLabel] { text->setText(app::i18n::tr(greekLabel)); });
+    return box;
+}
+
+// The button is made without text; the label beside it carries it.
+QWidget *ChoiceSection::wrapping(QAbstractButton *button, const QString &greekLabel)
+{
+    auto *line = new QWidget(this);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(textGap);
+    layout->addWidget(button, 0);
+    auto *text = new ButtonText(button, line);
+    layout->addWidget(text, 1);
+    onRefresh([text, greekLabel] { text->setText(app::i18n::tr(greekLabel)); });
+    return line;
+}
 
 QComboBox *ChoiceSection::choice(const QString &objectName, int width, std::function<Choices()> choices,
                                  std::function<QString()> current, std::function<void(const QString &)> choose)
@@ -54,9 +121,18 @@ QWidget *sideBySide(QList<QWidget *> widgets)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (QWidget *widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch(1);
+        layout->addWidget(widget, widget->property(narrowableProperty).toBool() ? 1 : 0);
+    layout->addStretch(0);
     return line;
+}
+
+QWidget *narrowable(QWidget *field)
+{
+    const int width = field->maximumWidth();
+    field->setMinimumWidth(std::min(width, narrowestField));
+    field->setMaximumWidth(width);
+    field->setProperty(narrowableProperty, true);
+    return field;
 }
 
 void shiftRight(QWidget *line, int by)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+class QAbstractButton;
 class QComboBox;
 
 namespace ui {
@@ -27,14 +28,22 @@ protected:
     // the value is not among them; choosing one runs choose, then refreshes.
     QComboBox *choice(const QString &objectName, int width, std::function<Choices()> choices,
                       std::function<QString()> current, std::function<void(const QString &)> choose);
+    // A check box on the held flag whose label wraps in a narrow window.
+    QCheckBox *addWrappingCheck(const QString &objectName, const QString &greekLabel, FlagOf value, bool indent = true);
+    // The choice button beside its label, which wraps in a narrow window.
+    QWidget *wrapping(QAbstractButton *button, const QString &greekLabel);
     // Runs the action as the dialog's one busy action; it must catch its own failures.
     void startBusy(std::function<QCoro::Task<>()> action);
     // The line a block stands on: an indented check box or a hint sits in a line of its own.
     QWidget *lineOf(QWidget *block) const;
 };
 
-// The widgets side by side at their own widths, 8 px apart, left-aligned.
+// The widgets side by side at their own widths, 8 px apart, left-aligned; a
+// field made narrowable grows first.
 QWidget *sideBySide(QList<QWidget *> widgets);
+
+// A field of a fixed width that gives way in a narrow window.
+QWidget *narrowable(QWidget *field);
 
 // Shifts a row, hint or status line that the blocks made to the right.
 void shiftRight(QWidget *line, int by);

@@ -51,7 +51,7 @@ public:
         m_firstRows =
             addImapFields(QStringLiteral("imap"), [](SettingsDraft &held) -> ImapForm & { return held.imap; });
         addMicrosoftRows();
-        addCheck(
+        addWrappingCheck(
             QStringLiteral("mail2"), QStringLiteral("Και δεύτερο email ταυτόχρονα (Gmail, Yahoo, iCloud ή άλλο IMAP)"),
             [](SettingsDraft &held) -> bool & { return held.mail2; }, false);
         m_secondRows =
@@ -70,9 +70,9 @@ public:
             });
         addDays();
         addRefresh();
-        addCheck(QStringLiteral("markRead"),
-                 QStringLiteral("Τα email που ανοίγω να σημειώνονται με κίτρινο, και στο email μου"),
-                 [](SettingsDraft &held) -> bool & { return held.markRead; });
+        addWrappingCheck(QStringLiteral("markRead"),
+                         QStringLiteral("Τα email που ανοίγω να σημειώνονται με κίτρινο, και στο email μου"),
+                         [](SettingsDraft &held) -> bool & { return held.markRead; });
         addHint(QStringLiteral("Κίτρινα στη λίστα. Outlook: γίνονται διαβασμένα με κίτρινη σημαία. IMAP (Gmail κ.λπ.): "
                                "γίνονται διαβασμένα. Κλειστό: η εφαρμογή δεν αλλάζει τίποτα στο email."));
         refresh();
@@ -104,9 +104,11 @@ private:
             {imapKind, QStringLiteral("IMAP (Gmail, Yahoo, iCloud, εταιρικό email…)")},
             {microsoftKind, QStringLiteral("Microsoft 365 / Outlook.com (νέο Outlook, Hotmail)")}};
         for (const auto &[kind, greek] : choices)
-            layout->addWidget(radio(
-                group, kind + QStringLiteral("Kind"), greek, [this, kind] { return draft().kind == kind; },
-                [this, kind] { draft().kind = kind; }));
+            layout->addWidget(
+                wrapping(radio(
+                             group, kind + QStringLiteral("Kind"), QString(),
+                             [this, kind] { return draft().kind == kind; }, [this, kind] { draft().kind = kind; }),
+                         greek));
         addWide(kinds);
     }
 
@@ -254,6 +256,7 @@ private:
         QLabel *automatic =
             label(QStringLiteral("refreshAutomatic"), QStringLiteral("Γίνεται και αυτόματα κάθε λεπτό."));
         automatic->setProperty("tone", QStringLiteral("muted"));
+        automatic->setWordWrap(true);
         addRow(QString(), sideBySide({refreshNow, automatic}));
     }
 

@@ -44,9 +44,9 @@ public:
         m_relayRows.append(cardLine);
         addApiRows();
         addDocumentRow();
-        addCheck(QStringLiteral("pylonBoxes"),
-                 QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο (αλλιώς τεμάχια)"),
-                 [](SettingsDraft &held) -> bool & { return held.pylonBoxes; });
+        addWrappingCheck(QStringLiteral("pylonBoxes"),
+                         QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο (αλλιώς τεμάχια)"),
+                         [](SettingsDraft &held) -> bool & { return held.pylonBoxes; });
         addCatalogRow();
         addHint(QStringLiteral("Τα στοιχεία βγαίνουν από το Pylon: Οργάνωση → Για Προχωρημένους → Συνδεσιμότητα → API "
                                "→ Παράμετροι. Ο πελάτης βρίσκεται στο Pylon από το ΑΦΜ του (στήλη ΑΦΜ στο Excel "
@@ -78,7 +78,7 @@ private:
                 group, bridge ? QStringLiteral("pylonBridge") : QStringLiteral("pylonApi"), greek,
                 [this, bridge] { return draft().pylonBridge == bridge; },
                 [this, bridge] { draft().pylonBridge = bridge; }));
-        addRow(QStringLiteral("Τρόπος"), sideBySide(parts));
+        addRow(QStringLiteral("Τρόπος"), flowOf(parts));
     }
 
     void addApiRows()
@@ -90,14 +90,15 @@ private:
             {QStringLiteral("Κωδικός σεναρίου API"), QStringLiteral("pylon_apicode")},
             {QStringLiteral("Χρήστης API"), QStringLiteral("pylon_user")}};
         for (const auto &[greek, key] : rows)
-            m_apiRows.append(addRow(greek, sideBySide({field(key, pylonValue(key), {.width = fieldWidth})})));
+            m_apiRows.append(
+                addRow(greek, sideBySide({narrowable(field(key, pylonValue(key), {.width = fieldWidth}))})));
         QLineEdit *password = field(
             QStringLiteral("pylonPassword"), [](SettingsDraft &held) -> QString & { return held.pylonPasswordText; },
             {.placeholder = QStringLiteral("κενό = ο αποθηκευμένος"), .secret = true, .width = fieldWidth});
         QPushButton *check = button(
             QStringLiteral("checkPylon"), QStringLiteral("Έλεγχος σύνδεσης"),
             [this] { start(QStringLiteral("Σύνδεση…"), &checkPylon); }, WhileBusy::disabled);
-        m_apiRows.append(addRow(QStringLiteral("Κωδικός API"), sideBySide({password, check})));
+        m_apiRows.append(addRow(QStringLiteral("Κωδικός API"), sideBySide({narrowable(password), check})));
         m_status = lineOf(addStatus([this] { return draft().pylonStatus; }));
     }
 

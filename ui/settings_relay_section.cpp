@@ -28,7 +28,7 @@ public:
                 startBusy([this] { return checked(draft().relayUrl, draft().relayKeyText); });
             },
             WhileBusy::disabled);
-        addRow(QStringLiteral("Κλειδί"), sideBySide({key, check}),
+        addRow(QStringLiteral("Κλειδί"), sideBySide({narrowable(key), check}),
                QStringLiteral("Οι παραγγελίες που στέλνουν οι πελάτες στο WhatsApp Business ή στο Viber της εταιρείας "
                               "φαίνονται μόνες τους στη λίστα, σαν email. Διεύθυνση και κλειδί δίνει ο προμηθευτής. "
                               "Χωρίς αυτά: αντιγραφή του μηνύματος και «Νέα παραγγελία» → «Επικόλληση κειμένου»."));

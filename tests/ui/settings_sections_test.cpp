@@ -226,6 +226,10 @@ TEST_F(SettingsSectionsTest, Screenshots)
              {QStringLiteral("email"), QStringLiteral("relay"), QStringLiteral("ai"), QStringLiteral("pylon")}) {
             for (const auto &[size, width] : sizes) {
                 open(section, size);
+                // Nothing of the section is cut off in a narrow window.
+                const int room = find<QWidget>(QStringLiteral("settingsList"))->width() - 24;
+                EXPECT_LE(find<QWidget>(section + QStringLiteral("Section"))->minimumSizeHint().width(), room)
+                    << section.toStdString() << ' ' << suffix.toStdString();
                 testsupport::saveScreenshot(window, QStringLiteral("settings_%1_%2_%3").arg(section, width, suffix));
                 closeDialog();
             }

@@ -7,10 +7,8 @@
 #include "app/translation.h"
 #include "platform/background.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -64,26 +62,20 @@ protected:
 private:
     void addWhere()
     {
-        auto *group = new QButtonGroup(this);
-        auto *where = new QWidget(this);
-        auto *layout = new QVBoxLayout(where);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        const std::pair<bool, QString> choices[] = {
-            {true, QStringLiteral("Τοπικά στον υπολογιστή (Ollama): δωρεάν, τίποτα δεν βγαίνει στο internet")},
-            {false, QStringLiteral("AI στο internet: καλύτερη ακρίβεια, με κλειδί API του παρόχου που θα διαλέξετε")}};
-        for (const auto &[local, greek] : choices) {
-            QRadioButton *choice = radio(
-                group, local ? QStringLiteral("localAi") : QStringLiteral("cloudAi"), QString(),
-                [this, local] { return draft().localAi == local; },
-                [this, local] {
-                    draft().chooseLocal(local);
-                    readKeyState();
-                });
+        QList<RadioChoice> choices;
+        for (const bool local : {true, false})
+            choices.append({local ? QStringLiteral("localAi") : QStringLiteral("cloudAi"),
+                            local ? QStringLiteral("Τοπικά στον υπολογιστή (Ollama): δωρεάν, τίποτα δεν βγαίνει στο "
+                                                   "internet")
+                                  : QStringLiteral("AI στο internet: καλύτερη ακρίβεια, με κλειδί API του παρόχου που "
+                                                   "θα διαλέξετε"),
+                            [this, local] { return draft().localAi == local; },
+                            [this, local] {
+                                draft().chooseLocal(local);
+                                readKeyState();
+                            }});
+        for (QRadioButton *choice : addChoices(choices))
             lockWhileBusy(choice);
-            layout->addWidget(wrapping(choice, greek));
-        }
-        addWide(where);
     }
 
     void addCloudRows()

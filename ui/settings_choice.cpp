@@ -4,12 +4,15 @@
 #include "platform/background.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -60,6 +63,22 @@ QCheckBox *ChoiceSection::addWrappingCheck(const QString &objectName, const QStr
     layout->addWidget(text, 1);
     onRefresh([text, greekLabel] { text->setText(app::i18n::tr(greekLabel)); });
     return box;
+}
+
+QList<QRadioButton *> ChoiceSection::addChoices(const QList<RadioChoice> &choices)
+{
+    auto *group = new QButtonGroup(this);
+    auto *lines = new QWidget(this);
+    auto *layout = new QVBoxLayout(lines);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    QList<QRadioButton *> buttons;
+    for (const RadioChoice &choice : choices) {
+        buttons.append(radio(group, choice.objectName, QString(), choice.chosen, choice.choose));
+        layout->addWidget(wrapping(buttons.last(), choice.greekLabel));
+    }
+    addWide(lines);
+    return buttons;
 }
 
 // The button is made without text; the label beside it carries it.

@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QRadioButton;
 
 namespace ui {
 
@@ -30,6 +31,14 @@ protected:
                       std::function<QString()> current, std::function<void(const QString &)> choose);
     // A check box on the held flag whose label wraps in a narrow window.
     QCheckBox *addWrappingCheck(const QString &objectName, const QString &greekLabel, FlagOf value, bool indent = true);
+    struct RadioChoice {
+        QString objectName;
+        QString greekLabel;
+        std::function<bool()> chosen;
+        std::function<void()> choose;
+    };
+    // The choices of one group at the full width, one a line, their labels wrapping.
+    QList<QRadioButton *> addChoices(const QList<RadioChoice> &choices);
     // The choice button beside its label, which wraps in a narrow window.
     QWidget *wrapping(QAbstractButton *button, const QString &greekLabel);
     // Runs the action as the dialog's one busy action; it must catch its own failures.

@@ -8,12 +8,10 @@
 #include "ui/settings_choice_p.h"
 #include "ui/settings_sections_p.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -94,22 +92,15 @@ protected:
 private:
     void addKinds()
     {
-        auto *group = new QButtonGroup(this);
-        auto *kinds = new QWidget(this);
-        auto *layout = new QVBoxLayout(kinds);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        const std::pair<QString, QString> choices[] = {
+        const std::pair<QString, QString> kinds[] = {
             {outlookKind, QStringLiteral("Outlook (κλασικός, εγκατεστημένος στον υπολογιστή)")},
             {imapKind, QStringLiteral("IMAP (Gmail, Yahoo, iCloud, εταιρικό email…)")},
             {microsoftKind, QStringLiteral("Microsoft 365 / Outlook.com (νέο Outlook, Hotmail)")}};
-        for (const auto &[kind, greek] : choices)
-            layout->addWidget(
-                wrapping(radio(
-                             group, kind + QStringLiteral("Kind"), QString(),
-                             [this, kind] { return draft().kind == kind; }, [this, kind] { draft().kind = kind; }),
-                         greek));
-        addWide(kinds);
+        QList<RadioChoice> choices;
+        for (const auto &[kind, greek] : kinds)
+            choices.append({kind + QStringLiteral("Kind"), greek, [this, kind] { return draft().kind == kind; },
+                            [this, kind] { draft().kind = kind; }});
+        addChoices(choices);
     }
 
     void addOutlookRow()

@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
 #include "tests/app/app_state_fixture.h"
-#include "tests/support/dovecot.h"
+#include "tests/app/trusting_dovecot.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +29,7 @@ protected:
     std::unique_ptr<app::AppState> startTrusting()
     {
         auto state = start();
-        state->setImapOpener([](QString host, quint16 port, QString user, QString password, QString folder) {
-            mail::ImapAccount account;
-            account.imap.host = host;
-            account.imap.port = port;
-            account.imap.extraAuthorities = server->authority();
-            account.user = user;
-            account.password = password;
-            account.folder = folder;
-            return std::make_unique<mail::ImapSource>(account);
-        });
+        trustDovecot(*state, *server);
         return state;
     }
 

@@ -4,9 +4,8 @@
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
-#include "mail/imap_source.h"
 #include "tests/ai/cloud_peer.h"
-#include "tests/support/dovecot.h"
+#include "tests/app/trusting_dovecot.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
@@ -45,16 +44,7 @@ protected:
     void SetUp() override
     {
         SettingsChecksTest::SetUp();
-        state.setImapOpener([](QString host, quint16 port, QString user, QString password, QString folder) {
-            mail::ImapAccount account;
-            account.imap.host = host;
-            account.imap.port = port;
-            account.imap.extraAuthorities = server->authority();
-            account.user = user;
-            account.password = password;
-            account.folder = folder;
-            return std::make_unique<mail::ImapSource>(account);
-        });
+        trustDovecot(state, *server);
         form.provider = QStringLiteral("Άλλος (εταιρικό email)");
         form.host = QStringLiteral(" 127.0.0.1 ");
         form.port = QString::number(server->tlsPort());

@@ -68,6 +68,7 @@ void BackupButtons::setRunning(bool running)
 {
     m_running = running;
     refresh();
+    emit runningChanged(running);
 }
 
 QCoro::Task<> BackupButtons::create()
@@ -131,8 +132,10 @@ QCoro::Task<> BackupButtons::restore()
                 throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο {0}"), {path});
             auto restoring = m_state.restoreBackup(*bytes, *password);
             const QString date = co_await std::move(restoring);
-            if (self)
+            if (self) {
                 toast(this, restoredMessage(date));
+                emit restored();
+            }
         }
     } catch (const std::exception &error) {
         if (self)

@@ -31,6 +31,11 @@ public:
     QCoro::Task<> create();
     QCoro::Task<> restore();
 
+signals:
+    void runningChanged(bool running);
+    // The data were replaced: what a screen holds of the old settings is stale.
+    void restored();
+
 private:
     void refresh();
     // Both flows wait while either runs: a restore must not replace the data a

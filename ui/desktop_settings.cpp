@@ -49,6 +49,7 @@ public:
     void goTo(const QString &id);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -92,6 +93,7 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     m_close->setProperty("flat", true);
     m_progress->setObjectName(QStringLiteral("settingsProgress"));
     m_progress->setProperty("thin", true);
+    m_progress->setFixedHeight(2);
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_saveStatus->setProperty("tone", QStringLiteral("error"));
@@ -110,20 +112,21 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     }
     sections->addStretch(1);
     m_list->setObjectName(QStringLiteral("settingsList"));
-    m_list->setProperty("plain", true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setWidgetResizable(true);
     m_list->setWidget(content);
+    // The card shows through the list; the scroll bar keeps its own look.
+    m_list->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
 
     auto *titleBar = new QHBoxLayout;
     titleBar->addWidget(m_title, 1);
     titleBar->addWidget(m_close);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
     auto *bottomBar = new QHBoxLayout;
     bottomBar->setSpacing(8);
     bottomBar->addWidget(m_saveStatus, 1);
+    bottomBar->addStretch(1);
     bottomBar->addWidget(m_save);
     bottomBar->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
@@ -132,7 +135,7 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     layout->addLayout(titleBar);
     layout->addWidget(m_progress);
     layout->addWidget(m_list, 1);
-    layout->addWidget(divider);
+    layout->addWidget(settingsDivider(this));
     layout->addLayout(bottomBar);
 
     connect(m_close, &QPushButton::clicked, this, &DesktopSettings::closeUnsaved);
@@ -166,6 +169,14 @@ void DesktopSettings::goTo(const QString &id)
             return;
         }
     }
+}
+
+void DesktopSettings::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme switch comes with the language of the screenshots and of a restart.
+    if (event->type() == QEvent::PaletteChange)
+        m_context->refresh();
 }
 
 void DesktopSettings::keyPressEvent(QKeyEvent *event)

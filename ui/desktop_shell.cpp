@@ -18,6 +18,7 @@
 #include "ui/screen_slots.h"
 #include "ui/theme.h"
 #include "ui/tooltips.h"
+#include "ui/update_dialog.h"
 #include "ui/window_dialog.h"
 
 #include <QApplication>
@@ -309,7 +310,7 @@ void DesktopHome::helpMenu(QWidget *item)
     entries.append(
         {QStringLiteral("🛡"), QStringLiteral("Τι στάλθηκε στο AI"), [this] { AiLogPage::open(this, m_state); }});
     entries.append({QStringLiteral("⬇"), QStringLiteral("Έλεγχος για ενημερώσεις…"),
-                    [this] { platform::runInBackground(m_support->checkForUpdate()); }});
+                    [this] { platform::runInBackground(checkAndShowUpdate(this, m_state)); }});
     entries.append({QStringLiteral("ℹ"), QStringLiteral("Σχετικά με το Brevanto"),
                     [this] { platform::runInBackground(m_support->about()); }});
     sideMenu(item, entries);

@@ -198,29 +198,6 @@ void DesktopSupport::remoteHelp()
     dialog->open();
 }
 
-QCoro::Task<> DesktopSupport::checkForUpdate()
-{
-    const QPointer<DesktopSupport> self(this);
-    const QString title = app::i18n::tr(QStringLiteral("Ενημέρωση"));
-    QString text;
-    try {
-        QCoro::Task<std::optional<app::AppUpdate>> checking = m_state.checkForUpdate(true);
-        const std::optional<app::AppUpdate> found = co_await std::move(checking);
-        text = found ? app::i18n::trf(QStringLiteral("Νέα έκδοση {0}"), found->version)
-                     : app::i18n::tr(QStringLiteral("Έχετε την τελευταία έκδοση."));
-    } catch (...) {
-        text = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (m_state.update() && screenSlots().updateDialog) {
-        screenSlots().updateDialog(&m_window, m_state);
-        co_return;
-    }
-    QCoro::Task<> telling = m_info(title, text);
-    co_await std::move(telling);
-}
-
 void DesktopSupport::assistant()
 {
     if (!m_state.settings().aiAssistant) {

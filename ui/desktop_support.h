@@ -1,7 +1,7 @@
 #pragma once
 
-// The desktop window's help menu dialogs (about, problem report, remote help,
-// the update check) and the assistant beside the order pane.
+// The desktop window's help menu dialogs (about, problem report, remote help)
+// and the assistant beside the order pane.
 #include "mail/mail_types.h"
 
 #include <QCoroTask>
@@ -32,7 +32,6 @@ public:
     QCoro::Task<> report();
     bool reporting() const { return m_reporting; }
     void remoteHelp();
-    QCoro::Task<> checkForUpdate();
     // The assistant at the window's right edge, raised when it is already open;
     // with the assistant off, the offline help with a note.
     void assistant();

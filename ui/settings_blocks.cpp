@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -43,7 +44,36 @@ QWidget *underControls(QWidget *widget, int indent = settingsLabelWidth)
     return line;
 }
 
+// A check box's label that wraps in a narrow dialog, where the box's own text
+// would be cut; a click on it ticks the box.
+class CheckCaption final : public QLabel {
+public:
+    CheckCaption(QCheckBox *check, QWidget *parent) : QLabel(parent), m_check(check)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_check->isEnabled())
+            m_check->click();
+    }
+
+private:
+    QCheckBox *m_check;
+};
+
 }  // namespace
+
+QFrame *settingsDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setProperty("divider", true);
+    line->setFixedHeight(1);
+    return line;
+}
 
 ShownText::ShownText(const QString &greek)
 {
@@ -118,11 +148,8 @@ SettingsSection::SettingsSection(SettingsContext &context, QString id, QString g
     }
     m_rows->setSpacing(10);
     layout->addLayout(m_rows);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setProperty("tone", QStringLiteral("line"));
     layout->addSpacing(4);
-    layout->addWidget(divider);
+    layout->addWidget(settingsDivider(this));
     connect(&m_context, &SettingsContext::refreshed, this, &SettingsSection::refreshAll);
 }
 
@@ -148,8 +175,9 @@ QWidget *SettingsSection::addRow(const QString &greekLabel, QWidget *control, Sh
     QLabel *label = plainLabel(row, QStringLiteral("rowLabel"));
     label->setFixedWidth(settingsLabelWidth);
     label->setWordWrap(true);
-    label->setMinimumHeight(36);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Level with the text of a field or button beside it.
+    label->setContentsMargins(0, 11, 0, 0);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     onRefresh([label, greekLabel] { label->setText(app::i18n::tr(greekLabel)); });
     layout->addWidget(label, 0, Qt::AlignTop);
 
@@ -160,6 +188,8 @@ QWidget *SettingsSection::addRow(const QString &greekLabel, QWidget *control, Sh
     line->addWidget(control, 1);
     for (QWidget *widget : trailing)
         line->addWidget(widget);
+    // Takes what a control of fixed width leaves, so the row keeps its columns.
+    line->addStretch(0);
     column->addLayout(line);
     if (!hint.isNull()) {
         QLabel *hintLabel = smallLabel(row, QStringLiteral("rowHint"));
@@ -207,11 +237,21 @@ QCheckBox *SettingsSection::addCheck(const QString &objectName, const QString &g
             onChanged();
         context().refresh();
     });
-    onRefresh([this, check, greekLabel, value] {
-        check->setText(app::i18n::tr(greekLabel));
+    auto *caption = new CheckCaption(check, this);
+    caption->setObjectName(objectName + QStringLiteral("Label"));
+    onRefresh([this, check, caption, greekLabel, value] {
+        caption->setText(app::i18n::tr(greekLabel));
+        check->setAccessibleName(caption->text());
         check->setChecked(value(draft()));
+        caption->setEnabled(check->isEnabled());
     });
-    m_rows->addWidget(indent ? underControls(check, settingsCheckIndent) : check);
+    auto *line = new QWidget(this);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(indent ? settingsCheckIndent : 0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(check, 0, Qt::AlignTop);
+    layout->addWidget(caption, 1);
+    m_rows->addWidget(line);
     return check;
 }
 
@@ -296,6 +336,7 @@ QPushButton *SettingsSection::iconButton(const QString &objectName, const QStrin
 QLabel *SettingsSection::label(const QString &objectName, ShownText text)
 {
     QLabel *shown = plainLabel(this, objectName);
+    shown->setWordWrap(true);
     onRefresh([shown, text] { shown->setText(text()); });
     return shown;
 }

@@ -22,6 +22,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QFrame;
 class QVBoxLayout;
 
 namespace app {
@@ -36,6 +37,9 @@ namespace ui {
 // The label column of a row, and the indent that lines a check box's box up with the controls.
 inline constexpr int settingsLabelWidth = 190;
 inline constexpr int settingsCheckIndent = 178;
+
+// A thin line in the theme's line colour between sections and bars.
+QFrame *settingsDivider(QWidget *parent);
 
 // A text as shown now: a Greek text translated on each refresh, or worked out anew.
 class ShownText {

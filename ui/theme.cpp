@@ -152,6 +152,9 @@ QString styleSheetOf(Brightness brightness, bool dense)
         QStringLiteral("QDialog { background-color: %1; }").arg(card),
         QStringLiteral("QFrame[card=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 16px; }")
             .arg(card, line),
+        QStringLiteral("QFrame[outlined=\"true\"] { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(card, line),
+        QStringLiteral("QFrame[divider=\"true\"] { background-color: %1; border: none; }").arg(line),
         QStringLiteral("QPushButton { font-weight: 600; padding: 14px 18px; border-radius: 10px;"
                        " border: 1px solid %1; background-color: %2; color: %3; }")
             .arg(line, cssColour(colors.surface), primary),

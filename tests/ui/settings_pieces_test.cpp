@@ -14,6 +14,7 @@
 #include "tests/app/account_state_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
+#include "tests/ui/settings_test_support.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -30,29 +31,12 @@
 
 namespace {
 
+using testsupport::buttonLabelled;
+using testsupport::child;
 using testsupport::PeerAnswer;
 using testsupport::runTask;
-
-// Answers the choosers as the test says and counts what was asked.
-class ScriptedFileDialogs final : public services::FileDialogs {
-public:
-    QCoro::Task<QStringList> openFiles(QWidget *, QString, QStringList, bool) override
-    {
-        ++opened;
-        co_return file.isEmpty() ? QStringList() : QStringList{file};
-    }
-    QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
-    QCoro::Task<QString> chooseFolder(QWidget *, QString) override
-    {
-        ++folders;
-        co_return folder;
-    }
-
-    QString folder;
-    QString file;
-    int opened = 0;
-    int folders = 0;
-};
+using testsupport::ScriptedFileDialogs;
+using testsupport::settled;
 
 // The window a piece is shown in, with room for its dialogs and snack messages.
 struct Host {
@@ -75,29 +59,6 @@ struct Host {
     QWidget window;
     QVBoxLayout *layout = new QVBoxLayout(&window);
 };
-
-template <typename T>
-T *child(const QWidget *parent, const QString &name)
-{
-    T *found = parent->findChild<T *>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
-
-QPushButton *buttonLabelled(const QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>())
-        if (button->text() == text && button->isVisibleTo(parent))
-            return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-template <typename Condition>
-bool settled(Condition condition)
-{
-    return QTest::qWaitFor([&] { return bool(condition()); }, 30000);
-}
 
 void clearSnack(const Host &host)
 {

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the tests of the settings screens share: choosers that answer as the
+// test says, and widgets found by name or label once they have settled.
+#include "host_api/services/file_dialogs.h"
+
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Answers the choosers as the test says and counts what was asked.
+class ScriptedFileDialogs final : public services::FileDialogs {
+public:
+    QCoro::Task<QStringList> openFiles(QWidget *, QString, QStringList, bool) override
+    {
+        ++opened;
+        co_return file.isEmpty() ? QStringList() : QStringList{file};
+    }
+    QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
+    QCoro::Task<QString> chooseFolder(QWidget *, QString) override
+    {
+        ++folders;
+        co_return folder;
+    }
+
+    QString folder;
+    QString file;
+    int opened = 0;
+    int folders = 0;
+};
+
+template <typename T>
+T *child(const QWidget *parent, const QString &name)
+{
+    T *found = parent ? parent->findChild<T *>(name) : nullptr;
+    EXPECT_TRUE(found) << name.toStdString();
+    return found;
+}
+
+inline QPushButton *buttonLabelled(const QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisibleTo(parent))
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+template <typename Condition>
+bool settled(Condition condition)
+{
+    return QTest::qWaitFor([&] { return bool(condition()); }, 30000);
+}
+
+}  // namespace testsupport

@@ -20,19 +20,18 @@ public:
         : ChoiceSection(context, QStringLiteral("ai"), QStringLiteral("AI (προαιρετικό)"))
     {
         addWhere();
-        QCheckBox *think =
-            addWrappingCheck(QStringLiteral("localThink"),
-                             QStringLiteral("Τοπικός βοηθός με «σκέψη» (πειραματικό: πιο αργός, όχι πάντα "
-                                            "καλύτερος)"),
-                             [](SettingsDraft &held) -> bool & { return held.localThink; });
+        QCheckBox *think = addCheck(QStringLiteral("localThink"),
+                                    QStringLiteral("Τοπικός βοηθός με «σκέψη» (πειραματικό: πιο αργός, όχι πάντα "
+                                                   "καλύτερος)"),
+                                    [](SettingsDraft &held) -> bool & { return held.localThink; });
         m_localRows.append(lineOf(think));
         m_localRows.append(addRow(QString(), sideBySide({button(
                                                  QStringLiteral("checkLocalAi"), QStringLiteral("Έλεγχος τοπικού AI"),
                                                  [this] { startCheck(); }, WhileBusy::disabled)})));
-        addWrappingCheck(
+        addCheck(
             QStringLiteral("aiOcr"), QStringLiteral("Ανάγνωση χειρόγραφων: φωτογραφίες, σαρώσεις και σαρωμένα PDF"),
             [](SettingsDraft &held) -> bool & { return held.aiOcr; }, false);
-        addWrappingCheck(
+        addCheck(
             QStringLiteral("aiAssistant"),
             QStringLiteral("Βοηθός AI: συνομιλία για την παραγγελία, τα είδη και τα email"),
             [](SettingsDraft &held) -> bool & { return held.aiAssistant; }, false);
@@ -120,7 +119,7 @@ private:
                     where);
             },
             {check}));
-        m_cloudRows.append(lineOf(addWrappingCheck(
+        m_cloudRows.append(lineOf(addCheck(
             QStringLiteral("aiLocalFirst"),
             QStringLiteral("Πρώτα τοπικά: οι φωτογραφίες διαβάζονται πρώτα με το "
                            "τοπικό AI και στο internet μόνο αν δεν τα καταφέρει"),

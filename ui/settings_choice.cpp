@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -24,7 +23,8 @@ constexpr const char *narrowableProperty = "narrowable";
 constexpr int narrowestField = 140;
 constexpr int textGap = 6;
 
-// A label that passes its clicks to its button, as a button's own text would.
+// A choice button's label that wraps in a narrow dialog, where the button's
+// own text would be cut; a click on it chooses.
 class ButtonText final : public QLabel {
 public:
     ButtonText(QAbstractButton *button, QWidget *parent) : QLabel(parent), m_button(button)
@@ -48,22 +48,6 @@ private:
 };
 
 }  // namespace
-
-QCheckBox *ChoiceSection::addWrappingCheck(const QString &objectName, const QString &greekLabel, FlagOf value,
-                                           bool indent)
-{
-    QCheckBox *box = addCheck(objectName, QString(), std::move(value), true);
-    QWidget *line = box->parentWidget();
-    if (!indent)
-        shiftRight(line, -settingsCheckIndent);
-    auto *layout = static_cast<QBoxLayout *>(line->layout());
-    layout->setStretchFactor(box, 0);
-    layout->setSpacing(textGap);
-    auto *text = new ButtonText(box, line);
-    layout->addWidget(text, 1);
-    onRefresh([text, greekLabel] { text->setText(app::i18n::tr(greekLabel)); });
-    return box;
-}
 
 QList<QRadioButton *> ChoiceSection::addChoices(const QList<RadioChoice> &choices)
 {

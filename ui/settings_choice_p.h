@@ -29,8 +29,6 @@ protected:
     // the value is not among them; choosing one runs choose, then refreshes.
     QComboBox *choice(const QString &objectName, int width, std::function<Choices()> choices,
                       std::function<QString()> current, std::function<void(const QString &)> choose);
-    // A check box on the held flag whose label wraps in a narrow window.
-    QCheckBox *addWrappingCheck(const QString &objectName, const QString &greekLabel, FlagOf value, bool indent = true);
     struct RadioChoice {
         QString objectName;
         QString greekLabel;

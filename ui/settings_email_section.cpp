@@ -49,7 +49,7 @@ public:
         m_firstRows =
             addImapFields(QStringLiteral("imap"), [](SettingsDraft &held) -> ImapForm & { return held.imap; });
         addMicrosoftRows();
-        addWrappingCheck(
+        addCheck(
             QStringLiteral("mail2"), QStringLiteral("Και δεύτερο email ταυτόχρονα (Gmail, Yahoo, iCloud ή άλλο IMAP)"),
             [](SettingsDraft &held) -> bool & { return held.mail2; }, false);
         m_secondRows =
@@ -68,9 +68,9 @@ public:
             });
         addDays();
         addRefresh();
-        addWrappingCheck(QStringLiteral("markRead"),
-                         QStringLiteral("Τα email που ανοίγω να σημειώνονται με κίτρινο, και στο email μου"),
-                         [](SettingsDraft &held) -> bool & { return held.markRead; });
+        addCheck(QStringLiteral("markRead"),
+                 QStringLiteral("Τα email που ανοίγω να σημειώνονται με κίτρινο, και στο email μου"),
+                 [](SettingsDraft &held) -> bool & { return held.markRead; });
         addHint(QStringLiteral("Κίτρινα στη λίστα. Outlook: γίνονται διαβασμένα με κίτρινη σημαία. IMAP (Gmail κ.λπ.): "
                                "γίνονται διαβασμένα. Κλειστό: η εφαρμογή δεν αλλάζει τίποτα στο email."));
         refresh();

@@ -44,9 +44,9 @@ public:
         m_relayRows.append(cardLine);
         addApiRows();
         addDocumentRow();
-        addWrappingCheck(QStringLiteral("pylonBoxes"),
-                         QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο (αλλιώς τεμάχια)"),
-                         [](SettingsDraft &held) -> bool & { return held.pylonBoxes; });
+        addCheck(QStringLiteral("pylonBoxes"),
+                 QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο (αλλιώς τεμάχια)"),
+                 [](SettingsDraft &held) -> bool & { return held.pylonBoxes; });
         addCatalogRow();
         addHint(QStringLiteral("Τα στοιχεία βγαίνουν από το Pylon: Οργάνωση → Για Προχωρημένους → Συνδεσιμότητα → API "
                                "→ Παράμετροι. Ο πελάτης βρίσκεται στο Pylon από το ΑΦΜ του (στήλη ΑΦΜ στο Excel "

@@ -7,6 +7,7 @@
 #include "tests/ai/cloud_peer.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/screenshot.h"
+#include "tests/ui/settings_test_support.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/relay_card.h"
 
@@ -53,7 +54,7 @@ protected:
     }
     void closeDialog()
     {
-        if (auto *cancel = find<QPushButton>(QStringLiteral("settingsCancel"))) {
+        if (auto *cancel = window.findChild<QPushButton *>(QStringLiteral("settingsCancel"))) {
             cancel->click();
             settle();
         }
@@ -66,7 +67,7 @@ protected:
     template <typename T>
     T *find(const QString &name) const
     {
-        return window.findChild<T *>(name);
+        return testsupport::child<T>(&window, name);
     }
     bool shown(const QString &name) const
     {
@@ -117,7 +118,8 @@ TEST_F(SettingsSectionsTest, TheMailRowsFollowTheKindTheProviderAndTheSecondAcco
 
     // An empty password fails the test at once, in the form's status line.
     find<QPushButton>(QStringLiteral("imapTest"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return statusShown(QStringLiteral("✖ Γράψτε τον κωδικό για τον έλεγχο.")); }));
+    ASSERT_TRUE(
+        testsupport::settled([this] { return statusShown(QStringLiteral("✖ Γράψτε τον κωδικό για τον έλεγχο.")); }));
     QTest::keyClicks(find<QLineEdit>(QStringLiteral("imapEmail")), QStringLiteral("x"));
     settle();
     EXPECT_FALSE(statusShown(QStringLiteral("✖ Γράψτε τον κωδικό για τον έλεγχο."))) << "edited: untested again";
@@ -151,7 +153,8 @@ TEST_F(SettingsSectionsTest, TheAiChoicesStayPutWhileAKeyIsChecked)
                                   QStringLiteral("checkAiKey"), QStringLiteral("settingsSave")})
         EXPECT_FALSE(find<QWidget>(locked)->isEnabled()) << locked.toStdString();
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return statusShown(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: gpt-5.")); }));
+    ASSERT_TRUE(
+        testsupport::settled([this] { return statusShown(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: gpt-5.")); }));
     EXPECT_TRUE(find<QComboBox>(QStringLiteral("aiProvider"))->isEnabled());
     EXPECT_TRUE(find<QLineEdit>(QStringLiteral("aiKey"))->text().isEmpty());
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("aiKey"))->placeholderText(), QStringLiteral("κενό = το αποθηκευμένο"));
@@ -203,7 +206,8 @@ TEST_F(SettingsSectionsTest, ThePylonModeShowsItsRowsAndTheDownloadHoldsTheDialo
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("removeCustomers"))->isEnabled())
         << "the download would bring the file back";
     EXPECT_EQ(state.settings().pylon.value(QStringLiteral("pylon_mode")), QStringLiteral("api")) << "stored at once";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return find<QPushButton>(QStringLiteral("downloadPylon"))->isEnabled(); }));
+    ASSERT_TRUE(
+        testsupport::settled([this] { return find<QPushButton>(QStringLiteral("downloadPylon"))->isEnabled(); }));
     EXPECT_TRUE(statusShown(QStringLiteral("✔ 1 είδη, 0 με τεμάχια ανά κιβώτιο · 1 πελάτες")));
 }
 

@@ -101,7 +101,16 @@ app::TextMap pylonSettingsOf(const app::TextMap &fields, bool boxes, bool bridge
 
 void SettingsDraft::chooseCloud(const QString &provider)
 {
+    if (provider != cloud)
+        aiStatus.clear();
     chooseAiProvider(cloud, aiKeyText, provider);
+}
+
+void SettingsDraft::chooseLocal(bool local)
+{
+    if (local != localAi)
+        aiStatus.clear();
+    localAi = local;
 }
 
 app::TextMap SettingsDraft::pylonSettings() const

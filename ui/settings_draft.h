@@ -61,15 +61,18 @@ struct SettingsDraft {
     ImapForm imap2;
     FolderList msFolders;  // filled by a Microsoft sign-in in this dialog
     QString msFolder;
+    QString msStatus;
     QString domains;
     int days = 3;
     bool markRead = false;
     QString relayUrl;
     QString relayKeyText;
+    QString relayStatus;
     bool localAi = false;
     QString cloud;
     QString aiKeyText;
     bool hasAiKey = false;  // a usable key is stored, or the local check passed
+    QString aiStatus;       // emptied by another choice, which it no longer speaks of
     bool localThink = false;
     bool aiOcr = false;
     bool aiAssistant = false;
@@ -86,10 +89,12 @@ struct SettingsDraft {
     bool pylonBoxes = false;
     bool pylonBridge = false;
     QString pylonPasswordText;
+    QString pylonStatus;
 
     // Another cloud provider: a key typed for the one before is dropped, so it
     // is never stored under this one.
     void chooseCloud(const QString &provider);
+    void chooseLocal(bool local);
     // The stored "pylon" map these fields give.
     app::TextMap pylonSettings() const;
 

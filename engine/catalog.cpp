@@ -2,6 +2,7 @@
 
 #include "engine/catalog_code_index_p.h"
 #include "engine/fuzzy_choices_p.h"
+#include "engine/position_slots_p.h"
 #include "engine/row.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
@@ -50,17 +51,20 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     std::shared_ptr<Catalog> catalog(new Catalog);
     catalog->m_items = std::move(items);
     const QList<Item> &all = catalog->m_items;
-    catalog->m_byCode.reserve(all.size());
+    auto byCode = std::make_shared<PositionSlots>(size_t(all.size()));
+    const auto codeAt = [&](quint32 at) { return QStringView(all[at].code()); };
     QStringList names;
     names.reserve(all.size());
     for (qsizetype at = 0; at < all.size(); ++at) {
         const Item &item = all[at];
         catalog->m_everyPosition.append(at);
-        catalog->m_byCode.insert(item.code(), at);
+        // A later row of a code takes the place of the earlier one.
+        byCode->put(byCode->slotOf(item.code(), codeAt), quint32(at), codeAt);
         names.append(item.cname());
         if (item.active())
             catalog->m_active.append(at);
     }
+    catalog->m_byCode = std::move(byCode);
     catalog->m_codeIndex = std::make_shared<const CodeIndex>(all);
     catalog->m_names = std::make_shared<const Choices>(names);
     catalog->m_activeNames = catalog->m_active.size() == all.size()
@@ -70,10 +74,16 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     return catalog;
 }
 
+std::optional<qsizetype> Catalog::positionOf(QStringView code) const
+{
+    const size_t slot = m_byCode->slotOf(code, [&](quint32 at) { return QStringView(m_items[at].code()); });
+    return m_byCode->holds(slot) ? std::optional<qsizetype>(m_byCode->at(slot)) : std::nullopt;
+}
+
 const Item *Catalog::byCode(const QString &code) const
 {
-    const auto found = m_byCode.constFind(code);
-    return found == m_byCode.constEnd() ? nullptr : &m_items[*found];
+    const std::optional<qsizetype> at = positionOf(code);
+    return at ? &m_items[*at] : nullptr;
 }
 
 ItemsView Catalog::codeIndex(const QString &key) const
@@ -97,10 +107,10 @@ std::shared_ptr<const Catalog> Catalog::applyPerBox(const PerBoxMap &perBox) con
     // list of items is copied (the items' texts are shared too).
     std::shared_ptr<Catalog> changed(new Catalog(*this));
     for (auto entry = perBox.constBegin(); entry != perBox.constEnd(); ++entry) {
-        const auto found = m_byCode.constFind(entry.key());
+        const std::optional<qsizetype> at = positionOf(entry.key());
         const auto value = validPiecesPerBox(entry.value());
-        if (found != m_byCode.constEnd() && value)
-            changed->m_items[*found] = m_items[*found].withPiecesPerBox(value);
+        if (at && value)
+            changed->m_items[*at] = m_items[*at].withPiecesPerBox(value);
     }
     return changed;
 }

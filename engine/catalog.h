@@ -18,6 +18,7 @@
 namespace engine {
 
 class CodeIndex;
+class PositionSlots;
 
 // Some of a catalog's items, in a fixed order, read in place. The view and its
 // iterators stay valid while the catalog lives.
@@ -130,6 +131,8 @@ public:
 
 private:
     Catalog() = default;
+    // Where the item of a code is in m_items.
+    std::optional<qsizetype> positionOf(QStringView code) const;
     ItemsView view(const QList<qsizetype> &positions) const
     {
         return {m_items, positions.constData(), positions.size()};
@@ -138,7 +141,7 @@ private:
     // The indexes hold positions in m_items, so that a copy shares them.
     QList<Item> m_items;
     QList<qsizetype> m_everyPosition;
-    QHash<QString, qsizetype> m_byCode;
+    std::shared_ptr<const PositionSlots> m_byCode;  // item positions by code
     QList<qsizetype> m_active;
     std::shared_ptr<const CodeIndex> m_codeIndex;
     std::shared_ptr<const Choices> m_names;        // cname of every item

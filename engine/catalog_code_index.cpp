@@ -4,7 +4,6 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <bit>
 
 namespace engine {
 
@@ -28,7 +27,7 @@ constexpr quint8 codeCount = 4;
 
 }  // namespace
 
-CodeIndex::CodeIndex(const QList<Item> &items)
+CodeIndex::CodeIndex(const QList<Item> &items) : m_slots(size_t(items.size()))
 {
     // Grouped by key in a first pass that counts, so that no key is sorted.
     struct Entry {
@@ -42,7 +41,6 @@ CodeIndex::CodeIndex(const QList<Item> &items)
     std::vector<Entry> entries;
     entries.reserve(size_t(items.size()) * 2);
     std::vector<Count> counts;
-    m_slots.assign(std::bit_ceil(size_t(items.size()) * 2 + 2), 0);
     for (qsizetype at = 0; at < items.size(); ++at) {
         const Item &item = items[at];
         QVarLengthArray<QString, codeCount> itemKeys;
@@ -83,43 +81,30 @@ QStringView CodeIndex::keyOf(const Group &group, const QList<Item> &items) const
     return text.sliced(group.source == ownKey ? group.keyAt : 0, group.keyLength);
 }
 
-size_t CodeIndex::slotOf(QStringView key, const QList<Item> &items) const
-{
-    const size_t mask = m_slots.size() - 1;
-    size_t slot = qHash(key) & mask;
-    while (m_slots[slot] != 0 && keyOf(m_groups[m_slots[slot] - 1], items) != key)
-        slot = (slot + 1) & mask;
-    return slot;
-}
-
 quint32 CodeIndex::groupOf(QStringView key, quint32 at, quint8 source, const QList<Item> &items)
 {
-    const size_t slot = slotOf(key, items);
-    if (m_slots[slot] != 0)
-        return m_slots[slot] - 1;
+    const auto textOf = [&](quint32 group) { return keyOf(m_groups[group], items); };
+    const size_t slot = m_slots.slotOf(key, textOf);
+    if (m_slots.holds(slot))
+        return m_slots.at(slot);
     Group group{at, quint32(key.size()), 0, source};
     if (source == ownKey) {
         group.keyAt = quint32(m_ownKeys.size());
         m_ownKeys += key;
     }
     m_groups.push_back(group);
-    m_slots[slot] = quint32(m_groups.size());
-    // At most three quarters full, so that a probe ends soon.
-    if (m_groups.size() * 4 > m_slots.size() * 3) {
-        m_slots.assign(m_slots.size() * 2, 0);
-        for (size_t g = 0; g < m_groups.size(); ++g)
-            m_slots[slotOf(keyOf(m_groups[g], items), items)] = quint32(g + 1);
-    }
+    m_slots.put(slot, quint32(m_groups.size() - 1), textOf);
     return quint32(m_groups.size() - 1);
 }
 
 std::span<const qsizetype> CodeIndex::find(QStringView key, const QList<Item> &items) const
 {
-    const quint32 group = m_slots[slotOf(key, items)];
-    if (group == 0)
+    const size_t slot = m_slots.slotOf(key, [&](quint32 group) { return keyOf(m_groups[group], items); });
+    if (!m_slots.holds(slot))
         return {};
+    const quint32 group = m_slots.at(slot);
     const qsizetype *const positions = m_positions.data();
-    return {positions + m_groups[group - 1].first, positions + m_groups[group].first};
+    return {positions + m_groups[group].first, positions + m_groups[group + 1].first};
 }
 
 }  // namespace engine

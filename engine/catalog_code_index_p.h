@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/catalog_item.h"
+#include "engine/position_slots_p.h"
 
 #include <QList>
 #include <QString>
@@ -35,13 +36,11 @@ private:
     static constexpr quint8 ownKey = 4;
 
     QStringView keyOf(const Group &group, const QList<Item> &items) const;
-    // The slot that holds the key's group, else the free slot where it would go.
-    size_t slotOf(QStringView key, const QList<Item> &items) const;
     // The group of a key, added when it is new.
     quint32 groupOf(QStringView key, quint32 at, quint8 source, const QList<Item> &items);
 
-    std::vector<Group> m_groups;   // and one that ends the last
-    std::vector<quint32> m_slots;  // open addressing by the key's hash: a group + 1, or 0 when free
+    std::vector<Group> m_groups;  // and one that ends the last
+    PositionSlots m_slots;        // groups by key
     std::vector<qsizetype> m_positions;
     QString m_ownKeys;
 };

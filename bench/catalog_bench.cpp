@@ -106,12 +106,19 @@ double newPages()
     return double(usage.ru_minflt);
 }
 
-// The most memory the process has held so far, in megabytes.
+// The most memory the process has held so far, in megabytes. Its own
+// mapping's high-water mark: the rusage figure keeps the parent's from before
+// the exec.
 double peakMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
 }
 
 // What a child process does with the workbook: the time of the work alone, the

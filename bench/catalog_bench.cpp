@@ -1,7 +1,7 @@
 // The catalog's two hot paths over 20,000 items: loading the ERP items workbook
 // (in a fresh process beside the floor of the same file: unzipping its sheet
 // part and a plain expat parse of it, with the read and the build apart and the
-// pages each touches for the first time; and
+// pages each touches for the first time, and each process's peak memory; and
 // against openpyxl reading it in read-only mode, timed as a whole process and
 // by its own clock), and the item pickers' search at every keystroke. The
 // workbook's cells are checked against the reference reader first.
@@ -106,6 +106,21 @@ double newPages()
     return double(usage.ru_minflt);
 }
 
+// The most memory the process has held so far, in megabytes. Its own
+// mapping's high-water mark: the rusage figure keeps the parent's from before
+// the exec.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 // What a child process does with the workbook: the time of the work alone, the
 // file already in memory, in milliseconds, and the new pages, by stage.
 struct LoadTimes {
@@ -195,6 +210,8 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     QList<double> readPages;
     QList<double> buildPages;
     QList<double> floorPages;
+    QList<double> peak;
+    QList<double> floorPeak;
     for (auto _ : state) {
         const QList<double> stages = inFreshProcess(childLoad, f.path);
         read.append(stages.value(0));
@@ -202,9 +219,11 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
         ours.append(stages.value(0) + stages.value(1));
         readPages.append(stages.value(2));
         buildPages.append(stages.value(3));
+        peak.append(stages.value(4));
         const QList<double> floorFigures = inFreshProcess(childFloor, f.path);
         floor.append(floorFigures.value(0));
         floorPages.append(floorFigures.value(1));
+        floorPeak.append(floorFigures.value(2));
     }
     state.counters["items"] = double(f.catalog->items().size());
     state.counters["read_ms"] = median(read);
@@ -214,6 +233,8 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     state.counters["read_pages"] = median(readPages);
     state.counters["build_pages"] = median(buildPages);
     state.counters["unzip_parse_pages"] = median(floorPages);
+    state.counters["peak_MB"] = median(peak);
+    state.counters["unzip_parse_peak_MB"] = median(floorPeak);
     state.counters["ratio"] = median(ours) / median(floor);
     state.SetLabel("goal: ratio at most 2");
 }
@@ -285,10 +306,11 @@ int main(int argc, char **argv)
         const QByteArray bytes = file.readAll();
         if (arguments[1] == childLoad) {
             const LoadTimes times = loadInThisProcess(bytes);
-            std::cout << times.read << ' ' << times.build << ' ' << times.readPages << ' ' << times.buildPages << '\n';
+            std::cout << times.read << ' ' << times.build << ' ' << times.readPages << ' ' << times.buildPages << ' '
+                      << peakMegabytes() << '\n';
         } else {
             const auto [milliseconds, pages] = floorInThisProcess(bytes);
-            std::cout << milliseconds << ' ' << pages << '\n';
+            std::cout << milliseconds << ' ' << pages << ' ' << peakMegabytes() << '\n';
         }
         return 0;
     }

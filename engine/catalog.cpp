@@ -1,6 +1,8 @@
 #include "engine/catalog.h"
 
+#include "engine/catalog_code_index_p.h"
 #include "engine/fuzzy_choices_p.h"
+#include "engine/position_slots_p.h"
 #include "engine/row.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
@@ -49,18 +51,21 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     std::shared_ptr<Catalog> catalog(new Catalog);
     catalog->m_items = std::move(items);
     const QList<Item> &all = catalog->m_items;
-    catalog->m_byCode.reserve(all.size());
+    auto byCode = std::make_shared<PositionSlots>(size_t(all.size()));
+    const auto codeAt = [&](quint32 at) { return QStringView(all[at].code()); };
     QStringList names;
     names.reserve(all.size());
     for (qsizetype at = 0; at < all.size(); ++at) {
         const Item &item = all[at];
         catalog->m_everyPosition.append(at);
-        catalog->m_byCode.insert(item.code(), at);
+        // A later row of a code takes the place of the earlier one.
+        byCode->put(byCode->slotOf(item.code(), codeAt), quint32(at), codeAt);
         names.append(item.cname());
         if (item.active())
             catalog->m_active.append(at);
     }
-    catalog->indexCodes();
+    catalog->m_byCode = std::move(byCode);
+    catalog->m_codeIndex = std::make_shared<const CodeIndex>(all);
     catalog->m_names = std::make_shared<const Choices>(names);
     catalog->m_activeNames = catalog->m_active.size() == all.size()
                                  ? catalog->m_names
@@ -69,73 +74,22 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     return catalog;
 }
 
-void Catalog::indexCodes()
+std::optional<qsizetype> Catalog::positionOf(QStringView code) const
 {
-    // Grouped by key in a first pass that counts, so that no key is sorted;
-    // within a key the active items come first, each group in file order.
-    struct Entry {
-        qsizetype group;
-        qsizetype at;
-    };
-    struct Group {
-        qsizetype active = 0;
-        qsizetype inactive = 0;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(size_t(m_items.size()) * 2);
-    std::vector<Group> groups;
-    // Until the groups are laid out, a span's first holds its group's number.
-    m_codeIndex.reserve(m_items.size());
-    QStringList itemKeys;
-    for (qsizetype at = 0; at < m_items.size(); ++at) {
-        const Item &item = m_items[at];
-        itemKeys.clear();
-        for (const QString *code : {&item.code(), &item.aux(), &item.factory(), &item.barcode()}) {
-            QString key = codeKey(*code);
-            const bool hasDigit = std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            if (key.size() < 3 || !hasDigit || itemKeys.contains(key))
-                continue;
-            auto found = m_codeIndex.constFind(key);
-            if (found == m_codeIndex.constEnd()) {
-                found = m_codeIndex.insert(key, {qsizetype(groups.size()), 0});
-                groups.emplace_back();
-            }
-            Group &group = groups[size_t(found->first)];
-            ++(item.active() ? group.active : group.inactive);
-            entries.push_back({found->first, at});
-            itemKeys.append(std::move(key));
-        }
-    }
-    std::vector<qsizetype> nextActive(groups.size());
-    std::vector<qsizetype> nextInactive(groups.size());
-    qsizetype first = 0;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        nextActive[g] = first;
-        nextInactive[g] = first + groups[g].active;
-        first += groups[g].active + groups[g].inactive;
-    }
-    for (Span &span : m_codeIndex) {
-        const auto g = size_t(span.first);
-        span = {nextActive[g], groups[g].active + groups[g].inactive};
-    }
-    m_codePositions.resize(first);
-    for (const Entry &entry : entries) {
-        qsizetype &next =
-            m_items[entry.at].active() ? nextActive[size_t(entry.group)] : nextInactive[size_t(entry.group)];
-        m_codePositions[next++] = entry.at;
-    }
+    const size_t slot = m_byCode->slotOf(code, [&](quint32 at) { return QStringView(m_items[at].code()); });
+    return m_byCode->holds(slot) ? std::optional<qsizetype>(m_byCode->at(slot)) : std::nullopt;
 }
 
 const Item *Catalog::byCode(const QString &code) const
 {
-    const auto found = m_byCode.constFind(code);
-    return found == m_byCode.constEnd() ? nullptr : &m_items[*found];
+    const std::optional<qsizetype> at = positionOf(code);
+    return at ? &m_items[*at] : nullptr;
 }
 
 ItemsView Catalog::codeIndex(const QString &key) const
 {
-    const Span span = m_codeIndex.value(key);
-    return {m_items, m_codePositions.constData() + span.first, span.count};
+    const std::span<const qsizetype> positions = m_codeIndex->find(key, m_items);
+    return {m_items, positions.data(), qsizetype(positions.size())};
 }
 
 QString Catalog::codeKey(const QString &code)
@@ -153,10 +107,10 @@ std::shared_ptr<const Catalog> Catalog::applyPerBox(const PerBoxMap &perBox) con
     // list of items is copied (the items' texts are shared too).
     std::shared_ptr<Catalog> changed(new Catalog(*this));
     for (auto entry = perBox.constBegin(); entry != perBox.constEnd(); ++entry) {
-        const auto found = m_byCode.constFind(entry.key());
+        const std::optional<qsizetype> at = positionOf(entry.key());
         const auto value = validPiecesPerBox(entry.value());
-        if (found != m_byCode.constEnd() && value)
-            changed->m_items[*found] = m_items[*found].withPiecesPerBox(value);
+        if (at && value)
+            changed->m_items[*at] = m_items[*at].withPiecesPerBox(value);
     }
     return changed;
 }

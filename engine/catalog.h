@@ -17,6 +17,9 @@
 
 namespace engine {
 
+class CodeIndex;
+class PositionSlots;
+
 // Some of a catalog's items, in a fixed order, read in place. The view and its
 // iterators stay valid while the catalog lives.
 class ItemsView {
@@ -127,26 +130,20 @@ public:
     const Item *activeAlternative(const QString &code) const;
 
 private:
-    // Where one key's items lie in m_codePositions.
-    struct Span {
-        qsizetype first = 0;
-        qsizetype count = 0;
-    };
-
     Catalog() = default;
+    // Where the item of a code is in m_items.
+    std::optional<qsizetype> positionOf(QStringView code) const;
     ItemsView view(const QList<qsizetype> &positions) const
     {
         return {m_items, positions.constData(), positions.size()};
     }
-    void indexCodes();
 
     // The indexes hold positions in m_items, so that a copy shares them.
     QList<Item> m_items;
     QList<qsizetype> m_everyPosition;
-    QHash<QString, qsizetype> m_byCode;
+    std::shared_ptr<const PositionSlots> m_byCode;  // item positions by code
     QList<qsizetype> m_active;
-    QList<qsizetype> m_codePositions;  // grouped by key
-    QHash<QString, Span> m_codeIndex;
+    std::shared_ptr<const CodeIndex> m_codeIndex;
     std::shared_ptr<const Choices> m_names;        // cname of every item
     std::shared_ptr<const Choices> m_activeNames;  // cname of every active item
     Vocabulary m_vocab;

@@ -5,6 +5,7 @@
 #include "engine/text_keys.h"
 
 #include <QStringList>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -18,19 +19,27 @@ std::optional<double> validPiecesPerBox(std::optional<double> value)
 
 namespace {
 
-// The norm of the four codes joined by spaces, in one buffer of its size.
-QString codesNorm(const Item::Fields &fields)
+std::array<const QString *, 4> codesOf(const Item::Fields &fields)
 {
-    const QString codes[] = {norm(fields.code), norm(fields.aux), norm(fields.factory), norm(fields.barcode)};
-    qsizetype size = qsizetype(std::size(codes)) - 1;
-    for (const QString &code : codes)
-        size += code.size();
+    return {&fields.code, &fields.aux, &fields.factory, &fields.barcode};
+}
+
+// The norms of the codes that are not their own norm, joined by spaces, and
+// which codes are.
+QString otherCodesNorm(const Item::Fields &fields, quint8 &plainCodes)
+{
     QString joined;
-    joined.reserve(size);
-    for (const QString &code : codes) {
-        if (&code != codes)
-            joined += u' ';
-        joined += code;
+    plainCodes = 0;
+    const auto codes = codesOf(fields);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const QString key = norm(*codes[i]);
+        if (key == *codes[i]) {
+            plainCodes |= quint8(1u << i);
+        } else {
+            if (!joined.isEmpty())
+                joined += u' ';
+            joined += key;
+        }
     }
     return joined;
 }
@@ -41,10 +50,20 @@ Item::Item(Fields fields, SharedWords *sharedWords)
     : m_fields(std::move(fields))
     , m_nname(oneScript(m_fields.name))
     , m_cname(canonOfOneScript(m_nname))
-    , m_codesNorm(codesNorm(m_fields))
+    , m_otherCodesNorm(otherCodesNorm(m_fields, m_plainCodes))
     , m_words(meaningfulOfCanon(m_cname, sharedWords))
 {
     m_fields.piecesPerBox = validPiecesPerBox(m_fields.piecesPerBox);
+}
+
+bool Item::codesHold(QStringView part) const
+{
+    const auto codes = codesOf(m_fields);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if ((m_plainCodes & (1u << i)) && codes[i]->contains(part))
+            return true;
+    }
+    return m_otherCodesNorm.contains(part);
 }
 
 Item Item::withPiecesPerBox(std::optional<double> piecesPerBox) const

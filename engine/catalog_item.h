@@ -47,7 +47,7 @@ public:
     bool searchTextHolds(QStringView part) const
     {
         // A query is canonical, so its words are found in cname most often.
-        return m_cname.contains(part) || m_nname.contains(part) || m_codesNorm.contains(part);
+        return m_cname.contains(part) || m_nname.contains(part) || codesHold(part);
     }
     // meaningful(name): the words that identify the item.
     const QStringList &words() const { return m_words; }
@@ -56,10 +56,15 @@ public:
     Item withPiecesPerBox(std::optional<double> piecesPerBox) const;
 
 private:
+    bool codesHold(QStringView part) const;
+
     Fields m_fields;
     QString m_nname;
     QString m_cname;
-    QString m_codesNorm;  // the norm of the four codes, joined by spaces
+    // Most codes are their own norm and are searched as they are, with no
+    // text of their own; the norms of the others are joined by spaces.
+    quint8 m_plainCodes = 0;  // bit i: code i of code, aux, factory, barcode is its own norm
+    QString m_otherCodesNorm;
     QStringList m_words;
 };
 

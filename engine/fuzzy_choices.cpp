@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace engine {
@@ -64,6 +65,26 @@ void LetterCounts::addSpaces(int count)
     m_lanes[group / 8][group % 8] += std::uint16_t(count);
 }
 
+LetterCounts::LetterCounts(const SmallLetterCounts &small)
+{
+    using Wide = std::uint16_t __attribute__((vector_size(32)));
+    static_assert(sizeof m_lanes == SmallLetterCounts::laneCount * sizeof(Wide));
+    for (size_t i = 0; i < SmallLetterCounts::laneCount; ++i) {
+        const Wide wide = __builtin_convertvector(small.m_lanes[i], Wide);
+        std::memcpy(&m_lanes[2 * i], &wide, sizeof wide);
+    }
+}
+
+SmallLetterCounts::SmallLetterCounts(const LetterCounts &counts)
+{
+    using Wide = std::uint16_t __attribute__((vector_size(32)));
+    for (size_t i = 0; i < laneCount; ++i) {
+        Wide wide;
+        std::memcpy(&wide, &counts.m_lanes[2 * i], sizeof wide);
+        m_lanes[i] = __builtin_convertvector(wide, Lanes);
+    }
+}
+
 ChoiceWords::ChoiceWords(const QStringList &texts)
 {
     // Each text's distinct words in text order, as views into it, numbered in
@@ -100,13 +121,16 @@ ChoiceWords::ChoiceWords(const QStringList &texts)
     for (int &id : m_words)
         id = renumbered[size_t(id)];
     index();
-    auto letters = std::make_shared<std::vector<LetterCounts>>();
+    auto letters = std::make_shared<std::vector<SmallLetterCounts>>();
     letters->reserve(size_t(texts.size()));
     for (qsizetype choice = 0; choice < texts.size(); ++choice) {
-        LetterCounts &counts = letters->emplace_back();
-        for (const int id : wordsOf(choice))
-            counts.add(m_letters[size_t(id)]);
-        counts.addSpaces(int(std::max<qsizetype>(qsizetype(wordsOf(choice).size()) - 1, 0)));
+        LetterCounts counts;
+        if (joinedLength(choice) <= SmallLetterCounts::countedLength) {
+            for (const int id : wordsOf(choice))
+                counts.add(m_letters[size_t(id)]);
+            counts.addSpaces(int(std::max<qsizetype>(qsizetype(wordsOf(choice).size()) - 1, 0)));
+        }
+        letters->emplace_back(counts);
     }
     m_choiceLetters = std::move(letters);
 }
@@ -296,7 +320,7 @@ std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
 
     // Each letter is shared at most as often as the rarer side has it.
     const Pattern &pattern = patternWithout(m_common);
-    if (std::max(lenA, m_words.joinedLength(choice)) <= LetterCounts::countedLength) {
+    if (lenA <= LetterCounts::countedLength && m_words.joinedLength(choice) <= SmallLetterCounts::countedLength) {
         LetterCounts letters = m_words.choiceLetters(choice);
         if (commonWords > 0) {
             for (const int id : ids) {

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class SmallLetterCounts;
+
 // How often each letter occurs, by groups of letters: 0-9, A-Z, Α-Ω and the
 // space each have their own, the rest share two. A group's count bounds what
 // two texts can have in common of its letters.
@@ -17,6 +19,8 @@ namespace engine {
 class LetterCounts {
 public:
     static constexpr qsizetype countedLength = 60000;
+    LetterCounts() = default;
+    explicit LetterCounts(const SmallLetterCounts &small);
     void add(std::u32string_view text);
     void add(const LetterCounts &other);
     void subtract(const LetterCounts &other);
@@ -34,8 +38,23 @@ public:
     }
 
 private:
+    friend class SmallLetterCounts;
     using Lanes = std::uint16_t __attribute__((vector_size(16)));
     static constexpr size_t laneCount = 8;
+    Lanes m_lanes[laneCount] = {};
+};
+
+// The counts of a text of at most countedLength letters in half the space: a
+// catalog keeps them for every name.
+class SmallLetterCounts {
+public:
+    static constexpr qsizetype countedLength = 255;
+    explicit SmallLetterCounts(const LetterCounts &counts);
+
+private:
+    friend class LetterCounts;
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    static constexpr size_t laneCount = 4;
     Lanes m_lanes[laneCount] = {};
 };
 
@@ -65,10 +84,11 @@ public:
         return std::u32string_view(m_codePoints).substr(m_firstPoint[size_t(id)], size_t(m_lengths[size_t(id)]));
     }
     const LetterCounts &letters(int id) const { return m_letters[size_t(id)]; }
-    // The letters of a choice's words and the blanks between them.
-    const LetterCounts &choiceLetters(qsizetype choice) const
+    // The letters of a choice's words and the blanks between them; counted
+    // for choices of at most SmallLetterCounts::countedLength.
+    LetterCounts choiceLetters(qsizetype choice) const
     {
-        return (*m_choiceLetters)[m_letterRows.empty() ? size_t(choice) : m_letterRows[size_t(choice)]];
+        return LetterCounts((*m_choiceLetters)[m_letterRows.empty() ? size_t(choice) : m_letterRows[size_t(choice)]]);
     }
     // The choices that have a word, in order.
     std::span<const qsizetype> choicesWith(int id) const
@@ -91,7 +111,7 @@ private:
     std::vector<LetterCounts> m_letters;
     // Shared with the choices these were kept from, which hold the same
     // counts: a choice's row there, or its own index when these are all.
-    std::shared_ptr<const std::vector<LetterCounts>> m_choiceLetters;
+    std::shared_ptr<const std::vector<SmallLetterCounts>> m_choiceLetters;
     std::vector<std::uint32_t> m_letterRows;
     std::vector<qsizetype> m_joinedLength;
     std::vector<int> m_words;           // choice by choice

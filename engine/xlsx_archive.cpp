@@ -73,9 +73,18 @@ bool XlsxArchive::contains(const QString &name) const
 
 std::optional<QByteArray> XlsxArchive::part(const QString &name)
 {
+    QByteArray data;
+    const bool found = readPart(name, [&](QByteArrayView piece) { data.append(piece); });
+    if (!found)
+        return std::nullopt;
+    return data;
+}
+
+bool XlsxArchive::readPart(const QString &name, const std::function<void(QByteArrayView)> &piece)
+{
     const qint64 index = indexOf(name);
     if (index < 0)
-        return std::nullopt;
+        return false;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &stat) != 0)
@@ -88,24 +97,16 @@ std::optional<QByteArray> XlsxArchive::part(const QString &name)
         zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0), zip_fclose);
     if (!member)
         failXlsx(XlsxFault::UnreadableMember);
-    constexpr qint64 chunk = 64 * 1024;
-    QByteArray data;
-    if (stat.valid & ZIP_STAT_SIZE)
-        data.reserve(qsizetype(stat.size) + chunk);
-    for (;;) {
-        const qsizetype start = data.size();
-        data.resize(start + chunk);
-        const zip_int64_t got = zip_fread(member.get(), data.data() + start, zip_uint64_t(chunk));
+    char chunk[64 * 1024];
+    for (zip_int64_t got; (got = zip_fread(member.get(), chunk, sizeof chunk)) != 0;) {
         if (got < 0)
             failXlsx(XlsxFault::UnreadableMember);
-        data.resize(start + qsizetype(got));
-        if (data.size() > m_unpackedLeft)
+        m_unpackedLeft -= got;
+        if (m_unpackedLeft < 0)
             failXlsx(XlsxFault::TooLarge);
-        if (got == 0)
-            break;
+        piece(QByteArrayView(chunk, qsizetype(got)));
     }
-    m_unpackedLeft -= data.size();
-    return data;
+    return true;
 }
 
 }  // namespace engine

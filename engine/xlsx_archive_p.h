@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,9 @@ public:
     // The bytes of the member with this name (else of one whose name differs
     // only in case or separators); absent when there is no such member.
     std::optional<QByteArray> part(const QString &name);
+    // The same bytes handed on in pieces as they are unpacked; false when there
+    // is no such member.
+    bool readPart(const QString &name, const std::function<void(QByteArrayView)> &piece);
 
 private:
     struct Closer {

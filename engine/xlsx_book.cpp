@@ -15,9 +15,11 @@ namespace {
 // out. Text counts once, for the innermost entry, however the file nests.
 class SharedStringsReader final : public XlsxSaxHandler {
 public:
-    QStringList read(const QByteArray &text)
+    // The table of the part at this path, empty when the workbook lacks it.
+    QStringList read(XlsxArchive &archive, const QString &path)
     {
-        readXlsxPart(text, *this);
+        if (!readXlsxPart(archive, path, *this))
+            return {};
         for (QString &entry : m_table)
             entry = unescapedText(entry);
         return std::move(m_table);
@@ -108,8 +110,7 @@ XlsxBook::XlsxBook(const QByteArray &bytes, const XlsxLimits &limits)
     : archive(bytes, limits)
     , m_cellsLeft(limits.cells)
 {
-    if (const auto text = archive.part(QStringLiteral("xl/sharedStrings.xml")))
-        sharedStrings = SharedStringsReader().read(*text);
+    sharedStrings = SharedStringsReader().read(archive, QStringLiteral("xl/sharedStrings.xml"));
     if (const auto text = archive.part(QStringLiteral("xl/styles.xml")))
         dateStyles = readDateStyles(*text);
     const QString workbookName = QStringLiteral("xl/workbook.xml");

@@ -78,9 +78,11 @@ class GridReader final : public XlsxSaxHandler {
 public:
     explicit GridReader(XlsxBook &book) : m_book(book) {}
 
-    Grid read(const QByteArray &text)
+    // The rows of the part at this path, none when the workbook lacks it.
+    Grid read(const QString &path)
     {
-        readXlsxPart(text, *this);
+        if (!readXlsxPart(m_book.archive, path, *this))
+            return {};
         while (!m_grid.isEmpty() && std::all_of(m_grid.last().cbegin(), m_grid.last().cend(), [](const QString &cell) {
             return cell.isEmpty();
         }))
@@ -293,8 +295,7 @@ private:
 Grid readGrid(XlsxBook &book, const QString &path)
 {
     book.spendCells(1);
-    const auto text = book.archive.part(path);
-    return text ? GridReader(book).read(*text) : Grid();
+    return GridReader(book).read(path);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/xlsx_sax_p.h"
 
+#include "engine/xlsx_archive_p.h"
 #include "engine/xlsx_errors_p.h"
 
 #include <QStringConverter>
@@ -54,6 +55,47 @@ QByteArray utf8Of(const QByteArray &part, bool &converted)
     return QString::fromUtf8(part).toUtf8();
 }
 
+// Whether expat would read the part as UTF-8 whatever it holds: its start is
+// UTF-8 and declares no other encoding. Such a part can be repaired piece by
+// piece and parsed as UTF-8 at once.
+bool readsAsUtf8(QByteArrayView start)
+{
+    const auto encoding = QStringConverter::encodingForData(start, u'<');
+    if (encoding && *encoding != QStringConverter::Utf8)
+        return false;
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start = start.sliced(3);
+    if (!start.startsWith("<?xml"))
+        return true;
+    const qsizetype close = start.indexOf("?>");
+    if (close < 0)
+        return false;
+    const QByteArrayView declaration = start.first(close);
+    const qsizetype named = declaration.indexOf("encoding");
+    if (named < 0)
+        return true;
+    QByteArrayView value = declaration.sliced(named + 8).trimmed();
+    if (!value.startsWith('='))
+        return false;
+    value = value.sliced(1).trimmed();
+    if (value.isEmpty() || (value.front() != '"' && value.front() != '\''))
+        return false;
+    const qsizetype end = value.indexOf(value.front(), 1);
+    return end > 0 && value.sliced(1, end - 1).compare("UTF-8", Qt::CaseInsensitive) == 0;
+}
+
+// Where a piece can be cut so that decoding its parts apart gives what decoding
+// it whole does: after its last ASCII byte, which no sequence, broken or not,
+// runs across.
+qsizetype safeCut(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.size(); at > 0; --at) {
+        if (static_cast<unsigned char>(bytes[at - 1]) < 0x80)
+            return at;
+    }
+    return 0;
+}
+
 struct ParserFree {
     void operator()(XML_ParserStruct *parser) const { XML_ParserFree(parser); }
 };
@@ -79,45 +121,155 @@ struct Feed {
     }
 };
 
-}  // namespace
+std::unique_ptr<XML_ParserStruct, ParserFree> newParser(const char *encoding)
+{
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(encoding, namespaceSeparator));
+    if (!parser)
+        throw std::bad_alloc();
+    return parser;
+}
 
-void readXlsxPart(const QByteArray &part, XlsxSaxHandler &handler)
+// An expat parser that feeds a handler.
+struct Parsing {
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser;
+    Feed feed;
+    bool started = false;  // whether the UTF-8 met so far is the part's start
+
+    Parsing(const Parsing &) = delete;
+    Parsing &operator=(const Parsing &) = delete;
+
+    Parsing(const char *encoding, XlsxSaxHandler &handler)
+        : parser(newParser(encoding))
+        , feed{parser.get(), handler, nullptr}
+    {
+        // Entities that expand far beyond what the part holds (a few entities
+        // nested) are an attack, never a workbook.
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), 1 << 20);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), 100.0f);
+        XML_SetUserData(parser.get(), &feed);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void *user, const XML_Char *name, const XML_Char **attributes) {
+                Feed::guarded(user, [&](XlsxSaxHandler &to) { to.startElement(ourLocalName(name), attributes); });
+            },
+            [](void *user, const XML_Char *) { Feed::guarded(user, [](XlsxSaxHandler &to) { to.endElement(); }); });
+        XML_SetCharacterDataHandler(parser.get(), [](void *user, const XML_Char *data, int length) {
+            Feed::guarded(user, [&](XlsxSaxHandler &to) { to.characters(QByteArrayView(data, length)); });
+        });
+    }
+
+    void parse(QByteArrayView text, bool last)
+    {
+        // Fed in pieces: expat copies what it is given into a buffer of its own.
+        constexpr qsizetype piece = 64 * 1024;
+        for (qsizetype at = 0;; at += piece) {
+            const qsizetype length = std::min(piece, text.size() - at);
+            const bool final = last && at + length >= text.size();
+            const XML_Status status = XML_Parse(parser.get(), text.data() + at, int(length), final);
+            if (feed.failure)
+                std::rethrow_exception(feed.failure);
+            if (status != XML_STATUS_OK)
+                failXlsx(XlsxFault::BadXml);
+            if (at + length >= text.size())
+                break;
+        }
+    }
+};
+
+void parseWhole(const QByteArray &part, XlsxSaxHandler &handler)
 {
     bool converted = false;
     const QByteArray text = utf8Of(part, converted);
     // A converted part is UTF-8 whatever its declaration says.
-    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(
-        XML_ParserCreateNS(converted ? "UTF-8" : nullptr, namespaceSeparator));
-    if (!parser)
-        throw std::bad_alloc();
-    // Entities that expand far beyond what the part holds (a few entities
-    // nested) are an attack, never a workbook.
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), 1 << 20);
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), 100.0f);
-    Feed feed{parser.get(), handler, nullptr};
-    XML_SetUserData(parser.get(), &feed);
-    XML_SetElementHandler(
-        parser.get(),
-        [](void *user, const XML_Char *name, const XML_Char **attributes) {
-            Feed::guarded(user, [&](XlsxSaxHandler &to) { to.startElement(ourLocalName(name), attributes); });
-        },
-        [](void *user, const XML_Char *) { Feed::guarded(user, [](XlsxSaxHandler &to) { to.endElement(); }); });
-    XML_SetCharacterDataHandler(parser.get(), [](void *user, const XML_Char *data, int length) {
-        Feed::guarded(user, [&](XlsxSaxHandler &to) { to.characters(QByteArrayView(data, length)); });
-    });
-    // Fed in pieces: expat copies what it is given into a buffer of its own.
-    constexpr qsizetype piece = 64 * 1024;
-    for (qsizetype at = 0;; at += piece) {
-        const qsizetype length = std::min(piece, text.size() - at);
-        const bool last = at + length >= text.size();
-        const XML_Status status = XML_Parse(parser.get(), text.constData() + at, int(length), last);
-        if (feed.failure)
-            std::rethrow_exception(feed.failure);
-        if (status != XML_STATUS_OK)
-            failXlsx(XlsxFault::BadXml);
-        if (last)
-            break;
+    Parsing(converted ? "UTF-8" : nullptr, handler).parse(text, true);
+}
+
+// Enough to hold the declaration of any part written by a real program.
+constexpr qsizetype decidingLength = 1024;
+
+// A part fed as it is unpacked. A UTF-8 part declared as such (or not at all)
+// is parsed piece by piece, so that the whole of it is never held: pages
+// touched for the first time are much of a large load's time. Any other part
+// is gathered and read whole at finish().
+class XlsxPartParser {
+public:
+    explicit XlsxPartParser(XlsxSaxHandler &handler) : m_handler(handler) {}
+    void add(QByteArrayView piece);
+    void finish();
+
+private:
+    void decide(QByteArrayView start);
+    void repairAndParse(QByteArrayView piece, bool last);
+
+    XlsxSaxHandler &m_handler;
+    std::optional<Parsing> m_parsing;  // once streaming
+    bool m_decided = false;
+    QByteArray m_held;  // the start until it is decided, the whole part when gathered, else a cut tail
+};
+
+}  // namespace
+
+void XlsxPartParser::add(QByteArrayView piece)
+{
+    if (!m_decided && m_held.size() + piece.size() >= decidingLength)
+        decide(m_held.isEmpty() ? piece : QByteArrayView(QByteArray(m_held).append(piece)));
+    if (m_parsing)
+        repairAndParse(piece, false);
+    else
+        m_held.append(piece);
+}
+
+void XlsxPartParser::finish()
+{
+    if (!m_decided)
+        decide(m_held);
+    if (m_parsing)
+        repairAndParse({}, true);
+    else
+        parseWhole(std::exchange(m_held, {}), m_handler);
+}
+
+void XlsxPartParser::decide(QByteArrayView start)
+{
+    m_decided = true;
+    if (readsAsUtf8(start))
+        m_parsing.emplace("UTF-8", m_handler);
+}
+
+void XlsxPartParser::repairAndParse(QByteArrayView piece, bool last)
+{
+    // What is held comes first; a part too short to decide is all held.
+    QByteArray joined;
+    QByteArrayView bytes = piece;
+    if (!m_held.isEmpty()) {
+        joined = std::exchange(m_held, {}).append(piece);
+        bytes = joined;
     }
+    const qsizetype cut = last ? bytes.size() : safeCut(bytes);
+    const QByteArrayView ready = bytes.first(cut);
+    m_held = bytes.sliced(cut).toByteArray();
+    if (QUtf8StringView(ready).isValidUtf8()) {
+        m_parsing->parse(ready, last);
+    } else {
+        // Broken sequences are replaced as decoding the whole part would;
+        // only its very start can hold a byte-order mark.
+        const QString decoded =
+            m_parsing->started
+                ? QStringDecoder(QStringConverter::Utf8,
+                                 QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)(ready)
+                : QString::fromUtf8(ready);
+        m_parsing->parse(decoded.toUtf8(), last);
+    }
+    m_parsing->started = m_parsing->started || !ready.isEmpty();
+}
+
+bool readXlsxPart(XlsxArchive &archive, const QString &path, XlsxSaxHandler &handler)
+{
+    XlsxPartParser parser(handler);
+    if (!archive.readPart(path, [&](QByteArrayView piece) { parser.add(piece); }))
+        return false;
+    parser.finish();
+    return true;
 }
 
 std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayView name)

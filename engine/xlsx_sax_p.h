@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class XlsxArchive;
+
 // What a streaming read of one XML part reports, in document order. Names and
 // texts are UTF-8 and valid only during the call.
 class XlsxSaxHandler {
@@ -24,11 +26,13 @@ protected:
     ~XlsxSaxHandler() = default;
 };
 
-// Reads a part in one pass, without turning it into UTF-16 first: the large
-// worksheets are read this way. The part is read as XlsxXml reads it (UTF-16 by
-// a byte-order mark or the first "<", invalid UTF-8 with its broken sequences
-// replaced). A part that is not well-formed XML throws the reader's FormatError.
-void readXlsxPart(const QByteArray &part, XlsxSaxHandler &handler);
+// Reads the part at this path in one pass as it is unpacked, without turning
+// it into UTF-16 first: the large worksheets are read this way. The part is
+// read as XlsxXml reads it (UTF-16 by a byte-order mark or the first "<",
+// invalid UTF-8 with its broken sequences replaced). A part that is not
+// well-formed XML throws the reader's FormatError. False when there is no
+// such part.
+bool readXlsxPart(XlsxArchive &archive, const QString &path, XlsxSaxHandler &handler);
 
 // The value of the attribute with this name as written; absent when missing.
 std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayView name);

@@ -48,6 +48,18 @@ QByteArray utf16Sheet(const QString &sheetData)
                    + sheetData + QStringLiteral("</sheetData></worksheet>"));
 }
 
+// A sheet larger than the pieces it is unpacked in, of texts without ASCII
+// bytes that mix broken sequences and U+FEFF with whole characters, so that the
+// pieces end inside them; the padding moves where.
+QByteArray sheetCutInPieces(int padding)
+{
+    const QByteArray text = "\xce\xa9\xe2\x82\xac\xff\xf0\x9f\x8d\xb7\xe2\x82\xef\xbb\xbf\xce";
+    QByteArray part = "<worksheet><sheetData>" + QByteArray(padding, ' ');
+    for (int row = 0; row < 3000; ++row)
+        part += "<row><c t=\"inlineStr\"><is><t>" + text.repeated(1 + row % 9) + "</t></is></c></row>";
+    return part + "</sheetData></worksheet>";
+}
+
 }  // namespace
 
 TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
@@ -111,6 +123,11 @@ TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
              .part(sheetName,
                    "<worksheet><sheetData><row><c t=\"str\"><v>a\xff\xfe b</v></c></row></sheetData></worksheet>")
              .build()},
+        {"a large part declared in another encoding",
+         XlsxBuilder()
+             .sheet({{QStringLiteral("a")}})
+             .part(sheetName, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheetCutInPieces(0))
+             .build()},
         {"shared strings", shared},
         {"shared strings with runs, phonetic runs and nesting", richShared},
         {"date styles", dates},
@@ -126,6 +143,13 @@ TEST(XlsxReference, SheetsReadAsTheTokenReaderReadThem)
     for (const auto &workbook : workbooks) {
         const Outcome outcome = expectSameAsReference(workbook.bytes, workbook.what);
         EXPECT_TRUE(std::holds_alternative<QList<Grid>>(outcome)) << workbook.what;
+    }
+    for (int padding = 0; padding < 4; ++padding) {
+        const std::string what = "invalid UTF-8 cut where it is unpacked, padded by " + std::to_string(padding);
+        const Outcome outcome = expectSameAsReference(
+            XlsxBuilder().sheet({{QStringLiteral("a")}}).part(sheetName, sheetCutInPieces(padding)).build(), what);
+        ASSERT_TRUE(std::holds_alternative<QList<Grid>>(outcome)) << what;
+        EXPECT_EQ(std::get<QList<Grid>>(outcome).value(0).size(), 3000) << what;
     }
 }
 

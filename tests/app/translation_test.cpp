@@ -75,7 +75,8 @@ TEST_F(Translation, OnlyTheKnownPairsShareAnEnglishText)
     // sharing would make a translated label lead back to the wrong Greek one.
     const QSet<QString> shared{QStringLiteral("new"),           QStringLiteral("Cancel"),
                                QStringLiteral("{0} weeks ago"), QStringLiteral("{0} days ago"),
-                               QStringLiteral("{0} pcs"),       QString()};
+                               QStringLiteral("{0} pcs"),       QStringLiteral("{0} bx"),
+                               QStringLiteral("pcs"),           QString()};
     QHash<QString, QString> firstKey;
     for (const auto &[greek, english] : tableFile()) {
         if (firstKey.contains(english))

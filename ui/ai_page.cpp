@@ -6,11 +6,11 @@
 #include "app/translation.h"
 #include "platform/background.h"
 #include "ui/ai_page_state.h"
+#include "ui/form_field.h"
 #include "ui/labelled_button_p.h"
 #include "ui/page_stack.h"
 #include "ui/plain_label.h"
 #include "ui/report_widgets_p.h"
-#include "ui/touch_page_frame_p.h"
 #include "ui/secret_field.h"
 
 #include <QCheckBox>
@@ -40,6 +40,7 @@ AiPage::AiPage(app::AppState &state, QWidget *parent)
     , m_state(state)
     , m_page(new AiPageState(state, this))
 {
+    setObjectName(QStringLiteral("aiPage"));
     const SettingsPageFrame frame = settingsPageFrame(this, QStringLiteral("aiPage"));
     m_back = frame.bar.back;
     m_title = frame.bar.title;
@@ -55,8 +56,8 @@ AiPage::AiPage(app::AppState &state, QWidget *parent)
     m_keyHint = wrapped(mutedLabel(content, QStringLiteral("aiKeyHint"), true));
     m_check = labelledButton(content, QStringLiteral("aiCheck"), QStringLiteral("Έλεγχος κλειδιού"), true);
     m_check->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    m_progress = thinProgress(content, QStringLiteral("aiProgress"));
-    m_status = wrapped(plainLabel(content, QStringLiteral("aiStatus")));
+    m_progress = busyBar(content, QStringLiteral("aiProgress"));
+    m_status = statusLine(content, QStringLiteral("aiStatus"));
     auto *divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
@@ -66,9 +67,9 @@ AiPage::AiPage(app::AppState &state, QWidget *parent)
 
     column->addWidget(m_intro);
     column->addSpacing(4);
-    column->addWidget(tightGroup(content, {m_providerLabel, m_provider}));
+    column->addWidget(stackedGroup(content, {m_providerLabel, m_provider}));
     column->addWidget(m_localText);
-    m_keyGroup = tightGroup(content, {m_keyLabel, m_key, m_keyHint});
+    m_keyGroup = stackedGroup(content, {m_keyLabel, m_key, m_keyHint});
     column->addWidget(m_keyGroup);
     column->addWidget(m_check, 0, Qt::AlignLeft);
     column->addWidget(m_progress);
@@ -162,8 +163,7 @@ void AiPage::refresh()
     relabel(m_check);
     m_check->setEnabled(!page.busy());
     m_progress->setVisible(page.busy());
-    m_status->setText(page.status());
-    m_status->setVisible(!page.status().isEmpty());
+    showStatus(m_status, page.status());
 
     m_ocr->setTexts(tr(QStringLiteral("Ανάγνωση φωτογραφιών")),
                     tr(QStringLiteral("Χειρόγραφες/τυπωμένες παραγγελίες, σαρωμένα PDF, φωτογραφίες από Viber")));

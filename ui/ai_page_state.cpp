@@ -6,7 +6,6 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "ui/settings_draft.h"
-#include "ui/touch_page_frame_p.h"
 
 #include <QPointer>
 
@@ -40,9 +39,15 @@ bool AiPageState::feature(Feature feature) const
     return feature == Feature::photoReading ? settings.aiOcr : settings.aiAssistant;
 }
 
-void AiPageState::setStatus(PageStatus status)
+void AiPageState::setStatus(const QString &greek, const QStringList &values)
 {
-    m_status = std::move(status);
+    m_task.show(greek, values);
+    emit changed();
+}
+
+void AiPageState::setFailure(const std::exception &error)
+{
+    m_task.failed(error);
     emit changed();
 }
 
@@ -63,13 +68,15 @@ QCoro::Task<> AiPageState::load()
     m_ready = present;
     m_keyText.clear();
     const app::TextMap &current = m_state.settings().aiModels;
-    setStatus(current.contains(provider) ? PageStatus{{}, QStringLiteral("Μοντέλο: {0}"), {current.value(provider)}}
-                                         : PageStatus());
+    if (current.contains(provider))
+        setStatus(QStringLiteral("Μοντέλο: {0}"), {current.value(provider)});
+    else
+        setStatus({});
 }
 
 QCoro::Task<> AiPageState::choose(QString provider)
 {
-    if (m_busy || provider == m_provider)
+    if (busy() || provider == m_provider)
         co_return;
     chooseAiProvider(m_provider, m_keyText, provider);
     m_ready = false;
@@ -80,11 +87,10 @@ QCoro::Task<> AiPageState::choose(QString provider)
 
 QCoro::Task<> AiPageState::check()
 {
-    if (m_busy)
+    if (!m_task.begin())
         co_return;
     const QPointer<AiPageState> self(this);
     ++m_generation;
-    m_busy = true;
     if (local()) {
         QCoro::Task<> checking = checkLocal();
         co_await std::move(checking);
@@ -94,7 +100,7 @@ QCoro::Task<> AiPageState::check()
     }
     if (!self)
         co_return;
-    m_busy = false;
+    m_task.end();
     emit changed();
 }
 
@@ -102,10 +108,10 @@ QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
 {
     const QPointer<AiPageState> self(this);
     if (m_state.settings().aiLocalOnly) {
-        setStatus(PageStatus::failure(platform::CloudAiError(ai::localOnlyRefusal)));
+        setFailure(platform::CloudAiError(ai::localOnlyRefusal));
         co_return;
     }
-    setStatus({{}, QStringLiteral("Έλεγχος…"), {}});
+    setStatus(QStringLiteral("Έλεγχος…"));
     try {
         QString key = typed;
         if (key.isEmpty()) {
@@ -129,17 +135,17 @@ QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
             co_return;
         m_ready = true;
         m_keyText.clear();
-        setStatus({{}, QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()}});
+        setStatus(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()});
     } catch (const std::exception &error) {
         if (self)
-            setStatus(PageStatus::failure(error));
+            setFailure(error);
     }
 }
 
 QCoro::Task<> AiPageState::checkLocal()
 {
     const QPointer<AiPageState> self(this);
-    setStatus({{}, QStringLiteral("Έλεγχος Ollama…"), {}});
+    setStatus(QStringLiteral("Έλεγχος Ollama…"));
     try {
         QCoro::Task<QStringList> asking = m_state.localAi()->missing();
         const QStringList missing = co_await std::move(asking);
@@ -161,24 +167,21 @@ QCoro::Task<> AiPageState::checkLocal()
         if (!self)
             co_return;
         m_ready = true;
-        setStatus({{},
-                   QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
-                   {vision, ai::assistantModel}});
+        setStatus(QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
+                  {vision, ai::assistantModel});
     } catch (const std::exception &error) {
         if (self)
-            setStatus(PageStatus::failure(error));
+            setFailure(error);
     }
 }
 
 QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
 {
-    if (m_busy)
+    if (busy())
         co_return;
     if (on && !m_ready) {
-        setStatus({{},
-                   local() ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
-                           : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού»."),
-                   {}});
+        setStatus(local() ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
+                          : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού»."));
         co_return;
     }
     const QPointer<AiPageState> self(this);
@@ -186,18 +189,18 @@ QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
     (feature == Feature::photoReading ? settings.aiOcr : settings.aiAssistant) = on;
     if (m_ready)
         settings.aiProvider = m_provider;
-    m_busy = true;
+    m_task.begin();
     emit changed();
     try {
         QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
         co_await std::move(saving);
     } catch (const std::exception &error) {
         if (self)
-            m_status = PageStatus::failure(error);
+            m_task.failed(error);
     }
     if (!self)
         co_return;
-    m_busy = false;
+    m_task.end();
     emit changed();
 }
 

@@ -4,7 +4,7 @@
 // whether it is ready, the key and local checks and the two feature switches.
 // A check works on the provider and key it started with, and nothing can be
 // chosen or switched until it ends.
-#include "ui/touch_page_frame_p.h"
+#include "ui/task_status.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -30,8 +30,8 @@ public:
     const QString &provider() const { return m_provider; }
     bool local() const;
     bool ready() const { return m_ready; }
-    bool busy() const { return m_busy; }
-    QString status() const { return m_status.text(); }
+    bool busy() const { return m_task.busy(); }
+    QString status() const { return m_task.text(); }
     const QString &keyText() const { return m_keyText; }
     void setKeyText(QString text) { m_keyText = std::move(text); }
     bool feature(Feature feature) const;
@@ -52,14 +52,14 @@ signals:
 private:
     QCoro::Task<> checkCloud(QString provider, QString typed);
     QCoro::Task<> checkLocal();
-    void setStatus(PageStatus status);
+    void setStatus(const QString &greek, const QStringList &values = {});
+    void setFailure(const std::exception &error);
 
     app::AppState &m_state;
     QString m_provider;
     QString m_keyText;
     bool m_ready = false;
-    bool m_busy = false;
-    PageStatus m_status;
+    TaskStatus m_task;
     // Each choice and check ends the loads begun before it.
     quint64 m_generation = 0;
 };

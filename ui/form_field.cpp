@@ -2,37 +2,48 @@
 
 #include "app/translation.h"
 #include "ui/plain_label.h"
-#include "ui/report_widgets_p.h"
 #include "ui/secret_field.h"
 
-#include <QLabel>
+#include <QCheckBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace ui {
 
+QWidget *stackedGroup(QWidget *parent, std::initializer_list<QWidget *> parts, int spacing)
+{
+    auto *group = new QWidget(parent);
+    auto *layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget *part : parts) {
+        part->setParent(group);
+        if (qobject_cast<QPushButton *>(part))
+            layout->addWidget(part, 0, Qt::AlignLeft);
+        else
+            layout->addWidget(part);
+    }
+    return group;
+}
+
 FormField formField(QWidget *parent, const QString &objectName, bool secret)
 {
-    auto *box = new QWidget(parent);
-    QLabel *caption = plainLabel(box, objectName + QStringLiteral("Caption"));
+    QLabel *caption = plainLabel(parent, objectName + QStringLiteral("Caption"));
     caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    QLineEdit *edit = secret ? secretField(box, objectName) : new QLineEdit(box);
+    QLineEdit *edit = secret ? secretField(parent, objectName) : new QLineEdit(parent);
     edit->setObjectName(objectName);
-    QLabel *helper = mutedLabel(box, objectName + QStringLiteral("Helper"), true);
+    QLabel *helper = mutedLabel(parent, objectName + QStringLiteral("Helper"), true);
     helper->setWordWrap(true);
     helper->hide();
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(caption);
-    layout->addWidget(edit);
-    layout->addWidget(helper);
-    return {box, caption, edit, helper};
+    return {stackedGroup(parent, {caption, edit, helper}), caption, edit, helper};
 }
 
 void setFieldTexts(const FormField &field, const QString &greekCaption, const QString &greekHelper)
@@ -66,25 +77,72 @@ QWidget *settingsColumn(QWidget *page, const QString &objectName, QVBoxLayout **
     return scroll;
 }
 
-CardPage cardPage(QWidget *page, const QString &namePrefix)
+SettingsPageFrame settingsPageFrame(QWidget *page, const QString &namePrefix)
 {
-    page->setObjectName(namePrefix + QStringLiteral("Page"));
     page->setProperty("background", QStringLiteral("surface"));
     page->setAttribute(Qt::WA_StyledBackground);
     const ReportBar bar = reportBar(page, namePrefix);
-    bar.back->setText(QStringLiteral("←"));
     QVBoxLayout *column = nullptr;
     QWidget *scroll = settingsColumn(page, namePrefix + QStringLiteral("Scroll"), &column);
-    QVBoxLayout *body = nullptr;
-    QFrame *card = titledCard(column->parentWidget(), namePrefix + QStringLiteral("Card"), nullptr, &body);
-    body->setSpacing(14);
-    column->addWidget(card);
+    column->setSpacing(14);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar.bar);
     layout->addWidget(scroll, 1);
-    return {bar.title, bar.back, card, body};
+    return {bar, column->parentWidget(), column};
+}
+
+CardPage cardPage(QWidget *page, const QString &namePrefix)
+{
+    page->setObjectName(namePrefix + QStringLiteral("Page"));
+    const SettingsPageFrame frame = settingsPageFrame(page, namePrefix);
+    frame.bar.back->setText(QStringLiteral("←"));
+    QVBoxLayout *body = nullptr;
+    QFrame *card = titledCard(frame.content, namePrefix + QStringLiteral("Card"), nullptr, &body);
+    body->setSpacing(14);
+    frame.column->addWidget(card);
+    return {frame.bar.title, frame.bar.back, card, body};
+}
+
+SettingSwitch::SettingSwitch(QWidget *parent, const QString &objectName)
+    : QWidget(parent)
+    , m_box(new QCheckBox(this))
+    , m_title(plainLabel(this, objectName + QStringLiteral("Title")))
+    , m_line(plainLabel(this, objectName + QStringLiteral("Line")))
+{
+    m_box->setObjectName(objectName);
+    // The plain indicator all but vanishes on the dark surface.
+    m_box->setStyleSheet(QStringLiteral(
+        "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid palette(text); border-radius: 4px; }"
+        "QCheckBox::indicator:checked { background: palette(highlight); border-color: palette(highlight); }"
+        "QCheckBox::indicator:disabled { border-color: palette(mid); }"));
+    m_title->setWordWrap(true);
+    m_title->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_line->setWordWrap(true);
+    m_line->setProperty("tone", QStringLiteral("outline"));
+    m_line->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(10);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(m_box, 0, 0, Qt::AlignTop);
+    layout->addWidget(m_title, 0, 1);
+    layout->addWidget(m_line, 1, 1);
+    layout->setColumnStretch(1, 1);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SettingSwitch::setTexts(const QString &title, const QString &line)
+{
+    m_title->setText(title);
+    m_line->setText(line);
+}
+
+void SettingSwitch::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_box->isEnabled() && rect().contains(event->position().toPoint()))
+        m_box->click();
 }
 
 QProgressBar *busyBar(QWidget *parent, const QString &objectName)
@@ -93,6 +151,7 @@ QProgressBar *busyBar(QWidget *parent, const QString &objectName)
     bar->setObjectName(objectName);
     bar->setRange(0, 0);
     bar->setTextVisible(false);
+    bar->setFixedHeight(4);
     return bar;
 }
 

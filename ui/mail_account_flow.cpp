@@ -1,6 +1,5 @@
 #include "ui/mail_account_flow.h"
 
-#include "app/translation.h"
 #include "ui/imap_providers.h"
 
 namespace ui {
@@ -84,16 +83,15 @@ void MailAccountFlow::imapListed(const ImapTry &tried, FolderList folders)
     m_form.takeFolders(std::move(folders));
     if (m_form.folders.isEmpty())
         m_form.folder.clear();
-    m_task.succeeded(app::i18n::trf(
-        QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελοι. Διαλέξτε τον φάκελο των παραγγελιών."), m_form.folders.size()));
+    m_task.succeeded(QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελοι. Διαλέξτε τον φάκελο των παραγγελιών."),
+                     {QString::number(m_form.folders.size())});
 }
 
 void MailAccountFlow::microsoftListed(FolderList folders, const QString &account)
 {
     m_form.folders = std::move(folders);
     m_form.folder = msFolderAfterSignIn(m_form.folders, QString());
-    m_task.succeeded(
-        app::i18n::trf(QStringLiteral("Συνδεδεμένος: {0}. Διαλέξτε τον φάκελο των παραγγελιών."), account));
+    m_task.succeeded(QStringLiteral("Συνδεδεμένος: {0}. Διαλέξτε τον φάκελο των παραγγελιών."), {account});
 }
 
 void MailAccountFlow::outlookPicked(const std::optional<QString> &path)
@@ -104,7 +102,7 @@ void MailAccountFlow::outlookPicked(const std::optional<QString> &path)
     }
     m_form.folders = {{*path, *path}};
     m_form.folder = *path;
-    m_task.succeeded(app::i18n::trf(QStringLiteral("Φάκελος του Outlook: {0}"), *path));
+    m_task.succeeded(QStringLiteral("Φάκελος του Outlook: {0}"), {*path});
 }
 
 bool MailAccountFlow::canSave() const

@@ -1,7 +1,6 @@
 #include "ui/mail_account_page.h"
 
 #include "app/app_state.h"
-#include "app/error_text.h"
 #include "app/translation.h"
 #include "mail/outlook_source.h"
 #include "mail/sign_in_step.h"
@@ -50,22 +49,6 @@ QLabel *wrappedLabel(QWidget *parent, const QString &objectName)
     QLabel *label = plainLabel(parent, objectName);
     label->setWordWrap(true);
     return label;
-}
-
-QWidget *part(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    for (QWidget *widget : widgets) {
-        widget->setParent(box);
-        if (auto *button = qobject_cast<QPushButton *>(widget))
-            layout->addWidget(button, 0, Qt::AlignLeft);
-        else
-            layout->addWidget(widget);
-    }
-    return box;
 }
 
 const QString connecting = QStringLiteral("Σύνδεση…");
@@ -119,11 +102,11 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     m_outlookNow->setStyleSheet(QStringLiteral("font-weight: 700;"));
     m_pickOutlook =
         labelledButton(card, QStringLiteral("pickOutlook"), QStringLiteral("Επιλογή φακέλου Outlook"), true);
-    m_outlookPart = part(card, {m_outlookText, m_outlookNow, m_pickOutlook});
+    m_outlookPart = stackedGroup(card, {m_outlookText, m_outlookNow, m_pickOutlook}, 12);
 
     m_microsoftText = wrappedLabel(card, QStringLiteral("microsoftText"));
     m_signIn = labelledButton(card, QStringLiteral("microsoftSignIn"), QStringLiteral("Σύνδεση με Microsoft"), true);
-    m_microsoftPart = part(card, {m_microsoftText, m_signIn});
+    m_microsoftPart = stackedGroup(card, {m_microsoftText, m_signIn}, 12);
 
     auto *providerBox = new QWidget(card);
     m_providerCaption = plainLabel(providerBox, QStringLiteral("providerCaption"));
@@ -152,7 +135,7 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     m_user.edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     m_password = formField(card, QStringLiteral("imapPassword"), true);
     m_connect = labelledButton(card, QStringLiteral("imapConnect"), QStringLiteral("Σύνδεση και φάκελοι"), true);
-    m_imapPart = part(card, {providerBox, m_serverRow, m_user.box, m_password.box, m_connect});
+    m_imapPart = stackedGroup(card, {providerBox, m_serverRow, m_user.box, m_password.box, m_connect}, 12);
 
     m_progress = busyBar(card, QStringLiteral("mailProgress"));
     m_status = statusLine(card, QStringLiteral("mailStatus"));
@@ -168,7 +151,7 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
     folderLayout->addWidget(m_folderCaption);
     folderLayout->addWidget(m_folder);
     m_save = labelledButton(card, QStringLiteral("mailSave"), QStringLiteral("Αποθήκευση"), true);
-    m_folderPart = part(card, {folderBox, m_save});
+    m_folderPart = stackedGroup(card, {folderBox, m_save}, 12);
 
     for (QWidget *widget : std::initializer_list<QWidget *>{m_secondIntro, m_segments, m_outlookPart, m_microsoftPart,
                                                             m_imapPart, m_progress, m_status, m_folderPart})
@@ -302,8 +285,9 @@ void MailAccountPage::showFolders()
 QCoro::Task<bool> MailAccountPage::run(QString greekStatus, Step step)
 {
     const QPointer<MailAccountPage> self(this);
-    if (!m_flow.task().begin(app::i18n::tr(greekStatus)))
+    if (!m_flow.task().begin())
         co_return false;
+    m_flow.task().show(greekStatus);
     refresh();
     bool done = false;
     try {
@@ -312,7 +296,7 @@ QCoro::Task<bool> MailAccountPage::run(QString greekStatus, Step step)
         done = true;
     } catch (const std::exception &error) {
         if (self)
-            m_flow.task().failed(app::shownMessage(error));
+            m_flow.task().failed(error);
     }
     if (!self)
         co_return done;
@@ -349,7 +333,7 @@ QCoro::Task<> MailAccountPage::listMicrosoft(QPointer<MailAccountPage> self, app
     const QMetaObject::Connection listening =
         QObject::connect(&step, &mail::SignInStep::changed, self, [self](const QString &text) {
             if (self && self->m_flow.task().busy()) {
-                self->m_flow.task().show(text);
+                self->m_flow.task().showText(text);
                 self->refresh();
             }
         });

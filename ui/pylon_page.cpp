@@ -3,13 +3,13 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "platform/background.h"
+#include "ui/form_field.h"
 #include "ui/labelled_button_p.h"
 #include "ui/page_stack.h"
 #include "ui/plain_label.h"
 #include "ui/pylon_page_state.h"
 #include "ui/relay_card.h"
 #include "ui/report_widgets_p.h"
-#include "ui/touch_page_frame_p.h"
 #include "ui/secret_field.h"
 #include "ui/theme.h"
 #include "ui/theme_p.h"
@@ -35,6 +35,7 @@ const QString downloadTip = QStringLiteral("Είδη και πελάτες κα�
 
 PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m_page(new PylonPageState(state, this))
 {
+    setObjectName(QStringLiteral("pylonPage"));
     const SettingsPageFrame frame = settingsPageFrame(this, QStringLiteral("pylonPage"));
     m_back = frame.bar.back;
     m_title = frame.bar.title;
@@ -59,7 +60,7 @@ PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
         edit->setObjectName(field.key);
         edit->setText(m_page->field(field.key));
         QLabel *label = plainLabel(content, QStringLiteral("pylonFieldLabel"));
-        QWidget *row = tightGroup(content, {label, edit});
+        QWidget *row = stackedGroup(content, {label, edit});
         column->addWidget(row);
         m_rows.insert(field.key, {row, label, edit});
         connect(edit, &QLineEdit::textEdited, this,
@@ -69,7 +70,7 @@ PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
             m_password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
             m_passwordLabel = plainLabel(content, QStringLiteral("pylonPasswordLabel"));
             m_passwordHelp = mutedLabel(content, QStringLiteral("pylonPasswordHelp"), true);
-            m_passwordRow = tightGroup(content, {m_passwordLabel, m_password, m_passwordHelp});
+            m_passwordRow = stackedGroup(content, {m_passwordLabel, m_password, m_passwordHelp});
             column->addWidget(m_passwordRow);
             connect(m_password, &QLineEdit::textEdited, this,
                     [this](const QString &text) { m_page->setPassword(text); });
@@ -89,9 +90,8 @@ PylonPage::PylonPage(app::AppState &state, QWidget *parent) : QWidget(parent), m
     m_download = new QPushButton(content);
     m_download->setObjectName(QStringLiteral("pylonDownload"));
     column->addWidget(m_download, 0, Qt::AlignLeft);
-    m_progress = thinProgress(content, QStringLiteral("pylonProgress"));
-    m_status = plainLabel(content, QStringLiteral("pylonStatus"));
-    m_status->setWordWrap(true);
+    m_progress = busyBar(content, QStringLiteral("pylonProgress"));
+    m_status = statusLine(content, QStringLiteral("pylonStatus"));
     column->addWidget(m_progress);
     column->addWidget(m_status);
     column->addStretch(1);
@@ -174,8 +174,7 @@ void PylonPage::refresh()
     for (QPushButton *button : {m_test, m_save, m_download})
         button->setEnabled(!page.busy());
     m_progress->setVisible(page.busy());
-    m_status->setText(page.status());
-    m_status->setVisible(!page.status().isEmpty());
+    showStatus(m_status, page.status());
 }
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "app/translation.h"
 #include "ui/settings_draft.h"
-#include "ui/touch_page_frame_p.h"
 
 #include <QPointer>
 
@@ -52,17 +51,16 @@ app::TextMap PylonPageState::settingsMap() const
     return pylonSettingsOf(m_fields, m_boxes, m_bridge);
 }
 
-void PylonPageState::begin(PageStatus status)
+void PylonPageState::begin(const QString &greek)
 {
-    m_busy = true;
-    m_status = std::move(status);
+    m_task.begin();
+    m_task.show(greek);
     emit changed();
 }
 
-void PylonPageState::end(PageStatus status)
+void PylonPageState::end()
 {
-    m_busy = false;
-    m_status = std::move(status);
+    m_task.end();
     emit changed();
 }
 
@@ -95,24 +93,29 @@ QCoro::Task<> PylonPageState::store()
 
 QCoro::Task<> PylonPageState::test()
 {
-    if (m_busy)
+    if (busy())
         co_return;
     const QPointer<PylonPageState> self(this);
-    begin({{}, QStringLiteral("Σύνδεση…"), {}});
-    PageStatus outcome{{}, QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."), {}};
+    begin(QStringLiteral("Σύνδεση…"));
+    bool failed = false;
     try {
         QCoro::Task<> testing = m_state.testPylon(settingsMap(), m_password);
         co_await std::move(testing);
     } catch (const std::exception &error) {
-        outcome = PageStatus::failure(error);
+        if (self)
+            m_task.failed(error);
+        failed = true;
     }
-    if (self)
-        end(outcome);
+    if (!self)
+        co_return;
+    if (!failed)
+        m_task.show(QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."));
+    end();
 }
 
 QCoro::Task<bool> PylonPageState::save()
 {
-    if (m_busy)
+    if (busy())
         co_return false;
     const QPointer<PylonPageState> self(this);
     begin({});
@@ -120,34 +123,37 @@ QCoro::Task<bool> PylonPageState::save()
         QCoro::Task<> storing = store();
         co_await std::move(storing);
     } catch (const std::exception &error) {
-        if (self)
-            end(PageStatus::failure(error));
+        if (self) {
+            m_task.failed(error);
+            end();
+        }
         co_return false;
     }
     if (self)
-        end({});
+        end();
     co_return true;
 }
 
 QCoro::Task<> PylonPageState::download()
 {
-    if (m_busy)
+    if (busy())
         co_return;
     const QPointer<PylonPageState> self(this);
-    begin({{}, QStringLiteral("Λήψη από το Pylon…"), {}});
-    PageStatus outcome;
+    begin(QStringLiteral("Λήψη από το Pylon…"));
     try {
         QCoro::Task<> storing = store();
         co_await std::move(storing);
         QCoro::Task<QString> importing = m_state.importFromPylon();
         const QString summary = co_await std::move(importing);
         // The summary comes in the display language already.
-        outcome = {QStringLiteral("✔ "), summary, {}};
+        if (self)
+            m_task.showText(QStringLiteral("✔ ") + summary);
     } catch (const std::exception &error) {
-        outcome = PageStatus::failure(error);
+        if (self)
+            m_task.failed(error);
     }
     if (self)
-        end(outcome);
+        end();
 }
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 // download of items and customers. Nothing reaches the settings but through a
 // store; a failed one leaves the page as it was, with its message.
 #include "app/settings.h"
-#include "ui/touch_page_frame_p.h"
+#include "ui/task_status.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -42,9 +42,9 @@ public:
     void setBoxes(bool on) { m_boxes = on; }
     bool bridge() const { return m_bridge; }
     void setBridge(bool on);
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_task.busy(); }
     bool passwordStored() const { return m_passwordStored; }
-    QString status() const { return m_status.text(); }
+    QString status() const { return m_task.text(); }
 
     // The "pylon" map of what the page shows, the fields hidden in relay mode included.
     app::TextMap settingsMap() const;
@@ -63,17 +63,16 @@ signals:
 
 private:
     QCoro::Task<> store();
-    void begin(PageStatus status);
-    void end(PageStatus status);
+    void begin(const QString &greek);
+    void end();
 
     app::AppState &m_state;
     app::TextMap m_fields;
     QString m_password;
     bool m_boxes = false;
     bool m_bridge = false;
-    bool m_busy = false;
     bool m_passwordStored = false;
-    PageStatus m_status;
+    TaskStatus m_task;
 };
 
 }  // namespace ui

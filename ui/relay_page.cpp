@@ -1,7 +1,6 @@
 #include "ui/relay_page.h"
 
 #include "app/app_state.h"
-#include "app/error_text.h"
 #include "app/translation.h"
 #include "platform/background.h"
 #include "ui/labelled_button_p.h"
@@ -81,13 +80,13 @@ void RelayPage::refresh()
 QCoro::Task<> RelayPage::save()
 {
     const QPointer<RelayPage> self(this);
-    if (!m_task.begin(app::i18n::tr(QStringLiteral("Έλεγχος…"))))
+    if (!m_task.begin())
         co_return;
+    m_task.show(QStringLiteral("Έλεγχος…"));
     refresh();
     app::AppState &state = m_state;
     const RelaySave plan = relaySaveOf(m_url.edit->text(), m_key.edit->text());
-    QString outcome;
-    std::optional<QString> failure;
+    bool failed = false;
     try {
         if (plan.key) {
             auto storing = state.setRelayKey(*plan.key);
@@ -105,16 +104,16 @@ QCoro::Task<> RelayPage::save()
             co_await std::move(checking);
         }
     } catch (const std::exception &error) {
-        failure = app::shownMessage(error);
+        if (self)
+            m_task.failed(error);
+        failed = true;
     }
     if (!self)
         co_return;
-    if (failure)
-        m_task.failed(*failure);
-    else if (plan.url.isEmpty())
-        m_task.show(app::i18n::tr(QStringLiteral("Αφαιρέθηκε.")));
-    else
-        m_task.succeeded(app::i18n::tr(QStringLiteral("Συνδέθηκε. Τα μηνύματα φαίνονται στη λίστα με τα email.")));
+    if (!failed && plan.url.isEmpty())
+        m_task.show(QStringLiteral("Αφαιρέθηκε."));
+    else if (!failed)
+        m_task.succeeded(QStringLiteral("Συνδέθηκε. Τα μηνύματα φαίνονται στη λίστα με τα email."));
     m_task.end();
     refresh();
 }

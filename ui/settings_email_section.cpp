@@ -151,7 +151,7 @@ private:
             name + QStringLiteral("Test"), QStringLiteral("Σύνδεση και φάκελοι"), [this, formOf] { testImap(formOf); },
             WhileBusy::disabled);
         rows.always.append(
-            addRow(QStringLiteral("Κωδικός"),
+            addRow(QStringLiteral("Κωδικός πρόσβασης"),
                    field(name + QStringLiteral("Password"),
                          [formOf](SettingsDraft &held) -> QString & { return formOf(held).password; },
                          {.placeholder = QStringLiteral("κενό = ο αποθηκευμένος"), .secret = true, .onEdited = edited}),

@@ -5,11 +5,11 @@
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "tests/ai/cloud_peer.h"
-#include "tests/support/dovecot.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/trusting_imap.h"
 #include "tests/ui/screen_fixture.h"
+#include "tests/ui/settings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +28,8 @@ protected:
     }
 };
 
-class ImapCheckTest : public SettingsChecksTest {
+class ImapCheckTest : public testsupport::WithMailServer<SettingsChecksTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new testsupport::DovecotServer;
-        ASSERT_TRUE(server->isRunning());
-        ASSERT_TRUE(server->createFolder(QStringLiteral("Orders")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
         SettingsChecksTest::SetUp();
@@ -55,7 +43,6 @@ protected:
 
     ui::ImapTestOutcome test() { return runTask(ui::testImapAccount(state, ui::ImapAccountFields::of(form))); }
 
-    static inline testsupport::DovecotServer *server = nullptr;
     ui::ImapForm form;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // What the tests of the settings screens share: choosers that answer as the
-// test says, and widgets found by name or label once they have settled.
+// test says, widgets found by name or label once they have settled, and a
+// private mail server with the folder of the orders.
 #include "host_api/services/file_dialogs.h"
+#include "tests/support/dovecot.h"
 
 #include <QPushButton>
 #include <QString>
@@ -51,6 +53,25 @@ inline QPushButton *buttonLabelled(const QWidget *parent, const QString &text)
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
 }
+
+// One server for all the tests of a suite: starting Dovecot is slow.
+template <typename Fixture>
+class WithMailServer : public Fixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new DovecotServer;
+        ASSERT_TRUE(server->isRunning());
+        ASSERT_TRUE(server->createFolder(QStringLiteral("Orders")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    static inline DovecotServer *server = nullptr;
+};
 
 template <typename Condition>
 bool settled(Condition condition)

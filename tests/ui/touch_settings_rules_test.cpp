@@ -158,8 +158,8 @@ TEST_F(TouchSettingsRules, TheMailAccountSavesWhatItsTestSucceededWith)
                                   QStringLiteral(" πάσο ")}));
     EXPECT_FALSE(flow.save(stored)) << "untested";
 
-    ASSERT_TRUE(flow.task().begin(QStringLiteral("Σύνδεση…")));
-    EXPECT_FALSE(flow.task().begin(QStringLiteral("Σύνδεση…")));
+    ASSERT_TRUE(flow.task().begin());
+    EXPECT_FALSE(flow.task().begin());
     flow.imapListed(tried, {{QStringLiteral("INBOX"), QStringLiteral("INBOX")},
                             {QStringLiteral("Orders"), QStringLiteral("Orders")}});
     EXPECT_EQ(flow.form().folder, QStringLiteral("Orders")) << "the stored folder stays chosen";

@@ -9,7 +9,6 @@
 
 #include "app/document_store.h"
 #include "host_api/services/file_dialogs.h"
-#include "tests/support/dovecot.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/trusting_imap.h"
@@ -17,6 +16,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
+#include "tests/ui/settings_test_support.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -283,20 +283,8 @@ TEST_F(TouchSettingsTest, TheListShowsEveryGroupAndOpensItsPages)
 namespace {
 
 // The mail account page against a private Dovecot.
-class MailAccountPageTest : public TouchSettingsTest {
+class MailAccountPageTest : public testsupport::WithMailServer<TouchSettingsTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new testsupport::DovecotServer;
-        ASSERT_TRUE(server->isRunning());
-        ASSERT_TRUE(server->createFolder(QStringLiteral("Orders")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void trustServer(app::AppState &target)
     {
         target.setImapOpener(testsupport::trustingImapOpener(server->authority()));
@@ -326,8 +314,6 @@ protected:
         fillImap(page, password);
         return page;
     }
-
-    static inline testsupport::DovecotServer *server = nullptr;
 };
 
 }  // namespace

@@ -35,11 +35,6 @@ using Role = ChatMessage::Role;
 constexpr int fieldLines = 4;
 constexpr int bubblePadding = 14;
 
-QString css(QRgb colour)
-{
-    return QColor::fromRgba(colour).name(QColor::HexRgb);
-}
-
 // One message of the list: a note, or a bubble on its side.
 QWidget *messageRow(Role role, QWidget *parent)
 {
@@ -72,12 +67,13 @@ void styleRow(QWidget *row, const ColorScheme &colors, int bubbleWidth)
     const auto role = Role(row->property("chatRole").toInt());
     QLabel *text = textOf(row);
     if (role == Role::info) {
-        text->setStyleSheet(QStringLiteral("color: %1; font-style: italic; font-size: 12px;").arg(css(colors.outline)));
+        text->setStyleSheet(
+            QStringLiteral("color: %1; font-style: italic; font-size: 12px;").arg(cssColor(colors.outline)));
         return;
     }
     text->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 16px; padding: 10px %3px;")
-                            .arg(css(role == Role::you ? colors.secondaryContainer : colors.surfaceContainerHigh),
-                                 css(colors.onSurface))
+                            .arg(cssColor(role == Role::you ? colors.secondaryContainer : colors.surfaceContainerHigh),
+                                 cssColor(colors.onSurface))
                             .arg(bubblePadding));
     text->setMaximumWidth(bubbleWidth);
     // A wrapped label asks for little width: the bubble takes its longest line, up to its limit.

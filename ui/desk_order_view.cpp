@@ -881,10 +881,7 @@ QCoro::Task<> DeskOrderView::runMissTap(QString line)
         co_await std::move(adding);
         co_return;
     }
-    QCoro::Task<QString> marking = markNotItem(this, m_state, line, [self] {
-        if (self)
-            self->refresh();
-    });
+    QCoro::Task<QString> marking = markNotItem(this, m_state, line, [this] { refresh(); });
     const QString failure = co_await std::move(marking);
     if (!self)
         co_return;
@@ -905,9 +902,7 @@ QCoro::Task<> DeskOrderView::runAddFromLine(QString line)
     const std::optional<engine::Item> item = co_await std::move(picking);
     if (!self || !item)
         co_return;
-    engine::Row row = rowFromLine(line, *item);
-    m_state.adoptRow(row);
-    m_order->rows << row;
+    const engine::Row row = addLineRow(m_state, *m_order, line, *item);
     m_selected = row.id;
     rowsEdited();
     QCoro::Task<> learning = learn(row);

@@ -32,11 +32,6 @@ constexpr int dialogWidth = 520;
 constexpr int dialogMargin = 24;
 constexpr int wideWindow = 700;
 
-QString css(QRgb colour)
-{
-    return QColor::fromRgba(colour).name(QColor::HexRgb);
-}
-
 // Drawn in the colour at twice the resolution: a box with an arrow leaving it,
 // or a paper plane.
 QIcon lineIcon(const QColor &colour, bool send)
@@ -238,8 +233,8 @@ QWidget *HelpPage::messageWidget(const HelpMessage &message)
     bubble->setObjectName(QStringLiteral("helpBubble"));
     bubble->setStyleSheet(QStringLiteral("#helpBubble { background-color: %1; border-radius: 16px; }"
                                          " #helpBubble QLabel { color: %2; }")
-                              .arg(css(message.fromUser ? colors.secondaryContainer : colors.surfaceContainerHigh),
-                                   css(colors.onSurface)));
+                              .arg(cssColor(message.fromUser ? colors.secondaryContainer : colors.surfaceContainerHigh),
+                                   cssColor(colors.onSurface)));
     auto *inside = new QVBoxLayout(bubble);
     inside->setContentsMargins(bubblePadding, 10, bubblePadding, 10);
     inside->setSpacing(6);
@@ -293,7 +288,7 @@ QWidget *HelpPage::topicBubble(const help::HelpEntry &topic, QWidget *parent)
         button->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
                            " border-radius: 16px; padding: 7px 14px; font-weight: 600; }")
-                .arg(css(colors.secondaryContainer), css(colors.primary), css(colors.outlineVariant)));
+                .arg(cssColor(colors.secondaryContainer), cssColor(colors.primary), cssColor(colors.outlineVariant)));
         const QString action = *topic.action;
         connect(button, &QPushButton::clicked, this, [this, action] {
             // The help closes first; the handler may outlive it.

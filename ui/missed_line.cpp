@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <tuple>
 
 namespace ui {
@@ -46,7 +45,7 @@ QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QSt
         choices->addWidget(choice);
     }
     dialog->setContent(content);
-    dialog->setCardWidth(std::min(cardWidth, context->window()->width() - 32));
+    dialog->setCardWidth(cardWidth);
     const Reply<int> reply = dialog->open();
     const std::optional<int> answer = co_await reply;
     if (!answer)
@@ -68,16 +67,25 @@ QCoro::Task<QString> markNotItem(QWidget *context, app::AppState &state, QString
         co_return failure;
     showSnack(context, i18n::tr(QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη.")),
               SnackAction{i18n::tr(QStringLiteral("Αναίρεση")),
-                          [line, &state, undone] {
-                              platform::runInBackground([](app::AppState &state, QString line,
+                          [line, &state, shown, undone] {
+                              platform::runInBackground([](app::AppState &state, QString line, QPointer<QWidget> shown,
                                                            std::function<void()> undone) -> QCoro::Task<> {
                                   QCoro::Task<> unmarking = state.setNotItem(line, false);
                                   co_await std::move(unmarking);
-                                  undone();
-                              }(state, line, undone));
+                                  if (shown)
+                                      undone();
+                              }(state, line, shown, undone));
                           }},
               notItemUndoShown);
     co_return failure;
+}
+
+engine::Row addLineRow(app::AppState &state, app::Order &order, const QString &line, const engine::Item &item)
+{
+    engine::Row row = rowFromLine(line, item);
+    state.adoptRow(row);
+    order.rows << row;
+    return row;
 }
 
 }  // namespace ui

@@ -12,7 +12,13 @@ class QWidget;
 
 namespace app {
 class AppState;
-}
+struct Order;
+}  // namespace app
+
+namespace engine {
+class Item;
+struct Row;
+}  // namespace engine
 
 namespace ui {
 
@@ -22,7 +28,12 @@ enum class MissedLineChoice { pickItem, notItem };
 QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QString line);
 
 // Stores the line as not an item and offers its undo in a snack; undone runs
-// once the undo is stored. The failure's text, empty when it was stored.
+// once the undo is stored, unless context is gone by then. The failure's
+// text, empty when it was stored.
 QCoro::Task<QString> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone);
+
+// The row made of the line and the item the clerk chose for it, already given
+// its id and added to the order.
+engine::Row addLineRow(app::AppState &state, app::Order &order, const QString &line, const engine::Item &item);
 
 }  // namespace ui

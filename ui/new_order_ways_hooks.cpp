@@ -54,7 +54,6 @@ QCoro::Task<> askForSettings(QPointer<QWidget> context, app::AppState &state)
         app::i18n::tr(QStringLiteral("Οι φωτογραφίες και τα σαρωμένα PDF διαβάζονται με AI στο internet (Claude, "
                                      "Gemini ή ChatGPT), με κλειδί API της εταιρείας."))
         + QStringLiteral("\n\n") + app::i18n::tr(QStringLiteral("Ρυθμίσεις → AI → «Ανάγνωση φωτογραφιών».")));
-    fitCardToWindow(dialog, context);
     dialog->addButton(QStringLiteral("Άκυρο"), dialogNo);
     if (screenSlots().settingsPage)
         dialog->addButton(QStringLiteral("Ρυθμίσεις"), settingsAnswer, true);

@@ -11,15 +11,6 @@
 
 namespace ui {
 
-namespace {
-
-QString css(QRgb color)
-{
-    return QColor::fromRgba(color).name(QColor::HexArgb);
-}
-
-}  // namespace
-
 RowCard::RowCard(const engine::Row &row, QWidget *trailing, QWidget *parent) : TapFrame(parent)
 {
     setObjectName(QStringLiteral("rowCard"));
@@ -28,11 +19,11 @@ RowCard::RowCard(const engine::Row &row, QWidget *trailing, QWidget *parent) : T
     const RowCardColors colors = rowCardColors(row, brightness);
     QColor box = QColor::fromRgba(scheme.primaryContainer);
     box.setAlphaF(0.5f);
-    setStyleSheet(
-        QStringLiteral("QFrame#rowCard { background-color: %1; border: 1px solid %2; border-radius: 16px; }"
-                       "QFrame#countBox { background-color: %3; border-radius: 12px; }"
-                       "QLabel[small=\"true\"] { font-size: 12px; color: %4; }")
-            .arg(css(colors.background), css(colors.border), box.name(QColor::HexArgb), css(scheme.onSurfaceVariant)));
+    setStyleSheet(QStringLiteral("QFrame#rowCard { background-color: %1; border: 1px solid %2; border-radius: 16px; }"
+                                 "QFrame#countBox { background-color: %3; border-radius: 12px; }"
+                                 "QLabel[small=\"true\"] { font-size: 12px; color: %4; }")
+                      .arg(cssColor(colors.background), cssColor(colors.border), box.name(QColor::HexArgb),
+                           cssColor(scheme.onSurfaceVariant)));
 
     const RowCardTexts texts = rowCardTexts(row);
     auto *count = new QFrame(this);
@@ -81,7 +72,7 @@ RowCard::RowCard(const engine::Row &row, QWidget *trailing, QWidget *parent) : T
         source->setText(texts.source);
         source->setWordWrap(true);
         source->setStyleSheet(
-            QStringLiteral("font-size: 12px; font-style: italic; color: %1;").arg(css(scheme.outline)));
+            QStringLiteral("font-size: 12px; font-style: italic; color: %1;").arg(cssColor(scheme.outline)));
         textColumn->addWidget(source);
     }
 

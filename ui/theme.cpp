@@ -308,4 +308,9 @@ Brightness systemBrightness()
     return system;
 }
 
+QString cssColor(QRgb colour)
+{
+    return QColor::fromRgba(colour).name(QColor::HexArgb);
+}
+
 }  // namespace ui

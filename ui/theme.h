@@ -31,6 +31,9 @@ struct ColorScheme {
 
 const ColorScheme &colorScheme(Brightness brightness);
 
+// A scheme colour as a widget's style sheet writes it, its alpha kept.
+QString cssColor(QRgb colour);
+
 struct AppTheme {
     Brightness brightness;
     bool dense;  // compact input fields, for the desktop

@@ -15,7 +15,6 @@
 #include "ui/theme_p.h"
 #include "ui/tooltips.h"
 #include "ui/touch_home.h"
-#include "ui/window_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +35,6 @@ constexpr QRgb openedLight = 0xFFFFF4C4;
 constexpr QRgb openedDark = 0xFF4A3D12;
 constexpr float selectedTint = 0.55f;
 constexpr int dragStart = 10;
-constexpr int cardMargin = 16;
 
 QColor withAlpha(QRgb rgb, float alpha)
 {
@@ -570,13 +568,6 @@ QLabel *homeLogo(QWidget *parent, int side)
 void refreshHomeLogo(QLabel *logo, const std::optional<QByteArray> &stored, int side)
 {
     logo->setPixmap(roundedSquare(logoOrProduct(stored), side, logo->devicePixelRatioF()));
-}
-
-void fitCardToWindow(WindowDialog *dialog, const QWidget *context)
-{
-    const int room = context->window()->width() - 2 * cardMargin;
-    if (room < dialog->card()->minimumWidth())
-        dialog->setCardWidth(room);
 }
 
 QPushButton *newOrderButton(TouchHome &home, int side, bool round, QWidget *parent)

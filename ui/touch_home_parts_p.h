@@ -24,7 +24,6 @@ namespace ui {
 
 class ElidedLabel;
 class TouchHome;
-class WindowDialog;
 
 // One inbox entry: avatar, sender and subject, time and status pill. A long
 // press (or a right click) asks for more than a tap; a drag is neither.
@@ -175,9 +174,6 @@ private:
 // The logo in a square of the side: the stored one rounded, else the product's.
 QLabel *homeLogo(QWidget *parent, int side);
 void refreshHomeLogo(QLabel *logo, const std::optional<QByteArray> &stored, int side);
-
-// A dialog's card no wider than a phone's window leaves room for.
-void fitCardToWindow(WindowDialog *dialog, const QWidget *context);
 
 // The round or rounded plus that opens the new-order sheet; disabled while a way runs.
 QPushButton *newOrderButton(TouchHome &home, int side, bool round, QWidget *parent);

@@ -593,10 +593,7 @@ QCoro::Task<> TouchOrderView::runMissTap(QString line)
     if (!self || !choice)
         co_return;
     if (*choice == MissedLineChoice::notItem) {
-        QCoro::Task<QString> marking = markNotItem(this, m_state, line, [self] {
-            if (self)
-                self->m_changed();
-        });
+        QCoro::Task<QString> marking = markNotItem(this, m_state, line, [this] { m_changed(); });
         const QString failure = co_await std::move(marking);
         if (!self)
             co_return;
@@ -612,9 +609,7 @@ QCoro::Task<> TouchOrderView::runMissTap(QString line)
     const std::optional<engine::Item> item = co_await std::move(picking);
     if (!self || !item || !editable())
         co_return;
-    engine::Row row = rowFromLine(line, *item);
-    m_state.adoptRow(row);
-    m_order->rows << row;
+    const engine::Row row = addLineRow(m_state, *m_order, line, *item);
     m_changed();
     QCoro::Task<> learning = m_page.learnRow(row);
     co_await std::move(learning);

@@ -22,6 +22,8 @@ namespace ui {
 namespace {
 
 constexpr int defaultCardWidth = 480;
+// What a centred card leaves free on every side of the window.
+constexpr int windowMargin = 16;
 constexpr QColor barrierColor{0, 0, 0, 115};
 // A sheet leaves a strip of the barrier above it, so that a tap there closes it.
 constexpr int sheetTopGap = 48;
@@ -50,7 +52,7 @@ WindowDialog::WindowDialog(QWidget *context)
     setFocusPolicy(Qt::StrongFocus);
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setProperty("dialog", true);
-    m_card->setFixedWidth(defaultCardWidth);
+    setCardWidth(defaultCardWidth);
     m_icon->hide();
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setProperty("role", QStringLiteral("title"));
@@ -110,6 +112,7 @@ void WindowDialog::setContent(QWidget *content)
 
 void WindowDialog::setCardWidth(int width)
 {
+    m_cardWidth = width;
     m_card->setFixedWidth(width);
 }
 
@@ -261,13 +264,17 @@ void WindowDialog::coverWindow()
         placeSheet();
         return;
     }
-    const int cardWidth = m_card->minimumWidth();
     if (m_sideMargin) {
+        const int cardWidth = m_card->minimumWidth();
         const int margin = *m_sideMargin;
         m_card->setGeometry(QRect(width() - cardWidth - margin, margin, cardWidth, height() - 2 * margin));
         return;
     }
-    const QSize size = QSize(cardWidth, heightOf(m_card, cardWidth)).boundedTo(this->size() - QSize(32, 32));
+    // A phone's window is narrower than most cards: the card gives way.
+    const int cardWidth = std::clamp(width() - 2 * windowMargin, 0, m_cardWidth);
+    m_card->setFixedWidth(cardWidth);
+    const QSize size = QSize(cardWidth, heightOf(m_card, cardWidth))
+                           .boundedTo(this->size() - QSize(2 * windowMargin, 2 * windowMargin));
     m_card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 

@@ -35,7 +35,8 @@ public:
     // Shown as written.
     void setText(const QString &text);
     void setContent(QWidget *content);
-    // The card's width; its height follows the content.
+    // The card's width, narrowed where the window is narrower; its height
+    // follows the content.
     void setCardWidth(int width);
     // A panel of the width against the window's right-hand edge, as high as
     // the window allows, margin apart from every side; its content fills it.
@@ -85,6 +86,8 @@ private:
     QHBoxLayout *m_buttons;
     QWidget *m_initialFocus = nullptr;
     bool m_dismissible = true;
+    // Centred cards only: the width asked for, before the window narrows it.
+    int m_cardWidth;
     std::optional<int> m_sideMargin;
     struct Fill {
         int maxWidth;

@@ -31,19 +31,8 @@ namespace {
 // folded sidebar, the mail list and the bands above and below).
 constexpr QSize orderPane{984, 708};
 
-class DeskOrderTest : public testsupport::StateScreenTest {
+class DeskOrderTest : public testsupport::StartedScreenTest {
 protected:
-    void SetUp() override
-    {
-        StateScreenTest::SetUp();
-        start({});
-    }
-    void TearDown() override
-    {
-        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
-        StateScreenTest::TearDown();
-    }
-
     // That mail opened on a desktop page, or the order given shown on one.
     std::unique_ptr<ui::OrderPage> openPage(std::shared_ptr<app::Order> order = nullptr)
     {

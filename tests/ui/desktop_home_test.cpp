@@ -9,7 +9,7 @@
 #include "tests/ui/refresh_doubles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_source.h"
-#include "tests/ui/screen_fixture.h"
+#include "tests/ui/desktop_window_fixture.h"
 #include "ui/desk_order_view.h"
 #include "ui/desk_table_rules.h"
 #include "ui/elided_label.h"
@@ -36,40 +36,8 @@
 
 namespace {
 
-using testsupport::CountedSound;
-using testsupport::ManualTicker;
-
-class DesktopHomeTest : public testsupport::StateScreenTest {
+class DesktopHomeTest : public testsupport::DesktopWindowTest {
 protected:
-    void SetUp() override
-    {
-        StateScreenTest::SetUp();
-        state.setClock(m_clock);
-        start({});
-    }
-    void TearDown() override
-    {
-        m_home.reset();
-        StateScreenTest::TearDown();
-    }
-
-    ui::DesktopHome &home()
-    {
-        if (!m_home) {
-            m_home = std::make_unique<ui::DesktopHome>(
-                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(&m_tick), &m_sound});
-            m_home->setAttribute(Qt::WA_DontShowOnScreen);
-            m_home->resize(1440, 900);
-            m_home->show();
-        }
-        return *m_home;
-    }
-    // Lets the window hear of the changes made to the state.
-    void settle()
-    {
-        state.notify();
-        QTest::qWait(20);
-    }
     ui::OrderPage *openedPage()
     {
         EXPECT_TRUE(QTest::qWaitFor([this] { return home().orderPage() && home().orderPage()->order(); }, 10000));
@@ -77,11 +45,6 @@ protected:
     }
     QString statusText() { return home().findChild<ui::StatusBar *>()->left()->text(); }
     QString figure(int index) { return home().findChild<ui::KeyFigureBand *>()->cards()[index]->figure().value; }
-
-    testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
-    CountedSound m_sound;
-    std::function<void()> m_tick;
-    std::unique_ptr<ui::DesktopHome> m_home;
 };
 
 }  // namespace
@@ -230,13 +193,7 @@ TEST_F(DesktopHomeTest, TheMinuteTickSoundsForMailTheListBeforeLackedAndWhileAFa
                       Answer{{}, QStringLiteral("όχι")},
                       Answer{{}, QStringLiteral("όχι")},
                       Answer{{a, b}, {}, std::chrono::milliseconds(50)}};
-    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
-        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
-    });
-    app::Settings settings = state.settings();
-    settings.demo = false;
-    settings.mailKind = QStringLiteral("scripted");
-    testsupport::runTask(state.saveSettings(settings, true));
+    useScriptedMail(script);
     ASSERT_EQ(script.lists, 1);  // the empty inbox of the start
     home();
     ASSERT_TRUE(m_tick);
@@ -360,13 +317,7 @@ TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrW
     testsupport::SourceScript script;
     script.answers = {Answer{}, Answer{{}, {}, std::chrono::milliseconds(80)},
                       Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
-    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
-        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
-    });
-    app::Settings settings = state.settings();
-    settings.demo = false;
-    settings.mailKind = QStringLiteral("scripted");
-    testsupport::runTask(state.saveSettings(settings, true));
+    useScriptedMail(script);
     ui::DesktopHome &window = home();
     const auto *empty = window.findChild<QLabel *>(QStringLiteral("mailListEmpty"));
     const auto *message = window.findChild<QLabel *>(QStringLiteral("mailListMessage"));

@@ -9,7 +9,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/refresh_doubles.h"
-#include "tests/ui/screen_fixture.h"
+#include "tests/ui/desktop_window_fixture.h"
 #include "ui/desktop_sidebar.h"
 #include "ui/desktop_support.h"
 #include "ui/desktop_top_bar.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-using testsupport::CountedSound;
 using testsupport::ManualTicker;
 
 // Shoots when the test says so.
@@ -46,38 +45,18 @@ private:
     std::function<void()> *m_shot;
 };
 
-class DesktopShellTest : public testsupport::StateScreenTest {
+class DesktopShellTest : public testsupport::DesktopWindowTest {
 protected:
-    void SetUp() override
+    ui::DesktopHome::Timing timing() override
     {
-        StateScreenTest::SetUp();
-        state.setClock(m_clock);
-        start({});
-    }
-    void TearDown() override
-    {
-        m_home.reset();
-        StateScreenTest::TearDown();
-    }
-
-    ui::DesktopHome &home()
-    {
-        if (!m_home) {
-            m_home = std::make_unique<ui::DesktopHome>(
-                state, ui::DesktopHome::Timing{std::make_unique<ManualTicker>(&m_tick), &m_sound,
-                                               std::make_unique<HeldShot>(&m_daysShot)});
-            m_home->setAttribute(Qt::WA_DontShowOnScreen);
-            m_home->resize(1440, 900);
-            m_home->show();
-        }
-        return *m_home;
+        return {std::make_unique<ManualTicker>(&m_tick), &m_sound, std::make_unique<HeldShot>(&m_daysShot)};
     }
     ui::DesktopSidebar &sidebar() { return *home().sidebar(); }
     ui::NavRow *row(const char *name) { return sidebar().findChild<ui::NavRow *>(QString::fromLatin1(name)); }
+    // The sidebar's slide ends at once as well.
     void settle()
     {
-        state.notify();
-        QTest::qWait(20);
+        DesktopWindowTest::settle();
         sidebar().finishSlide();
     }
     void hover(bool on)
@@ -135,11 +114,7 @@ protected:
         return texts.join(u'\n');
     }
 
-    testsupport::FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
-    CountedSound m_sound;
-    std::function<void()> m_tick;
     std::function<void()> m_daysShot;
-    std::unique_ptr<ui::DesktopHome> m_home;
 };
 
 TEST_F(DesktopShellTest, CollapsedHoveredAndPinnedSidebar)

@@ -6,6 +6,7 @@
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
+#include "tests/ui/order_stat_fixture.h"
 
 #include <QCoroTimer>
 #include <QSignalSpy>
@@ -13,20 +14,11 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::orderStat;
+
 namespace {
 
 const QTimeZone athens("Europe/Athens");
-
-app::OrderStat record(const QDateTime &time, int lines = 0, int autoLines = 0)
-{
-    app::OrderStat stat;
-    stat.id = QStringLiteral("id");
-    stat.time = time;
-    stat.lines = lines;
-    stat.autoLines = autoLines;
-    stat.fixed = lines - autoLines;
-    return stat;
-}
 
 QDateTime at(int day, int hour, int minute = 0, int second = 0)
 {
@@ -51,7 +43,7 @@ TEST(StatsCacheTest, LoadsAgainOnlyWhenTheSentCountChanges)
     ui::StatsCache cache([&loads]() -> QCoro::Task<QList<app::OrderStat>> {
         const int number = ++loads;
         co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-        co_return QList<app::OrderStat>(number, record(at(2, 9)));
+        co_return QList<app::OrderStat>(number, orderStat(at(2, 9)));
     });
     QSignalSpy loaded(&cache, &ui::StatsCache::loaded);
     EXPECT_TRUE(cache.records(0).isEmpty());  // counted as none while loading
@@ -83,8 +75,8 @@ TEST(StatsCacheTest, AFailedLoadLeavesNoRecords)
 
 TEST(KeyFiguresTest, SentTodayCountsTheCalendarDayOfTheClocksZone)
 {
-    const QList<app::OrderStat> records{record(at(2, 23, 59)), record(at(2, 0, 0)), record(at(1, 23, 59)),
-                                        record(at(2, 22, 30).toUTC())};
+    const QList<app::OrderStat> records{orderStat(at(2, 23, 59)), orderStat(at(2, 0, 0)), orderStat(at(1, 23, 59)),
+                                        orderStat(at(2, 22, 30).toUTC())};
     testsupport::FixedClock clock(at(2, 23, 59, 30), athens);
     EXPECT_EQ(ui::sentToday(records, clock), 3);
     clock.set(at(3, 0, 0, 1));  // past midnight, without reloading
@@ -99,15 +91,15 @@ TEST(KeyFiguresTest, TheAutomaticRateIsAWholeShareOfTheLast30CalendarDays)
         std::optional<int> rate;
     };
     const Case cases[] = {
-        {{record(at(30, 10), 120, 107)}, 89},
-        {{record(at(30, 10), 200, 29)}, 15},  // 14,5 rounds up, where doubles gave 14
-        {{record(at(30, 10), 2, 1)}, 50},
-        {{record(at(30, 10), 3, 2)}, 67},
+        {{orderStat(at(30, 10), 120, 107)}, 89},
+        {{orderStat(at(30, 10), 200, 29)}, 15},  // 14,5 rounds up, where doubles gave 14
+        {{orderStat(at(30, 10), 2, 1)}, 50},
+        {{orderStat(at(30, 10), 3, 2)}, 67},
         {{}, std::nullopt},
-        {{record(at(30, 10), 0, 0)}, std::nullopt},
+        {{orderStat(at(30, 10), 0, 0)}, std::nullopt},
         // 1 March is 30 calendar days back, 2 March 29 even at an earlier hour.
-        {{record(at(1, 23, 59), 10, 0), record(at(2, 0, 1), 10, 10)}, 100},
-        {{record(QDateTime(QDate(2026, 4, 5), QTime(9, 0), athens), 4, 1)}, 25},  // dated later
+        {{orderStat(at(1, 23, 59), 10, 0), orderStat(at(2, 0, 1), 10, 10)}, 100},
+        {{orderStat(QDateTime(QDate(2026, 4, 5), QTime(9, 0), athens), 4, 1)}, 25},  // dated later
     };
     for (const Case &c : cases)
         EXPECT_EQ(ui::autoRate(c.records, clock), c.rate) << c.records.size();
@@ -116,7 +108,7 @@ TEST(KeyFiguresTest, TheAutomaticRateIsAWholeShareOfTheLast30CalendarDays)
 TEST(KeyFiguresTest, TheFourFiguresWithAndWithoutAnOpenOrder)
 {
     testsupport::FixedClock clock(at(2, 12), athens);
-    const QList<app::OrderStat> records{record(at(2, 9), 10, 9), record(at(1, 9), 10, 8)};
+    const QList<app::OrderStat> records{orderStat(at(2, 9), 10, 9), orderStat(at(1, 9), 10, 8)};
     const QList<ui::KeyFigure> none = ui::keyFigures(4, records, nullptr, clock);
     ASSERT_EQ(none.size(), 4);
     EXPECT_EQ(none[0].value, QStringLiteral("4"));

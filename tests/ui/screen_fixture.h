@@ -5,6 +5,7 @@
 #include "app/translation.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
+#include "tests/support/scripted_source.h"
 #include "tests/support/secret_stores.h"
 #include "ui/assets.h"
 #include "ui/theme.h"
@@ -62,6 +63,18 @@ protected:
         runTask(state.init());
     }
 
+    // The inbox read from the script from now on, the demo left.
+    void useScriptedMail(SourceScript &script)
+    {
+        state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+            return made(std::make_unique<ScriptedSource>(QStringLiteral("scripted"), script));
+        });
+        app::Settings settings = state.settings();
+        settings.demo = false;
+        settings.mailKind = QStringLiteral("scripted");
+        runTask(state.saveSettings(settings, true));
+    }
+
     // The demo mail with the most lines.
     mail::MailHeader longestMail()
     {
@@ -79,6 +92,22 @@ protected:
 
     QTemporaryDir m_dir;
     app::AppState state{std::make_unique<MemorySecretStore>()};
+};
+
+// A screen test over a state started from no settings; a theme the test
+// applied gives way to the desktop's light one.
+class StartedScreenTest : public StateScreenTest {
+protected:
+    void SetUp() override
+    {
+        StateScreenTest::SetUp();
+        start({});
+    }
+    void TearDown() override
+    {
+        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+        StateScreenTest::TearDown();
+    }
 };
 
 // Runs the body once in each language and theme, both applied; the suffix

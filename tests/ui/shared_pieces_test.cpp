@@ -207,6 +207,27 @@ TEST_F(SharedPiecesTest, AWindowDialogGivesTheButtonsAnswerOrNoneWhenDismissed)
               0);
 }
 
+TEST_F(SharedPiecesTest, ACentredCardNarrowsToAPhonesWindowAndWidensBack)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto *dialog = new ui::WindowDialog(&window);
+    dialog->setText(QStringLiteral("Κείμενο που αναδιπλώνεται όταν η κάρτα στενεύει"));
+    const ui::Reply<int> reply = dialog->open();
+    QWidget *card = dialog->card();
+    EXPECT_EQ(card->geometry().left(), 160);
+    EXPECT_EQ(card->width(), 480);
+    window.resize(390, 844);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card->geometry().left(), 16);
+    EXPECT_EQ(card->width(), 358);
+    window.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card->width(), 480);
+    delete dialog;
+}
+
 TEST_F(SharedPiecesTest, ABottomSheetStandsOnTheBottomEdgeAndCloses)
 {
     QWidget window;

@@ -6,11 +6,13 @@
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_source.h"
+#include "tests/ui/order_stat_fixture.h"
 
 #include <gtest/gtest.h>
 
 using testsupport::entry;
 using testsupport::idsOf;
+using testsupport::orderStat;
 using ui::HomeBanner;
 using ui::ListFilter;
 
@@ -23,17 +25,6 @@ mail::MailHeader mailOf(const QString &id, const QString &name, const QString &s
     mail::MailHeader made = entry(id, 0, subject);
     made.fromName = name;
     return made;
-}
-
-app::OrderStat record(const QDateTime &time, int lines, int autoLines)
-{
-    app::OrderStat stat;
-    stat.id = QStringLiteral("id");
-    stat.time = time;
-    stat.lines = lines;
-    stat.autoLines = autoLines;
-    stat.fixed = lines - autoLines;
-    return stat;
 }
 
 }  // namespace
@@ -88,8 +79,8 @@ TEST(TouchHomeRulesTest, ThePhoneHasThreeFiguresAndTheTabletAddsTheLinesToCheck)
     engine::Row unsure;
     unsure.score = 60;
     open.rows = {unsure, unsure};
-    const QList<app::OrderStat> records{record(QDateTime(QDate(2026, 3, 31), QTime(9, 0), athens), 3, 2),
-                                        record(QDateTime(QDate(2026, 3, 1), QTime(23, 0), athens), 100, 0)};
+    const QList<app::OrderStat> records{orderStat(QDateTime(QDate(2026, 3, 31), QTime(9, 0), athens), 3, 2),
+                                        orderStat(QDateTime(QDate(2026, 3, 1), QTime(23, 0), athens), 100, 0)};
     EXPECT_EQ(values(ui::touchFigures(0, records, &open, clock, true)),
               (QStringList{QStringLiteral("0 προς αποστολή"), QStringLiteral("1 σήμερα"),
                            QStringLiteral("2 θέλουν έλεγχο"), QStringLiteral("67% αυτόματα")}));

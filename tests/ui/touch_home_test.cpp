@@ -226,13 +226,7 @@ TEST_F(TouchHomeTest, PullingTheListRefreshesThroughTheStatesOneRefresh)
 {
     testsupport::SourceScript script;
     script.answers = {{{}, {}, std::chrono::milliseconds(80)}};
-    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
-        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
-    });
-    app::Settings settings = state.settings();
-    settings.demo = false;
-    settings.mailKind = QStringLiteral("scripted");
-    testsupport::runTask(state.saveSettings(settings, true));
+    useScriptedMail(script);
     const int before = script.lists;
 
     ui::HomePage &home = page({390, 844});

@@ -40,19 +40,8 @@ engine::Row rowOf(QString unit, int score, std::optional<double> perBox, std::op
 
 class TouchRulesTest : public testsupport::UiTest {};
 
-class TouchOrderTest : public testsupport::StateScreenTest {
+class TouchOrderTest : public testsupport::StartedScreenTest {
 protected:
-    void SetUp() override
-    {
-        StateScreenTest::SetUp();
-        start({});
-    }
-    void TearDown() override
-    {
-        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
-        StateScreenTest::TearDown();
-    }
-
     // The demo mail with the most lines, opened on a page in a stack of the
     // size, as the phone's home or the tablet's would hold it.
     ui::OrderPage *openPage(ui::PageStack *&stack, bool embedded, QSize size)

@@ -239,6 +239,9 @@ TEST_F(AiPageTest, TheLocalModelsAreOfferedOnTheDesktopAndCheckedForWhatIsMissin
     runTask(page.setFeature(Feature::photoReading, true));
     runTask(page.setFeature(Feature::assistant, true));
     EXPECT_TRUE(desktop.settings().aiOcr && desktop.settings().aiAssistant);
+    // Photo reading switched on warms the local model up (a listing, then a
+    // load); the answers queued below are for the check, not for that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_local.requests().size() >= 2; }, 10000));
 
     m_local.enqueue(jsonReply({{"models", {{{"name", "qwen3:8b"}}}}}));
     runTask(page.check());

@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/account_client.h"
+#include "app/scan_files_p.h"
 #include "app/single_flight_p.h"
 #include "app/tradeloom_client.h"
 #include "engine/analysis.h"
@@ -114,7 +115,7 @@ QCoro::Task<QString> AppState::addTradeloomOrder(QString code, platform::Json re
             co_return {};
         notify();
     }
-    co_return QStringLiteral("scan:") + name;
+    co_return scans::idPrefix() + name;
 }
 
 QCoro::Task<> AppState::addWrittenTradeloomProducts(std::shared_ptr<Order> order, QString text)

@@ -1,5 +1,5 @@
-#include "app/account_client.h"
-#include "app/account_sign_in.h"
+#include "app/account/account_client.h"
+#include "app/account/account_sign_in.h"
 #include "app/app_state.h"
 
 #include <QPointer>

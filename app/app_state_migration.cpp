@@ -1,10 +1,10 @@
 #include "app/app_state.h"
 
-#include "app/company_settings_p.h"
-#include "app/desktop_settings_p.h"
-#include "app/erp_import_p.h"
-#include "app/files.h"
-#include "app/logo.h"
+#include "app/account/company_settings_p.h"
+#include "app/system/desktop_settings_p.h"
+#include "app/catalog/erp_import_p.h"
+#include "app/storage/files.h"
+#include "app/system/logo.h"
 #include "platform/background_work.h"
 
 #include <QPointer>

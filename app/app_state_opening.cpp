@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
 #include "platform/background_work.h"
-#include "app/delivery_date.h"
+#include "app/orders/delivery_date.h"
 #include "engine/analysis.h"
 #include "engine/customer_detection.h"
 #include "platform/background.h"

@@ -1,11 +1,11 @@
 #include "app/app_state.h"
 
-#include "app/stats_queries.h"
+#include "app/stats/stats_queries.h"
 
 #include "platform/background_work.h"
-#include "app/images.h"
-#include "app/scan_files_p.h"
-#include "app/scanner.h"
+#include "app/orders/images.h"
+#include "app/scans/scan_files_p.h"
+#include "app/scans/scanner.h"
 #include "platform/errors.h"
 
 #include <QLoggingCategory>

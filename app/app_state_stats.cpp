@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 
-#include "app/demo_stats.h"
-#include "app/history_csv.h"
-#include "app/translation.h"
-#include "app/translation.h"
+#include "app/stats/demo_stats.h"
+#include "app/stats/history_csv.h"
+#include "app/storage/translation.h"
+#include "app/storage/translation.h"
 #include "platform/errors.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "app/pick_export.h"
 
 #include "app/app_state.h"
-#include "app/delivery_date.h"
-#include "app/translation.h"
+#include "app/orders/delivery_date.h"
+#include "app/storage/translation.h"
 #include "platform/folders.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
-#include "ai/assistant/assistant.h"
+#include "assistant/assistant.h"
 
-#include "ai/assistant/dialects_p.h"
+#include "assistant/dialects_p.h"
 #include "ai/cloud_ai.h"
 #include "ai/providers.h"
 #include "base/user_error.h"

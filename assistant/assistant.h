@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/assistant/assistant_state.h"
-#include "ai/assistant/assistant_tools.h"
+#include "assistant/assistant_state.h"
+#include "assistant/assistant_tools.h"
 #include "ai/privacy.h"
 #include "platform/errors.h"
 #include "platform/json.h"

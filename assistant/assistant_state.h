@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/order.h"
+#include "app/orders/order.h"
 #include "engine/catalog.h"
 #include "mail/mail_types.h"
 #include "platform/json.h"

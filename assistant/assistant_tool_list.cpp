@@ -1,4 +1,4 @@
-#include "ai/assistant/assistant_tools.h"
+#include "assistant/assistant_tools.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ai/assistant/assistant_tools.h"
+#include "assistant/assistant_tools.h"
 
 #include "engine/item_lines.h"
 #include "engine/quantity_format.h"

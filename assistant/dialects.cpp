@@ -1,7 +1,7 @@
-#include "ai/assistant/dialects_p.h"
+#include "assistant/dialects_p.h"
 
-#include "ai/assistant/assistant.h"
-#include "ai/assistant/assistant_tools.h"
+#include "assistant/assistant.h"
+#include "assistant/assistant_tools.h"
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "ai/providers.h"

@@ -1,4 +1,4 @@
-#include "ai/assistant/state_assistant.h"
+#include "assistant/state_assistant.h"
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"

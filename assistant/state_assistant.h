@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/assistant/assistant_state.h"
+#include "assistant/assistant_state.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // UI thread's busy time (what the clerk waits for) beside the analysis that a
 // worker does meanwhile.
 #include "app/app_state.h"
-#include "app/erp_file.h"
+#include "app/storage/erp_file.h"
 #include "engine/analysis.h"
 #include "platform/folders.h"
 

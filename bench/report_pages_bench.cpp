@@ -3,18 +3,18 @@
 // painted with the figures, as a clerk waits for it; and the picking list's
 // files when all 20,000 records fall on the one day.
 #include "app/app_state.h"
-#include "app/pick_list.h"
-#include "app/stats_file.h"
+#include "app/stats/pick_list.h"
+#include "app/stats/stats_file.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/order_generator.h"
 #include "tests/support/secret_stores.h"
-#include "ui/page_stack.h"
-#include "ui/picking_page.h"
-#include "ui/statistics_page.h"
-#include "ui/theme.h"
+#include "ui/common/page_stack.h"
+#include "ui/reports/picking_page.h"
+#include "ui/reports/statistics_page.h"
+#include "ui/common/theme.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

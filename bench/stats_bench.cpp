@@ -5,10 +5,10 @@
 // memory in use during one call, above what was in use before it, counted by
 // wrapping the C library's allocator (Qt and the standard library both end there).
 #include "app/app_state.h"
-#include "app/customer_history.h"
-#include "app/late_customers.h"
-#include "app/stats_queries.h"
-#include "app/stats_totals.h"
+#include "app/stats/customer_history.h"
+#include "app/stats/late_customers.h"
+#include "app/stats/stats_queries.h"
+#include "app/stats/stats_totals.h"
 #include "tests/support/order_generator.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"

@@ -2,8 +2,8 @@
 // widest ERP layout (all custom columns), beside openpyxl writing the same cells
 // with the same fonts, fills, widths and merge in the same run (timed inside
 // Python, to bytes in memory, without starting the interpreter).
-#include "app/erp_columns.h"
-#include "app/order_workbook.h"
+#include "app/orders/erp_columns.h"
+#include "app/orders/order_workbook.h"
 #include "tests/support/order_generator.h"
 
 #include <QProcess>

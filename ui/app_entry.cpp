@@ -7,10 +7,10 @@
 #include "host_api/services/share_sheet.h"
 #include "host_api/services/speech_recognition.h"
 #include "host_api/services/url_launcher.h"
-#include "ui/assets.h"
-#include "ui/hand_off.h"
-#include "ui/host_services.h"
-#include "ui/screen_slots.h"
+#include "ui/common/assets.h"
+#include "ui/order/hand_off.h"
+#include "ui/common/host_services.h"
+#include "ui/common/screen_slots.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>

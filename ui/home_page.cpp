@@ -1,15 +1,15 @@
 #include "ui/home_page.h"
 
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/translation.h"
-#include "ui/desktop_home.h"
-#include "ui/home_view_p.h"
-#include "ui/phone_home.h"
-#include "ui/snack_host.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
+#include "ui/desktop/desktop_home.h"
+#include "ui/common/home_view_p.h"
+#include "ui/touch/phone_home.h"
+#include "ui/common/snack_host.h"
 #include "ui/splash_screen.h"
-#include "ui/tablet_home.h"
-#include "ui/touch_home.h"
+#include "ui/touch/tablet_home.h"
+#include "ui/touch/touch_home.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shared_item.h"
-#include "ui/home_view.h"
+#include "app/scans/shared_item.h"
+#include "ui/common/home_view.h"
 
 #include <QCoroTask>
 

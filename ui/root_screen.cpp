@@ -1,9 +1,9 @@
 #include "ui/root_screen.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "ui/home_page.h"
-#include "ui/page_stack.h"
+#include "ui/common/page_stack.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme.h"
+#include "ui/common/theme.h"
 
 #include <QTranslator>
 #include <QWidget>

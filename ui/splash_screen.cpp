@@ -1,7 +1,7 @@
 #include "ui/splash_screen.h"
 
-#include "app/translation.h"
-#include "ui/assets.h"
+#include "app/storage/translation.h"
+#include "ui/common/assets.h"
 #include "ui/splash_screen_p.h"
 
 #include <QFont>

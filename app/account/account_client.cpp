@@ -1,6 +1,6 @@
-#include "app/account_client.h"
+#include "app/account/account_client.h"
 
-#include "app/program_info.h"
+#include "app/system/program_info.h"
 #include "platform/crypto.h"
 
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/account_session.h"
-#include "app/maker_service.h"
+#include "app/account/account_session.h"
+#include "app/system/maker_service.h"
 #include "platform/errors.h"
 #include "platform/http_client.h"
 #include "platform/json.h"

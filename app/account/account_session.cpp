@@ -1,4 +1,4 @@
-#include "app/account_session.h"
+#include "app/account/account_session.h"
 
 #include "platform/errors.h"
 

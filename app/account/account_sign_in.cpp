@@ -1,6 +1,6 @@
-#include "app/account_sign_in.h"
+#include "app/account/account_sign_in.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/child_process.h"
 #include "platform/loopback_listener.h"
 #include "platform/system_kind.h"

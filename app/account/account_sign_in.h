@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account_client.h"
+#include "app/account/account_client.h"
 
 #include <QCoroTask>
 

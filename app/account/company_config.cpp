@@ -1,4 +1,4 @@
-#include "app/company_config.h"
+#include "app/account/company_config.h"
 
 #include "platform/crypto.h"
 #include "platform/errors.h"

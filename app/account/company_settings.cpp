@@ -1,4 +1,4 @@
-#include "app/company_settings_p.h"
+#include "app/account/company_settings_p.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/device_code_p.h"
+#include "app/account/device_code_p.h"
 
 #include "platform/errors.h"
 

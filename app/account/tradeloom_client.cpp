@@ -1,4 +1,4 @@
-#include "app/tradeloom_client.h"
+#include "app/account/tradeloom_client.h"
 
 #include "engine/expressions.h"
 #include "platform/errors.h"

@@ -2,8 +2,8 @@
 
 // The hand-off calls of the maker service: claiming an order handed over from
 // the sibling field-sales app, and reporting what became of it.
-#include "app/account_session.h"
-#include "app/maker_service.h"
+#include "app/account/account_session.h"
+#include "app/system/maker_service.h"
 #include "platform/http_client.h"
 #include "platform/json.h"
 

@@ -1,6 +1,6 @@
-#include "app/desktop_import.h"
+#include "app/catalog/desktop_import.h"
 
-#include "app/files.h"
+#include "app/storage/files.h"
 #include "platform/atomic_file.h"
 #include "platform/json.h"
 #include "platform/powershell_script.h"

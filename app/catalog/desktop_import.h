@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/erp_file.h"
+#include "app/storage/erp_file.h"
 #include "platform/json.h"
 
 #include <QByteArray>

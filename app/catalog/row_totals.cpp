@@ -1,4 +1,4 @@
-#include "app/row_totals.h"
+#include "app/catalog/row_totals.h"
 
 namespace app {
 

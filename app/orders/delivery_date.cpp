@@ -1,6 +1,6 @@
-#include "app/delivery_date.h"
+#include "app/orders/delivery_date.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 #include "engine/expressions.h"
 #include "engine/text_keys.h"

@@ -1,7 +1,7 @@
-#include "app/erp_columns.h"
+#include "app/orders/erp_columns.h"
 
-#include "app/order_workbook.h"
-#include "app/workbook.h"
+#include "app/orders/order_workbook.h"
+#include "app/orders/workbook.h"
 #include "engine/strict_number.h"
 #include "engine/white_space.h"
 

@@ -1,4 +1,4 @@
-#include "app/export_file_name.h"
+#include "app/orders/export_file_name.h"
 
 #include "engine/white_space.h"
 #include "platform/code_points.h"

@@ -1,4 +1,4 @@
-#include "app/images.h"
+#include "app/orders/images.h"
 
 #include "platform/background_work.h"
 #include "platform/errors.h"

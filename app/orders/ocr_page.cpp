@@ -1,6 +1,6 @@
-#include "app/ocr_page.h"
+#include "app/orders/ocr_page.h"
 
-#include "app/images.h"
+#include "app/orders/images.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
 

@@ -1,4 +1,4 @@
-#include "app/order.h"
+#include "app/orders/order.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "app/order_sending.h"
+#include "app/orders/order_sending.h"
 
-#include "app/erp_columns.h"
-#include "app/export_file_name.h"
-#include "app/order_workbook.h"
+#include "app/orders/erp_columns.h"
+#include "app/orders/export_file_name.h"
+#include "app/orders/order_workbook.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/order.h"
-#include "app/settings.h"
+#include "app/orders/order.h"
+#include "app/storage/settings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "app/order_workbook.h"
+#include "app/orders/order_workbook.h"
 
-#include "app/workbook.h"
-#include "app/workbook_xml_p.h"
+#include "app/orders/workbook.h"
+#include "app/orders/workbook_xml_p.h"
 #include "engine/white_space.h"
 
 namespace app {

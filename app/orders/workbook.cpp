@@ -1,6 +1,6 @@
-#include "app/workbook.h"
+#include "app/orders/workbook.h"
 
-#include "app/workbook_xml_p.h"
+#include "app/orders/workbook_xml_p.h"
 
 namespace app {
 

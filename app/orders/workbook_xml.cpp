@@ -1,6 +1,6 @@
-#include "app/workbook_xml_p.h"
+#include "app/orders/workbook_xml_p.h"
 
-#include "app/zip_archive_p.h"
+#include "app/orders/zip_archive_p.h"
 #include "engine/quantity_format.h"
 #include "platform/errors.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/workbook.h"
+#include "app/orders/workbook.h"
 
 #include <QStringView>
 

@@ -1,4 +1,4 @@
-#include "app/zip_archive_p.h"
+#include "app/orders/zip_archive_p.h"
 
 #include <zip.h>
 

@@ -1,6 +1,6 @@
-#include "app/pylon.h"
+#include "app/pylon/pylon.h"
 
-#include "app/pylon_reply_p.h"
+#include "app/pylon/pylon_reply_p.h"
 #include "platform/code_points.h"
 #include "platform/errors.h"
 #include "platform/http_client.h"

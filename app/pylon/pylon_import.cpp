@@ -1,4 +1,4 @@
-#include "app/pylon_import_p.h"
+#include "app/pylon/pylon_import_p.h"
 
 #include <QSet>
 

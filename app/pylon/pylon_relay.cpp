@@ -1,8 +1,8 @@
-#include "app/pylon_relay_p.h"
+#include "app/pylon/pylon_relay_p.h"
 
-#include "app/pylon.h"
-#include "app/pylon_reply_p.h"
-#include "app/translation.h"
+#include "app/pylon/pylon.h"
+#include "app/pylon/pylon_reply_p.h"
+#include "app/storage/translation.h"
 #include "platform/code_points.h"
 #include "platform/crypto.h"
 #include "platform/errors.h"

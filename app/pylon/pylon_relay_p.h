@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings.h"
+#include "app/storage/settings.h"
 #include "engine/row.h"
 #include "platform/json.h"
 

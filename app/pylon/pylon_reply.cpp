@@ -1,4 +1,4 @@
-#include "app/pylon_reply_p.h"
+#include "app/pylon/pylon_reply_p.h"
 
 #include "platform/code_points.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 #include "engine/customers.h"
 
-#include "app/files.h"
-#include "app/shared_item.h"
+#include "app/storage/files.h"
+#include "app/scans/shared_item.h"
 #include "mail/attachments.h"
 #include "mail/mail_types.h"
 #include "platform/json.h"

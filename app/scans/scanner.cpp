@@ -1,4 +1,4 @@
-#include "app/scanner.h"
+#include "app/scans/scanner.h"
 
 #include "platform/powershell_script.h"
 

@@ -1,7 +1,7 @@
-#include "app/customer_history.h"
+#include "app/stats/customer_history.h"
 
-#include "app/stats_queries.h"
-#include "app/stats_rules_p.h"
+#include "app/stats/stats_queries.h"
+#include "app/stats/stats_rules_p.h"
 #include "engine/white_space.h"
 
 #include <QSet>

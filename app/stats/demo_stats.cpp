@@ -1,6 +1,6 @@
-#include "app/demo_stats.h"
+#include "app/stats/demo_stats.h"
 
-#include "app/row_totals.h"
+#include "app/catalog/row_totals.h"
 
 #include <utility>
 

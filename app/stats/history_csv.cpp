@@ -1,4 +1,4 @@
-#include "app/history_csv.h"
+#include "app/stats/history_csv.h"
 
 #include <QStringList>
 

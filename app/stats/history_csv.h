@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 
 #include <QByteArray>
 #include <QList>

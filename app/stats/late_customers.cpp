@@ -1,6 +1,6 @@
-#include "app/late_customers.h"
+#include "app/stats/late_customers.h"
 
-#include "app/stats_rules_p.h"
+#include "app/stats/stats_rules_p.h"
 
 #include <QSet>
 

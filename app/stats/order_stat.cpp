@@ -1,4 +1,4 @@
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 
 #include "engine/expressions.h"
 #include "engine/strict_number.h"

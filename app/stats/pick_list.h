@@ -2,7 +2,7 @@
 
 // What the warehouse collects for one day: every product of the day's recorded
 // orders with its total and who takes how much of it.
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 #include "engine/learned_store_map.h"
 #include "platform/clock.h"
 

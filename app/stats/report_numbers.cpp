@@ -1,4 +1,4 @@
-#include "app/report_numbers.h"
+#include "app/stats/report_numbers.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The numbers that screens and printed pages show of the records.
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 
 #include <QString>
 

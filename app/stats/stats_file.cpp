@@ -1,6 +1,6 @@
-#include "app/stats_file.h"
+#include "app/stats/stats_file.h"
 
-#include "app/json_elements_p.h"
+#include "app/storage/json_elements_p.h"
 #include "platform/atomic_file.h"
 #include "platform/json.h"
 #include "platform/unreadable_file.h"

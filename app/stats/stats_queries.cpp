@@ -1,6 +1,6 @@
-#include "app/stats_queries.h"
+#include "app/stats/stats_queries.h"
 
-#include "app/stats_rules_p.h"
+#include "app/stats/stats_rules_p.h"
 
 #include <QSet>
 

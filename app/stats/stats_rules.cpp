@@ -1,7 +1,7 @@
-#include "app/stats_rules_p.h"
+#include "app/stats/stats_rules_p.h"
 
-#include "app/delivery_date.h"
-#include "app/translation.h"
+#include "app/orders/delivery_date.h"
+#include "app/storage/translation.h"
 #include "engine/white_space.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "app/stats_totals.h"
+#include "app/stats/stats_totals.h"
 
-#include "app/report_numbers.h"
-#include "app/stats_rules_p.h"
+#include "app/stats/report_numbers.h"
+#include "app/stats/stats_rules_p.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
-#include "app/document_store.h"
+#include "app/storage/document_store.h"
 
-#include "app/sqlite_documents_p.h"
+#include "app/storage/sqlite_documents_p.h"
 #include "platform/errors.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/erp_file.h"
+#include "app/storage/erp_file.h"
 
 namespace app {
 

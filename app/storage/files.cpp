@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "app/storage/files.h"
 
 #include "platform/background_work.h"
 #include "platform/atomic_file.h"

@@ -1,4 +1,4 @@
-#include "app/ordered_ids.h"
+#include "app/storage/ordered_ids.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "app/storage/settings.h"
 
 #include "platform/json.h"
 #include "engine/strict_number.h"

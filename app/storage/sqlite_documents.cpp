@@ -1,4 +1,4 @@
-#include "app/sqlite_documents_p.h"
+#include "app/storage/sqlite_documents_p.h"
 
 #include "platform/unreadable_file.h"
 

@@ -1,4 +1,4 @@
-#include "app/storage.h"
+#include "app/storage/storage.h"
 
 #include "platform/keychain_secret_store.h"
 #include "platform/errors.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/document_store.h"
-#include "app/erp_file.h"
-#include "app/files.h"
+#include "app/storage/document_store.h"
+#include "app/storage/erp_file.h"
+#include "app/storage/files.h"
 #include "platform/secret_store.h"
 #include "platform/json.h"
 

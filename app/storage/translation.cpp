@@ -1,4 +1,4 @@
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/write_gate_p.h"
+#include "app/storage/write_gate_p.h"
 
 #include <QCoroSignal>
 

@@ -1,7 +1,7 @@
-#include "app/ai_log_view.h"
+#include "app/system/ai_log_view.h"
 
 #include "ai/ai_log.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 namespace app {
 

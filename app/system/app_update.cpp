@@ -1,8 +1,8 @@
-#include "app/app_update.h"
+#include "app/system/app_update.h"
 
-#include "app/maker_service.h"
-#include "app/translation.h"
-#include "app/update_package_p.h"
+#include "app/system/maker_service.h"
+#include "app/storage/translation.h"
+#include "app/system/update_package_p.h"
 #include "platform/crypto.h"
 #include "platform/errors.h"
 #include "platform/folders.h"

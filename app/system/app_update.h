@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program_info.h"
+#include "app/system/program_info.h"
 
 #include <QByteArray>
 #include <QCoroTask>

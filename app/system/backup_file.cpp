@@ -1,4 +1,4 @@
-#include "app/backup_file.h"
+#include "app/system/backup_file.h"
 
 #include "platform/background_work.h"
 #include "platform/crypto.h"

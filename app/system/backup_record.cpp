@@ -1,8 +1,8 @@
-#include "app/backup_record_p.h"
+#include "app/system/backup_record_p.h"
 
-#include "app/backup_file.h"
-#include "app/delivery_date.h"
-#include "app/program_info.h"
+#include "app/system/backup_file.h"
+#include "app/orders/delivery_date.h"
+#include "app/system/program_info.h"
 #include "platform/errors.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/files.h"
-#include "app/storage.h"
+#include "app/storage/files.h"
+#include "app/storage/storage.h"
 #include "platform/json.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "app/desktop_programs.h"
+#include "app/system/desktop_programs.h"
 
 #include "platform/child_process.h"
 #include "platform/system_kind.h"

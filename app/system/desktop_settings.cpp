@@ -1,4 +1,4 @@
-#include "app/desktop_settings_p.h"
+#include "app/system/desktop_settings_p.h"
 
 #include "platform/json.h"
 

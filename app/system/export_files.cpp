@@ -1,7 +1,7 @@
-#include "app/export_files.h"
+#include "app/system/export_files.h"
 
 #include "platform/background_work.h"
-#include "app/desktop_programs.h"
+#include "app/system/desktop_programs.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/free_file_name.h"

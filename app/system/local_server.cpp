@@ -1,6 +1,6 @@
-#include "app/local_server.h"
+#include "app/system/local_server.h"
 
-#include "app/shared_job_p.h"
+#include "app/storage/shared_job_p.h"
 
 #include "platform/child_process.h"
 #include "platform/http_client.h"

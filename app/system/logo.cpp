@@ -1,8 +1,8 @@
-#include "app/logo.h"
+#include "app/system/logo.h"
 
 #include "app/app_state.h"
 #include "platform/background_work.h"
-#include "app/images.h"
+#include "app/orders/images.h"
 #include "platform/errors.h"
 
 #include <QBuffer>

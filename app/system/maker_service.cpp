@@ -1,4 +1,4 @@
-#include "app/maker_service.h"
+#include "app/system/maker_service.h"
 
 #include "platform/crypto.h"
 

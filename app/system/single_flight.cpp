@@ -1,4 +1,4 @@
-#include "app/single_flight_p.h"
+#include "app/system/single_flight_p.h"
 
 #include <QCoroSignal>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared_job_p.h"
+#include "app/storage/shared_job_p.h"
 
 #include <QObject>
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "app/update_package_p.h"
+#include "app/system/update_package_p.h"
 
 #include "platform/background_work.h"
 #include "platform/child_process.h"

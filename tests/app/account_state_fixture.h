@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/account_client.h"
+#include "app/account/account_client.h"
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/maker_service.h"
+#include "app/system/error_text.h"
+#include "app/system/maker_service.h"
 
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/coro.h"

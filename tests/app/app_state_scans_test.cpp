@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/stats_queries.h"
+#include "app/stats/stats_queries.h"
 #include "engine/format_error.h"
 #include "platform/errors.h"
 

@@ -1,4 +1,4 @@
-#include "crash_writer.h"
+#include "tests/app/crash_writer.h"
 
 #include "platform/folders.h"
 

@@ -1,4 +1,4 @@
-#include "kill_harness.h"
+#include "tests/app/kill_harness.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "app/not_items.h"
+#include "app/catalog/not_items.h"
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
 

@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/error_text.h"
+#include "app/system/error_text.h"
 
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/coro.h"

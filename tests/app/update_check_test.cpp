@@ -1,10 +1,10 @@
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/translation.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
 #include "platform/system_kind.h"
 
 #include "tests/app/app_state_fixture.h"
-#include "tests/app/update_signing.h"
+#include "tests/app/system/update_signing.h"
 #include "tests/support/coro.h"
 
 #include <gtest/gtest.h>

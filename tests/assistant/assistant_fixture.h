@@ -2,8 +2,8 @@
 
 // The demo state on a Wednesday morning in Athens, its inbox listed then, and
 // assistants over it whose requests go to one checking loopback peer.
-#include "ai/assistant/assistant.h"
-#include "ai/assistant/state_assistant.h"
+#include "assistant/assistant.h"
+#include "assistant/state_assistant.h"
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "app/app_state.h"

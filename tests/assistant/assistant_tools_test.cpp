@@ -1,4 +1,4 @@
-#include "ai/assistant/assistant_tools.h"
+#include "assistant/assistant_tools.h"
 
 #include "platform/errors.h"
 #include "tests/assistant/assistant_fixture.h"

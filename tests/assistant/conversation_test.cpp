@@ -1,4 +1,4 @@
-#include "ai/assistant/assistant.h"
+#include "assistant/assistant.h"
 
 #include "tests/assistant/assistant_fixture.h"
 #include "tests/support/coro.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // A stored order's statistics as the key figures read them.
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/home_page.h"
-#include "ui/theme_p.h"
+#include "ui/common/theme_p.h"
 
 #include <QApplication>
 #include <QLabel>

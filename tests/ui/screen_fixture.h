@@ -2,13 +2,13 @@
 
 // What every screen test starts from: the assets of the source tree and Greek.
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/scripted_source.h"
 #include "tests/support/secret_stores.h"
-#include "ui/assets.h"
-#include "ui/theme.h"
+#include "ui/common/assets.h"
+#include "ui/common/theme.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -4,7 +4,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/theme.h"
+#include "ui/common/theme.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,14 +1,14 @@
-#include "ui/ai_log_page.h"
+#include "ui/assist/ai_log_page.h"
 
-#include "app/ai_log_view.h"
+#include "app/system/ai_log_view.h"
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/mail_badges_p.h"
-#include "ui/meaning_colors.h"
-#include "ui/page_stack.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
+#include "ui/common/mail_badges_p.h"
+#include "ui/common/meaning_colors.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
 
 #include <QFontDatabase>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "ui/assistant_chat.h"
+#include "ui/assist/assistant_chat.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 namespace ui {
 

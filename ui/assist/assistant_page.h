@@ -2,7 +2,7 @@
 
 // The chat with the AI assistant: a question at a time, the tool steps and the
 // answer, and after each answer what changed in the open order.
-#include "ui/assistant_chat.h"
+#include "ui/assist/assistant_chat.h"
 
 #include "mail/mail_types.h"
 

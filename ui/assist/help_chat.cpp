@@ -1,4 +1,4 @@
-#include "ui/help_chat.h"
+#include "ui/assist/help_chat.h"
 
 #include "base/maker_contact.h"
 

@@ -1,10 +1,10 @@
-#include "ui/help_launcher.h"
+#include "ui/assist/help_launcher.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "help/help_engine.h"
-#include "ui/help_page.h"
-#include "ui/screen_slots.h"
+#include "ui/assist/help_page.h"
+#include "ui/common/screen_slots.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "ui/help_page.h"
+#include "ui/assist/help_page.h"
 
-#include "ui/flow_layout.h"
-#include "ui/page_stack.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
-#include "ui/window_dialog.h"
+#include "ui/common/flow_layout.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/window_dialog.h"
 
 #include <QEvent>
 #include <QFrame>

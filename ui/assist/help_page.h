@@ -3,7 +3,7 @@
 // The offline help as a chat: typed questions and tapped topics are answered
 // from the help table, with related topics as chips and, where a topic has
 // one, a button that opens its screen. It needs no network and no AI.
-#include "ui/help_chat.h"
+#include "ui/assist/help_chat.h"
 
 #include <QWidget>
 

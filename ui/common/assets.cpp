@@ -1,4 +1,4 @@
-#include "ui/assets.h"
+#include "ui/common/assets.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "ui/clear_layout_p.h"
+#include "ui/common/clear_layout_p.h"
 
 #include <QWidget>
 

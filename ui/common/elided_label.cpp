@@ -1,4 +1,4 @@
-#include "ui/elided_label.h"
+#include "ui/common/elided_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

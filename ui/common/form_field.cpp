@@ -1,8 +1,8 @@
-#include "ui/form_field.h"
+#include "ui/common/form_field.h"
 
-#include "app/translation.h"
-#include "ui/plain_label.h"
-#include "ui/secret_field.h"
+#include "app/storage/translation.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/secret_field.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -3,7 +3,7 @@
 // The pieces of the phone and tablet settings pages: a captioned text field,
 // the page frame with its title bar, a wrapping switch, the thin bar of a
 // running task and the status line.
-#include "ui/report_widgets_p.h"
+#include "ui/common/report_widgets_p.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/home_view_p.h"
+#include "ui/common/home_view_p.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/home_view.h"
+#include "ui/common/home_view.h"
 
 namespace ui {
 

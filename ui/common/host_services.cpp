@@ -1,4 +1,4 @@
-#include "ui/host_services.h"
+#include "ui/common/host_services.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 // The host's services that the screens hand files to. The plug-ins publish
 // them only after the application has started, so they are looked up when a
 // screen needs them.
-#include "app/export_files.h"
+#include "app/system/export_files.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "ui/labelled_button_p.h"
+#include "ui/common/labelled_button_p.h"
 
-#include "app/translation.h"
-#include "ui/tooltips.h"
+#include "app/storage/translation.h"
+#include "ui/common/tooltips.h"
 
 namespace ui {
 

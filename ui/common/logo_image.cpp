@@ -1,6 +1,6 @@
-#include "ui/logo_image_p.h"
+#include "ui/common/logo_image_p.h"
 
-#include "ui/assets.h"
+#include "ui/common/assets.h"
 
 #include <QPainter>
 #include <QPainterPath>

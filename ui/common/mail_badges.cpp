@@ -1,10 +1,10 @@
-#include "ui/mail_badges.h"
+#include "ui/common/mail_badges.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "mail/mail_types.h"
-#include "ui/mail_badges_p.h"
-#include "ui/pill.h"
+#include "ui/common/mail_badges_p.h"
+#include "ui/common/pill.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
 // How an inbox entry shows in lists: its round avatar and its status pill.
-#include "ui/meaning_colors.h"
+#include "ui/common/meaning_colors.h"
 
 #include <QString>
 #include <QWidget>

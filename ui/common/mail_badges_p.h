@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mail_badges.h"
+#include "ui/common/mail_badges.h"
 
 #include <QRectF>
 

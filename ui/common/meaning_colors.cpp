@@ -1,6 +1,6 @@
-#include "ui/meaning_colors.h"
+#include "ui/common/meaning_colors.h"
 
-#include "ui/theme_p.h"
+#include "ui/common/theme_p.h"
 
 #include <QTextBoundaryFinder>
 #include <QWidget>

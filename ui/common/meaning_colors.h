@@ -2,7 +2,7 @@
 
 // The colours that carry a meaning everywhere: green certain, done or sent;
 // amber to check; red not found or inactive; blue new; grey not an order.
-#include "ui/theme.h"
+#include "ui/common/theme.h"
 
 #include <QRgb>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/page_stack.h"
+#include "ui/common/page_stack.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Full pages pushed over the screen beneath, each popped with its result.
-#include "ui/reply.h"
+#include "ui/common/reply.h"
 
 #include <QStackedWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/painted_icon_p.h"
+#include "ui/common/painted_icon_p.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "ui/pill.h"
+#include "ui/common/pill.h"
 
-#include "ui/theme_p.h"
+#include "ui/common/theme_p.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/meaning_colors.h"
+#include "ui/common/meaning_colors.h"
 
 #include <QWidget>
 

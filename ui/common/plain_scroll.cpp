@@ -1,4 +1,4 @@
-#include "ui/plain_scroll_p.h"
+#include "ui/common/plain_scroll_p.h"
 
 namespace ui {
 

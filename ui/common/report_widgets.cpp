@@ -1,9 +1,9 @@
-#include "ui/report_widgets_p.h"
+#include "ui/common/report_widgets_p.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
-#include "ui/page_stack.h"
-#include "ui/plain_label.h"
+#include "app/storage/translation.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/plain_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

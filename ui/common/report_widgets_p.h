@@ -3,7 +3,7 @@
 // The pieces the report pages share: the title bar with its back button, the
 // waiting body, choice chips and two-part switches, outlined key figures and
 // the small line icons of their buttons.
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 
 #include <QCoroTask>
 #include <QFrame>

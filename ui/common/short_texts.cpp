@@ -1,6 +1,6 @@
-#include "ui/short_texts.h"
+#include "ui/common/short_texts.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "ui/snack_host.h"
+#include "ui/common/snack_host.h"
 
 #include <QEvent>
 #include <QFrame>

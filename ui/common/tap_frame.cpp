@@ -1,4 +1,4 @@
-#include "ui/tap_frame.h"
+#include "ui/common/tap_frame.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
-#include "ui/task_status.h"
+#include "ui/common/task_status.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "base/user_error.h"
 
 namespace ui {

@@ -1,7 +1,7 @@
-#include "ui/tooltips.h"
+#include "ui/common/tooltips.h"
 
-#include "app/program_info.h"
-#include "app/translation.h"
+#include "app/system/program_info.h"
+#include "app/storage/translation.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,5 +1,5 @@
 // The hover help of the controls, by their Greek labels exactly as written.
-#include "ui/tooltips.h"
+#include "ui/common/tooltips.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "ui/touch_icons_p.h"
+#include "ui/common/touch_icons_p.h"
 
-#include "ui/painted_icon_p.h"
+#include "ui/common/painted_icon_p.h"
 
 #include <QPainter>
 #include <QPainterPath>

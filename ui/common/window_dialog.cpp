@@ -1,7 +1,7 @@
-#include "ui/window_dialog.h"
+#include "ui/common/window_dialog.h"
 
-#include "app/translation.h"
-#include "ui/tooltips.h"
+#include "app/storage/translation.h"
+#include "ui/common/tooltips.h"
 
 #include <QEvent>
 #include <QFrame>

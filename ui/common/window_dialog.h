@@ -3,7 +3,7 @@
 // A dialog inside the window: a barrier dims the window and takes every click,
 // the card sits in its centre, at the right-hand edge or, as a bottom sheet,
 // against the bottom edge. Its answer is awaited (no nested event loop).
-#include "ui/reply.h"
+#include "ui/common/reply.h"
 
 #include <QCoroTask>
 #include <QString>

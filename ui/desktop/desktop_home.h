@@ -5,8 +5,8 @@
 // minute. It rebuilds from the state at every notice without opening the
 // order again: the order page is replaced only when another entry is selected.
 #include "mail/mail_types.h"
-#include "ui/desktop_home_rules_p.h"
-#include "ui/desktop_shell_rules_p.h"
+#include "ui/desktop/desktop_home_rules_p.h"
+#include "ui/desktop/desktop_shell_rules_p.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "ui/desktop_home_rules_p.h"
+#include "ui/desktop/desktop_home_rules_p.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/text_keys.h"
 #include "platform/background.h"
 

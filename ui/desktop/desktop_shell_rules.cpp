@@ -1,11 +1,11 @@
-#include "ui/desktop_shell_rules_p.h"
+#include "ui/desktop/desktop_shell_rules_p.h"
 
-#include "app/error_text.h"
-#include "app/program_info.h"
-#include "app/translation.h"
-#include "ui/day_choices.h"
-#include "ui/short_texts.h"
-#include "ui/tooltips.h"
+#include "app/system/error_text.h"
+#include "app/system/program_info.h"
+#include "app/storage/translation.h"
+#include "ui/common/day_choices.h"
+#include "ui/common/short_texts.h"
+#include "ui/common/tooltips.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // What the desktop window's sidebar, top bar and support dialogs decide,
 // without widgets: widths and tooltips of the sidebar, the top bar's texts, the
 // debounce of the days choice, and the texts of the about and report dialogs.
-#include "app/problem_report.h"
+#include "app/system/problem_report.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "ui/desktop_sidebar.h"
+#include "ui/desktop/desktop_sidebar.h"
 
-#include "app/translation.h"
-#include "ui/elided_label.h"
-#include "ui/logo_image_p.h"
-#include "ui/plain_label.h"
-#include "ui/tooltips.h"
+#include "app/storage/translation.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/logo_image_p.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/tooltips.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>

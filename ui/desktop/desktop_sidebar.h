@@ -3,7 +3,7 @@
 // The desktop window's navigation strip: collapsed to icons, open while the
 // pointer is over it or while pinned. Its content is laid out at the width it
 // slides to and clipped meanwhile, so it does not reflow during the slide.
-#include "ui/desktop_shell_rules_p.h"
+#include "ui/desktop/desktop_shell_rules_p.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "ui/empty_pane.h"
+#include "ui/desktop/empty_pane.h"
 
-#include "app/translation.h"
-#include "ui/assets.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
+#include "app/storage/translation.h"
+#include "ui/common/assets.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 // The order pane while no entry is selected: the logo as a faint watermark,
 // and low in the pane what to do first.
-#include "ui/desktop_home_rules_p.h"
+#include "ui/desktop/desktop_home_rules_p.h"
 
 #include <QFrame>
 #include <QPixmap>

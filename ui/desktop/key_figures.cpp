@@ -1,8 +1,8 @@
-#include "ui/key_figures.h"
+#include "ui/desktop/key_figures.h"
 
-#include "ui/elided_label.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

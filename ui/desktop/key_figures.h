@@ -2,7 +2,7 @@
 
 // The key figures under the top bar: four cards in one row on a wide band,
 // else two rows of two.
-#include "ui/key_figures_rules_p.h"
+#include "ui/desktop/key_figures_rules_p.h"
 
 #include <QFrame>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ui/key_figures_rules_p.h"
+#include "ui/desktop/key_figures_rules_p.h"
 
-#include "app/stats_totals.h"
-#include "app/translation.h"
+#include "app/stats/stats_totals.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
 
 #include <QPointer>

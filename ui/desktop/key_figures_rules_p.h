@@ -1,8 +1,8 @@
 #pragma once
 
 // What the key figures and the status bar decide, without widgets.
-#include "app/order.h"
-#include "app/order_stat.h"
+#include "app/orders/order.h"
+#include "app/stats/order_stat.h"
 #include "platform/clock.h"
 
 #include <QCoroTask>

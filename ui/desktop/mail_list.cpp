@@ -1,12 +1,12 @@
-#include "ui/mail_list.h"
+#include "ui/desktop/mail_list.h"
 
-#include "app/translation.h"
-#include "ui/elided_label.h"
-#include "ui/meaning_colors.h"
-#include "ui/pill.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
+#include "app/storage/translation.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/meaning_colors.h"
+#include "ui/common/pill.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

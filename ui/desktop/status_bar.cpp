@@ -1,7 +1,7 @@
-#include "ui/status_bar.h"
+#include "ui/desktop/status_bar.h"
 
-#include "ui/elided_label.h"
-#include "ui/meaning_colors.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/meaning_colors.h"
 
 #include <QHBoxLayout>
 

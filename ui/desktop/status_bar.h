@@ -2,7 +2,7 @@
 
 // The line under the work area: the open order (or the running refresh) at
 // the left, the catalog's size at the right.
-#include "ui/key_figures_rules_p.h"
+#include "ui/desktop/key_figures_rules_p.h"
 
 #include <QWidget>
 

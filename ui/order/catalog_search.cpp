@@ -1,4 +1,4 @@
-#include "ui/catalog_search.h"
+#include "ui/order/catalog_search.h"
 
 #include "platform/background.h"
 #include "platform/background_work.h"

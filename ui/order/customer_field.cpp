@@ -1,7 +1,7 @@
-#include "ui/customer_field_p.h"
+#include "ui/order/customer_field_p.h"
 
-#include "ui/painted_icon_p.h"
-#include "ui/theme_p.h"
+#include "ui/common/painted_icon_p.h"
+#include "ui/common/theme_p.h"
 
 #include <QAbstractItemView>
 #include <QAction>

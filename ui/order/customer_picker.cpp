@@ -1,11 +1,11 @@
-#include "ui/customer_picker.h"
+#include "ui/order/customer_picker.h"
 
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/translation.h"
-#include "ui/picker_rules.h"
-#include "ui/picker_widgets_p.h"
-#include "ui/window_dialog.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
+#include "ui/order/picker_rules.h"
+#include "ui/order/picker_widgets_p.h"
+#include "ui/common/window_dialog.h"
 
 #include <QHash>
 #include <QLineEdit>

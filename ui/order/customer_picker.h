@@ -3,7 +3,7 @@
 // A full page that filters a list of customers and gives the chosen one, and
 // the repeat of a customer's last order that starts from it.
 #include "engine/customers.h"
-#include "ui/page_stack.h"
+#include "ui/common/page_stack.h"
 
 #include <QCoroTask>
 

@@ -1,11 +1,11 @@
-#include "ui/desk_item_picker.h"
+#include "ui/order/desk_item_picker.h"
 
-#include "app/translation.h"
-#include "ui/catalog_search.h"
-#include "ui/picker_rules.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
-#include "ui/window_dialog.h"
+#include "app/storage/translation.h"
+#include "ui/order/catalog_search.h"
+#include "ui/order/picker_rules.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/window_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // fields, the keyboard-driven table with its row commands, and the coloured
 // mail pane behind a splitter.
 #include "app/app_state.h"
-#include "ui/mail_pane_rules.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "ui/desk_row_commands.h"
+#include "ui/order/desk_row_commands.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/catalog.h"
 #include "engine/row.h"
-#include "ui/short_texts.h"
+#include "ui/common/short_texts.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // The open order's rows as the desktop table's model. An edit redraws only the
 // rows whose shown values changed; only a change of which rows there are
 // resets the table.
-#include "app/order.h"
-#include "ui/desk_table_rules.h"
+#include "app/orders/order.h"
+#include "ui/order/desk_table_rules.h"
 
 #include <QAbstractTableModel>
 

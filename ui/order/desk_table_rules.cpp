@@ -1,10 +1,10 @@
-#include "ui/desk_table_rules.h"
+#include "ui/order/desk_table_rules.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/row.h"
 #include "engine/text_keys.h"
-#include "ui/mail_pane_rules.h"
-#include "ui/short_texts.h"
+#include "ui/order/mail_pane_rules.h"
+#include "ui/common/short_texts.h"
 
 #include <algorithm>
 

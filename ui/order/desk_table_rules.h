@@ -2,7 +2,7 @@
 
 // What the desktop order table decides: its keys, its columns and their
 // widths, the layout's minimum, its texts and the customer suggestions.
-#include "app/order.h"
+#include "app/orders/order.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 // The touch screens' catalog search: a full page that gives the chosen item.
 #include "engine/catalog.h"
-#include "ui/page_stack.h"
+#include "ui/common/page_stack.h"
 
 #include <QCoroTask>
 

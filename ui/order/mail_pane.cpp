@@ -1,10 +1,10 @@
-#include "ui/mail_pane.h"
+#include "ui/order/mail_pane.h"
 
-#include "app/translation.h"
-#include "ui/flow_layout.h"
-#include "ui/mail_badges.h"
-#include "ui/short_texts.h"
-#include "ui/theme_p.h"
+#include "app/storage/translation.h"
+#include "ui/common/flow_layout.h"
+#include "ui/common/mail_badges.h"
+#include "ui/common/short_texts.h"
+#include "ui/common/theme_p.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

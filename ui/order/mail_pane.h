@@ -3,7 +3,7 @@
 // The read message beside the desktop table, line by line in the colour of
 // what became of each line.
 #include "app/app_state.h"
-#include "ui/mail_pane_rules.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <QFrame>
 

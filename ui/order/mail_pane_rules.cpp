@@ -1,6 +1,6 @@
-#include "ui/mail_pane_rules.h"
+#include "ui/order/mail_pane_rules.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/analysis.h"
 #include "engine/catalog_item.h"
 #include "engine/quantity.h"

@@ -2,7 +2,7 @@
 
 // What the coloured mail pane decides: the status of every read line, its
 // colours, the pane's width and the row made from a missed line.
-#include "ui/theme.h"
+#include "ui/common/theme.h"
 
 #include <QList>
 #include <QRgb>

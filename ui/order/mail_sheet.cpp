@@ -1,9 +1,9 @@
-#include "ui/mail_sheet.h"
+#include "ui/order/mail_sheet.h"
 
-#include "ui/plain_label.h"
-#include "ui/plain_scroll_p.h"
-#include "ui/tap_frame.h"
-#include "ui/touch_order_rules.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/plain_scroll_p.h"
+#include "ui/common/tap_frame.h"
+#include "ui/order/touch_order_rules.h"
 
 #include <QColor>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #pragma once
 
 // The phone's read message in a sheet, each line on the colour of what became of it.
-#include "app/order.h"
-#include "ui/mail_pane_rules.h"
-#include "ui/theme.h"
+#include "app/orders/order.h"
+#include "ui/order/mail_pane_rules.h"
+#include "ui/common/theme.h"
 
 #include <functional>
 

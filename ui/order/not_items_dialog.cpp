@@ -1,11 +1,11 @@
-#include "ui/not_items_dialog.h"
+#include "ui/order/not_items_dialog.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/picker_rules.h"
-#include "ui/tooltips.h"
-#include "ui/window_dialog.h"
+#include "ui/order/picker_rules.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/window_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

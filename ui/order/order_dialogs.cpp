@@ -1,7 +1,7 @@
-#include "ui/order_dialogs.h"
+#include "ui/order/order_dialogs.h"
 
-#include "app/translation.h"
-#include "ui/order_page_rules.h"
+#include "app/storage/translation.h"
+#include "ui/order/order_page_rules.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

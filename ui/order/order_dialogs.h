@@ -3,7 +3,7 @@
 // The order page's dialogs, each opened over the context's window. The answer
 // is the button's value (0 for the left one, 1 for the filled one), none when
 // dismissed; the fields' texts are read before the dialog goes.
-#include "ui/window_dialog.h"
+#include "ui/common/window_dialog.h"
 
 #include <QDate>
 #include <QString>

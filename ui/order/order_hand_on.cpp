@@ -1,8 +1,8 @@
-#include "ui/order_hand_on.h"
+#include "ui/order/order_hand_on.h"
 
-#include "app/error_text.h"
-#include "app/translation.h"
-#include "ui/order_page_rules.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
+#include "ui/order/order_page_rules.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "ui/order_hand_on.h"
+#include "ui/order/order_hand_on.h"
 
 namespace ui {
 

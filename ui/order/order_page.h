@@ -3,8 +3,8 @@
 // The page of one inbox entry as an order: it opens the entry, keeps the order
 // as the state's open order while it is shown, and passes it on after its checks.
 #include "app/app_state.h"
-#include "ui/order_hand_on.h"
-#include "ui/order_page_rules.h"
+#include "ui/order/order_hand_on.h"
+#include "ui/order/order_page_rules.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "ui/order_page_rules.h"
+#include "ui/order/order_page_rules.h"
 
-#include "app/delivery_date.h"
-#include "app/translation.h"
+#include "app/orders/delivery_date.h"
+#include "app/storage/translation.h"
 #include "engine/analysis.h"
 #include "engine/catalog_item.h"
 #include "engine/row.h"
-#include "ui/mail_pane_rules.h"
-#include "ui/short_texts.h"
+#include "ui/order/mail_pane_rules.h"
+#include "ui/common/short_texts.h"
 
 #include <QSet>
 

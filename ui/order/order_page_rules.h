@@ -2,8 +2,8 @@
 
 // What the order page decides, apart from its widgets: the layout, the texts of
 // its waiting screen, chips and checks, and the missed mail lines.
-#include "app/order.h"
-#include "app/stats_queries.h"
+#include "app/orders/order.h"
+#include "app/stats/stats_queries.h"
 #include "platform/clock.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
-#include "ui/picker_rules.h"
+#include "ui/order/picker_rules.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/catalog_item.h"
 #include "engine/text_keys.h"
-#include "ui/short_texts.h"
+#include "ui/common/short_texts.h"
 
 #include <QHash>
 #include <QRegularExpression>

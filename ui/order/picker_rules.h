@@ -1,7 +1,7 @@
 #pragma once
 
 // What the pickers and the not-items dialog decide, apart from their widgets.
-#include "app/order_stat.h"
+#include "app/stats/order_stat.h"
 #include "engine/customers.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
-#include "ui/picker_widgets_p.h"
+#include "ui/order/picker_widgets_p.h"
 
-#include "ui/theme_p.h"
+#include "ui/common/theme_p.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

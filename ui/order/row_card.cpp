@@ -1,9 +1,9 @@
-#include "ui/row_card.h"
+#include "ui/order/row_card.h"
 
-#include "ui/pill.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
-#include "ui/touch_order_rules.h"
+#include "ui/common/pill.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/order/touch_order_rules.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // One order line as a card of the touch layouts: its count in a box at the
 // left, the product and its numbers at the right; a tap anywhere opens it.
 #include "engine/row.h"
-#include "ui/tap_frame.h"
+#include "ui/common/tap_frame.h"
 
 namespace ui {
 

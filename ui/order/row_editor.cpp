@@ -1,13 +1,13 @@
-#include "ui/row_editor.h"
+#include "ui/order/row_editor.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/item_picker.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
-#include "ui/touch_icons_p.h"
-#include "ui/window_dialog.h"
+#include "ui/order/item_picker.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/touch_icons_p.h"
+#include "ui/common/window_dialog.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // unit and the item of one row.
 #include "engine/catalog.h"
 #include "engine/row.h"
-#include "ui/touch_order_rules.h"
+#include "ui/order/touch_order_rules.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "ui/touch_order_rules.h"
+#include "ui/order/touch_order_rules.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/row.h"
-#include "ui/desk_row_commands.h"
-#include "ui/short_texts.h"
+#include "ui/order/desk_row_commands.h"
+#include "ui/common/short_texts.h"
 
 #include <QColor>
 

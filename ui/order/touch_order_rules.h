@@ -3,8 +3,8 @@
 // What the phone and tablet layouts of the order page show, apart from their
 // widgets: the line cards' texts and look, the header and count texts, the
 // missed-lines card and the line editor's result.
-#include "app/order.h"
-#include "ui/theme.h"
+#include "app/orders/order.h"
+#include "ui/common/theme.h"
 
 #include <QRgb>
 #include <QString>

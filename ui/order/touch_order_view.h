@@ -4,8 +4,8 @@
 // each opening the line editor in a bottom sheet, with the customer, the
 // chips, the missed-lines card and the buttons that pass the order on.
 #include "app/app_state.h"
-#include "ui/mail_pane_rules.h"
-#include "ui/touch_order_rules.h"
+#include "ui/order/mail_pane_rules.h"
+#include "ui/order/touch_order_rules.h"
 
 #include <QCoroTask>
 #include <QWidget>

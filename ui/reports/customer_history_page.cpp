@@ -1,14 +1,14 @@
-#include "ui/customer_history_page.h"
+#include "ui/reports/customer_history_page.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/clear_layout_p.h"
-#include "ui/customer_history_rules.h"
-#include "ui/page_stack.h"
-#include "ui/plain_label.h"
-#include "ui/report_widgets_p.h"
-#include "ui/tooltips.h"
+#include "ui/common/clear_layout_p.h"
+#include "ui/reports/customer_history_rules.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/report_widgets_p.h"
+#include "ui/common/tooltips.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -4,7 +4,7 @@
 // how often and when the customer orders, what the customer usually takes and
 // lacked last time, and the recent orders with their items. Built once, when
 // the page opens.
-#include "app/customer_history.h"
+#include "app/stats/customer_history.h"
 
 #include <QCoroTask>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 // What the customer history page shows of a CustomerHistory: the texts of its
 // figures, usual items and orders. Plain values; the page draws them.
-#include "app/customer_history.h"
+#include "app/stats/customer_history.h"
 #include "platform/clock.h"
 
 #include <QDateTime>

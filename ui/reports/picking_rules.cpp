@@ -1,8 +1,8 @@
-#include "ui/picking_rules.h"
+#include "ui/reports/picking_rules.h"
 
-#include "app/delivery_date.h"
-#include "app/report_numbers.h"
-#include "app/translation.h"
+#include "app/orders/delivery_date.h"
+#include "app/stats/report_numbers.h"
+#include "app/storage/translation.h"
 
 #include <QMap>
 

@@ -2,7 +2,7 @@
 
 // What the picking page shows of one day: its day choices, its summary and its
 // line rows by product or by customer. Plain values; the page draws them.
-#include "app/pick_list.h"
+#include "app/stats/pick_list.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ui/statistics_rules.h"
+#include "ui/reports/statistics_rules.h"
 
-#include "app/report_numbers.h"
-#include "app/translation.h"
+#include "app/stats/report_numbers.h"
+#include "app/storage/translation.h"
 
 namespace ui {
 

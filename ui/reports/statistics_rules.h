@@ -3,8 +3,8 @@
 // What the statistics page shows of the records: the periods, the four figure
 // tiles, the four top lists and the late customers. Plain values; the page
 // draws them.
-#include "app/late_customers.h"
-#include "app/stats_totals.h"
+#include "app/stats/late_customers.h"
+#include "app/stats/stats_totals.h"
 
 #include <QList>
 #include <QString>

@@ -1,17 +1,17 @@
-#include "ui/ai_page.h"
+#include "ui/settings/ai_page.h"
 
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/ai_page_state.h"
-#include "ui/form_field.h"
-#include "ui/labelled_button_p.h"
-#include "ui/page_stack.h"
-#include "ui/plain_label.h"
-#include "ui/report_widgets_p.h"
-#include "ui/secret_field.h"
+#include "ui/settings/ai_page_state.h"
+#include "ui/common/form_field.h"
+#include "ui/common/labelled_button_p.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/report_widgets_p.h"
+#include "ui/common/secret_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "ui/ai_page_state.h"
+#include "ui/settings/ai_page_state.h"
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/translation.h"
-#include "ui/settings_draft.h"
+#include "app/storage/translation.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QPointer>
 

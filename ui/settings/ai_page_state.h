@@ -4,7 +4,7 @@
 // whether it is ready, the key and local checks and the two feature switches.
 // A check works on the provider and key it started with, and nothing can be
 // chosen or switched until it ends.
-#include "ui/task_status.h"
+#include "ui/common/task_status.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The pair of buttons that makes and restores the encrypted backup of the data.
-#include "app/export_files.h"
+#include "app/system/export_files.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "ui/backup_rules.h"
+#include "ui/settings/backup_rules.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
-#include "ui/customer_config_file.h"
+#include "ui/settings/customer_config_file.h"
 
 #include "app/app_state.h"
-#include "app/files.h"
+#include "app/storage/files.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
 

@@ -1,11 +1,11 @@
-#include "ui/excel_format_picker.h"
+#include "ui/settings/excel_format_picker.h"
 
-#include "app/translation.h"
-#include "ui/clear_layout_p.h"
-#include "ui/excel_format_rules.h"
-#include "ui/flow_layout.h"
-#include "ui/labelled_button_p.h"
-#include "ui/plain_label.h"
+#include "app/storage/translation.h"
+#include "ui/common/clear_layout_p.h"
+#include "ui/settings/excel_format_rules.h"
+#include "ui/common/flow_layout.h"
+#include "ui/common/labelled_button_p.h"
+#include "ui/common/plain_label.h"
 
 #include <QHeaderView>
 #include <QPushButton>

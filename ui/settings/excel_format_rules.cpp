@@ -1,7 +1,7 @@
-#include "ui/excel_format_rules.h"
+#include "ui/settings/excel_format_rules.h"
 
-#include "app/erp_columns.h"
-#include "app/translation.h"
+#include "app/orders/erp_columns.h"
+#include "app/storage/translation.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "ui/imap_providers.h"
+#include "ui/settings/imap_providers.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The IMAP providers offered by the settings screens, with their public servers.
-#include "ui/settings_draft.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QList>
 #include <QString>

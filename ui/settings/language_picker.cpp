@@ -1,9 +1,9 @@
-#include "ui/language_picker.h"
+#include "ui/settings/language_picker.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/snack_host.h"
+#include "ui/common/snack_host.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

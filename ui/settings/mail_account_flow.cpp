@@ -1,6 +1,6 @@
-#include "ui/mail_account_flow.h"
+#include "ui/settings/mail_account_flow.h"
 
-#include "ui/imap_providers.h"
+#include "ui/settings/imap_providers.h"
 
 namespace ui {
 

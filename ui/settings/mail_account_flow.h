@@ -3,9 +3,9 @@
 // The mail account page's states without widgets: idle, connecting, failed or
 // folders listed, saved. Connecting only tests; the save stores what the last
 // successful test used, and any edit after it makes the account untested again.
-#include "app/settings.h"
-#include "ui/settings_draft.h"
-#include "ui/task_status.h"
+#include "app/storage/settings.h"
+#include "ui/settings/settings_draft.h"
+#include "ui/common/task_status.h"
 
 #include <QString>
 

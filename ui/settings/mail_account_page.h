@@ -3,8 +3,8 @@
 // The phone and tablet page that chooses and connects the inbox orders are
 // read from (the main account) or the IMAP account read beside it (the second).
 // Connecting only tests and lists folders; the save writes and reconnects.
-#include "ui/form_field.h"
-#include "ui/mail_account_flow.h"
+#include "ui/common/form_field.h"
+#include "ui/settings/mail_account_flow.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "ui/password_recovery.h"
+#include "ui/settings/password_recovery.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 namespace ui {
 

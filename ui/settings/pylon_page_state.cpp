@@ -1,8 +1,8 @@
-#include "ui/pylon_page_state.h"
+#include "ui/settings/pylon_page_state.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
-#include "ui/settings_draft.h"
+#include "app/storage/translation.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QPointer>
 

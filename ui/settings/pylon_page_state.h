@@ -4,8 +4,8 @@
 // password, the box and relay switches, the connection check, the save and the
 // download of items and customers. Nothing reaches the settings but through a
 // store; a failed one leaves the page as it was, with its message.
-#include "app/settings.h"
-#include "ui/task_status.h"
+#include "app/storage/settings.h"
+#include "ui/common/task_status.h"
 
 #include <QCoroTask>
 #include <QList>

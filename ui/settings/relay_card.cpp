@@ -1,15 +1,15 @@
-#include "ui/relay_card.h"
+#include "ui/settings/relay_card.h"
 
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/translation.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/clear_layout_p.h"
-#include "ui/labelled_button_p.h"
-#include "ui/plain_label.h"
-#include "ui/snack_host.h"
-#include "ui/tooltips.h"
-#include "ui/window_dialog.h"
+#include "ui/common/clear_layout_p.h"
+#include "ui/common/labelled_button_p.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/window_dialog.h"
 
 #include <QClipboard>
 #include <QEvent>

@@ -1,14 +1,14 @@
-#include "ui/relay_page.h"
+#include "ui/settings/relay_page.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/labelled_button_p.h"
-#include "ui/page_stack.h"
-#include "ui/plain_label.h"
-#include "ui/relay_save_p.h"
-#include "ui/report_widgets_p.h"
-#include "ui/tooltips.h"
+#include "ui/common/labelled_button_p.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/plain_label.h"
+#include "ui/settings/relay_save_p.h"
+#include "ui/common/report_widgets_p.h"
+#include "ui/common/tooltips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 // The phone and tablet page that links the inbox to the message relay: its
 // address and key, saved together and then checked at the relay itself.
-#include "ui/form_field.h"
-#include "ui/task_status.h"
+#include "ui/common/form_field.h"
+#include "ui/common/task_status.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "ui/settings_checks_p.h"
-#include "ui/settings_choice_p.h"
-#include "ui/settings_sections_p.h"
+#include "ui/settings/settings_checks_p.h"
+#include "ui/settings/settings_choice_p.h"
+#include "ui/settings/settings_sections_p.h"
 
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
 
 #include <QComboBox>

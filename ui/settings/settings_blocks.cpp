@@ -1,12 +1,12 @@
-#include "ui/settings_blocks_p.h"
+#include "ui/settings/settings_blocks_p.h"
 
 #include "app/app_state.h"
-#include "app/export_files.h"
-#include "app/translation.h"
-#include "ui/labelled_button_p.h"
-#include "ui/plain_label.h"
-#include "ui/snack_host.h"
-#include "ui/tooltips.h"
+#include "app/system/export_files.h"
+#include "app/storage/translation.h"
+#include "ui/common/labelled_button_p.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/tooltips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

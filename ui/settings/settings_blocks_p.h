@@ -4,7 +4,7 @@
 // context (held edits, the one busy action, toasts) and the section with its
 // rows. A state notice, a language switch or a busy change refreshes every
 // block in place: editors are never recreated, so nothing typed is lost.
-#include "ui/settings_draft.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QCheckBox>
 #include <QCoroTask>

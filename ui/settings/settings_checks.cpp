@@ -1,12 +1,12 @@
-#include "ui/settings_checks_p.h"
+#include "ui/settings/settings_checks_p.h"
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/translation.h"
-#include "ui/imap_providers.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
+#include "ui/settings/imap_providers.h"
 
 using app::i18n::tr;
 using app::i18n::trf;

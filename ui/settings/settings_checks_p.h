@@ -2,7 +2,7 @@
 
 // The checks of the settings sections and the status lines they leave. Each
 // check catches its own failure into its line, so a section only shows it.
-#include "ui/settings_draft.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ui/settings_choice_p.h"
+#include "ui/settings/settings_choice_p.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
 
 #include <QAbstractButton>

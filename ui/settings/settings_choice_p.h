@@ -2,7 +2,7 @@
 
 // Sections with drop-downs and their own rows: the blocks every section has,
 // plus a drop-down on a held value and a row that can be shifted right.
-#include "ui/settings_blocks_p.h"
+#include "ui/settings/settings_blocks_p.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ui/settings_draft.h"
+#include "ui/settings/settings_draft.h"
 
 #include "ai/providers.h"
-#include "app/pylon.h"
-#include "ui/imap_providers.h"
+#include "app/pylon/pylon.h"
+#include "ui/settings/imap_providers.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 // The desktop settings dialog's held edits and what its save makes of them:
 // the new settings, the secret calls in their order and whether the mail
 // sources are rebuilt. Plain values, so the whole save is decided without widgets.
-#include "app/settings.h"
+#include "app/storage/settings.h"
 
 #include <QList>
 #include <QString>

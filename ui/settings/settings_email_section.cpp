@@ -1,12 +1,12 @@
 #include "app/app_state.h"
-#include "app/error_text.h"
-#include "app/translation.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
 #include "mail/outlook_source.h"
-#include "ui/day_choices.h"
-#include "ui/imap_providers.h"
-#include "ui/settings_checks_p.h"
-#include "ui/settings_choice_p.h"
-#include "ui/settings_sections_p.h"
+#include "ui/common/day_choices.h"
+#include "ui/settings/imap_providers.h"
+#include "ui/settings/settings_checks_p.h"
+#include "ui/settings/settings_choice_p.h"
+#include "ui/settings/settings_sections_p.h"
 
 #include <QComboBox>
 #include <QPointer>

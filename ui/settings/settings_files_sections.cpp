@@ -1,13 +1,13 @@
 #include "app/app_state.h"
-#include "app/erp_file.h"
-#include "app/error_text.h"
-#include "app/translation.h"
+#include "app/storage/erp_file.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
-#include "ui/elided_label.h"
-#include "ui/excel_format_picker.h"
-#include "ui/not_items_dialog.h"
-#include "ui/settings_sections_p.h"
+#include "ui/common/elided_label.h"
+#include "ui/settings/excel_format_picker.h"
+#include "ui/order/not_items_dialog.h"
+#include "ui/settings/settings_sections_p.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

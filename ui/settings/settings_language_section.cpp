@@ -1,5 +1,5 @@
-#include "ui/language_picker.h"
-#include "ui/settings_sections_p.h"
+#include "ui/settings/language_picker.h"
+#include "ui/settings/settings_sections_p.h"
 
 namespace ui {
 

@@ -3,8 +3,8 @@
 // The settings of the phone and tablet layouts: one scrolling list of groups.
 // Switches and choices are saved at once, the four text fields on Enter and
 // when the page goes, and the larger subjects open pages of their own.
-#include "app/erp_file.h"
-#include "ui/settings_page_rules_p.h"
+#include "app/storage/erp_file.h"
+#include "ui/settings/settings_page_rules_p.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "ui/settings_page_rules_p.h"
+#include "ui/settings/settings_page_rules_p.h"
 
 #include "ai/providers.h"
-#include "app/pylon.h"
-#include "app/program_info.h"
-#include "app/translation.h"
-#include "ui/settings_draft.h"
+#include "app/pylon/pylon.h"
+#include "app/system/program_info.h"
+#include "app/storage/translation.h"
+#include "ui/settings/settings_draft.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 // What the phone and tablet settings page decides without widgets: the texts
 // of its tiles, and which of its four text fields it writes back.
-#include "app/erp_file.h"
-#include "app/settings.h"
+#include "app/storage/erp_file.h"
+#include "app/storage/settings.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "ui/settings_checks_p.h"
-#include "ui/settings_choice_p.h"
-#include "ui/settings_sections_p.h"
+#include "ui/settings/settings_checks_p.h"
+#include "ui/settings/settings_choice_p.h"
+#include "ui/settings/settings_sections_p.h"
 
-#include "app/translation.h"
-#include "ui/flow_layout.h"
-#include "ui/plain_label.h"
-#include "ui/relay_card.h"
-#include "ui/tooltips.h"
+#include "app/storage/translation.h"
+#include "ui/common/flow_layout.h"
+#include "ui/common/plain_label.h"
+#include "ui/settings/relay_card.h"
+#include "ui/common/tooltips.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

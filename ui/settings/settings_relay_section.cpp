@@ -1,8 +1,8 @@
-#include "ui/settings_checks_p.h"
-#include "ui/settings_choice_p.h"
-#include "ui/settings_sections_p.h"
+#include "ui/settings/settings_checks_p.h"
+#include "ui/settings/settings_choice_p.h"
+#include "ui/settings/settings_sections_p.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 
 #include <QPointer>
 

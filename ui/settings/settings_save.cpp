@@ -1,4 +1,4 @@
-#include "ui/settings_save.h"
+#include "ui/settings/settings_save.h"
 
 #include "app/app_state.h"
 

@@ -2,7 +2,7 @@
 
 // Carries out a planned save through the state: the secrets in their order,
 // then the settings with or without rebuilding the mail sources.
-#include "ui/settings_draft.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QCoroTask>
 

@@ -2,7 +2,7 @@
 
 // The sections of the desktop settings dialog, top to bottom. Each makes its
 // section over the dialog's context; none means the section is not built.
-#include "ui/settings_blocks_p.h"
+#include "ui/settings/settings_blocks_p.h"
 
 namespace ui {
 

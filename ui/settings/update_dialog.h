@@ -1,7 +1,7 @@
 #pragma once
 
 // Offers a newer version and installs it on request.
-#include "app/app_update.h"
+#include "app/system/app_update.h"
 
 #include <QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "ui/update_dialog_state.h"
+#include "ui/settings/update_dialog_state.h"
 
 #include <algorithm>
 

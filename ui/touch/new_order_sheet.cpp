@@ -1,8 +1,8 @@
-#include "ui/new_order_sheet.h"
+#include "ui/touch/new_order_sheet.h"
 
-#include "app/translation.h"
-#include "ui/plain_label.h"
-#include "ui/window_dialog.h"
+#include "app/storage/translation.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/window_dialog.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // The new-order sheet of the phone and tablet homes: its entries over a bottom
 // sheet, the ways they start with the state's operations and this device's
 // pickers, and the dialog that says how to turn photo reading on.
-#include "ui/new_order_ways_p.h"
+#include "ui/touch/new_order_ways_p.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
-#include "ui/new_order_ways_p.h"
+#include "ui/touch/new_order_ways_p.h"
 
-#include "app/error_text.h"
-#include "app/translation.h"
+#include "app/system/error_text.h"
+#include "app/storage/translation.h"
 #include "base/user_error.h"
 
 #include <QFile>

@@ -1,17 +1,17 @@
 // The new-order ways over the state and this device's pickers.
 #include "app/app_state.h"
-#include "app/images.h"
-#include "app/translation.h"
+#include "app/orders/images.h"
+#include "app/storage/translation.h"
 #include "base/user_error.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
-#include "ui/customer_picker.h"
-#include "ui/new_order_sheet.h"
-#include "ui/page_stack.h"
-#include "ui/screen_slots.h"
-#include "ui/snack_host.h"
-#include "ui/touch_home_parts_p.h"
-#include "ui/window_dialog.h"
+#include "ui/order/customer_picker.h"
+#include "ui/touch/new_order_sheet.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/screen_slots.h"
+#include "ui/common/snack_host.h"
+#include "ui/touch/touch_home_parts_p.h"
+#include "ui/common/window_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // The new-order sheet of the phone and tablet homes, without widgets: its
 // entries, and the ways they start, each ending by opening the new scan or
 // with a snack message. One way runs at a time.
-#include "ui/screen_slots.h"
+#include "ui/common/screen_slots.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,16 +1,16 @@
-#include "ui/phone_home.h"
+#include "ui/touch/phone_home.h"
 
 #include "app/app_state.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/elided_label.h"
-#include "ui/logo_image_p.h"
-#include "ui/new_order_ways_p.h"
-#include "ui/plain_label.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
-#include "ui/touch_home.h"
-#include "ui/touch_home_parts_p.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/logo_image_p.h"
+#include "ui/touch/new_order_ways_p.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
+#include "ui/touch/touch_home.h"
+#include "ui/touch/touch_home_parts_p.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

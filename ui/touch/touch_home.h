@@ -4,7 +4,7 @@
 // selection, statistics) that outlives a change of layout, and the actions
 // of their lists, bars and banners.
 #include "mail/mail_types.h"
-#include "ui/touch_home_rules_p.h"
+#include "ui/touch/touch_home_rules_p.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 // that refreshes when pulled down, the banners, the filter chips, the search
 // field and the navigation items.
 #include "mail/mail_types.h"
-#include "ui/touch_home_rules_p.h"
+#include "ui/touch/touch_home_rules_p.h"
 
 #include <QFrame>
 #include <QHash>

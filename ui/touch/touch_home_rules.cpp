@@ -1,7 +1,7 @@
-#include "ui/touch_home_rules_p.h"
+#include "ui/touch/touch_home_rules_p.h"
 
-#include "app/translation.h"
-#include "ui/short_texts.h"
+#include "app/storage/translation.h"
+#include "ui/common/short_texts.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 // What the phone and tablet homes decide, without widgets: the visible list
 // under its filter, the figures, the banners, the header's lines and the
 // entry tiles' looks. The desktop's rules serve wherever they say the same.
-#include "app/order.h"
-#include "app/order_stat.h"
+#include "app/orders/order.h"
+#include "app/stats/order_stat.h"
 #include "mail/mail_types.h"
 #include "platform/clock.h"
-#include "ui/desktop_home_rules_p.h"
-#include "ui/key_figures_rules_p.h"
+#include "ui/desktop/desktop_home_rules_p.h"
+#include "ui/desktop/key_figures_rules_p.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // Dictation of an order: keeps the shared speech recogniser listening, turns
 // every finished phrase into lines or commands and holds the lines, which the
 // clerk may also correct by hand. No widgets: the voice order page shows it.
-#include "ui/screen_slots.h"
+#include "ui/common/screen_slots.h"
 
 #include <QCoroTask>
 #include <QList>

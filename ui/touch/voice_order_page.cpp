@@ -1,16 +1,16 @@
-#include "ui/voice_order_page.h"
+#include "ui/touch/voice_order_page.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/clear_layout_p.h"
-#include "ui/mail_badges_p.h"
-#include "ui/painted_icon_p.h"
-#include "ui/plain_label.h"
-#include "ui/report_widgets_p.h"
-#include "ui/snack_host.h"
-#include "ui/theme_p.h"
-#include "ui/tooltips.h"
-#include "ui/window_dialog.h"
+#include "ui/common/clear_layout_p.h"
+#include "ui/common/mail_badges_p.h"
+#include "ui/common/painted_icon_p.h"
+#include "ui/common/plain_label.h"
+#include "ui/common/report_widgets_p.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/theme_p.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/window_dialog.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -3,9 +3,9 @@
 // The phone and tablet page on which an order is dictated: the lines heard so
 // far, the phrase being heard, the microphone and "Τέλος", which gives the
 // customer text and the lines.
-#include "ui/page_stack.h"
-#include "ui/screen_slots.h"
-#include "ui/voice_controller.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/screen_slots.h"
+#include "ui/touch/voice_controller.h"
 
 #include <QCoroTask>
 

@@ -1,5 +1,5 @@
-#include "app/company_config.h"
-#include "app/error_text.h"
+#include "app/account/company_config.h"
+#include "app/system/error_text.h"
 #include "platform/crypto.h"
 
 #include "tests/app/account_state_fixture.h"

@@ -1,5 +1,5 @@
-#include "app/account_sign_in.h"
-#include "app/error_text.h"
+#include "app/account/account_sign_in.h"
+#include "app/system/error_text.h"
 #include "platform/loopback_listener.h"
 
 #include "tests/app/account_state_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/tradeloom_client.h"
+#include "app/account/tradeloom_client.h"
 #include "engine/analysis.h"
 
 #include "tests/app/account_state_fixture.h"

@@ -1,7 +1,7 @@
 // Taking over the older desktop program's data on the first start, from a
 // folder named by APPDATA as on Windows, with a fake PowerShell for DPAPI.
-#include "app/desktop_import.h"
-#include "app/desktop_settings_p.h"
+#include "app/catalog/desktop_import.h"
+#include "app/system/desktop_settings_p.h"
 
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fake_powershell.h"

@@ -1,4 +1,4 @@
-#include "app/delivery_date.h"
+#include "app/orders/delivery_date.h"
 
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"

@@ -1,4 +1,4 @@
-#include "app/images.h"
+#include "app/orders/images.h"
 #include "platform/errors.h"
 
 #include "tests/app/test_images.h"

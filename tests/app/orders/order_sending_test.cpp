@@ -1,4 +1,4 @@
-#include "app/order_sending.h"
+#include "app/orders/order_sending.h"
 #include "engine/xlsx_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "tests/app/workbook_layouts.h"
+#include "tests/app/orders/workbook_layouts.h"
 
-#include "app/erp_columns.h"
-#include "app/order_workbook.h"
-#include "app/pick_list.h"
-#include "app/workbook.h"
+#include "app/orders/erp_columns.h"
+#include "app/orders/order_workbook.h"
+#include "app/stats/pick_list.h"
+#include "app/orders/workbook.h"
 
 #include <QRegularExpression>
 

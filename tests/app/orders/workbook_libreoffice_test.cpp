@@ -1,6 +1,6 @@
 // LibreOffice, an independent spreadsheet program, converts every layout to CSV
 // and must find the values the layouts hold.
-#include "tests/app/workbook_layouts.h"
+#include "tests/app/orders/workbook_layouts.h"
 
 #include "tests/support/python_oracle.h"
 

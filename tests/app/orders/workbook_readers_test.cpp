@@ -1,6 +1,6 @@
 // Our workbooks as independent readers see them: openpyxl for values and
 // formats, Python's zipfile and XML parser for the package, and our own reader.
-#include "tests/app/workbook_layouts.h"
+#include "tests/app/orders/workbook_layouts.h"
 
 #include "engine/strict_number.h"
 #include "engine/xlsx_reader.h"

@@ -1,7 +1,7 @@
-#include "app/erp_columns.h"
-#include "app/export_file_name.h"
-#include "app/order_workbook.h"
-#include "app/workbook_xml_p.h"
+#include "app/orders/erp_columns.h"
+#include "app/orders/export_file_name.h"
+#include "app/orders/order_workbook.h"
+#include "app/orders/workbook_xml_p.h"
 
 #include "engine/xlsx_reader.h"
 #include "tests/support/fixed_clock.h"

@@ -1,8 +1,8 @@
 // Orders through the maker's relay: the order key against Python's hashlib,
 // the relay order, and the two requests against a scripted peer.
-#include "app/pylon_relay_p.h"
+#include "app/pylon/pylon_relay_p.h"
 
-#include "tests/app/pylon_peer.h"
+#include "tests/app/pylon/pylon_peer.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"
 

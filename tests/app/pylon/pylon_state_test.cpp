@@ -1,10 +1,10 @@
 // The state's Pylon operations over real storage: passing an order on in
 // either mode, the relay set-up, the password, and the import of items and
 // customers, whose workbooks openpyxl reads.
-#include "app/pylon.h"
-#include "app/pylon_relay_p.h"
+#include "app/pylon/pylon.h"
+#include "app/pylon/pylon_relay_p.h"
 
-#include "tests/app/pylon_peer.h"
+#include "tests/app/pylon/pylon_peer.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/xlsx_builder.h"

@@ -1,10 +1,10 @@
 // The direct link to Pylon against a scripted peer: what each request carries,
 // how replies are read, and every way a reply can fail.
-#include "app/pylon.h"
-#include "app/pylon_reply_p.h"
+#include "app/pylon/pylon.h"
+#include "app/pylon/pylon_reply_p.h"
 #include "platform/errors.h"
 
-#include "tests/app/pylon_peer.h"
+#include "tests/app/pylon/pylon_peer.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>

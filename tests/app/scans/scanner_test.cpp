@@ -1,4 +1,4 @@
-#include "app/scanner.h"
+#include "app/scans/scanner.h"
 
 #include "platform/folders.h"
 #include "platform/transport_errors.h"

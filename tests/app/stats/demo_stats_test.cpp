@@ -1,8 +1,8 @@
-#include "app/customer_history.h"
-#include "app/late_customers.h"
-#include "app/stats_rules_p.h"
+#include "app/stats/customer_history.h"
+#include "app/stats/late_customers.h"
+#include "app/stats/stats_rules_p.h"
 
-#include "app_state_fixture.h"
+#include "tests/app/app_state_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 

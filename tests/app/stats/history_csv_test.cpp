@@ -1,7 +1,7 @@
 #include "app/app_state.h"
-#include "app/history_csv.h"
+#include "app/stats/history_csv.h"
 
-#include "app_state_fixture.h"
+#include "tests/app/app_state_fixture.h"
 #include "platform/errors.h"
 #include "platform/json.h"
 #include "tests/support/fake_programs.h"

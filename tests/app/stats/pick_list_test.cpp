@@ -1,9 +1,9 @@
 #include "app/pick_export.h"
-#include "app/pick_list.h"
-#include "app/report_numbers.h"
-#include "app/stats_totals.h"
+#include "app/stats/pick_list.h"
+#include "app/stats/report_numbers.h"
+#include "app/stats/stats_totals.h"
 
-#include "app_state_fixture.h"
+#include "tests/app/app_state_fixture.h"
 #include "platform/errors.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/fixed_clock.h"

@@ -1,7 +1,7 @@
 // The printable picking page as real documents: HTML that two independent
 // parsers accept without a complaint, and the PDF that weasyprint prints of it,
 // read back by poppler: A4, every line there, and no table row across pages.
-#include "app/pick_list.h"
+#include "app/stats/pick_list.h"
 
 #include "platform/json.h"
 #include "tests/support/fixed_clock.h"

@@ -1,6 +1,6 @@
-#include "app/stats_file.h"
+#include "app/stats/stats_file.h"
 
-#include "kill_harness.h"
+#include "tests/app/kill_harness.h"
 #include "tests/support/coro.h"
 
 #include <QDir>

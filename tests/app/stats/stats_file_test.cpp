@@ -1,7 +1,7 @@
 #include "app/app_state.h"
-#include "app/stats_file.h"
+#include "app/stats/stats_file.h"
 
-#include "storage_fixture.h"
+#include "tests/app/storage/storage_fixture.h"
 #include "tests/support/qt_printers.h"
 
 #include <QDir>

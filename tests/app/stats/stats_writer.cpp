@@ -1,10 +1,10 @@
 // Records statistics without end until it is killed: the statistics crash test's
 // child. The file starts with base records so that every rewrite takes a while;
 // each recording appends the record "gen-<generation>".
-#include "app/stats_file.h"
+#include "app/stats/stats_file.h"
 #include "platform/atomic_file.h"
 
-#include "crash_writer.h"
+#include "tests/app/crash_writer.h"
 
 #include <QDir>
 

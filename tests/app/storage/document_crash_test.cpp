@@ -1,6 +1,6 @@
-#include "storage_fixture.h"
+#include "tests/app/storage/storage_fixture.h"
 
-#include "kill_harness.h"
+#include "tests/app/kill_harness.h"
 
 #include <QDir>
 

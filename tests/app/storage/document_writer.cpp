@@ -1,9 +1,9 @@
 // Writes documents without end until it is killed: the crash test's child. Every
 // document is big enough to span many database pages and repeats its generation
 // throughout, so a torn one shows.
-#include "app/storage.h"
+#include "app/storage/storage.h"
 
-#include "crash_writer.h"
+#include "tests/app/crash_writer.h"
 #include "tests/support/secret_stores.h"
 
 #include <deque>

@@ -2,7 +2,7 @@
 // it found: the read-only test's child, which runs where the test cannot (on a
 // read-only mount). Prints whether the store is read-only, the document
 // "settings", and whether a change of it was written.
-#include "app/storage.h"
+#include "app/storage/storage.h"
 #include "platform/folders.h"
 
 #include "tests/support/secret_stores.h"

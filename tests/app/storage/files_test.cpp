@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "app/storage/files.h"
 #include "platform/errors.h"
 
 #include "tests/support/coro.h"

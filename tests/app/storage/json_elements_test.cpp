@@ -1,4 +1,4 @@
-#include "app/json_elements_p.h"
+#include "app/storage/json_elements_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The secret store against a real Secret Service (gnome-keyring on a private
 // D-Bus session that the test starts itself).
 #include "platform/keychain_secret_store.h"
-#include "app/storage.h"
+#include "app/storage/storage.h"
 
 #include "tests/support/secret_service.h"
 #include "tests/support/coro.h"

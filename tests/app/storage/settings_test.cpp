@@ -1,5 +1,5 @@
-#include "app/company_settings_p.h"
-#include "app/settings.h"
+#include "app/account/company_settings_p.h"
+#include "app/storage/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/storage.h"
+#include "app/storage/storage.h"
 #include "platform/folders.h"
 
 #include "tests/support/coro.h"

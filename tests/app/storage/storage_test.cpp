@@ -1,4 +1,4 @@
-#include "storage_fixture.h"
+#include "tests/app/storage/storage_fixture.h"
 
 #include "base/user_error.h"
 #include "platform/errors.h"

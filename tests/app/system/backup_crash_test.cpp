@@ -1,6 +1,6 @@
-#include "kill_harness.h"
-#include "restore_contents.h"
-#include "storage_fixture.h"
+#include "tests/app/kill_harness.h"
+#include "tests/app/system/restore_contents.h"
+#include "tests/app/storage/storage_fixture.h"
 
 #include <QDir>
 #include <QFile>

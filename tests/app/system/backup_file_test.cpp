@@ -1,7 +1,7 @@
 // The backup file against an independent implementation: python3-cryptography
 // with Python's hashlib and gzip reads what we write and writes what we read.
-#include "app/backup_file.h"
-#include "app/error_text.h"
+#include "app/system/backup_file.h"
+#include "app/system/error_text.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/python_oracle.h"

@@ -1,6 +1,6 @@
-#include "app/error_text.h"
+#include "app/system/error_text.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "engine/format_error.h"
 #include "platform/errors.h"
 

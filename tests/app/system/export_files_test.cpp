@@ -1,5 +1,5 @@
 #include "app/app_state.h"
-#include "app/export_files.h"
+#include "app/system/export_files.h"
 
 #include "platform/errors.h"
 #include "platform/folders.h"

@@ -1,4 +1,4 @@
-#include "app/local_server.h"
+#include "app/system/local_server.h"
 
 #include "platform/errors.h"
 #include "tests/support/coro.h"

@@ -1,4 +1,4 @@
-#include "app/logo.h"
+#include "app/system/logo.h"
 #include "platform/errors.h"
 
 #include "tests/app/app_state_fixture.h"

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
-#include "app/problem_report.h"
-#include "app/program_info.h"
+#include "app/system/problem_report.h"
+#include "app/system/program_info.h"
 
 #include "platform/folders.h"
 #include "platform/json.h"

@@ -3,7 +3,7 @@
 // What the restore crash test's child writes: generation g restores documents
 // and files that repeat g throughout; odd generations carry no logo, so that a
 // restore also deletes.
-#include "app/backup_record_p.h"
+#include "app/system/backup_record_p.h"
 
 namespace restoretest {
 

@@ -2,11 +2,11 @@
 // crash test's child. Every document and file repeats the generation of its
 // backup throughout, so a torn one, or documents of two backups side by side,
 // show.
-#include "app/backup_record_p.h"
-#include "app/storage.h"
+#include "app/system/backup_record_p.h"
+#include "app/storage/storage.h"
 
-#include "crash_writer.h"
-#include "restore_contents.h"
+#include "tests/app/crash_writer.h"
+#include "tests/app/system/restore_contents.h"
 #include "tests/support/secret_stores.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
-#include "app/shared_job_p.h"
-#include "app/single_flight_p.h"
+#include "app/storage/shared_job_p.h"
+#include "app/system/single_flight_p.h"
 #include "platform/errors.h"
 
 #include "tests/support/coro.h"

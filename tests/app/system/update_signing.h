@@ -2,7 +2,7 @@
 
 // Update manifests signed by python3-cryptography, and an update service whose
 // channel is a loopback peer: the tests' own verifying key and package origin.
-#include "app/app_update.h"
+#include "app/system/app_update.h"
 
 #include "tests/support/http_peer.h"
 #include "tests/support/python_oracle.h"

@@ -1,7 +1,7 @@
-#include "ui/ai_log_page.h"
+#include "ui/assist/ai_log_page.h"
 
-#include "ui/page_stack.h"
-#include "ui/theme.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/theme.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"

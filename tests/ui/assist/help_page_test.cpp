@@ -1,8 +1,8 @@
-#include "ui/help_chat.h"
-#include "ui/help_launcher.h"
-#include "ui/help_page.h"
-#include "ui/page_stack.h"
-#include "ui/screen_slots.h"
+#include "ui/assist/help_chat.h"
+#include "ui/assist/help_launcher.h"
+#include "ui/assist/help_page.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/screen_slots.h"
 
 #include "base/maker_contact.h"
 #include "help/help_engine.h"

@@ -1,4 +1,4 @@
-#include "ui/theme_p.h"
+#include "ui/common/theme_p.h"
 
 #include <QApplication>
 #include <QColor>

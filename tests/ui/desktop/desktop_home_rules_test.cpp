@@ -1,11 +1,11 @@
 // The desktop window's rules as tables: the refresh and its alert, the
 // selection, the list's width, keys, rows and header, and the empty pane.
-#include "ui/desktop_home_rules_p.h"
+#include "ui/desktop/desktop_home_rules_p.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
-#include "tests/ui/refresh_doubles.h"
+#include "tests/ui/desktop/refresh_doubles.h"
 #include "tests/support/scripted_source.h"
 
 #include <QCoroTimer>

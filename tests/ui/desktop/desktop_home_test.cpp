@@ -1,27 +1,27 @@
 // The desktop main window over the demo inbox: it lists, opens and keeps the
 // order page across notices, replaces it only for another entry, shows an
 // order the assistant opened as it stands, and what the clerk sees.
-#include "ui/desktop_home.h"
+#include "ui/desktop/desktop_home.h"
 
 #include "platform/background.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
-#include "tests/ui/refresh_doubles.h"
+#include "tests/ui/desktop/refresh_doubles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_source.h"
-#include "tests/ui/desktop_window_fixture.h"
-#include "ui/desk_order_view.h"
-#include "ui/desk_table_rules.h"
-#include "ui/elided_label.h"
-#include "ui/empty_pane.h"
-#include "ui/key_figures.h"
-#include "ui/mail_list.h"
-#include "ui/mail_pane_rules.h"
-#include "ui/order_page.h"
-#include "ui/screen_slots.h"
-#include "ui/order_dialogs.h"
-#include "ui/window_dialog.h"
-#include "ui/status_bar.h"
+#include "tests/ui/desktop/desktop_window_fixture.h"
+#include "ui/order/desk_order_view.h"
+#include "ui/order/desk_table_rules.h"
+#include "ui/common/elided_label.h"
+#include "ui/desktop/empty_pane.h"
+#include "ui/desktop/key_figures.h"
+#include "ui/desktop/mail_list.h"
+#include "ui/order/mail_pane_rules.h"
+#include "ui/order/order_page.h"
+#include "ui/common/screen_slots.h"
+#include "ui/order/order_dialogs.h"
+#include "ui/common/window_dialog.h"
+#include "ui/desktop/status_bar.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,13 +1,13 @@
 // The sidebar's widths and tooltips, the top bar's texts, the days debounce and
 // the support dialogs' texts, without widgets.
-#include "ui/desktop_shell_rules_p.h"
+#include "ui/desktop/desktop_shell_rules_p.h"
 
-#include "app/program_info.h"
-#include "app/translation.h"
+#include "app/system/program_info.h"
+#include "app/storage/translation.h"
 #include "base/user_error.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
-#include "ui/tooltips.h"
+#include "ui/common/tooltips.h"
 
 #include <QCoroTimer>
 #include <QTest>

@@ -1,24 +1,24 @@
 // The desktop window's sidebar, top bar, new-order menu and help dialogs over a
 // real state, with stand-ins for PowerShell and xdg-open where the system is
 // asked; and how they look.
-#include "ui/desktop_home.h"
+#include "ui/desktop/desktop_home.h"
 
-#include "app/program_info.h"
+#include "app/system/program_info.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
-#include "tests/ui/refresh_doubles.h"
-#include "tests/ui/desktop_window_fixture.h"
-#include "ui/desktop_sidebar.h"
-#include "ui/desktop_support.h"
-#include "ui/desktop_top_bar.h"
-#include "ui/elided_label.h"
-#include "ui/new_order_commands.h"
-#include "ui/order_dialogs.h"
-#include "ui/screen_slots.h"
-#include "ui/tooltips.h"
-#include "ui/window_dialog.h"
+#include "tests/ui/desktop/refresh_doubles.h"
+#include "tests/ui/desktop/desktop_window_fixture.h"
+#include "ui/desktop/desktop_sidebar.h"
+#include "ui/desktop/desktop_support.h"
+#include "ui/desktop/desktop_top_bar.h"
+#include "ui/common/elided_label.h"
+#include "ui/desktop/new_order_commands.h"
+#include "ui/order/order_dialogs.h"
+#include "ui/common/screen_slots.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/window_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 // The main window of the desktop over a started state, with a clock, a ticker
 // and an alert sound the test drives.
 #include "tests/support/fixed_clock.h"
-#include "tests/ui/refresh_doubles.h"
+#include "tests/ui/desktop/refresh_doubles.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/desktop_home.h"
+#include "ui/desktop/desktop_home.h"
 
 #include <QTest>
 

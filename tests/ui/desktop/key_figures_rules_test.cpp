@@ -1,8 +1,8 @@
 // The key figures and the status bar as tables: the statistics cache, the four
 // figures with calendar days and whole-number shares, the band and the texts.
-#include "ui/key_figures_rules_p.h"
+#include "ui/desktop/key_figures_rules_p.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"

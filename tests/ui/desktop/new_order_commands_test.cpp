@@ -1,6 +1,6 @@
 // The new-order commands as sequences against stand-ins for the state, the
 // file dialog, the clipboard and the dialogs.
-#include "ui/new_order_commands.h"
+#include "ui/desktop/new_order_commands.h"
 
 #include "base/user_error.h"
 #include "tests/support/coro.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the desktop window's timer and alert sound.
-#include "ui/desktop_home_rules_p.h"
+#include "ui/desktop/desktop_home_rules_p.h"
 
 #include <gtest/gtest.h>
 

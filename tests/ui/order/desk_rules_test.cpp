@@ -2,9 +2,9 @@
 #include "engine/row.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/desk_row_commands.h"
-#include "ui/desk_table_rules.h"
-#include "ui/mail_pane_rules.h"
+#include "ui/order/desk_row_commands.h"
+#include "ui/order/desk_table_rules.h"
+#include "ui/order/mail_pane_rules.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/hand_off.h"
-#include "ui/page_stack.h"
-#include "ui/window_dialog.h"
+#include "ui/order/hand_off.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/window_dialog.h"
 
-#include "app/account_session.h"
-#include "app/error_text.h"
-#include "app/maker_service.h"
+#include "app/account/account_session.h"
+#include "app/system/error_text.h"
+#include "app/system/maker_service.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/http_peer.h"

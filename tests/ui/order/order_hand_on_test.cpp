@@ -1,11 +1,11 @@
-#include "ui/order_hand_on.h"
+#include "ui/order/order_hand_on.h"
 
 #include "platform/errors.h"
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/reply.h"
+#include "ui/common/reply.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "ui/order_page_rules.h"
+#include "ui/order/order_page_rules.h"
 
 #include "engine/catalog_item.h"
 #include "engine/row.h"

@@ -1,7 +1,7 @@
-#include "ui/order_page.h"
+#include "ui/order/order_page.h"
 
 #include "engine/catalog.h"
-#include "ui/elided_label.h"
+#include "ui/common/elided_label.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
 

@@ -1,6 +1,6 @@
-#include "ui/desk_item_picker.h"
-#include "ui/item_picker.h"
-#include "ui/picker_rules.h"
+#include "ui/order/desk_item_picker.h"
+#include "ui/order/item_picker.h"
+#include "ui/order/picker_rules.h"
 
 #include "engine/catalog_item.h"
 #include "tests/support/coro.h"

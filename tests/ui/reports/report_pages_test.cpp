@@ -1,14 +1,14 @@
 // The statistics, picking and customer history pages over the demo statistics.
-#include "ui/customer_history_page.h"
-#include "ui/picking_page.h"
-#include "ui/statistics_page.h"
+#include "ui/reports/customer_history_page.h"
+#include "ui/reports/picking_page.h"
+#include "ui/reports/statistics_page.h"
 
-#include "app/stats_totals.h"
-#include "ui/order_dialogs.h"
-#include "ui/page_stack.h"
-#include "ui/screen_slots.h"
-#include "ui/snack_host.h"
-#include "ui/theme.h"
+#include "app/stats/stats_totals.h"
+#include "ui/order/order_dialogs.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/screen_slots.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/theme.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"

@@ -1,9 +1,9 @@
 // The rules of the picking, statistics and customer history pages, without widgets.
-#include "ui/customer_history_rules.h"
-#include "ui/picking_rules.h"
-#include "ui/statistics_rules.h"
+#include "ui/reports/customer_history_rules.h"
+#include "ui/reports/picking_rules.h"
+#include "ui/reports/statistics_rules.h"
 
-#include "app/stats_totals.h"
+#include "app/stats/stats_totals.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"

@@ -1,17 +1,17 @@
-#include "ui/desktop_settings.h"
+#include "ui/settings/desktop_settings.h"
 
 #include "app/app_state.h"
-#include "app/erp_file.h"
-#include "app/translation.h"
+#include "app/storage/erp_file.h"
+#include "app/storage/translation.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
-#include "tests/ui/settings_test_support.h"
-#include "ui/elided_label.h"
-#include "ui/reply.h"
-#include "ui/screen_slots.h"
-#include "ui/snack_host.h"
-#include "ui/window_dialog.h"
+#include "tests/ui/settings/settings_test_support.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/reply.h"
+#include "ui/common/screen_slots.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/window_dialog.h"
 
 #include <QComboBox>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The checks of the settings sections against real peers: Dovecot for the
 // mail account, the scriptable HTTP peer for the relay, the models and Pylon.
-#include "ui/settings_checks_p.h"
+#include "ui/settings/settings_checks_p.h"
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
@@ -9,7 +9,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/trusting_imap.h"
 #include "tests/ui/screen_fixture.h"
-#include "tests/ui/settings_test_support.h"
+#include "tests/ui/settings/settings_test_support.h"
 
 #include <gtest/gtest.h>
 

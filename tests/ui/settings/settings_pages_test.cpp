@@ -1,20 +1,20 @@
 // The AI and Pylon pages of the phone and tablet settings, over a real keyring
 // (gnome-keyring on a private bus) and scriptable peers for the providers,
 // the local model server and Pylon.
-#include "ui/ai_page.h"
-#include "ui/ai_page_state.h"
-#include "ui/page_stack.h"
-#include "ui/pylon_page.h"
-#include "ui/pylon_page_state.h"
-#include "ui/relay_card.h"
-#include "ui/screen_slots.h"
+#include "ui/settings/ai_page.h"
+#include "ui/settings/ai_page_state.h"
+#include "ui/common/page_stack.h"
+#include "ui/settings/pylon_page.h"
+#include "ui/settings/pylon_page_state.h"
+#include "ui/settings/relay_card.h"
+#include "ui/common/screen_slots.h"
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/storage.h"
-#include "app/translation.h"
+#include "app/storage/storage.h"
+#include "app/storage/translation.h"
 #include "platform/folders.h"
 #include "tests/ai/cloud_peer.h"
 #include "tests/support/coro.h"
@@ -22,7 +22,7 @@
 #include "tests/support/secret_service.h"
 #include "tests/support/secret_stores.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/assets.h"
+#include "ui/common/assets.h"
 
 #include <QComboBox>
 #include <QLabel>

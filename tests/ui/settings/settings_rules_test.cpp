@@ -1,12 +1,12 @@
-#include "ui/backup_rules.h"
-#include "ui/excel_format_rules.h"
-#include "ui/imap_providers.h"
-#include "ui/password_recovery.h"
-#include "ui/settings_draft.h"
-#include "ui/update_dialog_state.h"
+#include "ui/settings/backup_rules.h"
+#include "ui/settings/excel_format_rules.h"
+#include "ui/settings/imap_providers.h"
+#include "ui/settings/password_recovery.h"
+#include "ui/settings/settings_draft.h"
+#include "ui/settings/update_dialog_state.h"
 
-#include "app/settings.h"
-#include "app/translation.h"
+#include "app/storage/settings.h"
+#include "app/storage/translation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The e-mail, relay, AI and Pylon sections inside the desktop settings dialog.
-#include "ui/desktop_settings.h"
+#include "ui/settings/desktop_settings.h"
 
 #include "ai/cloud_ai.h"
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "platform/background.h"
 #include "tests/ai/cloud_peer.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/screenshot.h"
-#include "tests/ui/settings_test_support.h"
+#include "tests/ui/settings/settings_test_support.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/relay_card.h"
+#include "ui/settings/relay_card.h"
 
 #include <QCheckBox>
 #include <QComboBox>

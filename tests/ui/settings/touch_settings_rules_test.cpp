@@ -1,6 +1,6 @@
-#include "ui/mail_account_flow.h"
-#include "ui/relay_save_p.h"
-#include "ui/settings_page_rules_p.h"
+#include "ui/settings/mail_account_flow.h"
+#include "ui/settings/relay_save_p.h"
+#include "ui/settings/settings_page_rules_p.h"
 
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"

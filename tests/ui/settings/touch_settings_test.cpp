@@ -1,13 +1,13 @@
-#include "ui/mail_account_page.h"
-#include "ui/page_stack.h"
-#include "ui/relay_page.h"
-#include "ui/reply.h"
-#include "ui/screen_slots.h"
-#include "ui/settings_page.h"
-#include "ui/snack_host.h"
-#include "ui/window_dialog.h"
+#include "ui/settings/mail_account_page.h"
+#include "ui/common/page_stack.h"
+#include "ui/settings/relay_page.h"
+#include "ui/common/reply.h"
+#include "ui/common/screen_slots.h"
+#include "ui/settings/settings_page.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/window_dialog.h"
 
-#include "app/document_store.h"
+#include "app/storage/document_store.h"
 #include "host_api/services/file_dialogs.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
@@ -16,7 +16,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
-#include "tests/ui/settings_test_support.h"
+#include "tests/ui/settings/settings_test_support.h"
 
 #include <QComboBox>
 #include <QFile>

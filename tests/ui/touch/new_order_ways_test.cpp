@@ -1,11 +1,11 @@
 // The new-order sheet's entries and ways as sequences against stand-ins for
 // the state, the pickers, the clipboard and the dictation page.
-#include "ui/new_order_ways_p.h"
+#include "ui/touch/new_order_ways_p.h"
 
 #include "base/user_error.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
-#include "ui/new_order_sheet.h"
+#include "ui/touch/new_order_sheet.h"
 
 #include <QCoroTimer>
 #include <QTemporaryDir>

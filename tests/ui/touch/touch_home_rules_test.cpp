@@ -1,8 +1,8 @@
 // The touch homes' rules as tables: the list under its filter and search, the
 // figures of each layout, the banners, the header line and the tiles.
-#include "ui/touch_home_rules_p.h"
+#include "ui/touch/touch_home_rules_p.h"
 
-#include "app/translation.h"
+#include "app/storage/translation.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_source.h"

@@ -2,7 +2,7 @@
 #include "base/user_error.h"
 #include "tests/support/scripted_speech.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/voice_controller.h"
+#include "ui/touch/voice_controller.h"
 
 #include <QTest>
 

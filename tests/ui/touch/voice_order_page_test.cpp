@@ -3,10 +3,10 @@
 #include "tests/support/scripted_speech.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/page_stack.h"
-#include "ui/screen_slots.h"
-#include "ui/snack_host.h"
-#include "ui/voice_order_page.h"
+#include "ui/common/page_stack.h"
+#include "ui/common/screen_slots.h"
+#include "ui/common/snack_host.h"
+#include "ui/touch/voice_order_page.h"
 
 #include <QLabel>
 #include <QLineEdit>

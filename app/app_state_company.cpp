@@ -1,14 +1,14 @@
 #include "app/account/account_client.h"
-#include "app/app_state.h"
-#include "platform/background_work.h"
 #include "app/account/company_config.h"
 #include "app/account/company_settings_p.h"
+#include "app/app_state.h"
 #include "app/catalog/erp_import_p.h"
-#include "app/system/error_text.h"
 #include "app/storage/files.h"
-#include "app/system/logo.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
+#include "app/system/logo.h"
 #include "engine/format_error.h"
+#include "platform/background_work.h"
 #include "platform/crypto.h"
 
 #include <QPointer>
@@ -346,6 +346,23 @@ QCoro::Task<QString> AppState::exportCompanyConfig(QString customer)
     if (!self)
         co_return {};
     co_return companyConfigText(customer, settings, files, logo);
+}
+
+QCoro::Task<> AppState::setLogo(std::optional<QByteArray> bytes)
+{
+    const QPointer<AppState> self(this);
+    std::optional<QByteArray> prepared;
+    if (bytes) {
+        auto preparing = platform::inBackground([bytes = std::move(*bytes)] { return prepareLogo(bytes); });
+        prepared = co_await std::move(preparing);
+        if (!self)
+            co_return;
+    }
+    co_await m_storage.writeLogo(prepared);
+    if (!self)
+        co_return;
+    m_logo = std::move(prepared);
+    notify();
 }
 
 }  // namespace app

@@ -2,16 +2,17 @@
 
 #include "app/app_state.h"
 #include "platform/background.h"
-#include "ui/settings/ai_page.h"
-#include "ui/reports/customer_history_page.h"
-#include "ui/settings/desktop_settings.h"
-#include "ui/order/hand_off.h"
+#include "ui/assist/assistant_page.h"
 #include "ui/assist/help_launcher.h"
 #include "ui/common/host_services.h"
+#include "ui/order/hand_off.h"
+#include "ui/reports/customer_history_page.h"
 #include "ui/reports/picking_page.h"
-#include "ui/settings/settings_page.h"
-#include "ui/settings/pylon_page.h"
 #include "ui/reports/statistics_page.h"
+#include "ui/settings/ai_page.h"
+#include "ui/settings/desktop_settings.h"
+#include "ui/settings/pylon_page.h"
+#include "ui/settings/settings_page.h"
 #include "ui/settings/update_dialog.h"
 #include "ui/touch/voice_order_page.h"
 
@@ -57,6 +58,7 @@ ScreenSlots &screenSlots()
                               .voiceOrder = &VoiceOrderPage::open,
                               .statistics = &openStatistics,
                               .pickingList = &openPickingList,
+                              .assistant = &AssistantPage::open,
                               .orderHelp = &openOrderHelp,
                               .updateDialog = &openUpdateDialog,
                               .importHandOff = &importVistrel};

@@ -1,15 +1,10 @@
-#include "app/app_state.h"
-#include "platform/background_work.h"
 #include "app/catalog/erp_import_p.h"
-#include "app/storage/files.h"
 #include "app/storage/translation.h"
 #include "engine/catalog.h"
 #include "engine/customers.h"
 #include "engine/xlsx_reader.h"
-#include "platform/errors.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -59,159 +54,6 @@ std::optional<qint64> modified(const QString &path)
     if (!info.exists())
         return std::nullopt;
     return info.lastModified().toMSecsSinceEpoch();
-}
-
-namespace {
-
-QString timeKey(ErpFile kind)
-{
-    return erpName(kind) + QStringLiteral("_time");
-}
-
-}  // namespace
-
-QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByteArray bytes)
-{
-    const QPointer<AppState> self(this);
-    auto reading = platform::inBackground([kind, bytes] { return countImport(kind, bytes); });
-    ImportCount count = co_await std::move(reading);
-    if (!self)
-        co_return {};
-    const QString text = countText(kind, count);
-    co_await keepImport(kind, std::move(fileName), std::move(bytes), std::move(count));
-    co_return text;
-}
-
-QCoro::Task<> AppState::keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count)
-{
-    const QPointer<AppState> self(this);
-    co_await m_storage.writeFile(kind, bytes);
-    if (!self)
-        co_return;
-    m_settings.fileNames.insert(erpName(kind), fileName);
-    m_settings.fileCounts.insert(erpName(kind), count.records);
-    if (kind == ErpFile::items) {
-        m_importedItemsBytes = bytes;
-        m_importedItems = std::move(count.items);
-        // New items need their pieces per box imported again.
-        m_settings.demo = false;
-        co_await m_storage.writeFile(ErpFile::boxes, std::nullopt);
-        if (!self)
-            co_return;
-        m_settings.fileNames.remove(erpName(ErpFile::boxes));
-        m_settings.fileCounts.remove(erpName(ErpFile::boxes));
-    }
-}
-
-QCoro::Task<QString> AppState::importFile(ErpFile kind, QString fileName, QByteArray bytes)
-{
-    const QPointer<AppState> self(this);
-    QString count = co_await storeImport(kind, std::move(fileName), std::move(bytes));
-    if (!self)
-        co_return {};
-    co_await saveSettings(m_settings);
-    if (!self)
-        co_return {};
-    co_await loadCatalog();
-    co_return count;
-}
-
-QCoro::Task<QString> AppState::importFileAt(ErpFile kind, QString path)
-{
-    const QPointer<AppState> self(this);
-    // Taken before reading: a change after this point is seen at the next start.
-    const std::optional<qint64> time = modified(path);
-    std::optional<QByteArray> bytes = co_await read(path);
-    if (!self)
-        co_return {};
-    if (!bytes)
-        throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο {0}"), {path});
-    QString count = co_await importFile(kind, fileNameOfPath(path), std::move(*bytes));
-    if (!self)
-        co_return {};
-    m_settings.filePaths.insert(erpName(kind), path);
-    if (kind == ErpFile::items)
-        m_settings.filePaths.remove(erpName(ErpFile::boxes));
-    m_settings.fileCounts.insert(timeKey(kind), time.value_or(0));
-    co_await saveSettings(m_settings);
-    co_return count;
-}
-
-QCoro::Task<> AppState::removeFile(ErpFile kind)
-{
-    const QPointer<AppState> self(this);
-    m_settings.filePaths.remove(erpName(kind));
-    co_await m_storage.writeFile(kind, std::nullopt);
-    if (!self)
-        co_return;
-    m_settings.fileNames.remove(erpName(kind));
-    m_settings.fileCounts.remove(erpName(kind));
-    co_await saveSettings(m_settings);
-    if (!self)
-        co_return;
-    co_await loadCatalog();
-}
-
-QCoro::Task<> AppState::_reloadChangedFiles()
-{
-    const QPointer<AppState> self(this);
-    const bool changed = std::any_of(allErpFiles.cbegin(), allErpFiles.cend(), [this](ErpFile kind) {
-        const auto path = m_settings.filePaths.constFind(erpName(kind));
-        if (path == m_settings.filePaths.cend())
-            return false;
-        const std::optional<qint64> time = modified(*path);
-        const auto stored = m_settings.fileCounts.constFind(timeKey(kind));
-        return time && (stored == m_settings.fileCounts.cend() || *stored != *time);
-    });
-    if (!changed)
-        co_return;
-    try {
-        // The items re-import deletes the stored boxes file; it comes back when
-        // the boxes file is not re-imported from its path in its place.
-        const QString boxes = erpName(ErpFile::boxes);
-        const std::optional<QByteArray> keptBoxes = co_await m_storage.readFile(ErpFile::boxes);
-        if (!self)
-            co_return;
-        const TextMap keptNames = m_settings.fileNames;
-        const CountMap keptCounts = m_settings.fileCounts;
-        QList<ErpFile> reimported;
-        for (ErpFile kind : allErpFiles) {
-            if (!m_settings.filePaths.contains(erpName(kind)))
-                continue;
-            const QString path = m_settings.filePaths.value(erpName(kind));
-            try {
-                const std::optional<qint64> time = modified(path);
-                std::optional<QByteArray> bytes = co_await read(path);
-                if (!self)
-                    co_return;
-                if (!bytes)
-                    continue;
-                co_await storeImport(kind, fileNameOfPath(path), std::move(*bytes));
-                if (!self)
-                    co_return;
-                m_settings.fileCounts.insert(timeKey(kind), time.value_or(0));
-                reimported.append(kind);
-            } catch (const std::exception &) {
-                // This kind keeps its stored file; the next one follows.
-                if (!self)
-                    co_return;
-            }
-        }
-        if (reimported.contains(ErpFile::items) && !reimported.contains(ErpFile::boxes) && keptBoxes
-            && m_settings.filePaths.contains(boxes)) {
-            co_await m_storage.writeFile(ErpFile::boxes, keptBoxes);
-            if (!self)
-                co_return;
-            if (keptNames.contains(boxes))
-                m_settings.fileNames.insert(boxes, keptNames.value(boxes));
-            if (keptCounts.contains(boxes))
-                m_settings.fileCounts.insert(boxes, keptCounts.value(boxes));
-        }
-        applySettings();
-        co_await _writeSettings();
-    } catch (const std::exception &) {
-        // Start-up goes on with what is stored.
-    }
 }
 
 }  // namespace app

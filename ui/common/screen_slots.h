@@ -47,6 +47,8 @@ struct ScreenSlots {
     // Full pages pushed over the context: the statistics and the picking list.
     std::function<void(QWidget *context, app::AppState &)> statistics;
     std::function<void(QWidget *context, app::AppState &)> pickingList;
+    // The assistant's page pushed over the context.
+    std::function<void(QWidget *context, app::AppState &)> assistant;
     // The offline help, with a note at its top (empty: none).
     std::function<void(QWidget *context, app::AppState &, QString note)> orderHelp;
     // The dialog of the state's found update.

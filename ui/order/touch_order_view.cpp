@@ -1,26 +1,16 @@
 #include "ui/order/touch_order_view.h"
 
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
-#include "ui/assist/assistant_page.h"
 #include "ui/common/clear_layout_p.h"
-#include "ui/order/customer_picker.h"
-#include "ui/order/desk_row_commands.h"
-#include "ui/order/desk_table_rules.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/flow_layout.h"
-#include "ui/order/item_picker.h"
-#include "ui/order/mail_pane.h"
-#include "ui/order/mail_sheet.h"
-#include "ui/order/missed_line.h"
-#include "ui/common/plain_scroll_p.h"
-#include "ui/order/order_page.h"
 #include "ui/common/pill.h"
 #include "ui/common/plain_label.h"
-#include "ui/order/row_card.h"
-#include "ui/order/row_editor.h"
+#include "ui/common/plain_scroll_p.h"
+#include "ui/common/screen_slots.h"
 #include "ui/common/short_texts.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tap_frame.h"
@@ -28,6 +18,16 @@
 #include "ui/common/tooltips.h"
 #include "ui/common/touch_icons_p.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/customer_picker.h"
+#include "ui/order/desk_row_commands.h"
+#include "ui/order/desk_table_rules.h"
+#include "ui/order/item_picker.h"
+#include "ui/order/mail_pane.h"
+#include "ui/order/mail_sheet.h"
+#include "ui/order/missed_line.h"
+#include "ui/order/order_page.h"
+#include "ui/order/row_card.h"
+#include "ui/order/row_editor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -108,7 +108,7 @@ TouchOrderView::TouchOrderView(app::AppState &state, std::shared_ptr<app::Order>
     for (QPushButton *button : {m_buttons.deleteScan, m_buttons.writeProducts})
         button->setIconSize(QSize(touch_icons::size, touch_icons::size));
 
-    connect(m_assistant, &QPushButton::clicked, this, [this] { AssistantPage::open(this, m_state); });
+    connect(m_assistant, &QPushButton::clicked, this, [this] { screenSlots().assistant(this, m_state); });
     connect(m_email, &QPushButton::clicked, this, &TouchOrderView::showEmail);
     connect(m_share, &QPushButton::clicked, this, [this] { m_page.act(OrderPage::PageAction::share); });
     connect(m_add, &QPushButton::clicked, this, &TouchOrderView::addRow);

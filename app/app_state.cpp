@@ -1,20 +1,20 @@
 #include "app/app_state.h"
 
 #include "app/account/account_client.h"
-#include "app/catalog/catalog_loading_p.h"
 #include "app/account/company_settings_p.h"
-#include "app/system/desktop_programs.h"
 #include "app/account/device_code_p.h"
+#include "app/catalog/catalog_loading_p.h"
+#include "app/storage/translation.h"
+#include "app/system/desktop_programs.h"
 #include "app/system/error_text.h"
 #include "app/system/export_files.h"
 #include "app/system/single_flight_p.h"
-#include "app/storage/translation.h"
 #include "engine/learned_store_json.h"
 #include "mail/demo_source.h"
 #include "platform/clock.h"
 #include "platform/device_kind.h"
-#include "platform/keychain_secret_store.h"
 #include "platform/json.h"
+#include "platform/keychain_secret_store.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "app/app_state.h"
 
+#include "app/storage/translation.h"
 #include "app/system/backup_file.h"
 #include "app/system/backup_record_p.h"
-#include "app/storage/translation.h"
 #include "platform/background_work.h"
 
 #include <QPointer>

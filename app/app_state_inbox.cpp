@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 
+#include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
 #include "app/system/single_flight_p.h"
-#include "app/storage/translation.h"
 #include "engine/text_keys.h"
 #include "mail/demo_source.h"
 #include "mail/messages_source.h"

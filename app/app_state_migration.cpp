@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 
 #include "app/account/company_settings_p.h"
-#include "app/system/desktop_settings_p.h"
 #include "app/catalog/erp_import_p.h"
 #include "app/storage/files.h"
+#include "app/system/desktop_settings_p.h"
 #include "app/system/logo.h"
 #include "platform/background_work.h"
 

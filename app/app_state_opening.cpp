@@ -1,10 +1,10 @@
 #include "app/app_state.h"
 
-#include "platform/background_work.h"
 #include "app/orders/delivery_date.h"
 #include "engine/analysis.h"
 #include "engine/customer_detection.h"
 #include "platform/background.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "app/app_state.h"
 
-#include "platform/background_work.h"
 #include "app/catalog/catalog_loading_p.h"
 #include "app/catalog/not_items.h"
 #include "app/catalog/row_totals.h"
 #include "engine/item_lines.h"
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
+#include "platform/background_work.h"
 
 #include <QPointer>
 

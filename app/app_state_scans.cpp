@@ -2,10 +2,10 @@
 
 #include "app/stats/stats_queries.h"
 
-#include "platform/background_work.h"
 #include "app/orders/images.h"
 #include "app/scans/scan_files_p.h"
 #include "app/scans/scanner.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 
 #include "app/orders/delivery_date.h"
-#include "app/system/error_text.h"
 #include "app/orders/order_sending.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "engine/learned_store_json.h"
 #include "mail/demo_source.h"
 #include "platform/errors.h"

@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 
 #include "app/account/account_client.h"
+#include "app/account/tradeloom_client.h"
 #include "app/scans/scan_files_p.h"
 #include "app/system/single_flight_p.h"
-#include "app/account/tradeloom_client.h"
 #include "engine/analysis.h"
 #include "engine/expressions.h"
 #include "engine/format_error.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/system/export_files.h"
 #include "app/stats/pick_list.h"
+#include "app/system/export_files.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "assistant/assistant.h"
 
-#include "assistant/dialects_p.h"
 #include "ai/cloud_ai.h"
 #include "ai/providers.h"
+#include "assistant/dialects_p.h"
 #include "base/user_error.h"
 
 namespace ai {

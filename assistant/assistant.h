@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ai/privacy.h"
 #include "assistant/assistant_state.h"
 #include "assistant/assistant_tools.h"
-#include "ai/privacy.h"
 #include "platform/errors.h"
 #include "platform/json.h"
 

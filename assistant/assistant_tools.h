@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/assistant_state.h"
 #include "ai/privacy.h"
+#include "assistant/assistant_state.h"
 #include "platform/json.h"
 
 #include <QCoroTask>

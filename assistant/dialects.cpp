@@ -1,10 +1,10 @@
 #include "assistant/dialects_p.h"
 
-#include "assistant/assistant.h"
-#include "assistant/assistant_tools.h"
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "ai/providers.h"
+#include "assistant/assistant.h"
+#include "assistant/assistant_tools.h"
 #include "platform/errors.h"
 
 namespace ai {

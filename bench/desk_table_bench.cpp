@@ -4,9 +4,9 @@
 #include "app/app_state.h"
 #include "platform/folders.h"
 #include "ui/common/assets.h"
+#include "ui/common/theme.h"
 #include "ui/order/desk_order_view.h"
 #include "ui/order/order_page.h"
-#include "ui/common/theme.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/secret_stores.h"

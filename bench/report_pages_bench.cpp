@@ -12,9 +12,9 @@
 #include "tests/support/order_generator.h"
 #include "tests/support/secret_stores.h"
 #include "ui/common/page_stack.h"
+#include "ui/common/theme.h"
 #include "ui/reports/picking_page.h"
 #include "ui/reports/statistics_page.h"
-#include "ui/common/theme.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

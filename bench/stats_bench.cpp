@@ -9,11 +9,11 @@
 #include "app/stats/late_customers.h"
 #include "app/stats/stats_queries.h"
 #include "app/stats/stats_totals.h"
-#include "tests/support/order_generator.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/order_generator.h"
 #include "tests/support/secret_stores.h"
 
 #include <QFileInfo>

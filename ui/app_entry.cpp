@@ -8,9 +8,9 @@
 #include "host_api/services/speech_recognition.h"
 #include "host_api/services/url_launcher.h"
 #include "ui/common/assets.h"
-#include "ui/order/hand_off.h"
 #include "ui/common/host_services.h"
 #include "ui/common/screen_slots.h"
+#include "ui/order/hand_off.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 #include "ui/home_page.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
-#include "ui/desktop/desktop_home.h"
+#include "app/system/error_text.h"
 #include "ui/common/home_view_p.h"
-#include "ui/touch/phone_home.h"
 #include "ui/common/snack_host.h"
+#include "ui/desktop/desktop_home.h"
 #include "ui/splash_screen.h"
+#include "ui/touch/phone_home.h"
 #include "ui/touch/tablet_home.h"
 #include "ui/touch/touch_home.h"
 

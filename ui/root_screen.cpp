@@ -2,8 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
-#include "ui/home_page.h"
 #include "ui/common/page_stack.h"
+#include "ui/home_page.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "app/scans/scan_files_p.h"
 
-#include "app/stats/order_stat.h"
 #include "app/account/tradeloom_client.h"
+#include "app/stats/order_stat.h"
 #include "engine/format_error.h"
 #include "engine/white_space.h"
 #include "mail/text_lines.h"

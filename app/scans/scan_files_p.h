@@ -3,8 +3,8 @@
 #include "app/stats/order_stat.h"
 #include "engine/customers.h"
 
-#include "app/storage/files.h"
 #include "app/scans/shared_item.h"
+#include "app/storage/files.h"
 #include "mail/attachments.h"
 #include "mail/mail_types.h"
 #include "platform/json.h"

@@ -1,10 +1,10 @@
 #include "app/stats/pick_list.h"
 
 #include "app/orders/delivery_date.h"
-#include "app/stats/report_numbers.h"
-#include "app/stats/stats_queries.h"
 #include "app/orders/workbook.h"
 #include "app/orders/workbook_xml_p.h"
+#include "app/stats/report_numbers.h"
+#include "app/stats/stats_queries.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/background_work.h"
 #include "app/stats/order_stat.h"
+#include "platform/background_work.h"
 
 #include <QList>
 #include <QString>

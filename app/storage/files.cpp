@@ -1,7 +1,7 @@
 #include "app/storage/files.h"
 
-#include "platform/background_work.h"
 #include "platform/atomic_file.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/free_file_name.h"
 

@@ -1,8 +1,8 @@
 #include "app/storage/settings.h"
 
-#include "platform/json.h"
 #include "engine/strict_number.h"
 #include "engine/white_space.h"
+#include "platform/json.h"
 
 #include <cmath>
 #include <limits>

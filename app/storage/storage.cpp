@@ -1,9 +1,9 @@
 #include "app/storage/storage.h"
 
-#include "platform/keychain_secret_store.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/folders.h"
+#include "platform/keychain_secret_store.h"
 
 #include <QLoggingCategory>
 

@@ -3,8 +3,8 @@
 #include "app/storage/document_store.h"
 #include "app/storage/erp_file.h"
 #include "app/storage/files.h"
-#include "platform/secret_store.h"
 #include "platform/json.h"
+#include "platform/secret_store.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/system/app_update.h"
 
-#include "app/system/maker_service.h"
 #include "app/storage/translation.h"
+#include "app/system/maker_service.h"
 #include "app/system/update_package_p.h"
 #include "platform/crypto.h"
 #include "platform/errors.h"

@@ -1,7 +1,7 @@
 #include "app/system/backup_record_p.h"
 
-#include "app/system/backup_file.h"
 #include "app/orders/delivery_date.h"
+#include "app/system/backup_file.h"
 #include "app/system/program_info.h"
 #include "platform/errors.h"
 

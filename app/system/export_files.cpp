@@ -1,13 +1,13 @@
 #include "app/system/export_files.h"
 
-#include "platform/background_work.h"
 #include "app/system/desktop_programs.h"
-#include "platform/errors.h"
-#include "platform/folders.h"
-#include "platform/free_file_name.h"
 #include "host_api/services/service_lookup.h"
 #include "host_api/services/share_sheet.h"
 #include "host_api/services/url_launcher.h"
+#include "platform/background_work.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/free_file_name.h"
 
 #include <QDir>
 

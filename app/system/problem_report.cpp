@@ -1,13 +1,13 @@
 #include "app/system/problem_report.h"
 
-#include "platform/background_work.h"
-#include "app/system/desktop_programs.h"
-#include "platform/powershell_script.h"
-#include "app/system/program_info.h"
 #include "app/orders/zip_archive_p.h"
+#include "app/system/desktop_programs.h"
+#include "app/system/program_info.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/free_file_name.h"
+#include "platform/powershell_script.h"
 #include "platform/system_kind.h"
 
 #include <QDir>

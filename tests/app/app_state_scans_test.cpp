@@ -4,8 +4,8 @@
 #include "platform/errors.h"
 
 #include "tests/app/app_state_fixture.h"
-#include "tests/support/fake_powershell.h"
 #include "tests/app/test_images.h"
+#include "tests/support/fake_powershell.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 

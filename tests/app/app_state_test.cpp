@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/system_kind.h"
 
 #include "tests/app/app_state_fixture.h"

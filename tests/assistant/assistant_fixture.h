@@ -2,11 +2,11 @@
 
 // The demo state on a Wednesday morning in Athens, its inbox listed then, and
 // assistants over it whose requests go to one checking loopback peer.
-#include "assistant/assistant.h"
-#include "assistant/state_assistant.h"
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"
 #include "app/app_state.h"
+#include "assistant/assistant.h"
+#include "assistant/state_assistant.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/assistant/provider_peer.h"
 #include "tests/support/fixed_clock.h"

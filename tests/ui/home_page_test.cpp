@@ -5,10 +5,10 @@
 #include "tests/support/read_only_folder.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/desktop/desktop_home.h"
 #include "ui/common/snack_host.h"
-#include "ui/splash_screen.h"
 #include "ui/common/theme.h"
+#include "ui/desktop/desktop_home.h"
+#include "ui/splash_screen.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "app/app_state.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/home_page.h"
 #include "ui/common/theme_p.h"
+#include "ui/home_page.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/assist/ai_log_page.h"
 
-#include "app/system/ai_log_view.h"
 #include "app/app_state.h"
 #include "app/storage/translation.h"
+#include "app/system/ai_log_view.h"
 #include "platform/background.h"
 #include "ui/common/mail_badges_p.h"
 #include "ui/common/meaning_colors.h"

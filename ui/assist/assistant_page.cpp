@@ -1,18 +1,18 @@
 #include "ui/assist/assistant_page.h"
 
-#include "assistant/assistant.h"
-#include "assistant/state_assistant.h"
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
+#include "assistant/assistant.h"
+#include "assistant/state_assistant.h"
 #include "base/user_error.h"
 #include "platform/background.h"
-#include "ui/order/order_page.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/theme_p.h"
+#include "ui/order/order_page.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/common/tooltips.h"
 
-#include "app/system/program_info.h"
 #include "app/storage/translation.h"
+#include "app/system/program_info.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "ui/desktop/desktop_shell_rules_p.h"
 
+#include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
-#include "app/storage/translation.h"
 #include "ui/common/day_choices.h"
 #include "ui/common/short_texts.h"
 #include "ui/common/tooltips.h"

@@ -1,15 +1,15 @@
 #include "ui/desktop/desktop_support.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "ui/assist/assistant_page.h"
-#include "ui/desktop/desktop_shell_rules_p.h"
-#include "ui/order/order_dialogs.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/desktop/desktop_shell_rules_p.h"
+#include "ui/order/order_dialogs.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "ui/desktop/desktop_top_bar.h"
 
 #include "app/storage/translation.h"
-#include "ui/desktop/desktop_shell_rules_p.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/tooltips.h"
+#include "ui/desktop/desktop_shell_rules_p.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 // The mail list panel of the desktop window: its header, its message line,
 // and the rows of the visible entries (a spinner while a refresh fills an
 // empty list). Rows are kept by entry id, so a rebuild only changes texts.
-#include "ui/desktop/desktop_home_rules_p.h"
 #include "ui/common/mail_badges.h"
+#include "ui/desktop/desktop_home_rules_p.h"
 
 #include <QFrame>
 #include <QHash>

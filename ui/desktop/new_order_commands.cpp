@@ -1,9 +1,9 @@
 #include "ui/desktop/new_order_commands.h"
 
 #include "app/app_state.h"
+#include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "base/user_error.h"
-#include "app/storage/translation.h"
 #include "platform/background.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "ui/order/customer_picker.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
+#include "ui/common/window_dialog.h"
 #include "ui/order/picker_rules.h"
 #include "ui/order/picker_widgets_p.h"
-#include "ui/common/window_dialog.h"
 
 #include <QHash>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "ui/order/desk_item_picker.h"
 
 #include "app/storage/translation.h"
-#include "ui/order/catalog_search.h"
-#include "ui/order/picker_rules.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/catalog_search.h"
+#include "ui/order/picker_rules.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/order/desk_rows_model_p.h"
 
 #include "engine/row.h"
-#include "ui/order/mail_pane_rules.h"
 #include "ui/common/tooltips.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <QColor>
 #include <QFont>

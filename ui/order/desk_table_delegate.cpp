@@ -1,7 +1,7 @@
 #include "ui/order/desk_table_delegate_p.h"
 
-#include "ui/order/desk_table_rules.h"
 #include "ui/common/theme_p.h"
+#include "ui/order/desk_table_rules.h"
 
 #include <QPainter>
 #include <QTableView>

@@ -3,8 +3,8 @@
 #include "app/storage/translation.h"
 #include "engine/row.h"
 #include "engine/text_keys.h"
-#include "ui/order/mail_pane_rules.h"
 #include "ui/common/short_texts.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "ui/order/hand_off.h"
 
-#include "app/app_state.h"
 #include "app/account/tradeloom_client.h"
+#include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/errors.h"
-#include "ui/order/customer_picker.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/customer_picker.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
 #include "ui/order/item_picker.h"
 
 #include "app/storage/translation.h"
+#include "ui/common/tooltips.h"
 #include "ui/order/catalog_search.h"
 #include "ui/order/picker_rules.h"
 #include "ui/order/picker_widgets_p.h"
-#include "ui/common/tooltips.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 // The phone's read message in a sheet, each line on the colour of what became of it.
 #include "app/orders/order.h"
-#include "ui/order/mail_pane_rules.h"
 #include "ui/common/theme.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 #include "ui/order/missed_line.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
-#include "ui/order/mail_pane_rules.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/order/picker_rules.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/picker_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

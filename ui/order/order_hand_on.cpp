@@ -1,7 +1,7 @@
 #include "ui/order/order_hand_on.h"
 
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "ui/order/order_page_rules.h"
 
 #include <QPointer>

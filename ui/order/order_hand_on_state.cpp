@@ -1,8 +1,8 @@
 #include "ui/order/order_hand_on_state_p.h"
 
 #include "platform/errors.h"
-#include "ui/order/order_page_rules.h"
 #include "ui/common/screen_slots.h"
+#include "ui/order/order_page_rules.h"
 
 namespace ui {
 

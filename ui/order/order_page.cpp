@@ -1,12 +1,9 @@
 #include "ui/order/order_page.h"
 
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
-#include "ui/order/desk_order_view.h"
-#include "ui/order/order_dialogs.h"
-#include "ui/order/order_hand_on_state_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/painted_icon_p.h"
 #include "ui/common/pill.h"
@@ -14,8 +11,11 @@
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
-#include "ui/order/touch_order_view.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/desk_order_view.h"
+#include "ui/order/order_dialogs.h"
+#include "ui/order/order_hand_on_state_p.h"
+#include "ui/order/touch_order_view.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -5,8 +5,8 @@
 #include "engine/analysis.h"
 #include "engine/catalog_item.h"
 #include "engine/row.h"
-#include "ui/order/mail_pane_rules.h"
 #include "ui/common/short_texts.h"
+#include "ui/order/mail_pane_rules.h"
 
 #include <QSet>
 

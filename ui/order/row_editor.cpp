@@ -2,12 +2,12 @@
 
 #include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/order/item_picker.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/touch_icons_p.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/item_picker.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

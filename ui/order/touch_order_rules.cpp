@@ -2,8 +2,8 @@
 
 #include "app/storage/translation.h"
 #include "engine/row.h"
-#include "ui/order/desk_row_commands.h"
 #include "ui/common/short_texts.h"
+#include "ui/order/desk_row_commands.h"
 
 #include <QColor>
 

@@ -4,11 +4,11 @@
 #include "app/storage/translation.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
-#include "ui/reports/customer_history_rules.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/reports/customer_history_rules.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,21 +1,21 @@
 #include "ui/reports/picking_page.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/pick_export.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/meaning_colors.h"
-#include "ui/order/order_dialogs.h"
-#include "ui/order/order_page_rules.h"
 #include "ui/common/page_stack.h"
-#include "ui/reports/picking_rules.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/order/order_dialogs.h"
+#include "ui/order/order_page_rules.h"
+#include "ui/reports/picking_rules.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -3,9 +3,9 @@
 // The picking list of one day for the warehouse: by product or by customer,
 // a tick per line set while collecting, and the list printed or saved or shared
 // as a workbook. The records are read once, when the page opens.
-#include "app/system/export_files.h"
 #include "app/stats/order_stat.h"
 #include "app/stats/pick_list.h"
+#include "app/system/export_files.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -1,23 +1,23 @@
 #include "ui/reports/statistics_page.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/stats/late_customers.h"
 #include "app/stats/stats_totals.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
-#include "ui/reports/customer_history_page.h"
 #include "ui/common/meaning_colors.h"
 #include "ui/common/page_stack.h"
-#include "ui/reports/picking_page.h"
 #include "ui/common/pill.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/snack_host.h"
-#include "ui/reports/statistics_rules.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/reports/customer_history_page.h"
+#include "ui/reports/picking_page.h"
+#include "ui/reports/statistics_rules.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 // customers of the last six months and the leading customers, items, reps and
 // sources. The records are read once, when the page opens; a change of period
 // only recomputes.
-#include "app/system/export_files.h"
 #include "app/stats/order_stat.h"
+#include "app/system/export_files.h"
 
 #include <QCoroTask>
 #include <QList>

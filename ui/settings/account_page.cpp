@@ -1,18 +1,18 @@
 #include "ui/settings/account_page.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "platform/errors.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
-#include "ui/settings/password_recovery.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/secret_field.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/settings/password_recovery.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

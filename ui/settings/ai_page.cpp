@@ -5,13 +5,13 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
-#include "ui/settings/ai_page_state.h"
 #include "ui/common/form_field.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/secret_field.h"
+#include "ui/settings/ai_page_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

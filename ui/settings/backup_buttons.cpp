@@ -1,13 +1,12 @@
 #include "ui/settings/backup_buttons.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/files.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "platform/errors.h"
-#include "ui/settings/backup_rules.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/plain_label.h"
@@ -15,6 +14,7 @@
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/settings/backup_rules.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,18 +1,18 @@
 #include "ui/settings/desktop_settings.h"
 
 #include "app/app_state.h"
+#include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "app/system/export_files.h"
-#include "app/storage/translation.h"
 #include "platform/background.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/screen_slots.h"
-#include "ui/settings/settings_save.h"
-#include "ui/settings/settings_sections_p.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/settings/settings_save.h"
+#include "ui/settings/settings_sections_p.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -2,10 +2,10 @@
 
 #include "app/storage/translation.h"
 #include "ui/common/clear_layout_p.h"
-#include "ui/settings/excel_format_rules.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/plain_label.h"
+#include "ui/settings/excel_format_rules.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 // folders listed, saved. Connecting only tests; the save stores what the last
 // successful test used, and any edit after it makes the account untested again.
 #include "app/storage/settings.h"
-#include "ui/settings/settings_draft.h"
 #include "ui/common/task_status.h"
+#include "ui/settings/settings_draft.h"
 
 #include <QString>
 

@@ -7,13 +7,13 @@
 #include "platform/background.h"
 #include "platform/errors.h"
 #include "ui/common/flow_layout.h"
-#include "ui/settings/imap_providers.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/reply.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/settings/imap_providers.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

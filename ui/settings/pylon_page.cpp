@@ -7,13 +7,13 @@
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
-#include "ui/settings/pylon_page_state.h"
-#include "ui/settings/relay_card.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/secret_field.h"
 #include "ui/common/theme.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/settings/pylon_page_state.h"
+#include "ui/settings/relay_card.h"
 
 #include <QCheckBox>
 #include <QEvent>

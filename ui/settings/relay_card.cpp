@@ -1,8 +1,8 @@
 #include "ui/settings/relay_card.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/labelled_button_p.h"

@@ -6,9 +6,9 @@
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
-#include "ui/settings/relay_save_p.h"
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/settings/relay_save_p.h"
 
 #include <QLabel>
 #include <QLineEdit>

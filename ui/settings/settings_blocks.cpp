@@ -1,8 +1,8 @@
 #include "ui/settings/settings_blocks_p.h"
 
 #include "app/app_state.h"
-#include "app/system/export_files.h"
 #include "app/storage/translation.h"
+#include "app/system/export_files.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/snack_host.h"

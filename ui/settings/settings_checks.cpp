@@ -4,8 +4,8 @@
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "ui/settings/imap_providers.h"
 
 using app::i18n::tr;

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "mail/outlook_source.h"
 #include "ui/common/day_choices.h"
 #include "ui/settings/imap_providers.h"

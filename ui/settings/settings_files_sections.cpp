@@ -1,12 +1,12 @@
 #include "app/app_state.h"
 #include "app/storage/erp_file.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "ui/common/elided_label.h"
-#include "ui/settings/excel_format_picker.h"
 #include "ui/order/not_items_dialog.h"
+#include "ui/settings/excel_format_picker.h"
 #include "ui/settings/settings_sections_p.h"
 
 #include <QFrame>

@@ -2,8 +2,8 @@
 
 #include "ai/providers.h"
 #include "app/pylon/pylon.h"
-#include "app/system/program_info.h"
 #include "app/storage/translation.h"
+#include "app/system/program_info.h"
 #include "ui/settings/settings_draft.h"
 
 #include <algorithm>

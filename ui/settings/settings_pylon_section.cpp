@@ -5,8 +5,8 @@
 #include "app/storage/translation.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/plain_label.h"
-#include "ui/settings/relay_card.h"
 #include "ui/common/tooltips.h"
+#include "ui/settings/relay_card.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

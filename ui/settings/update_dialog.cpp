@@ -1,14 +1,14 @@
 #include "ui/settings/update_dialog.h"
 
 #include "app/app_state.h"
+#include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
-#include "app/storage/translation.h"
 #include "platform/background.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/snack_host.h"
-#include "ui/settings/update_dialog_state.h"
 #include "ui/common/window_dialog.h"
+#include "ui/settings/update_dialog_state.h"
 
 #include <QPointer>
 #include <QProgressBar>

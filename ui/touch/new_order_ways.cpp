@@ -1,7 +1,7 @@
 #include "ui/touch/new_order_ways_p.h"
 
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "base/user_error.h"
 
 #include <QFile>

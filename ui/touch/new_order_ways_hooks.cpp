@@ -5,13 +5,13 @@
 #include "base/user_error.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
-#include "ui/order/customer_picker.h"
-#include "ui/touch/new_order_sheet.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
-#include "ui/touch/touch_home_parts_p.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/customer_picker.h"
+#include "ui/touch/new_order_sheet.h"
+#include "ui/touch/touch_home_parts_p.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,10 +5,10 @@
 #include "platform/background.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/logo_image_p.h"
-#include "ui/touch/new_order_ways_p.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/touch/new_order_ways_p.h"
 #include "ui/touch/touch_home.h"
 #include "ui/touch/touch_home_parts_p.h"
 

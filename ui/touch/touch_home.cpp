@@ -1,20 +1,20 @@
 #include "ui/touch/touch_home.h"
 
 #include "app/app_state.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/assist/assistant_page.h"
 #include "ui/common/home_view_p.h"
 #include "ui/common/host_services.h"
-#include "ui/touch/new_order_sheet.h"
-#include "ui/touch/new_order_ways_p.h"
-#include "ui/order/order_page.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
-#include "ui/touch/touch_home_parts_p.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/order_page.h"
+#include "ui/touch/new_order_sheet.h"
+#include "ui/touch/new_order_ways_p.h"
+#include "ui/touch/touch_home_parts_p.h"
 
 #include <QWidget>
 

@@ -8,12 +8,12 @@
 #include "ui/common/logo_image_p.h"
 #include "ui/common/mail_badges.h"
 #include "ui/common/painted_icon_p.h"
-#include "ui/touch/new_order_ways_p.h"
 #include "ui/common/pill.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/short_texts.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
+#include "ui/touch/new_order_ways_p.h"
 #include "ui/touch/touch_home.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "ui/touch/voice_controller.h"
 
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "engine/spoken_order.h"
 #include "host_api/services/speech_recognition.h"
 

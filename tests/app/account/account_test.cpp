@@ -1,7 +1,7 @@
 #include "app/account/account_client.h"
 #include "app/account/account_session.h"
-#include "app/system/error_text.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/transport_errors.h"
 
 #include "tests/app/account_state_fixture.h"

@@ -1,6 +1,6 @@
-#include "app/system/error_text.h"
 #include "app/catalog/catalog_loading_p.h"
 #include "app/storage/erp_file.h"
+#include "app/system/error_text.h"
 #include "engine/analysis.h"
 
 #include "tests/app/app_state_fixture.h"

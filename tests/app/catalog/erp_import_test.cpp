@@ -1,6 +1,6 @@
-#include "app/system/error_text.h"
 #include "app/catalog/erp_import_p.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "engine/format_error.h"
 #include "platform/errors.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/orders/erp_columns.h"
 #include "app/orders/order_workbook.h"
-#include "app/stats/pick_list.h"
 #include "app/orders/workbook.h"
+#include "app/stats/pick_list.h"
 
 #include <QRegularExpression>
 

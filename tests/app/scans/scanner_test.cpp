@@ -2,8 +2,8 @@
 
 #include "platform/folders.h"
 #include "platform/transport_errors.h"
-#include "tests/support/fake_powershell.h"
 #include "tests/support/coro.h"
+#include "tests/support/fake_powershell.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 #include "app/stats/history_csv.h"
 
-#include "tests/app/app_state_fixture.h"
 #include "platform/errors.h"
 #include "platform/json.h"
+#include "tests/app/app_state_fixture.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"

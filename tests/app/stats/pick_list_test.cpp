@@ -3,8 +3,8 @@
 #include "app/stats/report_numbers.h"
 #include "app/stats/stats_totals.h"
 
-#include "tests/app/app_state_fixture.h"
 #include "platform/errors.h"
+#include "tests/app/app_state_fixture.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"

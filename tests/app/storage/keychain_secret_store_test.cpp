@@ -1,10 +1,10 @@
 // The secret store against a real Secret Service (gnome-keyring on a private
 // D-Bus session that the test starts itself).
-#include "platform/keychain_secret_store.h"
 #include "app/storage/storage.h"
+#include "platform/keychain_secret_store.h"
 
-#include "tests/support/secret_service.h"
 #include "tests/support/coro.h"
+#include "tests/support/secret_service.h"
 
 #include <QProcess>
 

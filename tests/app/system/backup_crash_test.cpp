@@ -1,6 +1,6 @@
 #include "tests/app/kill_harness.h"
-#include "tests/app/system/restore_contents.h"
 #include "tests/app/storage/storage_fixture.h"
+#include "tests/app/system/restore_contents.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Making and restoring backups through the central state, over support folders
 // and secret stores of the tests' own.
 #include "app/app_state.h"
+#include "app/storage/write_gate_p.h"
 #include "app/system/backup_file.h"
 #include "app/system/backup_record_p.h"
 #include "app/system/error_text.h"
-#include "app/storage/write_gate_p.h"
 #include "platform/folders.h"
 
 #include "tests/support/coro.h"

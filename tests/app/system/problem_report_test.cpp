@@ -5,8 +5,8 @@
 #include "platform/folders.h"
 #include "platform/json.h"
 #include "platform/system_kind.h"
-#include "tests/support/fake_powershell.h"
 #include "tests/support/coro.h"
+#include "tests/support/fake_powershell.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/secret_stores.h"
 

@@ -2,8 +2,8 @@
 // crash test's child. Every document and file repeats the generation of its
 // backup throughout, so a torn one, or documents of two backups side by side,
 // show.
-#include "app/system/backup_record_p.h"
 #include "app/storage/storage.h"
+#include "app/system/backup_record_p.h"
 
 #include "tests/app/crash_writer.h"
 #include "tests/app/system/restore_contents.h"

@@ -1,9 +1,9 @@
 #include "ui/assist/assistant_page.h"
 
 #include "ai/local_ai.h"
-#include "ui/order/order_page.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/theme.h"
+#include "ui/order/order_page.h"
 
 #include "tests/assistant/provider_peer.h"
 #include "tests/support/coro.h"

@@ -5,8 +5,8 @@
 #include "app/storage/translation.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
-#include "tests/ui/desktop/refresh_doubles.h"
 #include "tests/support/scripted_source.h"
+#include "tests/ui/desktop/refresh_doubles.h"
 
 #include <QCoroTimer>
 

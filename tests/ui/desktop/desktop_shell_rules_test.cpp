@@ -2,8 +2,8 @@
 // the support dialogs' texts, without widgets.
 #include "ui/desktop/desktop_shell_rules_p.h"
 
-#include "app/system/program_info.h"
 #include "app/storage/translation.h"
+#include "app/system/program_info.h"
 #include "base/user_error.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"

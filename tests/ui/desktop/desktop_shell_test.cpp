@@ -8,17 +8,17 @@
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
-#include "tests/ui/desktop/refresh_doubles.h"
 #include "tests/ui/desktop/desktop_window_fixture.h"
-#include "ui/desktop/desktop_sidebar.h"
-#include "ui/desktop/desktop_support.h"
-#include "ui/desktop/desktop_top_bar.h"
+#include "tests/ui/desktop/refresh_doubles.h"
 #include "ui/common/elided_label.h"
-#include "ui/desktop/new_order_commands.h"
-#include "ui/order/order_dialogs.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
+#include "ui/desktop/desktop_sidebar.h"
+#include "ui/desktop/desktop_support.h"
+#include "ui/desktop/desktop_top_bar.h"
+#include "ui/desktop/new_order_commands.h"
+#include "ui/order/order_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

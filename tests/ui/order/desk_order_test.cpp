@@ -1,14 +1,14 @@
 // The desktop order page over a real demo order: its keys, its row commands'
 // messages and what the clerk sees in both themes and languages.
 #include "engine/catalog.h"
+#include "ui/common/pill.h"
+#include "ui/common/snack_host.h"
+#include "ui/common/theme.h"
 #include "ui/order/customer_field_p.h"
 #include "ui/order/desk_order_view.h"
 #include "ui/order/desk_table_rules.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
-#include "ui/common/pill.h"
-#include "ui/common/snack_host.h"
-#include "ui/common/theme.h"
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"

@@ -1,6 +1,6 @@
-#include "ui/order/hand_off.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/hand_off.h"
 
 #include "app/account/account_session.h"
 #include "app/system/error_text.h"

@@ -1,9 +1,9 @@
 #include "ui/order/order_page.h"
 
 #include "engine/catalog.h"
-#include "ui/common/elided_label.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
+#include "ui/common/elided_label.h"
 
 #include <QLabel>
 #include <QPushButton>

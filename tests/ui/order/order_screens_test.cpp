@@ -1,6 +1,7 @@
 // The order page's states, its dialogs, the pickers and the not-items dialog,
 // rendered in both themes and both languages; in English no Greek text of the
 // screens' own may be left.
+#include "ui/common/theme.h"
 #include "ui/order/customer_picker.h"
 #include "ui/order/desk_item_picker.h"
 #include "ui/order/item_picker.h"
@@ -8,7 +9,6 @@
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
 #include "ui/order/order_page_rules.h"
-#include "ui/common/theme.h"
 
 #include "engine/customers.h"
 #include "platform/errors.h"

@@ -3,13 +3,13 @@
 // the clerk sees in both themes and languages.
 #include "engine/analysis.h"
 #include "engine/catalog.h"
-#include "ui/order/order_page.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/pill.h"
+#include "ui/common/window_dialog.h"
+#include "ui/order/order_page.h"
 #include "ui/order/row_card.h"
 #include "ui/order/touch_order_rules.h"
 #include "ui/order/touch_order_view.h"
-#include "ui/common/window_dialog.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"

@@ -4,11 +4,11 @@
 #include "ui/reports/statistics_page.h"
 
 #include "app/stats/stats_totals.h"
-#include "ui/order/order_dialogs.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/theme.h"
+#include "ui/order/order_dialogs.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"

@@ -1,13 +1,13 @@
 // The AI and Pylon pages of the phone and tablet settings, over a real keyring
 // (gnome-keyring on a private bus) and scriptable peers for the providers,
 // the local model server and Pylon.
+#include "ui/common/page_stack.h"
+#include "ui/common/screen_slots.h"
 #include "ui/settings/ai_page.h"
 #include "ui/settings/ai_page_state.h"
-#include "ui/common/page_stack.h"
 #include "ui/settings/pylon_page.h"
 #include "ui/settings/pylon_page_state.h"
 #include "ui/settings/relay_card.h"
-#include "ui/common/screen_slots.h"
 
 #include "ai/cloud_ai.h"
 #include "ai/local_ai.h"

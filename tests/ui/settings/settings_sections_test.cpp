@@ -7,8 +7,8 @@
 #include "tests/ai/cloud_peer.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/screenshot.h"
-#include "tests/ui/settings/settings_test_support.h"
 #include "tests/ui/screen_fixture.h"
+#include "tests/ui/settings/settings_test_support.h"
 #include "ui/settings/relay_card.h"
 
 #include <QCheckBox>

@@ -7,16 +7,16 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_source.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/desktop/key_figures.h"
-#include "ui/touch/new_order_ways_p.h"
-#include "ui/order/order_page.h"
 #include "ui/common/page_stack.h"
-#include "ui/touch/phone_home.h"
 #include "ui/common/snack_host.h"
+#include "ui/common/window_dialog.h"
+#include "ui/desktop/key_figures.h"
+#include "ui/order/order_page.h"
+#include "ui/touch/new_order_ways_p.h"
+#include "ui/touch/phone_home.h"
 #include "ui/touch/tablet_home.h"
 #include "ui/touch/touch_home.h"
 #include "ui/touch/touch_home_parts_p.h"
-#include "ui/common/window_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The voice order page as the homes open it: pushed through its slot with the
 // program's recogniser, here the scripted one.
-#include "tests/support/scripted_speech.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_speech.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"

@@ -7,6 +7,7 @@
 #include "ui/common/theme.h"
 #include "ui/order/desk_order_view.h"
 #include "ui/order/order_page.h"
+#include "ui/screen_registry.h"
 
 #include "tests/support/coro.h"
 #include "tests/support/secret_stores.h"
@@ -132,6 +133,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ui::setAssetsFolder(QStringLiteral(BREVANTO_SOURCE_DIR));
+    ui::fillScreenSlots();
     ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

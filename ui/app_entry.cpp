@@ -11,6 +11,7 @@
 #include "ui/common/host_services.h"
 #include "ui/common/screen_slots.h"
 #include "ui/order/hand_off.h"
+#include "ui/screen_registry.h"
 #include "ui/session.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int brevanto_app_main(const UiHostAppStart *start)
         return app::HandOnServices{services::find<services::UrlLauncher>(engine),
                                    services::find<services::ShareSheet>(engine)};
     });
+    ui::fillScreenSlots();
     ui::offerHandOffProducts();
     ui::screenSlots().fileDialogs = [engine] { return services::find<services::FileDialogs>(engine); };
     ui::screenSlots().speechRecognition = [engine] { return services::find<services::SpeechRecognition>(engine); };

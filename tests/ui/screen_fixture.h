@@ -1,6 +1,7 @@
 #pragma once
 
-// What every screen test starts from: the assets of the source tree and Greek.
+// What every screen test starts from: the assets of the source tree, the
+// screens in their slots as the program fills them, and Greek.
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/folders.h"
@@ -9,6 +10,7 @@
 #include "tests/support/secret_stores.h"
 #include "ui/common/assets.h"
 #include "ui/common/theme.h"
+#include "ui/screen_registry.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -29,6 +31,7 @@ protected:
     void SetUp() override
     {
         ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
+        ui::fillScreenSlots();
         app::i18n::use(u"el");
     }
     void TearDown() override { app::i18n::use(u"el"); }

@@ -61,7 +61,7 @@ struct ScreenSlots {
     std::function<services::SpeechRecognition *()> speechRecognition;
 };
 
-// The one set of slots, filled once at start.
+// The one set of slots, filled once at start (ui/screen_registry.h).
 ScreenSlots &screenSlots();
 
 }  // namespace ui

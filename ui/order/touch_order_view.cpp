@@ -380,7 +380,7 @@ void TouchOrderView::refresh()
         const QString label = button->property("tooltipLabel").toString();
         setPlainToolTip(button, i18n::tr(label));
     }
-    m_assistant->setVisible(m_state.settings().aiAssistant);
+    m_assistant->setVisible(m_state.settings().aiAssistant && bool(screenSlots().assistant));
     applyIcons();
 
     m_customerTitle->setText(customerTitle(order));

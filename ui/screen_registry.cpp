@@ -1,10 +1,11 @@
-#include "ui/common/screen_slots.h"
+#include "ui/screen_registry.h"
 
 #include "app/app_state.h"
 #include "platform/background.h"
 #include "ui/assist/assistant_page.h"
 #include "ui/assist/help_launcher.h"
 #include "ui/common/host_services.h"
+#include "ui/common/screen_slots.h"
 #include "ui/order/hand_off.h"
 #include "ui/reports/customer_history_page.h"
 #include "ui/reports/picking_page.h"
@@ -48,21 +49,21 @@ void openUpdateDialog(QWidget *context, app::AppState &state)
 
 }  // namespace
 
-ScreenSlots &screenSlots()
+void fillScreenSlots()
 {
-    static ScreenSlots shared{.customerHistory = &CustomerPage::open,
-                              .desktopSettings = &openDesktopSettings,
-                              .settingsPage = &SettingsPage::open,
-                              .aiPage = &AiPage::open,
-                              .pylonPage = &PylonPage::open,
-                              .voiceOrder = &VoiceOrderPage::open,
-                              .statistics = &openStatistics,
-                              .pickingList = &openPickingList,
-                              .assistant = &AssistantPage::open,
-                              .orderHelp = &openOrderHelp,
-                              .updateDialog = &openUpdateDialog,
-                              .importHandOff = &importVistrel};
-    return shared;
+    ScreenSlots &screens = screenSlots();
+    screens.customerHistory = &CustomerPage::open;
+    screens.desktopSettings = &openDesktopSettings;
+    screens.settingsPage = &SettingsPage::open;
+    screens.aiPage = &AiPage::open;
+    screens.pylonPage = &PylonPage::open;
+    screens.voiceOrder = &VoiceOrderPage::open;
+    screens.statistics = &openStatistics;
+    screens.pickingList = &openPickingList;
+    screens.assistant = &AssistantPage::open;
+    screens.orderHelp = &openOrderHelp;
+    screens.updateDialog = &openUpdateDialog;
+    screens.importHandOff = &importVistrel;
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "tests/support/secret_stores.h"
 #include "ui/common/assets.h"
 #include "ui/common/theme.h"
+#include "ui/common/window_dialog.h"
 #include "ui/screen_registry.h"
 
 #include <QBuffer>
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QSize>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,16 @@ inline void inEachLanguageAndTheme(const std::function<void(const QString &suffi
     }
     app::i18n::use(u"el");
     ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+}
+
+// Waits until the sheet has risen. A loaded machine runs the rise late: wait
+// for its end, not for its duration.
+inline void waitUntilRisen(const ui::WindowDialog *sheet)
+{
+    EXPECT_TRUE(QTest::qWaitFor([sheet] {
+        const auto *rise = sheet->findChild<QVariantAnimation *>();
+        return !rise || rise->state() == QAbstractAnimation::Stopped;
+    }));
 }
 
 // A picture of the size, as a stored logo would be.

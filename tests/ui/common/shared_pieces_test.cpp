@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -256,17 +255,10 @@ TEST_F(SharedPiecesTest, ABottomSheetStandsOnTheBottomEdgeAndCloses)
         QTest::mouseMove(card, grip + QPoint(0, by));
         QTest::mouseRelease(card, Qt::LeftButton, {}, grip + QPoint(0, by));
     };
-    // A loaded machine runs the rise late: wait for its end, not for its duration.
-    const auto risen = [](ui::WindowDialog *sheet) {
-        EXPECT_TRUE(QTest::qWaitFor([sheet] {
-            const auto *rise = sheet->findChild<QVariantAnimation *>();
-            return !rise || rise->state() == QAbstractAnimation::Stopped;
-        }));
-    };
 
     ui::WindowDialog *sheet = sheetOf(ui::SheetHeight::content);
     ui::Reply<int> reply = sheet->open();
-    risen(sheet);
+    testsupport::waitUntilRisen(sheet);
     QWidget *card = sheet->card();
     EXPECT_EQ(card->geometry().bottom(), 799);
     EXPECT_EQ(card->width(), 640);
@@ -280,7 +272,7 @@ TEST_F(SharedPiecesTest, ABottomSheetStandsOnTheBottomEdgeAndCloses)
 
     sheet = sheetOf(ui::SheetHeight::draggable);
     reply = sheet->open();
-    risen(sheet);
+    testsupport::waitUntilRisen(sheet);
     card = sheet->card();
     EXPECT_EQ(card->height(), 600);
     drag(card, -100);
@@ -294,7 +286,7 @@ TEST_F(SharedPiecesTest, ABottomSheetStandsOnTheBottomEdgeAndCloses)
     window.resize(390, 844);
     sheet = sheetOf(ui::SheetHeight::content);
     reply = sheet->open();
-    risen(sheet);
+    testsupport::waitUntilRisen(sheet);
     EXPECT_EQ(sheet->card()->x(), 0);
     EXPECT_EQ(sheet->card()->width(), 390);
     QTest::mouseClick(sheet, Qt::LeftButton, {}, {4, 4});

@@ -255,7 +255,7 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
         ui::WindowDialog *sheet = dialog("newOrderSheet");
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->findChildren<QWidget *>(QStringLiteral("sheetEntry")).size(), 7);
-        QTest::qWait(300);  // risen
+        testsupport::waitUntilRisen(sheet);
         EXPECT_EQ(sheet->card()->geometry().bottom(), m_stack->height() - 1);
         shoot(QStringLiteral("phone_new_order_sheet_") + suffix, {390, 844});
         // Dismissed: nothing runs.

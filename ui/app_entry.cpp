@@ -10,7 +10,6 @@
 #include "ui/common/assets.h"
 #include "ui/common/host_services.h"
 #include "ui/common/screen_slots.h"
-#include "ui/order/hand_off.h"
 #include "ui/screen_registry.h"
 #include "ui/session.h"
 
@@ -31,7 +30,6 @@ int brevanto_app_main(const UiHostAppStart *start)
                                    services::find<services::ShareSheet>(engine)};
     });
     ui::fillScreenSlots();
-    ui::offerHandOffProducts();
     ui::screenSlots().fileDialogs = [engine] { return services::find<services::FileDialogs>(engine); };
     ui::screenSlots().speechRecognition = [engine] { return services::find<services::SpeechRecognition>(engine); };
 

@@ -41,6 +41,11 @@ void openOrderHelp(QWidget *context, app::AppState &state, QString note)
     showOrderHelp(context, state, note.isEmpty() ? std::nullopt : std::optional<QString>(std::move(note)));
 }
 
+QCoro::Task<> writeHandOffProducts(app::AppState &state, std::shared_ptr<app::Order> order, QString text)
+{
+    return state.addWrittenTradeloomProducts(std::move(order), std::move(text));
+}
+
 void openUpdateDialog(QWidget *context, app::AppState &state)
 {
     if (const std::optional<app::AppUpdate> &update = state.update())
@@ -53,6 +58,7 @@ void fillScreenSlots()
 {
     ScreenSlots &screens = screenSlots();
     screens.customerHistory = &CustomerPage::open;
+    screens.writeHandOffProducts = &writeHandOffProducts;
     screens.desktopSettings = &openDesktopSettings;
     screens.settingsPage = &SettingsPage::open;
     screens.aiPage = &AiPage::open;

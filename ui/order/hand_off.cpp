@@ -4,7 +4,6 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/errors.h"
-#include "ui/common/screen_slots.h"
 #include "ui/common/window_dialog.h"
 #include "ui/order/customer_picker.h"
 
@@ -78,13 +77,6 @@ QCoro::Task<std::optional<QString>> importVistrelCode(QWidget *screen, app::AppS
         co_return std::nullopt;
     QCoro::Task<QString> adding = state.addTradeloomOrder(std::move(code), reply, *chosen);
     co_return co_await std::move(adding);
-}
-
-void offerHandOffProducts()
-{
-    screenSlots().writeHandOffProducts = [](app::AppState &state, std::shared_ptr<app::Order> order, QString text) {
-        return state.addWrittenTradeloomProducts(std::move(order), std::move(text));
-    };
 }
 
 }  // namespace ui

@@ -20,7 +20,4 @@ namespace ui {
 QCoro::Task<std::optional<QString>> importVistrel(QWidget *screen, app::AppState &state);
 QCoro::Task<std::optional<QString>> importVistrelCode(QWidget *screen, app::AppState &state, QString code);
 
-// Fills the order page's slot for typing the products of a hand-off order.
-void offerHandOffProducts();
-
 }  // namespace ui

@@ -37,46 +37,48 @@ def ranks(layers):
     return {folder: level for level, line in enumerate(layers) for folder in line}
 
 
-def place(path, target_rank):
+TARGET_RANK = ranks(TARGETS)
+# Inside a target with layers, the subfolder's rank; its top ("") ranks above them all.
+INNER_RANK = {target: {**ranks(layers), "": len(layers)} for target, layers in SUBFOLDERS.items()}
+
+
+def place(path):
     """The target of a path and, inside a target with layers, its subfolder ("" for the top)."""
     parts = path.split("/")
-    target = parts[0]
-    if target not in target_rank:
+    if parts[0] not in TARGET_RANK:
         return None
-    if target in SUBFOLDERS:
-        return target, parts[1] if len(parts) > 2 else ""
-    return target, ""
+    inner = parts[1] if parts[0] in SUBFOLDERS and len(parts) > 2 else ""
+    return parts[0], inner
 
 
-def breaks(source, included, target_rank):
+def where(target, inner):
+    return f"{target}/{inner}/" if inner else f"the top of {target}/"
+
+
+def breaks(source, included):
     """Why the include breaks the layers, or None."""
-    here, there = place(source, target_rank), place(included, target_rank)
+    here, there = place(source), place(included)
     if here is None or there is None or here == there:
         return None
     if here[0] != there[0]:
-        if target_rank[there[0]] >= target_rank[here[0]]:
+        if TARGET_RANK[there[0]] >= TARGET_RANK[here[0]]:
             return f"{here[0]}/ may not include from {there[0]}/"
         return None
-    inner = ranks(SUBFOLDERS[here[0]])
-    lowest_above_all = len(SUBFOLDERS[here[0]])
-    here_rank = inner.get(here[1], lowest_above_all) if here[1] else lowest_above_all
-    there_rank = inner.get(there[1], lowest_above_all) if there[1] else lowest_above_all
-    if there_rank >= here_rank:
-        inside = lambda folder: f"{here[0]}/{folder}/" if folder else f"the top of {here[0]}/"
-        return f"{inside(here[1])} may not include from {inside(there[1])}"
+    inner = INNER_RANK[here[0]]
+    top = inner[""]
+    if inner.get(there[1], top) >= inner.get(here[1], top):
+        return f"{where(*here)} may not include from {where(*there)}"
     return None
 
 
 def main():
     checkout = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    target_rank = ranks(TARGETS)
     faults = []
-    for target, layers in SUBFOLDERS.items():
-        named = {folder for line in layers for folder in line}
+    for target, named in INNER_RANK.items():
         for entry in sorted(os.listdir(os.path.join(checkout, target))):
             if os.path.isdir(os.path.join(checkout, target, entry)) and entry not in named:
                 faults.append(f"{target}/{entry}/ has no place in the layers of {target}/")
-    for target in target_rank:
+    for target in TARGET_RANK:
         for folder, _, names in os.walk(os.path.join(checkout, target)):
             for name in sorted(names):
                 if not name.endswith(SOURCE_ENDINGS):
@@ -85,7 +87,7 @@ def main():
                 with open(os.path.join(checkout, source), encoding="utf-8") as text:
                     for number, line in enumerate(text, 1):
                         found = INCLUDE.match(line)
-                        why = found and breaks(source, found.group(1), target_rank)
+                        why = found and breaks(source, found.group(1))
                         if why:
                             faults.append(f"{source}:{number}: includes {found.group(1)}: {why}")
     for fault in faults:

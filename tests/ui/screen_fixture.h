@@ -1,7 +1,8 @@
 #pragma once
 
 // What every screen test starts from: the assets of the source tree, the
-// screens in their slots as the program fills them, and Greek.
+// screens in their slots as the program fills them, the desktop's light theme
+// that the program starts in, and Greek.
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/folders.h"
@@ -35,6 +36,7 @@ protected:
     {
         ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
         ui::fillScreenSlots();
+        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
         app::i18n::use(u"el");
     }
     void TearDown() override { app::i18n::use(u"el"); }

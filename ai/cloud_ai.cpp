@@ -2,6 +2,7 @@
 
 #include "ai/model_ranking_p.h"
 #include "ai/providers.h"
+#include "platform/code_points.h"
 
 namespace ai {
 
@@ -14,7 +15,7 @@ QString refusalDetail(const QByteArray &body)
 {
     const std::optional<platform::Json> reply = platform::parseJson(body);
     if (!reply || !reply->is_object())
-        return QString::fromUtf8(body).left(200);
+        return platform::firstCodePoints(QString::fromUtf8(body), 200);
     const auto error = reply->find("error");
     if (error == reply->end())
         return {};

@@ -2,6 +2,7 @@
 
 #include "ai/providers.h"
 #include "ai/reply_fields_p.h"
+#include "platform/code_points.h"
 #include "platform/errors.h"
 
 namespace ai {
@@ -42,7 +43,8 @@ platform::Json chatReply(const platform::HttpResponse &response, const platform:
         throw CloudAiError(QStringLiteral("Λείπει το μοντέλο {0}. Κατεβάστε το: ollama pull {0}"), {model});
     }
     if (response.status >= 400)
-        throw CloudAiError(QStringLiteral("Τοπικό AI: {0} {1}"), {QString::number(response.status), text.left(200)});
+        throw CloudAiError(QStringLiteral("Τοπικό AI: {0} {1}"),
+                           {QString::number(response.status), platform::firstCodePoints(text, 200)});
     return objectOf(response.body);
 }
 

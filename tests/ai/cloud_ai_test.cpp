@@ -57,7 +57,8 @@ TEST(CloudAi, AKeyThatIsEmptyOrBreaksAHeaderIsRefusedBeforeAnythingIsSent)
 
 TEST(CloudAi, RefusalsAndFailuresBecomeGreekMessages)
 {
-    const QString html = QStringLiteral("<html>") + QString(994, u'x');
+    // Its 200th character is a surrogate pair, which the cut keeps whole.
+    const QString html = QStringLiteral("<html>") + QString(193, u'x') + QStringLiteral("🍋") + QString(800, u'x');
     const QString tooSlow = QStringLiteral("Η υπηρεσία AI άργησε πολύ να απαντήσει.");
     const struct {
         PeerAnswer answer;
@@ -74,7 +75,7 @@ TEST(CloudAi, RefusalsAndFailuresBecomeGreekMessages)
          QStringLiteral("ChatGPT (OpenAI): σφάλμα 500. overloaded")},
         {jsonReply({{"error", "bad model"}}, 400), QStringLiteral("ChatGPT (OpenAI): σφάλμα 400. bad model")},
         {jsonReply({{"detail", "x"}}, 404), QStringLiteral("ChatGPT (OpenAI): σφάλμα 404.")},
-        {PeerAnswer::reply(502, html.toUtf8()), QStringLiteral("ChatGPT (OpenAI): σφάλμα 502. ") + html.left(200)},
+        {PeerAnswer::reply(502, html.toUtf8()), QStringLiteral("ChatGPT (OpenAI): σφάλμα 502. ") + html.left(201)},
         {PeerAnswer::reply(200, "<html>maintenance</html>"),
          QStringLiteral("Η απάντηση της υπηρεσίας AI δεν διαβάζεται (ChatGPT (OpenAI)).")},
         {PeerAnswer::reply(200, "[1, 2]"),

@@ -143,7 +143,8 @@ TEST(LocalAi, AServerThatStaysDownSaysWhy)
 
 TEST(LocalAi, StatusesAndBadRepliesOfAPlainChat)
 {
-    const QString longBody = QString(300, u'e');
+    // Its 200th character is a surrogate pair, which the cut keeps whole.
+    const QString longBody = QString(199, u'e') + QStringLiteral("🍋") + QString(100, u'e');
     const struct {
         PeerAnswer answer;
         QString message;
@@ -151,7 +152,7 @@ TEST(LocalAi, StatusesAndBadRepliesOfAPlainChat)
         {PeerAnswer::reply(404, R"({"error":"model 'qwen2.5vl:7b' not found"})"),
          QStringLiteral("Λείπει το μοντέλο qwen2.5vl:7b. Κατεβάστε το: ollama pull qwen2.5vl:7b")},
         {PeerAnswer::reply(404, "no route"), QStringLiteral("Τοπικό AI: 404 no route")},
-        {PeerAnswer::reply(500, longBody.toUtf8()), QStringLiteral("Τοπικό AI: 500 ") + longBody.left(200)},
+        {PeerAnswer::reply(500, longBody.toUtf8()), QStringLiteral("Τοπικό AI: 500 ") + longBody.left(201)},
         {PeerAnswer::reply(200, "Internal Server Error"), QStringLiteral("Η απάντηση του τοπικού AI δεν διαβάζεται.")},
         {PeerAnswer().stall(), tooSlow},
     };

@@ -17,13 +17,22 @@ struct Mask {
     QString replacement;
 };
 
-// "\w" reads as any Unicode letter or digit and "_" (the engine's reading), so
-// that an address written in Greek letters is masked too; "\d" is ASCII.
-// A phone number is matched in every grouping Greek numbers are written in.
+// Compiled with the meaning they were written with: "\b" and "\w" are ASCII, so
+// that "ΑΦΜ:094123456ΔΟΥ" ends its number where the Greek word starts.
+QRegularExpression asWritten(const QString &pattern, bool ignoreCase = false)
+{
+    return engine::compileDirect(ignoreCase ? QStringLiteral("(?i)") + pattern : pattern);
+}
+
+// The e-mail mask reads "\w" as any Unicode letter or digit and "_" (the
+// engine's reading), so that an address written in Greek letters is masked too;
+// "\d" is ASCII. A street abbreviation starts a word: "ΑΠΛ. ΣΙΡΟΠΙ 1" and
+// "ΚΟΚΤΕΪΛ. ΣΙΡΟΠΙ 6" are item lines. A phone number is matched in every
+// grouping Greek numbers are written in, but not as the item code after "κωδ.".
 const std::vector<Mask> &masks()
 {
     static const QString gap = QStringLiteral("[\\s.-]?");
-    static const QString phone = QStringLiteral("(?<![\\d])(?:(?:\\+|00)30") + gap
+    static const QString phone = QStringLiteral("(?<![\\d])(?<!(?i:κωδ)\\.)(?<!(?i:κωδ)\\.\\s)(?:(?:\\+|00)30") + gap
                                  + QStringLiteral(")?(?:")
                                  // 3+3+4
                                  + QStringLiteral("(?:2\\d{2}|69\\d)") + gap + QStringLiteral("\\d{3}") + gap
@@ -36,19 +45,18 @@ const std::vector<Mask> &masks()
                                  + QStringLiteral(")(?![\\d])");
     static const std::vector<Mask> all{
         {engine::re(QStringLiteral("[\\w.+-]+@[\\w-]+(?:\\.[\\w-]+)+")), QStringLiteral("[EMAIL]")},
-        {engine::compileDirect(QStringLiteral("\\b[A-Z]{2}\\d{2}(?:[ ]?[0-9A-Z]{4}){3,7}(?:[ ]?[0-9A-Z]{1,3})?\\b")),
+        {asWritten(QStringLiteral("\\b[A-Z]{2}\\d{2}(?:[ ]?[0-9A-Z]{4}){3,7}(?:[ ]?[0-9A-Z]{1,3})?\\b")),
          QStringLiteral("[IBAN]")},
-        {engine::re(
-             QStringLiteral("(?:Α\\.?\\s?Φ\\.?\\s?Μ\\.?|VAT(?:\\s?No)?|ΑΦΜ)\\s*[:.]?\\s*(?:EL|GR)?\\s*\\d{9}\\b"),
-             true),
+        {asWritten(QStringLiteral("(?:Α\\.?\\s?Φ\\.?\\s?Μ\\.?|VAT(?:\\s?No)?|ΑΦΜ)\\s*[:.]?\\s*(?:EL|GR)?\\s*\\d{9}\\b"),
+                   true),
          QStringLiteral("ΑΦΜ [ΑΦΜ]")},
-        {engine::re(QStringLiteral("(?:Τ\\.?\\s?Κ\\.?|T\\.?K\\.?)\\s*[:.]?\\s*\\d{3}\\s?\\d{2}\\b"), true),
+        {asWritten(QStringLiteral("(?:Τ\\.?\\s?Κ\\.?|T\\.?K\\.?)\\s*[:.]?\\s*\\d{3}\\s?\\d{2}\\b"), true),
          QStringLiteral("[ΤΚ]")},
-        {engine::re(QStringLiteral("(?:οδός|οδ\\.|Λεωφ(?:όρος|\\.)|Λ\\.|πλατεία|πλ\\.)\\s+[^\\d,\\n]{2,40}?\\s*"
-                                   "\\d{1,4}[α-ωΑ-Ωa-zA-Z]?"),
-                    true),
+        {asWritten(QStringLiteral("(?<![\\p{L}\\p{N}_])(?:οδός|οδ\\.|Λεωφ(?:όρος|\\.)|Λ\\.|πλατεία|πλ\\.)\\s+"
+                                  "[^\\d,\\n]{2,40}?\\s*\\d{1,4}[α-ωΑ-Ωa-zA-Z]?"),
+                   true),
          QStringLiteral("[ΔΙΕΥΘΥΝΣΗ]")},
-        {engine::compileDirect(phone), QStringLiteral("[ΤΗΛ]")},
+        {asWritten(phone), QStringLiteral("[ΤΗΛ]")},
     };
     return all;
 }

@@ -1,5 +1,7 @@
 #include "ai/privacy.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +22,8 @@ protected:
     Privacy m_filter;
 };
 
-TEST_F(PrivacyTest, EveryPersonalDatumIsMaskedAndEveryKnownNameAliased)
+// What a cloud model receives of a text.
+TEST_F(PrivacyTest, EveryPersonalDatumIsMaskedEveryKnownNameAliasedAndItemLinesLeftWhole)
 {
     const struct {
         const char *text;
@@ -37,19 +40,35 @@ TEST_F(PrivacyTest, EveryPersonalDatumIsMaskedAndEveryKnownNameAliased)
         // IBANs
         {"IBAN: GR16 0110 1250 0000 0001 2300 695", "IBAN: [IBAN]"},
         {"GR1601101250000000012300695.", "[IBAN]."},
-        // VAT numbers with their label
+        // VAT numbers with their label, also where a Greek word follows at once
+        {"ΑΦΜ 099999999", "ΑΦΜ [ΑΦΜ]"},
         {"Α.Φ.Μ.: 099999999", "ΑΦΜ [ΑΦΜ]"},
         {"Α. Φ. Μ. 099999999", "ΑΦΜ [ΑΦΜ]"},
         {"αφμ:123456789, ΔΟΥ Α", "ΑΦΜ [ΑΦΜ], ΔΟΥ Α"},
+        {"VAT 123456789", "ΑΦΜ [ΑΦΜ]"},
         {"VAT No: EL123456789", "ΑΦΜ [ΑΦΜ]"},
         {"vat gr 123456789", "ΑΦΜ [ΑΦΜ]"},
+        {"ΑΦΜ:094123456ΔΟΥ", "ΑΦΜ [ΑΦΜ]ΔΟΥ"},
+        {"ΑΦΜ 094123456ΔΟΥ ΚΗΦΙΣΙΑΣ", "ΑΦΜ [ΑΦΜ]ΔΟΥ ΚΗΦΙΣΙΑΣ"},
+        // ... but not nine digits without a label, nor inside a longer run or word
+        {"παραγγελία 123456789", "παραγγελία 123456789"},
         {"κωδ. 123456789", "κωδ. 123456789"},
-        // postal codes, either alphabet
+        {"ΑΦΜ 0941234567", "ΑΦΜ 0941234567"},
+        {"VAT 123456789X", "VAT 123456789X"},
+        // postal codes, either alphabet and any case, also where a Greek word follows at once
+        {"ΤΚ 10563", "[ΤΚ]"},
         {"Τ.Κ. 546 21 Θεσσαλονίκη", "[ΤΚ] Θεσσαλονίκη"},
+        {"τ.κ. 54621", "[ΤΚ]"},
+        {"T.K. 546 21", "[ΤΚ]"},
         {"tk 54621", "[ΤΚ]"},
         {"τκ:54621", "[ΤΚ]"},
+        {"Τ.Κ. 10563Αθήνα", "[ΤΚ]Αθήνα"},
+        {"TK 105634", "TK 105634"},
         // street addresses
-        {"οδός Τσιμισκή 45, Θεσσαλονίκη", "[ΔΙΕΥΘΥΝΣΗ], Θεσσαλονίκη"},
+        {"οδός Σταδίου 5", "[ΔΙΕΥΘΥΝΣΗ]"},
+        {"Λεωφ. Κηφισίας 12", "[ΔΙΕΥΘΥΝΣΗ]"},
+        {"πλ. Συντάγματος 3", "[ΔΙΕΥΘΥΝΣΗ]"},
+        {"Παράδοση: οδός Τσιμισκή 45, Θεσσαλονίκη", "Παράδοση: [ΔΙΕΥΘΥΝΣΗ], Θεσσαλονίκη"},
         {"ΛΕΩΦ. Κηφισίας 120Α", "[ΔΙΕΥΘΥΝΣΗ]"},
         // phones in every grouping, with spaces, dots or dashes
         {"τηλ 2310 123456", "τηλ [ΤΗΛ]"},
@@ -58,7 +77,17 @@ TEST_F(PrivacyTest, EveryPersonalDatumIsMaskedAndEveryKnownNameAliased)
         {"+30 210 123 4567", "[ΤΗΛ]"},
         {"0030.6944.123.456", "[ΤΗΛ]"},
         {"210-123-4567 ή 6944123456", "[ΤΗΛ] ή [ΤΗΛ]"},
+        {"τηλ. 2101234567", "τηλ. [ΤΗΛ]"},
+        // item lines with dots, numbers, quantities and codes stay whole
+        {"2 κιβ ΑΠΛ. ΣΙΡΟΠΙ 1 λτ", "2 κιβ ΑΠΛ. ΣΙΡΟΠΙ 1 λτ"},
+        {"ΚΟΚΤΕΪΛ. ΣΙΡΟΠΙ 6 τεμ", "ΚΟΚΤΕΪΛ. ΣΙΡΟΠΙ 6 τεμ"},
+        {"κωδ. 2101234567 2 κιβ", "κωδ. 2101234567 2 κιβ"},
+        {"ΚΩΔ.6944123456 x 3", "ΚΩΔ.6944123456 x 3"},
+        {"5200000010017 ΣΙΡΟΠΙ ΒΑΝΙΛΙΑ 1L", "5200000010017 ΣΙΡΟΠΙ ΒΑΝΙΛΙΑ 1L"},
+        {"52101234567890", "52101234567890"},
         {"κωδ 12 6944123456789", "κωδ 12 6944123456789"},
+        {"D1003 x 6", "D1003 x 6"},
+        {"ΛΙΚΕΡ ΜΑΝΤΑΡΙΝΙ 700ML 6 τεμ.", "ΛΙΚΕΡ ΜΑΝΤΑΡΙΝΙ 700ML 6 τεμ."},
         {"2 κιβ ΜΑΣΤΙΧΑ 1,5 λ", "2 κιβ ΜΑΣΤΙΧΑ 1,5 λ"},
         {"", ""},
     };

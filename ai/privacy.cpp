@@ -131,9 +131,15 @@ QString Privacy::alias(const QString &name, const QString &kind)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return {};
+    const bool oneWordSender =
+        kind == senderKind && std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isSpace(); });
+    if (!oneWordSender)
+        m_oneWordSenders.remove(trimmed);
     for (const auto &[real, pseudonym] : m_names)
         if (real == trimmed)
             return pseudonym;
+    if (oneWordSender)
+        m_oneWordSenders.insert(trimmed);
     QString pseudonym = kind + u' ' + QString::number(++m_counter);
     m_names.append({trimmed, pseudonym});
     return pseudonym;
@@ -143,7 +149,7 @@ QString Privacy::redact(const QString &text) const
 {
     QString result = text;
     for (const auto &[real, pseudonym] : longestFirst(m_names))
-        if (real.size() >= 3)
+        if (real.size() >= 3 && !m_oneWordSenders.contains(real))
             result = replacedIgnoringAccents(result, real, pseudonym);
     return maskPersonalData(result);
 }

@@ -3,6 +3,7 @@
 #include "platform/json.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -23,7 +24,10 @@ public:
     // one, whatever the kind. An empty name gives the empty text.
     QString alias(const QString &name, const QString &kind);
     // Known names of 3 characters or more replaced wherever they stand, whatever
-    // their case and accents, longest first; then the masks.
+    // their case and accents, longest first; then the masks. A sender's display
+    // name of one word is left out: it is as often a word of the language
+    // ("Παραγγελίες", "Orders") as a name, and it keeps its pseudonym where a
+    // tool names the sender. Named as a customer too, it is replaced.
     QString redact(const QString &text) const;
     // Every string value of a tool result redacted, before it becomes JSON text.
     platform::Json redactJson(const platform::Json &value) const;
@@ -33,6 +37,8 @@ public:
 private:
     // Real name and pseudonym, in the order the names were aliased.
     QList<std::pair<QString, QString>> m_names;
+    // The names above that only a one-word sender display name brought in.
+    QSet<QString> m_oneWordSenders;
     int m_counter = 0;
 };
 

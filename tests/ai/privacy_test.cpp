@@ -127,6 +127,23 @@ TEST_F(PrivacyTest, ToolResultsAreRedactedValueByValueBeforeTheyBecomeJson)
                                     {"Νίκος", 3}}));
 }
 
+TEST(Privacy, ASendersNameOfOneWordIsNoNameInsideASentence)
+{
+    Privacy filter;
+    EXPECT_EQ(filter.alias(QStringLiteral("Παραγγελίες"), Privacy::senderKind), QStringLiteral("Αποστολέας 1"));
+    EXPECT_EQ(filter.alias(QStringLiteral("Orders"), Privacy::senderKind), QStringLiteral("Αποστολέας 2"));
+    EXPECT_EQ(filter.alias(QStringLiteral("Ταβέρνα"), Privacy::senderKind), QStringLiteral("Αποστολέας 3"));
+    EXPECT_EQ(filter.alias(QStringLiteral("Μαρία Παπά"), Privacy::senderKind), QStringLiteral("Αποστολέας 4"));
+    const QString question = QStringLiteral("Ποιες παραγγελίες ήρθαν; Orders of today, η Ταβέρνα και η ΜΑΡΙΑ ΠΑΠΑ");
+    EXPECT_EQ(filter.redact(question),
+              QStringLiteral("Ποιες παραγγελίες ήρθαν; Orders of today, η Ταβέρνα και η Αποστολέας 4"));
+    // The pseudonym a tool gave out still comes back.
+    EXPECT_EQ(filter.restore(QStringLiteral("Αποστολέας 1, Αποστολέας 2")), QStringLiteral("Παραγγελίες, Orders"));
+    // Named as a customer, the word is a name.
+    EXPECT_EQ(filter.alias(QStringLiteral("Ταβέρνα"), Privacy::customerKind), QStringLiteral("Αποστολέας 3"));
+    EXPECT_EQ(filter.redact(QStringLiteral("η ταβέρνα")), QStringLiteral("η Αποστολέας 3"));
+}
+
 TEST(Privacy, AFreshFilterNumbersFromOne)
 {
     Privacy filter;

@@ -1,8 +1,8 @@
 #include "assistant/assistant.h"
 
 #include "ai/cloud_ai.h"
-#include "ai/providers.h"
 #include "assistant/dialects_p.h"
+#include "assistant/outbox_p.h"
 #include "base/user_error.h"
 
 namespace ai {
@@ -32,18 +32,23 @@ Assistant::Assistant(std::unique_ptr<AssistantState> state, std::shared_ptr<Assi
                      QString provider, QString key, QString model)
     : m_state(std::move(state))
     , m_provider(std::move(provider))
-    , m_cloud(m_provider != localProvider)
+    , m_outbox(std::make_unique<Outbox>(*m_state, m_provider, m_privacy))
     , m_tools(*m_state, m_provider, m_privacy)
 {
     m_dialect = makeDialect({std::move(transport), m_provider, std::move(key), std::move(model),
                              [state = m_state.get()] { return state->localThink(); }});
-    if (m_cloud)
+    if (cloud())
         for (const mail::MailHeader &header : m_state->allMails())
             if (!header.fromName.trimmed().isEmpty())
                 m_privacy.alias(header.fromName, Privacy::senderKind);
 }
 
 Assistant::~Assistant() = default;
+
+bool Assistant::cloud() const
+{
+    return m_outbox->cloud();
+}
 
 const QString &Assistant::systemPrompt()
 {
@@ -147,19 +152,13 @@ QCoro::Task<QString> Assistant::ask(QString question, OnText onPartial, OnText o
 
 QCoro::Task<QString> Assistant::converse(QString question, OnText onPartial, OnText onStep)
 {
-    if (m_cloud) {
-        if (m_state->localOnly())
-            throw CloudAiError(localOnlyRefusal);
-        // Only the redacted question is logged, sent and kept.
-        question = m_privacy.redact(question);
-        QCoro::Task<> logging = m_state->logAi(m_provider, QStringLiteral("βοηθός · ερώτηση"), question);
-        co_await std::move(logging);
-    }
+    QCoro::Task<OutgoingText> passing = m_outbox->question(std::move(question));
+    const OutgoingText asked = co_await std::move(passing);
     const OnText partial = [this, onPartial](const QString &text) {
         if (!m_cancelled && onPartial)
             onPartial(text);
     };
-    m_dialect->addQuestion(m_history, question);
+    m_dialect->addQuestion(m_history, asked);
     std::optional<QString> answer;
     for (int request = 1; request <= requestLimit && !answer; ++request) {
         checkNotCancelled();
@@ -172,43 +171,38 @@ QCoro::Task<QString> Assistant::converse(QString question, OnText onPartial, OnT
         } else if (turn.calls.isEmpty()) {
             answer = turn.text.isEmpty() ? QStringLiteral("(χωρίς απάντηση)") : turn.text;
         } else {
-            QStringList results;
+            std::vector<OutgoingText> results;
             for (const ToolCall &call : turn.calls) {
-                QCoro::Task<QString> running = result(call.name, call.args, onStep);
-                results.append(co_await std::move(running));
+                QCoro::Task<OutgoingText> running = result(call.name, call.args, onStep);
+                results.push_back(co_await std::move(running));
             }
             m_dialect->addResults(m_history, turn.calls, results);
         }
     }
     const QString shown = answer.value_or(
         QStringLiteral("Η ερώτηση χρειάστηκε πάρα πολλά βήματα. Δοκιμάστε να τη χωρίσετε σε μικρότερες."));
-    co_return m_cloud ? m_privacy.restore(shown) : shown;
+    co_return cloud() ? m_privacy.restore(shown) : shown;
 }
 
-QCoro::Task<QString> Assistant::result(QString name, Json args, OnText onStep)
+QCoro::Task<OutgoingText> Assistant::result(QString name, Json args, OnText onStep)
 {
     checkNotCancelled();
     if (onStep)
         onStep(stepLabel(name));
-    QString text;
+    std::optional<Json> value;
+    QString failure;
     try {
-        QCoro::Task<Json> running = m_tools.run(name, m_cloud ? restored(args, m_privacy) : std::move(args));
-        const Json value = co_await std::move(running);
-        m_state->changed();
-        checkNotCancelled();
-        text = QString::fromUtf8(platform::encodeJson(m_cloud ? m_privacy.redactJson(value) : value));
-        if (m_cloud) {
-            QCoro::Task<> logging = m_state->logAi(m_provider, QStringLiteral("βοηθός · ") + name, text);
-            co_await std::move(logging);
-        }
-    } catch (const AskCancelled &) {
-        throw;
+        QCoro::Task<Json> running = m_tools.run(name, cloud() ? restored(args, m_privacy) : std::move(args));
+        value = co_await std::move(running);
     } catch (...) {
-        text = QStringLiteral("Σφάλμα: ") + base::userErrorOf(std::current_exception()).message();
-        // A tool may have changed something before it failed.
-        m_state->changed();
+        failure = base::userErrorOf(std::current_exception()).message();
     }
-    co_return text;
+    // After a failure too: a tool may have changed something before it failed.
+    m_state->changed();
+    checkNotCancelled();
+    QCoro::Task<OutgoingText> passing = value ? m_outbox->toolResult(std::move(name), std::move(*value))
+                                              : m_outbox->toolFailure(std::move(name), failure);
+    co_return co_await std::move(passing);
 }
 
 }  // namespace ai

@@ -15,6 +15,8 @@
 namespace ai {
 
 class Dialect;
+class Outbox;
+class OutgoingText;
 
 // A question the screen gave up on; nothing more was sent and no tool ran.
 class AskCancelled : public platform::AppError {
@@ -53,7 +55,7 @@ public:
 
     const platform::Json &history() const { return m_history; }
     const QString &provider() const { return m_provider; }
-    bool cloud() const { return m_cloud; }
+    bool cloud() const;
 
     static const QString &systemPrompt();
     // What the screen shows while a tool runs.
@@ -61,14 +63,14 @@ public:
 
 private:
     QCoro::Task<QString> converse(QString question, OnText onPartial, OnText onStep);
-    // One tool call: its result as the text the model gets.
-    QCoro::Task<QString> result(QString name, platform::Json args, OnText onStep);
+    // One tool call: its result, or its failure, as the model gets it.
+    QCoro::Task<OutgoingText> result(QString name, platform::Json args, OnText onStep);
     void checkNotCancelled() const;
 
     std::unique_ptr<AssistantState> m_state;
     QString m_provider;
-    bool m_cloud;
     Privacy m_privacy;
+    std::unique_ptr<Outbox> m_outbox;
     AssistantTools m_tools;
     platform::Json m_history = platform::Json::array();
     std::unique_ptr<Dialect> m_dialect;

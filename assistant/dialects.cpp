@@ -82,20 +82,20 @@ ModelTurn chatTurn(Json &history, const Json &message)
 }
 
 // One tool message per call, naming it by its id (OpenAI) or by the tool (the local model).
-void addToolMessages(Json &history, const QList<ToolCall> &calls, const QStringList &results, bool byId)
+void addToolMessages(Json &history, const QList<ToolCall> &calls, const std::vector<OutgoingText> &results, bool byId)
 {
     for (qsizetype at = 0; at < calls.size(); ++at)
         history.push_back(
             {{"role", "tool"},
              {byId ? "tool_call_id" : "tool_name", platform::toUtf8(byId ? calls[at].id : calls[at].name)},
-             {"content", platform::toUtf8(results[at])}});
+             {"content", platform::toUtf8(results[at].text())}});
 }
 
-void addChatQuestion(Json &history, const QString &question)
+void addChatQuestion(Json &history, const OutgoingText &question)
 {
     if (history.empty())
         history.push_back({{"role", "system"}, {"content", platform::toUtf8(Assistant::systemPrompt())}});
-    history.push_back({{"role", "user"}, {"content", platform::toUtf8(question)}});
+    history.push_back({{"role", "user"}, {"content", platform::toUtf8(question.text())}});
 }
 
 // Claude: the tool list as it is, tool results in a user message.
@@ -103,9 +103,9 @@ class ClaudeDialect final : public Dialect {
 public:
     explicit ClaudeDialect(DialectSetup setup) : m_setup(std::move(setup)) {}
 
-    void addQuestion(Json &history, const QString &question) const override
+    void addQuestion(Json &history, const OutgoingText &question) const override
     {
-        history.push_back({{"role", "user"}, {"content", platform::toUtf8(question)}});
+        history.push_back({{"role", "user"}, {"content", platform::toUtf8(question.text())}});
     }
 
     QCoro::Task<Json> send(Json history, OnText) override
@@ -154,13 +154,14 @@ public:
         return turn;
     }
 
-    void addResults(Json &history, const QList<ToolCall> &calls, const QStringList &results) const override
+    void addResults(Json &history, const QList<ToolCall> &calls,
+                    const std::vector<OutgoingText> &results) const override
     {
         Json content = Json::array();
         for (qsizetype at = 0; at < calls.size(); ++at)
             content.push_back({{"type", "tool_result"},
                                {"tool_use_id", platform::toUtf8(calls[at].id)},
-                               {"content", platform::toUtf8(results[at])}});
+                               {"content", platform::toUtf8(results[at].text())}});
         history.push_back({{"role", "user"}, {"content", std::move(content)}});
     }
 
@@ -200,7 +201,7 @@ class OpenAiDialect final : public ListedModelDialect {
 public:
     explicit OpenAiDialect(DialectSetup setup) : ListedModelDialect(std::move(setup)) {}
 
-    void addQuestion(Json &history, const QString &question) const override { addChatQuestion(history, question); }
+    void addQuestion(Json &history, const OutgoingText &question) const override { addChatQuestion(history, question); }
 
     QCoro::Task<Json> send(Json history, OnText) override
     {
@@ -222,7 +223,8 @@ public:
         return chatTurn(history, message);
     }
 
-    void addResults(Json &history, const QList<ToolCall> &calls, const QStringList &results) const override
+    void addResults(Json &history, const QList<ToolCall> &calls,
+                    const std::vector<OutgoingText> &results) const override
     {
         addToolMessages(history, calls, results, true);
     }
@@ -232,9 +234,9 @@ class GeminiDialect final : public ListedModelDialect {
 public:
     explicit GeminiDialect(DialectSetup setup) : ListedModelDialect(std::move(setup)) {}
 
-    void addQuestion(Json &history, const QString &question) const override
+    void addQuestion(Json &history, const OutgoingText &question) const override
     {
-        history.push_back({{"role", "user"}, {"parts", Json::array({{{"text", platform::toUtf8(question)}}})}});
+        history.push_back({{"role", "user"}, {"parts", Json::array({{{"text", platform::toUtf8(question.text())}}})}});
     }
 
     QCoro::Task<Json> send(Json history, OnText) override
@@ -271,13 +273,14 @@ public:
         return turn;
     }
 
-    void addResults(Json &history, const QList<ToolCall> &calls, const QStringList &results) const override
+    void addResults(Json &history, const QList<ToolCall> &calls,
+                    const std::vector<OutgoingText> &results) const override
     {
         Json parts = Json::array();
         for (qsizetype at = 0; at < calls.size(); ++at)
             parts.push_back({{"functionResponse",
                               {{"name", platform::toUtf8(calls[at].name)},
-                               {"response", {{"result", platform::toUtf8(results[at])}}}}}});
+                               {"response", {{"result", platform::toUtf8(results[at].text())}}}}}});
         history.push_back({{"role", "user"}, {"parts", std::move(parts)}});
     }
 };
@@ -286,7 +289,7 @@ class LocalDialect final : public Dialect {
 public:
     explicit LocalDialect(DialectSetup setup) : m_setup(std::move(setup)) {}
 
-    void addQuestion(Json &history, const QString &question) const override { addChatQuestion(history, question); }
+    void addQuestion(Json &history, const OutgoingText &question) const override { addChatQuestion(history, question); }
 
     QCoro::Task<Json> send(Json history, OnText onPartial) override
     {
@@ -307,7 +310,8 @@ public:
         return chatTurn(history, objectAt(response, "message"));
     }
 
-    void addResults(Json &history, const QList<ToolCall> &calls, const QStringList &results) const override
+    void addResults(Json &history, const QList<ToolCall> &calls,
+                    const std::vector<OutgoingText> &results) const override
     {
         addToolMessages(history, calls, results, false);
     }

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "assistant/assistant_state.h"
+#include "assistant/outbox_p.h"
 #include "platform/json.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ai {
 
@@ -30,18 +31,18 @@ struct ModelTurn {
 
 // One provider's request format. The history it builds is always one the
 // provider takes: no tool call is left without its result, and no empty
-// reply is kept.
+// reply is kept. Of our own texts it takes only what passed the outbox.
 class Dialect {
 public:
     using OnText = AssistantTransport::OnText;
 
     virtual ~Dialect() = default;
-    virtual void addQuestion(platform::Json &history, const QString &question) const = 0;
+    virtual void addQuestion(platform::Json &history, const OutgoingText &question) const = 0;
     virtual QCoro::Task<platform::Json> send(platform::Json history, OnText onPartial) = 0;
     // Appends the model's reply to the history.
     virtual ModelTurn take(platform::Json &history, const platform::Json &response) const = 0;
     virtual void addResults(platform::Json &history, const QList<ToolCall> &calls,
-                            const QStringList &results) const = 0;
+                            const std::vector<OutgoingText> &results) const = 0;
 };
 
 struct DialectSetup {

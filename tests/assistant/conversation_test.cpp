@@ -80,6 +80,35 @@ TEST_F(ConversationTest, ACloudQuestionIsSentLoggedAndKeptRedactedAndAnsweredWit
     EXPECT_EQ(assistant->changesNote(), QStringLiteral("Καμία αλλαγή στην παραγγελία."));
 }
 
+TEST_F(ConversationTest, AFailedToolsMessageIsSentAndLoggedRedactedLikeEveryResult)
+{
+    const std::shared_ptr<app::Order> order = openDemo(QStringLiteral("m1"));
+    const std::shared_ptr<ai::Assistant> assistant = this->assistant(QStringLiteral("claude"));
+    // The pseudonym of the order's sender as an item code: the tool names the
+    // real name in its failure.
+    m_peer.enqueue(ProviderPeer::claudeReply(
+        Json::array({ProviderPeer::claudeToolUse("t1", "get_current_order", Json::object()),
+                     ProviderPeer::claudeToolUse("t2", "add_row",
+                                                 {{"code", "Αποστολέας 1"}, {"quantity", 2}, {"unit", "ΚΙΒ"}})}),
+        "tool_use"));
+    m_peer.enqueue(ProviderPeer::claudeReply(Json::array({textBlock("Δεν βρήκα τον κωδικό.")})));
+
+    EXPECT_EQ(ask(*assistant, QStringLiteral("Πρόσθεσε 2 κιβ")), QStringLiteral("Δεν βρήκα τον κωδικό."));
+    ASSERT_EQ(m_peer.requests().size(), 2);
+    EXPECT_EQ(m_peer.refused(), 0) << m_peer.lastRefusal().toStdString();
+    const Json second = m_peer.body(1);
+    const std::string failure = "Σφάλμα: Δεν υπάρχει είδος με κωδικό Αποστολέας 1. Βρες τον με search_items.";
+    EXPECT_EQ(second["messages"][2]["content"][1]["tool_use_id"], "t2");
+    EXPECT_EQ(second["messages"][2]["content"][1]["content"], failure);
+    EXPECT_EQ(platform::encodeJson(second).indexOf("Κάβα Παράδειγμα"), -1);
+    const QList<Json> entries = log();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[2]["p"], "claude");
+    EXPECT_EQ(entries[2]["k"], "βοηθός · add_row");
+    EXPECT_EQ(entries[2]["x"], failure);
+    EXPECT_EQ(order->rows.size(), 5);
+}
+
 TEST_F(ConversationTest, AFailureMidQuestionLeavesTheHistoryAsTheQuestionFoundIt)
 {
     const std::shared_ptr<ai::Assistant> assistant = this->assistant(QStringLiteral("claude"));

@@ -168,6 +168,19 @@ platform::Json Privacy::redactJson(const platform::Json &value) const
 
 QString Privacy::restore(const QString &text) const
 {
+    return restored(text, nullptr);
+}
+
+QString Privacy::restoreArgument(const QString &text)
+{
+    QSet<QString> brought;
+    QString result = restored(text, &brought);
+    m_oneWordSenders.subtract(brought);
+    return result;
+}
+
+QString Privacy::restored(const QString &text, QSet<QString> *brought) const
+{
     QList<std::pair<QString, QString>> byPseudonym;
     for (const auto &[real, pseudonym] : m_names)
         byPseudonym.append({pseudonym, real});
@@ -182,6 +195,8 @@ QString Privacy::restore(const QString &text) const
                 continue;
             }
             result.replace(at, pseudonym.size(), real);
+            if (brought)
+                brought->insert(real);
             at = result.indexOf(pseudonym, at + real.size());
         }
     }

@@ -27,14 +27,22 @@ public:
     // their case and accents, longest first; then the masks. A sender's display
     // name of one word is left out: it is as often a word of the language
     // ("Παραγγελίες", "Orders") as a name, and it keeps its pseudonym where a
-    // tool names the sender. Named as a customer too, it is replaced.
+    // tool names the sender. Named as a customer too, or asked for by its
+    // pseudonym in a tool's argument, it is replaced.
     QString redact(const QString &text) const;
     // Every string value of a tool result redacted, before it becomes JSON text.
     platform::Json redactJson(const platform::Json &value) const;
     // Each pseudonym written exactly as given back as the name it was made for.
     QString restore(const QString &text) const;
+    // restore() for a text argument of a tool call. A one-word sender's name
+    // that comes back here was asked for by its pseudonym, and the tool may
+    // echo it: from now on it is replaced wherever it stands.
+    QString restoreArgument(const QString &text);
 
 private:
+    // restore(), collecting the names it brought back.
+    QString restored(const QString &text, QSet<QString> *brought) const;
+
     // Real name and pseudonym, in the order the names were aliased.
     QList<std::pair<QString, QString>> m_names;
     // The names above that only a one-word sender display name brought in.

@@ -13,11 +13,12 @@ using platform::Json;
 
 constexpr int requestLimit = 12;
 
-// Every text value with the pseudonyms turned back into the names they stand for.
-Json restored(const Json &value, const Privacy &privacy)
+// Every text value of a tool call's arguments with the pseudonyms turned back
+// into the names they stand for.
+Json restored(const Json &value, Privacy &privacy)
 {
     if (value.is_string())
-        return platform::toUtf8(privacy.restore(platform::fromUtf8(value.get_ref<const std::string &>())));
+        return platform::toUtf8(privacy.restoreArgument(platform::fromUtf8(value.get_ref<const std::string &>())));
     if (!value.is_structured())
         return value;
     Json copied = value;

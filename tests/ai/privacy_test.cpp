@@ -139,9 +139,12 @@ TEST(Privacy, ASendersNameOfOneWordIsNoNameInsideASentence)
               QStringLiteral("Ποιες παραγγελίες ήρθαν; Orders of today, η Ταβέρνα και η Αποστολέας 4"));
     // The pseudonym a tool gave out still comes back.
     EXPECT_EQ(filter.restore(QStringLiteral("Αποστολέας 1, Αποστολέας 2")), QStringLiteral("Παραγγελίες, Orders"));
-    // Named as a customer, the word is a name.
+    // Named as a customer, the word is a name; so it is once the model asked
+    // for it by its pseudonym, and a tool may echo it.
     EXPECT_EQ(filter.alias(QStringLiteral("Ταβέρνα"), Privacy::customerKind), QStringLiteral("Αποστολέας 3"));
     EXPECT_EQ(filter.redact(QStringLiteral("η ταβέρνα")), QStringLiteral("η Αποστολέας 3"));
+    EXPECT_EQ(filter.restoreArgument(QStringLiteral("Αποστολέας 2")), QStringLiteral("Orders"));
+    EXPECT_EQ(filter.redact(QStringLiteral("Orders, παραγγελίες")), QStringLiteral("Αποστολέας 2, παραγγελίες"));
 }
 
 TEST(Privacy, AFreshFilterNumbersFromOne)

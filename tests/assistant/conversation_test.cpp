@@ -84,12 +84,14 @@ TEST_F(ConversationTest, AFailedToolsMessageIsSentAndLoggedRedactedLikeEveryResu
 {
     const std::shared_ptr<app::Order> order = openDemo(QStringLiteral("m1"));
     const std::shared_ptr<ai::Assistant> assistant = this->assistant(QStringLiteral("claude"));
-    // The pseudonym of the order's sender as an item code: the tool names the
-    // real name in its failure.
+    // Senders' pseudonyms as item codes: the tool names the real names in its
+    // failures, also the one-word "Newsletter", which no sentence would alias.
     m_peer.enqueue(ProviderPeer::claudeReply(
-        Json::array({ProviderPeer::claudeToolUse("t1", "get_current_order", Json::object()),
-                     ProviderPeer::claudeToolUse("t2", "add_row",
-                                                 {{"code", "Αποστολέας 1"}, {"quantity", 2}, {"unit", "ΚΙΒ"}})}),
+        Json::array(
+            {ProviderPeer::claudeToolUse("t1", "get_current_order", Json::object()),
+             ProviderPeer::claudeToolUse("t2", "add_row", {{"code", "Αποστολέας 1"}, {"quantity", 2}, {"unit", "ΚΙΒ"}}),
+             ProviderPeer::claudeToolUse("t3", "add_row",
+                                         {{"code", "Αποστολέας 4"}, {"quantity", 1}, {"unit", "ΤΕΜ"}})}),
         "tool_use"));
     m_peer.enqueue(ProviderPeer::claudeReply(Json::array({textBlock("Δεν βρήκα τον κωδικό.")})));
 
@@ -100,12 +102,16 @@ TEST_F(ConversationTest, AFailedToolsMessageIsSentAndLoggedRedactedLikeEveryResu
     const std::string failure = "Σφάλμα: Δεν υπάρχει είδος με κωδικό Αποστολέας 1. Βρες τον με search_items.";
     EXPECT_EQ(second["messages"][2]["content"][1]["tool_use_id"], "t2");
     EXPECT_EQ(second["messages"][2]["content"][1]["content"], failure);
-    EXPECT_EQ(platform::encodeJson(second).indexOf("Κάβα Παράδειγμα"), -1);
+    EXPECT_EQ(second["messages"][2]["content"][2]["content"],
+              "Σφάλμα: Δεν υπάρχει είδος με κωδικό Αποστολέας 4. Βρες τον με search_items.");
+    for (const char *name : {"Κάβα Παράδειγμα", "Newsletter"})
+        EXPECT_EQ(platform::encodeJson(second).indexOf(name), -1) << name;
     const QList<Json> entries = log();
-    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries.size(), 4);
     EXPECT_EQ(entries[2]["p"], "claude");
     EXPECT_EQ(entries[2]["k"], "βοηθός · add_row");
     EXPECT_EQ(entries[2]["x"], failure);
+    EXPECT_EQ(entries[3]["x"], second["messages"][2]["content"][2]["content"]);
     EXPECT_EQ(order->rows.size(), 5);
 }
 

@@ -37,6 +37,8 @@ public:
     bool contains(const std::string &line) const;
     // The lines that begin with one of the prefixes, in their order.
     std::vector<std::string> linesStartingWith(const std::vector<std::string> &prefixes) const;
+    // What the stand-in was handed that is not a real window or monitor handle.
+    std::vector<std::string> handleFaults() const { return linesStartingWith({"not a "}); }
 
 private:
     std::wstring m_path;

@@ -77,6 +77,7 @@ TEST(Program, StartsHiddenAtItsScaledPlaceAndAppearsWithTheFirstFrame)
                                             + std::to_string(client.bottom),
                                         "next frame callback", "force redraw", "frame drawn"}));
     EXPECT_EQ(steps.back(), "view controller destroy");
+    EXPECT_EQ(log.handleFaults(), std::vector<std::string>{});
 }
 
 TEST(Program, AFailedStartEndsWithOneSaysWhyAndShowsNothing)

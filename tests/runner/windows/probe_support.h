@@ -57,7 +57,8 @@ std::wstring windowText(HWND window);
 std::wstring programFolder();
 
 // Brevanto.exe started with the arguments after its name, as written on a command
-// line; its standard error stream is kept.
+// line; its standard error stream is kept. One that still runs at the end is
+// ended, and gone, before the next test starts one.
 class Program {
 public:
     explicit Program(const std::wstring &arguments);

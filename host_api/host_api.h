@@ -2,9 +2,10 @@
  * and the platform plug-ins. Plain C types and opaque handles only, so that the
  * Windows runner and the Linux runner use the same calls.
  *
- * Platform handles are passed as void*:
- *   native window   HWND on Windows, QWidget* elsewhere
- *   monitor         HMONITOR on Windows, QScreen* elsewhere
+ * What crosses it from the system has the system's own type:
+ *   native window    HWND on Windows; the QWidget of the window elsewhere
+ *   monitor          HMONITOR on Windows; the QScreen elsewhere
+ *   window message   the window procedure's arguments on Windows; the QEvent elsewhere
  *
  * Every call belongs to the process's UI thread. */
 #ifndef BREVANTO_UI_HOST_API_H
@@ -22,9 +23,24 @@
 #endif
 /* Paths are what the system's file calls take: UTF-16 on Windows, UTF-8 elsewhere. */
 typedef wchar_t UiHostPathChar;
+/* The handles as <windows.h> declares them (STRICT, its default), without it here. */
+typedef struct HWND__ *UiHostNativeWindow;
+typedef struct HMONITOR__ *UiHostMonitor;
 #else
 #define UI_HOST_EXPORT __attribute__((visibility("default")))
 typedef char UiHostPathChar;
+#ifdef __cplusplus
+class QEvent;
+class QScreen;
+class QWidget;
+typedef QWidget *UiHostNativeWindow;
+typedef QScreen *UiHostMonitor;
+typedef QEvent *UiHostEvent;
+#else
+typedef struct QWidget *UiHostNativeWindow;
+typedef struct QScreen *UiHostMonitor;
+typedef struct QEvent *UiHostEvent;
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -47,21 +63,27 @@ typedef struct {
     const char *const *entry_argv;
 } UiHostEngineProperties;
 
-/* A top-level window message offered to the engine before the window handles it.
- * Windows: the window procedure's arguments. Elsewhere: message is the QEvent::Type
- * and lparam the QEvent*. */
+/* A top-level window message offered to the engine before the window handles it. */
+#if defined(_WIN32)
 typedef struct {
-    void *window;
+    UiHostNativeWindow window; /* the window procedure's arguments */
     unsigned int message;
     uintptr_t wparam;
     intptr_t lparam;
 } UiHostWindowMessage;
+#else
+typedef struct {
+    UiHostNativeWindow window; /* the window the event is for */
+    UiHostEvent event;
+} UiHostWindowMessage;
+#endif
 
 typedef void (*UiHostFrameCallback)(void *user_data);
 typedef void (*UiHostServiceDestructor)(void *service);
 
 /* Engine. Creation copies the properties; NULL when they are unusable or the
- * toolkit is not running. */
+ * toolkit is not running. The Linux runner runs the toolkit itself; the Windows
+ * runner has none, so there the host starts it with the first call that needs it. */
 UI_HOST_EXPORT UiHostEngineRef UiHostEngineCreate(const UiHostEngineProperties *properties);
 /* Loads the application library and finds its entry; false (with the reason on the
  * standard error stream) when it cannot. Running twice is harmless. */
@@ -94,15 +116,18 @@ UI_HOST_EXPORT bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewCo
                                                                     const UiHostWindowMessage *message,
                                                                     intptr_t *result);
 
-UI_HOST_EXPORT void *UiHostViewGetNativeWindow(UiHostViewRef view);
+/* The view's own window, for the runner to take in as its window's content. On
+ * Windows a child window, hidden until the runner's window is shown. */
+UI_HOST_EXPORT UiHostNativeWindow UiHostViewGetNativeWindow(UiHostViewRef view);
 
 /* Makes the host's own standard output and error streams write to where the
  * process's standard streams now lead (after the runner gave the process a
  * console), with nothing written before lost. */
 UI_HOST_EXPORT void UiHostResyncOutputStreams(void);
 
-/* Dots per inch of a monitor; 96 means no scaling. */
-UI_HOST_EXPORT unsigned int UiHostGetDpiForMonitor(void *monitor);
+/* Dots per inch of a monitor, as the toolkit scales the screen it is; 96 means no
+ * scaling, and so does a monitor the toolkit does not know. */
+UI_HOST_EXPORT unsigned int UiHostGetDpiForMonitor(UiHostMonitor monitor);
 
 /* The registrar's engine owns the service from now on and calls destroy (when not
  * NULL) at shut-down. A second service of the same name replaces the first. */

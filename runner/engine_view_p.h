@@ -23,7 +23,7 @@ ViewController CreateViewController(const EngineProject &project, int width, int
 // engine's next frame. The controller is set before the view enters the window,
 // so the engine sees the window's messages from then on. False when the view
 // cannot be made.
-template <typename NativeWindow, typename Window>
+template <typename Window>
 bool StartEngineIn(Window &window, ViewController &controller, const EngineProject &project, int width, int height)
 {
     controller = CreateViewController(project, width, height);
@@ -31,8 +31,7 @@ bool StartEngineIn(Window &window, ViewController &controller, const EngineProje
         return false;
     UiHostEngineRef engine = UiHostViewControllerGetEngine(controller.get());
     RegisterAllPlugins(engine);
-    window.SetContent(
-        static_cast<NativeWindow>(UiHostViewGetNativeWindow(UiHostViewControllerGetView(controller.get()))));
+    window.SetContent(UiHostViewGetNativeWindow(UiHostViewControllerGetView(controller.get())));
     UiHostEngineSetNextFrameCallback(
         engine, [](void *shown) { static_cast<Window *>(shown)->Show(); }, &window);
     // The engine may have drawn before the callback was set; a new frame shows the window.

@@ -4,6 +4,7 @@
 #include "platform/single_copy.h"
 #include "runner/engine_project_p.h"
 #include "runner/main_window_p.h"
+#include "runner/running_copy_p.h"
 #include "runner/toolkit_check_p.h"
 
 #include <QApplication>
@@ -60,10 +61,9 @@ int main(int argc, char **argv)
     case platform::SingleCopy::Claim::handedOver:
         return 0;
     case platform::SingleCopy::Claim::busy: {
-        std::cerr << "Brevanto is already running and does not answer." << std::endl;
-        // The running copy owns the settings, so the language is not known: Greek.
+        std::cerr << runner::copyBusyError << std::endl;
         QMessageBox notice(QMessageBox::Information, QStringLiteral("Brevanto"),
-                           QStringLiteral("Το Brevanto εκτελείται ήδη."), QMessageBox::Ok);
+                           QString::fromUtf8(runner::copyBusyNotice), QMessageBox::Ok);
         QObject::connect(&notice, &QMessageBox::finished, &application, &QCoreApplication::quit);
         notice.show();
         return application.exec();

@@ -1,7 +1,5 @@
 #include "runner/main_window_p.h"
 
-#include <QEvent>
-
 namespace runner {
 
 MainWindow::MainWindow(EngineProject project) : m_project(std::move(project))
@@ -15,7 +13,7 @@ bool MainWindow::OnCreate()
         return false;
 
     const QSize client = ClientArea();
-    return StartEngineIn<QWidget *>(*this, m_controller, m_project, client.width(), client.height());
+    return StartEngineIn(*this, m_controller, m_project, client.width(), client.height());
 }
 
 void MainWindow::OnDestroy()
@@ -26,8 +24,7 @@ void MainWindow::OnDestroy()
 bool MainWindow::HandleMessage(QWidget *window, QEvent *event)
 {
     if (m_controller) {
-        const UiHostWindowMessage message{window, static_cast<unsigned int>(event->type()), 0,
-                                          reinterpret_cast<intptr_t>(event)};
+        const UiHostWindowMessage message{window, event};
         intptr_t result = 0;
         if (UiHostViewControllerHandleTopLevelWindowMessage(m_controller.get(), &message, &result))
             return true;

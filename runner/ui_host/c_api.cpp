@@ -2,9 +2,8 @@
 #include "host_api/host_api.h"
 
 #include "runner/ui_host/engine_p.h"
+#include "runner/ui_host/native_p.h"
 #include "runner/ui_host/view_controller_p.h"
-
-#include <QScreen>
 
 #include <cstdio>
 #include <iostream>
@@ -105,9 +104,9 @@ bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewControllerRef con
     return controller && message && toController(controller)->handleTopLevelMessage(*message, result);
 }
 
-void *UiHostViewGetNativeWindow(UiHostViewRef view)
+UiHostNativeWindow UiHostViewGetNativeWindow(UiHostViewRef view)
 {
-    return static_cast<QWidget *>(reinterpret_cast<View *>(view));
+    return view ? ui_host::nativeWindowOf(*reinterpret_cast<View *>(view)) : nullptr;
 }
 
 void UiHostResyncOutputStreams(void)
@@ -120,10 +119,9 @@ void UiHostResyncOutputStreams(void)
     std::fflush(stderr);
 }
 
-unsigned int UiHostGetDpiForMonitor(void *monitor)
+unsigned int UiHostGetDpiForMonitor(UiHostMonitor monitor)
 {
-    const auto *screen = static_cast<const QScreen *>(monitor);
-    return static_cast<unsigned int>(qRound(96.0 * (screen ? screen->devicePixelRatio() : 1.0)));
+    return ui_host::dpiOfMonitor(monitor);
 }
 
 void UiHostPluginRegistrarPublishService(UiHostPluginRegistrarRef registrar, const char *service_name, void *service,

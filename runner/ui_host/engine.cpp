@@ -1,6 +1,8 @@
 #include "runner/ui_host/engine_p.h"
 
-#include <QApplication>
+#include "runner/ui_host/native_p.h"
+
+#include <QCoreApplication>
 #include <QDir>
 
 #ifndef _WIN32
@@ -40,7 +42,7 @@ QString resolvedPath(const UiHostPathChar *path)
 
 std::unique_ptr<Engine> Engine::create(const UiHostEngineProperties &properties)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (!toolkitRuns()) {
         std::cerr << "The UI engine needs a running QApplication." << std::endl;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "runner/ui_host/view_p.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -36,6 +37,13 @@ void View::relayoutText()
         QCoreApplication::sendEvent(widget, &change);
     }
     update();
+}
+
+bool View::acceptsClose()
+{
+    QCloseEvent offer;
+    QCoreApplication::sendEvent(this, &offer);
+    return offer.isAccepted();
 }
 
 bool View::event(QEvent *event)

@@ -1,7 +1,7 @@
 #include "runner/ui_host/view_controller_p.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include "runner/ui_host/native_p.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,21 +27,10 @@ ViewController::~ViewController()
     delete m_view.data();
 }
 
-// The engine may keep the window open: a close is offered to the view first, and an
-// application that refuses it (ignores the close event on its body) keeps the window.
+// The engine may keep the window open: a close is offered to the view first.
 bool ViewController::handleTopLevelMessage(const UiHostWindowMessage &message, intptr_t *result)
 {
-    auto *event = reinterpret_cast<QEvent *>(message.lparam);
-    if (!event || !m_view || event->type() != QEvent::Close)
-        return false;
-    QCloseEvent offer;
-    QCoreApplication::sendEvent(m_view, &offer);
-    if (offer.isAccepted())
-        return false;
-    event->ignore();
-    if (result)
-        *result = 0;
-    return true;
+    return m_view && viewHandled(*m_view, message, result);
 }
 
 }  // namespace ui_host

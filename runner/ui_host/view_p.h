@@ -16,6 +16,9 @@ public:
 
     void forceRedraw();
     void relayoutText();
+    // False when the application refuses to close (ignores the close event on its
+    // body): the window then stays open.
+    bool acceptsClose();
 
 protected:
     bool event(QEvent *event) override;

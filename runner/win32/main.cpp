@@ -1,11 +1,14 @@
 // The Windows program: gives its output a console where there is one to use,
 // enters the COM apartment the engine and the plug-ins expect, opens the main
 // window with the application from the folder "data" beside the program, and runs
-// the message loop until the window is closed.
+// the message loop until the window is closed. A second start brings the running
+// copy's window forward and ends.
 #include "host_api/host_api.h"
 #include "runner/command_line_p.h"
 #include "runner/engine_project_p.h"
+#include "runner/running_copy_p.h"
 #include "runner/win32/main_window_p.h"
+#include "runner/win32/single_copy_p.h"
 
 #include <windows.h>
 
@@ -46,12 +49,34 @@ std::vector<std::string> CommandLineArguments()
     return converted;
 }
 
+std::wstring Utf16(const char *text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring converted(length > 0 ? length - 1 : 0, L'\0');
+    if (length > 1)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, converted.data(), length);
+    return converted;
+}
+
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
 {
     if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent())
         AttachOrCreateConsole();
+    // Held until the process ends; the application takes no arguments, so a later
+    // start hands none over.
+    runner::SingleCopy copy;
+    switch (copy.claim()) {
+    case runner::SingleCopy::Claim::first:
+        break;
+    case runner::SingleCopy::Claim::handedOver:
+        return 0;
+    case runner::SingleCopy::Claim::busy:
+        std::fprintf(stderr, "%s\n", runner::copyBusyError);
+        MessageBoxW(nullptr, Utf16(runner::copyBusyNotice).c_str(), L"Brevanto", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     runner::EngineProject project = runner::projectForDataFolder();

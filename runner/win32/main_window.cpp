@@ -13,7 +13,7 @@ bool MainWindow::OnCreate()
         return false;
 
     const RECT client = ClientArea();
-    return StartEngineIn<HWND>(*this, m_controller, m_project, client.right - client.left, client.bottom - client.top);
+    return StartEngineIn(*this, m_controller, m_project, client.right - client.left, client.bottom - client.top);
 }
 
 void MainWindow::OnDestroy()

@@ -9,8 +9,6 @@ namespace runner {
 
 namespace {
 
-constexpr wchar_t windowClassName[] = L"APP_RUNNER_WIN32_WINDOW";
-
 // Process-wide: the class lives as long as some window object does.
 int liveWindows = 0;
 bool classRegistered = false;
@@ -24,16 +22,16 @@ const wchar_t *registeredWindowClass(WNDPROC windowProc)
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(APP_ICON_ID));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = windowClassName;
+        windowClass.lpszClassName = runnerWindowClass;
         RegisterClassW(&windowClass);
         classRegistered = true;
     }
-    return windowClassName;
+    return runnerWindowClass;
 }
 
 void unregisterWindowClass()
 {
-    UnregisterClassW(windowClassName, nullptr);
+    UnregisterClassW(runnerWindowClass, nullptr);
     classRegistered = false;
 }
 

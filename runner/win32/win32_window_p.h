@@ -6,8 +6,10 @@
 
 namespace runner {
 
-// The runner's top-level window: registers the window class
-// "APP_RUNNER_WIN32_WINDOW" (by which the application finds its window again),
+// By this class the application, and a later start, find the program's window.
+inline constexpr wchar_t runnerWindowClass[] = L"APP_RUNNER_WIN32_WINDOW";
+
+// The runner's top-level window: registers the window class runnerWindowClass,
 // creates the window hidden at a place and size scaled for its monitor, follows the
 // system's light or dark title bar and keeps one child filling its client area.
 class Win32Window {

@@ -67,6 +67,7 @@ protected:
     ~MainWindowTest() override
     {
         m_window.reset();
+        EXPECT_EQ(m_log.handleFaults(), std::vector<std::string>{});
         runner::setWindowAttribute = m_systemCall;
         attributeCalls.clear();
     }

@@ -164,8 +164,10 @@ Program::Program(const std::wstring &arguments)
 Program::~Program()
 {
     if (m_process.hProcess) {
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
             TerminateProcess(m_process.hProcess, 99);
+            WaitForSingleObject(m_process.hProcess, 20000);
+        }
         CloseHandle(m_process.hProcess);
         CloseHandle(m_process.hThread);
     }

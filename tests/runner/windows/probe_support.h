@@ -37,6 +37,8 @@ public:
     bool contains(const std::string &line) const;
     // The lines that begin with one of the prefixes, in their order.
     std::vector<std::string> linesStartingWith(const std::vector<std::string> &prefixes) const;
+    // What the stand-in was handed that is not a real window or monitor handle.
+    std::vector<std::string> handleFaults() const { return linesStartingWith({"not a "}); }
 
 private:
     std::wstring m_path;
@@ -55,7 +57,8 @@ std::wstring windowText(HWND window);
 std::wstring programFolder();
 
 // Brevanto.exe started with the arguments after its name, as written on a command
-// line; its standard error stream is kept.
+// line; its standard error stream is kept. One that still runs at the end is
+// ended, and gone, before the next test starts one.
 class Program {
 public:
     explicit Program(const std::wstring &arguments);

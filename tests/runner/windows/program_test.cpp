@@ -1,7 +1,9 @@
 // Brevanto.exe as a user starts it, with the stand-in engine: its window, its exit
-// codes and what reaches the engine.
+// codes, what reaches the engine, and one running copy.
 #include "probe_support.h"
 #include "stand_in_protocol.h"
+
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,7 @@ TEST(Program, StartsHiddenAtItsScaledPlaceAndAppearsWithTheFirstFrame)
                                             + std::to_string(client.bottom),
                                         "next frame callback", "force redraw", "frame drawn"}));
     EXPECT_EQ(steps.back(), "view controller destroy");
+    EXPECT_EQ(log.handleFaults(), std::vector<std::string>{});
 }
 
 TEST(Program, AFailedStartEndsWithOneSaysWhyAndShowsNothing)
@@ -106,6 +109,43 @@ TEST(Program, HandsTheEngineItsProjectAndTheArgumentsAsUtf8InTheirPlaces)
                   "engine create assets=data\\app_assets icu=data\\icudtl.dat app=data\\app.so entry=\"\" arguments=5",
                   "argument \"\u03a0\u03b1\u03c1\u03b1\u03b3\u03b3\u03b5\u03bb\u03af\u03b1\"", "argument \"\"",
                   "argument \"\"", "argument \"a b\"", "argument \"\u00f1\u20ac\U0001d11e\""}));
+}
+
+// The running copy's lock, where the application keeps its store.
+std::wstring lockFile()
+{
+    wchar_t *roaming = nullptr;
+    SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming);
+    const std::wstring path = std::wstring(roaming ? roaming : L"") + L"\\Brevanto\\running.lock";
+    CoTaskMemFree(roaming);
+    return path;
+}
+
+bool exists(const std::wstring &path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(Program, ASecondStartBringsTheRunningCopyForwardAndEndsWithoutAWindowOfItsOwn)
+{
+    StandInLog log;
+    Program first(L"");
+    const HWND window = first.waitForWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(probe::waitUntil([window] { return IsWindowVisible(window) != FALSE; }));
+    EXPECT_TRUE(exists(lockFile())) << "the running copy holds no lock";
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+
+    Program second(L"\u03a0\u03b1\u03c1\u03b1\u03b3\u03b3\u03b5\u03bb\u03af\u03b1");
+    EXPECT_EQ(second.exitCode(), 0) << second.errors();
+    EXPECT_FALSE(IsIconic(window)) << "the running copy's window did not come forward";
+    // The window's placement asks for its monitor's DPI first: once, by the first copy.
+    EXPECT_EQ(log.linesStartingWith({"monitor dpi", "engine create"}).size(), 2u);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(exists(lockFile())) << "the lock outlived its copy";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The engine host's C interface in plain Win32, for the Windows runner's tests:
-// no application runs, every call is logged, and the probe decides when frames are
-// drawn and which part fails (stand_in_protocol.h).
+// no application runs, every call is logged, a handle that is not the system's
+// own kind is logged as a fault ("not a ..."), and the probe decides when frames
+// are drawn and which part fails (stand_in_protocol.h).
 #include "host_api/host_api.h"
 
 #include "stand_in_log.h"
@@ -220,6 +221,8 @@ void UiHostViewControllerForceRedraw(UiHostViewControllerRef controller)
 bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewControllerRef controller,
                                                      const UiHostWindowMessage *message, intptr_t *result)
 {
+    if (!IsWindow(message->window))
+        stand_in::log("not a window handle: message " + hex(message->message));
     stand_in::log("message " + hex(message->message));
     if (message->message != stand_in::claimedMessage)
         return false;
@@ -227,9 +230,9 @@ bool UiHostViewControllerHandleTopLevelWindowMessage(UiHostViewControllerRef con
     return true;
 }
 
-void *UiHostViewGetNativeWindow(UiHostViewRef view)
+UiHostNativeWindow UiHostViewGetNativeWindow(UiHostViewRef view)
 {
-    return view;
+    return reinterpret_cast<HWND>(view);
 }
 
 void UiHostResyncOutputStreams(void)
@@ -239,11 +242,15 @@ void UiHostResyncOutputStreams(void)
     std::fflush(stderr);
 }
 
-unsigned int UiHostGetDpiForMonitor(void *monitor)
+unsigned int UiHostGetDpiForMonitor(UiHostMonitor monitor)
 {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info))
+        stand_in::log("not a monitor handle");
     UINT dpiX = 96;
     UINT dpiY = 96;
-    if (GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK)
+    if (GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK)
         dpiX = 96;
     stand_in::log("monitor dpi " + std::to_string(dpiX));
     return dpiX;

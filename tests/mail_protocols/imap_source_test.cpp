@@ -1,6 +1,8 @@
 #include "mail/imap_source.h"
 #include "mail/smtp_client.h"
 
+#include "engine/learned_store.h"
+#include "tests/mail/fixtures.h"
 #include "tests/support/coro.h"
 #include "tests/support/dovecot.h"
 #include "tests/support/smtp_peer.h"
@@ -33,6 +35,12 @@ protected:
         ASSERT_EQ(uids.size(), 3);
         ASSERT_TRUE(server->createFolder(QStringLiteral("Archive")));
         ASSERT_TRUE(server->createFolder(QStringLiteral("Drafts")));
+        ASSERT_TRUE(server->createFolder(QStringLiteral("Untidy")));
+        QList<std::pair<QByteArray, QDateTime>> untidy;
+        for (const char *file : {"from_name_without_address.eml", "from_empty_address.eml", "date_two_digit_year.eml"})
+            untidy.append({testsupport::fixtureBytes(QStringLiteral("mail/untidy"), QString::fromLatin1(file)), now});
+        untidyUids = server->append(QStringLiteral("Untidy"), untidy);
+        ASSERT_EQ(untidyUids.size(), 3);
     }
     static void TearDownTestSuite()
     {
@@ -54,6 +62,7 @@ protected:
 
     static inline testsupport::DovecotServer *server = nullptr;
     static inline QList<quint32> uids;
+    static inline QList<quint32> untidyUids;
 };
 
 TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreadableDate)
@@ -71,6 +80,27 @@ TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreada
     EXPECT_EQ(headers.at(1).id, QString::number(uids.at(1)));
     EXPECT_EQ(headers.at(1).date, QDateTime(QDate::currentDate().addDays(-1), QTime(8, 15)));
     EXPECT_EQ(runTask(source.list(30)).size(), 3);
+    runTask(source.close());
+}
+
+// What Dovecot makes of a sender without an address (placeholders where the
+// address should be, the name where the address should be) and of a date with
+// a two-digit year.
+TEST_F(ImapSourceTest, SendersWithoutAnAddressAndDatesInTheOldFormList)
+{
+    ImapSource source(account(server->password(), QStringLiteral("Untidy")));
+    QList<MailHeader> headers = runTask(source.list(3));
+    ASSERT_EQ(headers.size(), 3);
+    std::sort(headers.begin(), headers.end(), [](const MailHeader &a, const MailHeader &b) { return a.id < b.id; });
+    EXPECT_EQ(headers.at(0).fromName, QStringLiteral("Μαρία"));
+    EXPECT_EQ(headers.at(1).fromName, QStringLiteral("Κάβα Νίκος"));
+    engine::Store store;
+    for (const MailHeader &header : headers.first(2)) {
+        EXPECT_EQ(header.fromEmail, QString()) << header.fromName.toStdString();
+        store.rememberCustomer(header.fromEmail, engine::Customer{QStringLiteral("C1"), QStringLiteral("Κάβα")});
+    }
+    EXPECT_TRUE(store.senders().isEmpty());
+    EXPECT_EQ(headers.at(2).date, QDateTime(QDate(2026, 12, 15), QTime(16, 0), Qt::OffsetFromUTC, 7200).toLocalTime());
     runTask(source.close());
 }
 
@@ -121,7 +151,8 @@ TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
         EXPECT_EQ(id, label);
         ids.append(id);
     }
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts")}));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts"),
+                                QStringLiteral("Untidy")}));
 }
 
 // Work queued behind the closing, and anything asked later, never opens a new connection.

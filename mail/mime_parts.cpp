@@ -9,6 +9,7 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -123,10 +124,15 @@ QString transferEncoding(GMimeObject *object)
     return rawHeader(object, "Content-Transfer-Encoding").value_or(QString()).toLower();
 }
 
+GMimeDataWrapper *contentOf(GMimeObject *object)
+{
+    return GMIME_IS_PART(object) ? g_mime_part_get_content(GMIME_PART(object)) : nullptr;
+}
+
 // The body of a leaf part as it stands in the message, before its transfer decoding.
 std::optional<QByteArray> rawBody(GMimeObject *object)
 {
-    GMimeDataWrapper *content = GMIME_IS_PART(object) ? g_mime_part_get_content(GMIME_PART(object)) : nullptr;
+    GMimeDataWrapper *content = contentOf(object);
     if (!content)
         return std::nullopt;
     const Owned<GMimeStream> out(g_mime_stream_mem_new());
@@ -144,7 +150,7 @@ std::optional<QByteArray> bodyBytes(GMimeObject *object)
         const std::optional<QByteArray> raw = rawBody(object);
         return raw ? std::optional(decodeQuotedPrintable(*raw)) : std::nullopt;
     }
-    GMimeDataWrapper *content = GMIME_IS_PART(object) ? g_mime_part_get_content(GMIME_PART(object)) : nullptr;
+    GMimeDataWrapper *content = contentOf(object);
     if (!content)
         return std::nullopt;
     const Owned<GMimeStream> out(g_mime_stream_mem_new());

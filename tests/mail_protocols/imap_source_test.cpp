@@ -35,12 +35,6 @@ protected:
         ASSERT_EQ(uids.size(), 3);
         ASSERT_TRUE(server->createFolder(QStringLiteral("Archive")));
         ASSERT_TRUE(server->createFolder(QStringLiteral("Drafts")));
-        ASSERT_TRUE(server->createFolder(QStringLiteral("Untidy")));
-        QList<std::pair<QByteArray, QDateTime>> untidy;
-        for (const char *file : {"from_name_without_address.eml", "from_empty_address.eml", "date_two_digit_year.eml"})
-            untidy.append({testsupport::fixtureBytes(QStringLiteral("mail/untidy"), QString::fromLatin1(file)), now});
-        untidyUids = server->append(QStringLiteral("Untidy"), untidy);
-        ASSERT_EQ(untidyUids.size(), 3);
     }
     static void TearDownTestSuite()
     {
@@ -62,7 +56,6 @@ protected:
 
     static inline testsupport::DovecotServer *server = nullptr;
     static inline QList<quint32> uids;
-    static inline QList<quint32> untidyUids;
 };
 
 TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreadableDate)
@@ -85,13 +78,23 @@ TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreada
 
 // What Dovecot makes of a sender without an address (placeholders where the
 // address should be, the name where the address should be) and of a date with
-// a two-digit year.
+// a two-digit year. They arrived long ago, out of the other tests' days.
 TEST_F(ImapSourceTest, SendersWithoutAnAddressAndDatesInTheOldFormList)
 {
-    ImapSource source(account(server->password(), QStringLiteral("Untidy")));
-    QList<MailHeader> headers = runTask(source.list(3));
+    QList<std::pair<QByteArray, QDateTime>> untidy;
+    for (const char *file : {"from_name_without_address.eml", "from_empty_address.eml", "date_two_digit_year.eml"})
+        untidy.append({testsupport::fixtureBytes(QStringLiteral("mail/untidy"), QString::fromLatin1(file)),
+                       QDateTime::currentDateTime().addDays(-400)});
+    const QList<quint32> untidyUids = server->append(QStringLiteral("INBOX"), untidy);
+    ASSERT_EQ(untidyUids.size(), 3);
+    ImapSource source(account());
+    QList<MailHeader> headers;
+    for (const MailHeader &header : runTask(source.list(500)))
+        if (untidyUids.contains(header.id.toUInt()))
+            headers.append(header);
     ASSERT_EQ(headers.size(), 3);
-    std::sort(headers.begin(), headers.end(), [](const MailHeader &a, const MailHeader &b) { return a.id < b.id; });
+    std::sort(headers.begin(), headers.end(),
+              [](const MailHeader &a, const MailHeader &b) { return a.id.toUInt() < b.id.toUInt(); });
     EXPECT_EQ(headers.at(0).fromName, QStringLiteral("Μαρία"));
     EXPECT_EQ(headers.at(1).fromName, QStringLiteral("Κάβα Νίκος"));
     engine::Store store;
@@ -151,8 +154,7 @@ TEST_F(ImapSourceTest, FoldersComeInboxFirstThenByPath)
         EXPECT_EQ(id, label);
         ids.append(id);
     }
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts"),
-                                QStringLiteral("Untidy")}));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive"), QStringLiteral("Drafts")}));
 }
 
 // Work queued behind the closing, and anything asked later, never opens a new connection.

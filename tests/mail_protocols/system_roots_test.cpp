@@ -75,6 +75,7 @@ std::optional<QStringList> probe(const QString &roots, const QStringList &argume
         return QStringList{QStringLiteral("(the probe did not finish)")};
     if (process.exitCode() == noPrivateMount)
         return std::nullopt;
+    EXPECT_EQ(process.exitCode(), 0) << "the probe's own report is on the standard error";
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(u'\n');
 }
 

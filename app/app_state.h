@@ -299,7 +299,8 @@ public:
     // passes on.
     QCoro::Task<mail::MailRead> readMail(QString id);
     bool isOrder(const mail::MailHeader &header) const;
-    // Stored as given: an empty password reads like none.
+    // Stored as given: an empty password reads like none. A write the secret
+    // store refuses fails with its Greek message.
     QCoro::Task<> setImapPassword(QString value);
     QCoro::Task<> setImap2Password(QString value);
     // The folders of an IMAP account from the settings screen, as (id, label)

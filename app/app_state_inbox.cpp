@@ -357,13 +357,18 @@ bool AppState::isOrder(const mail::MailHeader &header) const
 QCoro::Task<> AppState::setImapPassword(QString value)
 {
     auto storing = m_storage.setSecret(QStringLiteral("imap_password"), std::move(value));
-    co_await std::move(storing);
+    const bool stored = co_await std::move(storing);
+    if (!stored)
+        throw platform::AppError(QStringLiteral("Ο κωδικός του email δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά."));
 }
 
 QCoro::Task<> AppState::setImap2Password(QString value)
 {
     auto storing = m_storage.setSecret(QStringLiteral("imap2_password"), std::move(value));
-    co_await std::move(storing);
+    const bool stored = co_await std::move(storing);
+    if (!stored)
+        throw platform::AppError(
+            QStringLiteral("Ο κωδικός του δεύτερου email δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά."));
 }
 
 QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host, int port, QString user,

@@ -42,10 +42,11 @@ QChar guessSeparator(const QString &text)
     return best;
 }
 
-// Greek spreadsheet programs save CSV in windows-1253 with a byte-order mark.
+// A CSV names no character set: Greek spreadsheet programs save windows-1253,
+// others UTF-8 or UTF-16 with a byte-order mark.
 QString csvText(const QByteArray &bytes)
 {
-    QString text = utf8OrGreek(bytes);
+    QString text = decodeUnlabelled(bytes).text;
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

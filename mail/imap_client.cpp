@@ -2,6 +2,7 @@
 
 #include "mail/imap_response_p.h"
 #include "mail/imap_text_p.h"
+#include "mail/mime_header_p.h"
 #include "mail/mail_socket_p.h"
 #include "platform/transport_errors.h"
 
@@ -15,6 +16,14 @@ namespace {
 
 // Dovecot refuses a 66 KB set with BAD; a few kilobytes pass everywhere.
 constexpr qsizetype maxSetBytes = 4000;
+
+// What servers put in an envelope for a part of an address the header lacks.
+bool isPlaceholder(const QByteArray &part)
+{
+    static const QList<QByteArray> placeholders = {"MISSING_MAILBOX", "MISSING_DOMAIN", ".MISSING-HOST-NAME.",
+                                                   ".SYNTAX-ERROR.", "INVALID_ADDRESS"};
+    return placeholders.contains(part);
+}
 
 [[noreturn]] void throwRefused()
 {
@@ -134,9 +143,17 @@ MailSecurity imapSecurityFor(quint16 port)
 
 QString ImapAddress::email() const
 {
-    if (mailbox.isEmpty())
+    if (mailbox.isEmpty() || isPlaceholder(mailbox) || isPlaceholder(host))
         return {};
-    return QString::fromUtf8(host.isEmpty() ? mailbox : mailbox + '@' + host);
+    const QString address = QString::fromUtf8(host.isEmpty() ? mailbox : mailbox + '@' + host);
+    return isMailAddress(address) ? address : QString();
+}
+
+QByteArray ImapAddress::displayName() const
+{
+    if (!name.isEmpty() || !email().isEmpty() || isPlaceholder(mailbox))
+        return name;
+    return mailbox;
 }
 
 ImapClient::ImapClient(MailServer server) : m_server(std::move(server))

@@ -39,7 +39,12 @@ struct ImapAddress {
     QByteArray mailbox;
     QByteArray host;
 
+    // The address; empty where the server put a placeholder for a missing part
+    // (a From header with a name and no address), or what it holds is no address.
     QString email() const;
+    // The display name; where the address is missing, what the header held
+    // in its place (Dovecot puts a lone name there).
+    QByteArray displayName() const;
 };
 
 // What a listing fetches of one message.

@@ -47,7 +47,7 @@ quint32 uidOf(const QString &id)
 // An envelope's text: encoded words, or raw 8-bit bytes that some senders put in headers.
 QString headerText(const QByteArray &value)
 {
-    return decodeHeader(utf8OrGreek(value));
+    return decodeHeader(decodeUnlabelled(value).text);
 }
 
 }  // namespace
@@ -173,11 +173,11 @@ QCoro::Task<QList<MailHeader>> ImapSource::listOn(ImapClient *client, int days)
         header.id = QString::number(message.uid);
         if (!message.from.isEmpty()) {
             header.fromEmail = message.from.first().email();
-            header.fromName = headerText(message.from.first().name);
+            header.fromName = headerText(message.from.first().displayName());
         }
         header.subject = headerText(message.subject);
         // An unreadable Date takes the arrival time, so the entry keeps its place at every refresh.
-        const QDateTime sent = QDateTime::fromString(QString::fromLatin1(message.date).trimmed(), Qt::RFC2822Date);
+        const QDateTime sent = parseMailDate(message.date);
         header.date = toMinute(sent.isValid() ? sent : message.internalDate.isValid() ? message.internalDate : now);
         header.hasAttachments = message.hasAttachments;
         headers.append(std::move(header));

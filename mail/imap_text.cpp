@@ -35,9 +35,70 @@ void flushWide(QByteArray &out, QString &wide)
 std::optional<int> number(QByteArrayView text)
 {
     const QByteArrayView digits = text.trimmed();
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.isEmpty() || digits.size() > 9
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return digits.toInt();
+}
+
+bool isLetters(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// The month of a name such as "Dec" (also "December"), 1 to 12; 0 when it is none.
+int monthOf(QByteArrayView name)
+{
+    if (name.size() < 3 || !isLetters(name))
+        return 0;
+    const auto month = std::find_if(months.begin(), months.end(), [&](const char *known) {
+        return name.first(3).compare(QByteArrayView(known), Qt::CaseInsensitive) == 0;
+    });
+    return month == months.end() ? 0 : int(month - months.begin()) + 1;
+}
+
+// The words of a header value without its comments (nested, with escapes) and commas.
+QList<QByteArray> dateWords(QByteArrayView text)
+{
+    QByteArray plain;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (depth > 0 && c == '\\')
+            ++i;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+        else if (depth == 0)
+            plain += c == ',' ? ' ' : c;
+    }
+    return plain.simplified().split(' ');
+}
+
+// The zone's offset from UTC in seconds: "+0200", "-05:00", or a name.
+std::optional<int> zoneOffset(QByteArrayView zone)
+{
+    static const QList<std::pair<QByteArrayView, int>> names = {
+        {"UT", 0},   {"UTC", 0},  {"GMT", 0},  {"EST", -5}, {"EDT", -4}, {"CST", -6},
+        {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7},
+    };
+    if (zone.isEmpty())
+        return 0;
+    if (isLetters(zone)) {
+        for (const auto &[name, hours] : names)
+            if (zone.compare(name, Qt::CaseInsensitive) == 0)
+                return hours * 3600;
+        return 0;  // military letters and the like, which old programs got wrong
+    }
+    const QByteArray digits = zone.sliced(1).toByteArray().replace(':', "");
+    const auto hours = number(digits.first(std::min<qsizetype>(2, digits.size())));
+    const auto minutes = number(digits.sliced(std::min<qsizetype>(2, digits.size())));
+    if ((zone[0] != '+' && zone[0] != '-') || digits.size() != 4 || !hours || !minutes || *minutes > 59)
+        return std::nullopt;
+    return (zone[0] == '-' ? -1 : 1) * (*hours * 3600 + *minutes * 60);
 }
 
 }  // namespace
@@ -141,6 +202,41 @@ QDateTime parseInternalDate(const QByteArray &text)
     if (!date.isValid() || !clock.isValid())
         return {};
     return QDateTime(date, clock, Qt::OffsetFromUTC, offset);
+}
+
+QDateTime parseMailDate(QByteArrayView text)
+{
+    QList<QByteArray> words = dateWords(text);
+    if (!words.isEmpty() && isLetters(words.first()) && monthOf(words.first()) == 0)
+        words.removeFirst();  // the day of the week
+    // A zone's name may follow its offset without brackets.
+    if (words.size() == 6 && isLetters(words.last()))
+        words.removeLast();
+    if (words.size() < 4 || words.size() > 5)
+        return {};
+    const auto day = words.at(0).size() <= 2 ? number(words.at(0)) : std::nullopt;
+    const int month = monthOf(words.at(1));
+    std::optional<int> year = number(words.at(2));
+    const QList<QByteArray> clock = words.at(3).split(':');
+    const std::optional<int> offset = zoneOffset(words.value(4));
+    if (!day || month == 0 || !year || words.at(2).size() < 2 || words.at(2).size() > 4 || clock.size() < 2
+        || clock.size() > 3 || !offset)
+        return {};
+    if (words.at(2).size() == 2)
+        year = *year + (*year >= 50 ? 1900 : 2000);
+    else if (words.at(2).size() == 3)
+        year = *year + 1900;
+    const auto hour = number(clock.at(0));
+    const auto minute = number(clock.at(1));
+    const auto second = clock.size() == 3 ? number(clock.at(2)) : std::optional<int>(0);
+    if (!hour || !minute || !second)
+        return {};
+    const QDate date(*year, month, *day);
+    // A leap second is the last second of its minute.
+    const QTime time(*hour, *minute, std::min(*second, 59));
+    if (!date.isValid() || !time.isValid() || *second > 60)
+        return {};
+    return QDateTime(date, time, Qt::OffsetFromUTC, *offset);
 }
 
 std::optional<quint32> parseDecimal(QByteArrayView text)

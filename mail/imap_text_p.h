@@ -23,6 +23,12 @@ std::optional<QByteArray> quotedString(const QByteArray &bytes);
 QByteArray imapDate(QDate day);
 // An INTERNALDATE such as "17-Jul-1996 02:44:25 -0700"; invalid when it is not one.
 QDateTime parseInternalDate(const QByteArray &text);
+// A Date header, also in the obsolete forms of RFC 5322 that old programs
+// still write: "[Mon,] 5 Dec 26 16:00[:00] +0200 (EET)". A year of two digits is
+// 19xx from 50 and 20xx below, one of three is counted from 1900; zone names
+// (UT, GMT, EST ... PDT) stand for their offsets and any other name, or none,
+// for +0000. Invalid when it is no date.
+QDateTime parseMailDate(QByteArrayView text);
 
 // A number of at most 32 bits in plain decimal digits; anything else is none.
 std::optional<quint32> parseDecimal(QByteArrayView text);

@@ -20,11 +20,13 @@ struct MailServer {
     QString host;
     quint16 port = 0;
     MailSecurity security = MailSecurity::Tls;
-    // Trusted besides the system's authorities (the tests' own); checks are never turned off.
+    // Trusted besides the system's authorities (the tests' own); checks are
+    // never turned off. Without any, the system's are looked up as needed.
     QList<QSslCertificate> extraAuthorities;
     std::chrono::milliseconds connectLimit{std::chrono::seconds(20)};
-    // For each command, from sending it to the last byte of its answer.
-    std::chrono::milliseconds commandLimit{std::chrono::seconds(60)};
+    // How long a command may go without a byte either way: a large message on
+    // a slow link keeps arriving, a server that stopped answering does not.
+    std::chrono::milliseconds inactivityLimit{std::chrono::seconds(60)};
 };
 
 }  // namespace mail

@@ -16,6 +16,13 @@ constexpr qsizetype compactFrom = 64 * 1024;
     throw platform::TimeoutError(QStringLiteral("Ο διακομιστής email δεν απάντησε εγκαίρως."));
 }
 
+// Read once: the system keeps a few hundred files of them.
+const QList<QSslCertificate> &systemAuthorities()
+{
+    static const QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    return authorities;
+}
+
 }  // namespace
 
 void refuseLineBreaks(const QString &credential)
@@ -28,13 +35,22 @@ void refuseLineBreaks(const QString &credential)
 MailSocket::MailSocket(MailServer server) : m_server(std::move(server))
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(m_server.extraAuthorities);
+    // Any authority added, even an empty list, stops Qt from looking the
+    // system's up in its hashed folder (Debian's only form of them), so the
+    // system's are added with the extras and never otherwise.
+    if (!m_server.extraAuthorities.isEmpty())
+        tls.addCaCertificates(systemAuthorities() + m_server.extraAuthorities);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     m_socket.setSslConfiguration(tls);
 
     const auto wakeUp = [this] { wake(); };
-    connect(&m_socket, &QSslSocket::readyRead, this, wakeUp);
+    const auto active = [this] {
+        noteActivity();
+        wake();
+    };
+    connect(&m_socket, &QSslSocket::readyRead, this, active);
+    connect(&m_socket, &QSslSocket::bytesWritten, this, active);
     connect(&m_socket, &QSslSocket::connected, this, wakeUp);
     connect(&m_socket, &QSslSocket::encrypted, this, wakeUp);
     connect(&m_socket, &QSslSocket::disconnected, this, wakeUp);
@@ -86,7 +102,14 @@ QCoro::Task<> MailSocket::startTls()
 
 void MailSocket::startCommand()
 {
-    m_deadline.setRemainingTime(m_server.commandLimit, Qt::PreciseTimer);
+    m_inCommand = true;
+    noteActivity();
+}
+
+void MailSocket::noteActivity()
+{
+    if (m_inCommand)
+        m_deadline.setRemainingTime(m_server.inactivityLimit, Qt::PreciseTimer);
 }
 
 void MailSocket::write(const QByteArray &bytes)

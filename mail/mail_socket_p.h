@@ -18,8 +18,10 @@ namespace mail {
 void refuseLineBreaks(const QString &credential);
 
 // A line-oriented connection to a mail server, shared by the IMAP and SMTP
-// clients. Every wait ends at the deadline set by startCommand(); failures are
-// our own Greek TimeoutError or TransportError, never Qt's English text.
+// clients. Connecting has a limit of its own; after startCommand() every wait
+// ends when no byte has come or gone for the server's inactivity limit.
+// Failures are our own Greek TimeoutError or TransportError, never Qt's
+// English text.
 class MailSocket : public QObject {
 public:
     explicit MailSocket(MailServer server);
@@ -30,7 +32,7 @@ public:
     // Upgrades the open plain connection to TLS.
     QCoro::Task<> startTls();
 
-    // Starts the time limit of the next command.
+    // From here on, the connection's silence is what is limited.
     void startCommand();
     void write(const QByteArray &bytes);
     // The next line without its CRLF (a bare LF is taken too).
@@ -58,6 +60,8 @@ private:
     // Resumes the waiter from the event loop, never inside a socket's signal:
     // the resumed code may delete the socket.
     void wake();
+    // Bytes came or went: the silence starts again.
+    void noteActivity();
     void throwIfBroken() const;
 
     MailServer m_server;
@@ -69,6 +73,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_start = 0;
     bool m_certificateRefused = false;
+    bool m_inCommand = false;
 };
 
 }  // namespace mail

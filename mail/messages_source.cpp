@@ -142,7 +142,9 @@ QCoro::Task<QList<MailHeader>> MessagesSource::list(int days)
         }
     }
     m_errors.clear();
-    if (undated > 0)
+    if (undated == 1)
+        m_errors.append(QStringLiteral("1 μήνυμα χωρίς έγκυρη ημερομηνία δεν εμφανίζεται."));
+    else if (undated > 1)
         m_errors.append(QStringLiteral("%1 μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται.").arg(undated));
     std::stable_sort(headers.begin(), headers.end(),
                      [](const MailHeader &a, const MailHeader &b) { return a.date > b.date; });

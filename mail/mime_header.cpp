@@ -2,6 +2,7 @@
 
 #include "mail/charsets_p.h"
 #include "mail/mime_header_p.h"
+#include "mail/text_lines.h"
 
 #include "engine/expressions.h"
 #include "engine/white_space.h"
@@ -41,18 +42,13 @@ QByteArray decodeEscapes(const QByteArray &bytes, char marker)
     return out;
 }
 
-// Text in a named character set; a set that is unknown, or bytes that are not
-// valid in it, read as UTF-8 or else windows-1253.
+// The bytes of an encoded word or a parameter in their named set, a byte not
+// valid in it becoming U+FFFD; a set that is not known reads as unlabelled bytes.
 QString decodeNamed(const QByteArray &bytes, const QString &charset)
 {
-    const QString name = charset.toLower();
-    if (name == u"utf-8" || name == u"utf8" || name == u"us-ascii")
-        return utf8Lossy(bytes);
-    if (name == u"latin1")
-        return QString::fromLatin1(bytes);
-    if (std::optional<QString> text = decodeStrictly(bytes, charset))
-        return *std::move(text);
-    return utf8OrGreek(bytes);
+    if (std::optional<DecodedText> text = decodeLabelled(bytes, charset))
+        return std::move(text->text);
+    return decodeUnlabelled(bytes).text;
 }
 
 bool isBase64Data(QStringView data)
@@ -129,7 +125,10 @@ QString decodeHeader(const QString &raw)
     }
     flush();
     out.append(QStringView(raw).sliced(textStart));
-    return out;
+    // A header is one line, whatever its encoded words hold.
+    out = splitLines(out).join(u' ');
+    out.remove(QChar(0));
+    return engine::trimmed(out);
 }
 
 QString unfoldHeader(const QString &raw)
@@ -246,11 +245,19 @@ Mailbox firstMailbox(const QString &raw)
             (inAngle ? address : display).append(c);
         }
     }
-    if (!angleSeen) {
+    if (!angleSeen && display.contains(u'@')) {
         address = display;
         display = comment;
     }
-    return {engine::trimmed(decodeHeader(engine::trimmed(display))), engine::words(address).join(QString())};
+    address = engine::words(address).join(QString());
+    return {decodeHeader(engine::trimmed(display)), isMailAddress(address) ? address : QString()};
+}
+
+bool isMailAddress(QStringView text)
+{
+    const qsizetype at = text.lastIndexOf(u'@');
+    return at > 0 && at + 1 < text.size()
+           && std::none_of(text.begin(), text.end(), [](QChar c) { return engine::isWhiteSpace(c.unicode()); });
 }
 
 }  // namespace mail

@@ -20,6 +20,12 @@ struct Mailbox {
 };
 
 // The first mailbox of an address-list header value; its display name decoded.
+// A name without an address ("From: Μαρία") is a name, and an address that is
+// none ("<>", "<maria>") is left empty: nothing may be learned from it.
 Mailbox firstMailbox(const QString &raw);
+
+// Whether the text can be a sender's address: a local part, "@" and a domain,
+// without white space.
+bool isMailAddress(QStringView text);
 
 }  // namespace mail

@@ -9,6 +9,7 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,7 +31,7 @@ struct Freed {
 
 QString fromRaw(const char *raw)
 {
-    return raw ? utf8OrGreek(QByteArray(raw)) : QString();
+    return raw ? decodeUnlabelled(QByteArray(raw)).text : QString();
 }
 
 // The raw value of the first header of that name, unfolded.
@@ -42,8 +43,18 @@ std::optional<QString> rawHeader(GMimeObject *object, const char *name)
     return unfoldHeader(fromRaw(g_mime_header_get_raw_value(header)));
 }
 
+// A Content-Type without a subtype ("text") is no valid type, which RFC 2045
+// reads as plain text.
+bool lacksSubtype(GMimeObject *object)
+{
+    const std::optional<QString> type = rawHeader(object, "Content-Type");
+    return type && !type->section(u';', 0, 0).contains(u'/');
+}
+
 QString mediaType(GMimeObject *object)
 {
+    if (lacksSubtype(object))
+        return QStringLiteral("text/plain");
     GMimeContentType *type = g_mime_object_get_content_type(object);
     if (!type)
         return QStringLiteral("text/plain");
@@ -108,47 +119,101 @@ QByteArray streamBytes(GMimeStream *stream)
     return QByteArray(reinterpret_cast<const char *>(array->data), qsizetype(array->len));
 }
 
+QString transferEncoding(GMimeObject *object)
+{
+    return rawHeader(object, "Content-Transfer-Encoding").value_or(QString()).toLower();
+}
+
+GMimeDataWrapper *contentOf(GMimeObject *object)
+{
+    return GMIME_IS_PART(object) ? g_mime_part_get_content(GMIME_PART(object)) : nullptr;
+}
+
+// The body of a leaf part as it stands in the message, before its transfer decoding.
+std::optional<QByteArray> rawBody(GMimeObject *object)
+{
+    GMimeDataWrapper *content = contentOf(object);
+    if (!content)
+        return std::nullopt;
+    const Owned<GMimeStream> out(g_mime_stream_mem_new());
+    GMimeStream *raw = g_mime_data_wrapper_get_stream(content);
+    g_mime_stream_reset(raw);
+    g_mime_stream_write_to_stream(raw, out.get());
+    return streamBytes(out.get());
+}
+
 // The body of a leaf part decoded for its transfer encoding; quoted-printable by
 // our own decoder, which keeps a stray "=" where others drop it.
 std::optional<QByteArray> bodyBytes(GMimeObject *object)
 {
-    if (!GMIME_IS_PART(object))
-        return std::nullopt;
-    GMimeDataWrapper *content = g_mime_part_get_content(GMIME_PART(object));
+    if (transferEncoding(object) == u"quoted-printable") {
+        const std::optional<QByteArray> raw = rawBody(object);
+        return raw ? std::optional(decodeQuotedPrintable(*raw)) : std::nullopt;
+    }
+    GMimeDataWrapper *content = contentOf(object);
     if (!content)
         return std::nullopt;
     const Owned<GMimeStream> out(g_mime_stream_mem_new());
-    const QString encoding = rawHeader(object, "Content-Transfer-Encoding").value_or(QString()).toLower();
-    if (encoding == u"quoted-printable") {
-        GMimeStream *raw = g_mime_data_wrapper_get_stream(content);
-        g_mime_stream_reset(raw);
-        g_mime_stream_write_to_stream(raw, out.get());
-        return decodeQuotedPrintable(streamBytes(out.get()));
-    }
     g_mime_data_wrapper_write_to_stream(content, out.get());
     return streamBytes(out.get());
 }
 
+bool isBase64Text(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+               || c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
+    });
+}
+
 struct PartText {
     QString text;
-    QString note;
+    QStringList notes;
 };
 
-// A body that does not read in its declared character set (or claims UTF-8 and
-// is not) is read as UTF-8 or windows-1253 and the clerk is told.
+// The bytes of a text part. One labelled base64 that holds letters outside the
+// alphabet was never encoded: its text is read as it stands.
+QByteArray textBytes(GMimeObject *object, QStringList &notes)
+{
+    if (transferEncoding(object) == u"base64") {
+        std::optional<QByteArray> raw = rawBody(object);
+        if (raw && !isBase64Text(*raw)) {
+            notes.append(QStringLiteral("Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· διαβάστηκε όπως "
+                                        "είναι: ελέγξτε τους χαρακτήρες."));
+            return *std::move(raw);
+        }
+    }
+    return bodyBytes(object).value_or(QByteArray());
+}
+
+// The text in its declared set, a byte that does not read becoming U+FFFD; in
+// a set that is not known, or without one, as unlabelled bytes. The clerk is
+// told of anything that may have read wrong.
 PartText partText(GMimeObject *object)
 {
-    QString charset = typeParameter(object, "charset").toLower();
-    if (charset.isEmpty())
-        charset = QStringLiteral("utf-8");
-    const QByteArray bytes = bodyBytes(object).value_or(QByteArray());
-    if (std::optional<QString> text = decodeStrictly(bytes, charset))
-        return {*std::move(text), {}};
-    const bool utf8 = decodeStrictly(bytes, QStringLiteral("utf-8")).has_value();
-    return {
-        utf8OrGreek(bytes),
-        QStringLiteral("Το κείμενο του μηνύματος δεν διαβάζεται ως «%1» και διαβάστηκε ως %2: ελέγξτε τους χαρακτήρες.")
-            .arg(charset.left(40), utf8 ? QStringLiteral("UTF-8") : QStringLiteral("windows-1253"))};
+    PartText part;
+    if (lacksSubtype(object))
+        part.notes.append(
+            QStringLiteral("Ο τύπος του κειμένου του μηνύματος δεν δηλώνεται πλήρως· διαβάστηκε ως απλό κείμενο."));
+    const QByteArray bytes = textBytes(object, part.notes);
+    const QString declared = typeParameter(object, "charset").toLower();
+    std::optional<DecodedText> decoded = declared.isEmpty() ? std::nullopt : decodeLabelled(bytes, declared);
+    if (!decoded) {
+        decoded = decodeUnlabelled(bytes);
+        if (!declared.isEmpty())
+            part.notes.append(QStringLiteral("Το κείμενο του μηνύματος δεν διαβάζεται ως «%1» και διαβάστηκε ως %2: "
+                                             "ελέγξτε τους χαρακτήρες.")
+                                  .arg(declared.left(40), decoded->charset));
+        else if (decoded->charset == u"windows-1253")
+            part.notes.append(QStringLiteral("Το κείμενο του μηνύματος δεν δηλώνει κωδικοποίηση και διαβάστηκε ως "
+                                             "windows-1253: ελέγξτε τους χαρακτήρες."));
+    }
+    if (decoded->lossy)
+        part.notes.append(QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «%1» και φαίνονται ως "
+                                         "«\uFFFD»: ελέγξτε τους χαρακτήρες.")
+                              .arg(decoded->charset.left(40)));
+    part.text = std::move(decoded->text);
+    return part;
 }
 
 // Depth first, the first plain-text part wins; HTML serves when there is none.
@@ -270,8 +335,7 @@ MessageParts readMessageParts(const QByteArray &raw)
     if (GMimeObject *body = plain ? plain : html) {
         PartText text = partText(body);
         parts.body = body == plain ? text.text : htmlToText(text.text);
-        if (!text.note.isEmpty())
-            parts.notes.append(text.note);
+        parts.notes += text.notes;
     }
     findAttachments(root, 0, parts.attachments);
     return parts;

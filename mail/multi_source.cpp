@@ -40,6 +40,9 @@ QCoro::Task<QList<MailHeader>> MultiSource::list(int days)
                 header.id = prefix + header.id;
                 merged.append(std::move(header));
             }
+            // What a source that answered could not read (a relay's undated messages).
+            for (const QString &error : source->errors())
+                failed.append(source->label() + QStringLiteral(": ") + error);
             anyAnswered = true;
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();

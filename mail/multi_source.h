@@ -18,7 +18,8 @@ public:
     MultiSource(std::unique_ptr<MailSource> primary, std::vector<Extra> extras);
 
     QString label() const override;
-    // One text per source that failed in the last list that any source answered.
+    // From the last list that any source answered: one text per source that
+    // failed, and each error of the sources that answered, in their order.
     QStringList errors() const override { return m_errors; }
     // The sources one after another, never at once; fails only when all fail,
     // with the main source's error when it failed.

@@ -22,11 +22,14 @@ namespace {
 constexpr int maxPictures = 5;
 constexpr double pictureSide = 1600.0;
 
-// A gap wider than this share of the character height, where Poppler ended a
-// word with a space after it, is a space: Poppler drops the space characters
-// themselves, and a real space of a small font (Calibri at 11 points: 2.5
-// points) is narrower than the tolerance of 3 points.
-constexpr double spaceShareOfHeight = 0.18;
+// Two characters further apart than xTol, scaled by their height over this,
+// are two words. Poppler leaves the space characters out, so the gap is all
+// there is, and a space grows with the size: the narrowest of common fonts
+// (Calibri's, Cambria's) are 0.22 of it, 2.4 points at 11 points, below a
+// fixed 3. Poppler's boxes are 0.8 to 1 times the font size high, so the
+// default of 3 points parts characters more than 2.25 points apart in 12-point
+// text and keeps the letters of 2 points apart together.
+constexpr double xTolHeight = 16.0;
 
 // One positioned character; y grows downwards from the top of the page.
 struct PdfChar {
@@ -36,7 +39,7 @@ struct PdfChar {
     double y;
     qsizetype seq;
     double height;
-    bool endsWordWithSpace = false;
+    qsizetype word;  // the Poppler word it belongs to
 };
 
 void ignorePopplerMessage(const QString &, const QVariant &)
@@ -62,7 +65,7 @@ bool isSkipped(char32_t code)
 }
 
 // Ligatures (U+FB00-FB06) become their letters, each with its share of the box.
-void appendChar(QList<PdfChar> &chars, char32_t code, const QRectF &box)
+void appendChar(QList<PdfChar> &chars, char32_t code, const QRectF &box, qsizetype word)
 {
     if (isSkipped(code) || (code == u' ' && box.width() <= 0))
         return;
@@ -72,39 +75,44 @@ void appendChar(QList<PdfChar> &chars, char32_t code, const QRectF &box)
     const double share = box.width() / double(parts.size());
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const double left = box.left() + share * double(i);
-        chars.append({parts[i], left, left + share, box.top(), chars.size(), box.height()});
+        chars.append({parts[i], left, left + share, box.top(), chars.size(), box.height(), word});
     }
 }
 
-// Text boxes in the page's own space, before its /Rotate turns it for display.
-Poppler::Page::Rotation unrotated(const Poppler::Page &page)
-{
-    switch (page.orientation()) {
-    case Poppler::Page::Landscape:
-        return Poppler::Page::Rotate270;
-    case Poppler::Page::UpsideDown:
-        return Poppler::Page::Rotate180;
-    case Poppler::Page::Seascape:
-        return Poppler::Page::Rotate90;
-    default:
-        return Poppler::Page::Rotate0;
-    }
-}
-
-QList<PdfChar> pageChars(const Poppler::Page &page)
+// The characters of the page as Poppler reads it turned by `turn` on top of
+// its own /Rotate.
+QList<PdfChar> pageChars(const Poppler::Page &page, Poppler::Page::Rotation turn)
 {
     QList<PdfChar> chars;
-    for (const std::unique_ptr<Poppler::TextBox> &word : page.textList(unrotated(page))) {
-        const QList<uint> codes = word->text().toUcs4();
-        const qsizetype before = chars.size();
+    qsizetype word = 0;
+    for (const std::unique_ptr<Poppler::TextBox> &box : page.textList(turn)) {
+        const QList<uint> codes = box->text().toUcs4();
         for (qsizetype i = 0; i < codes.size(); ++i) {
-            const QRectF box = word->charBoundingBox(int(i));
-            appendChar(chars, codes[i], box.isNull() ? word->boundingBox() : box);
+            const QRectF charBox = box->charBoundingBox(int(i));
+            appendChar(chars, codes[i], charBox.isNull() ? box->boundingBox() : charBox, word);
         }
-        if (chars.size() > before && word->hasSpaceAfter())
-            chars.last().endsWordWithSpace = true;
+        ++word;
     }
     return chars;
+}
+
+// The turn that makes the page's text run left to right. A page shows as its
+// /Rotate says, and under it the text may run any way: a scanner's landscape
+// page is drawn turned and shown upright, a page turned by a viewer is not.
+// The way the letters of words advance tells.
+Poppler::Page::Rotation readingTurn(const QList<PdfChar> &chars)
+{
+    double right = 0;
+    double down = 0;
+    for (qsizetype i = 1; i < chars.size(); ++i) {
+        if (chars[i].word != chars[i - 1].word)
+            continue;
+        right += (chars[i].x0 + chars[i].x1 - chars[i - 1].x0 - chars[i - 1].x1) / 2;
+        down += chars[i].y - chars[i - 1].y;
+    }
+    if (std::abs(right) >= std::abs(down))
+        return right >= 0 ? Poppler::Page::Rotate0 : Poppler::Page::Rotate180;
+    return down > 0 ? Poppler::Page::Rotate270 : Poppler::Page::Rotate90;
 }
 
 QString lineText(QList<PdfChar> line, double xTol)
@@ -120,9 +128,7 @@ QString lineText(QList<PdfChar> line, double xTol)
             continue;
         }
         const double gap = previous ? c.x0 - previous->x1 : 0.0;
-        if (previous
-            && (spacePending || gap > xTol
-                || (previous->endsWordWithSpace && gap > spaceShareOfHeight * previous->height)))
+        if (previous && (spacePending || gap > xTol * std::min(c.height, previous->height) / xTolHeight))
             text.append(u' ');
         text.append(QString::fromUcs4(&c.text, 1));
         previous = &c;
@@ -139,7 +145,9 @@ QStringList readLines(const QByteArray &bytes, double yTol, double xTol)
         const std::unique_ptr<Poppler::Page> page = document->page(index);
         if (!page)
             continue;
-        QList<PdfChar> chars = pageChars(*page);
+        QList<PdfChar> chars = pageChars(*page, Poppler::Page::Rotate0);
+        if (const Poppler::Page::Rotation turn = readingTurn(chars); turn != Poppler::Page::Rotate0)
+            chars = pageChars(*page, turn);
         std::sort(chars.begin(), chars.end(),
                   [](const PdfChar &a, const PdfChar &b) { return a.y != b.y ? a.y < b.y : a.seq < b.seq; });
         qsizetype start = 0;

@@ -109,11 +109,11 @@ TEST(ParseMessage, BodiesAndAttachmentsToLines)
          {QStringLiteral(
              "Το κείμενο του μηνύματος δεν διαβάζεται ως «x-greek-old» και διαβάστηκε ως windows-1253: ελέγξτε "
              "τους χαρακτήρες.")}},
+        // Labelled UTF-8, it is read as UTF-8 however little of it reads.
         {u"false_utf8.eml",
-         {QStringLiteral("2 κιβ νερό")},
-         {QStringLiteral(
-             "Το κείμενο του μηνύματος δεν διαβάζεται ως «utf-8» και διαβάστηκε ως windows-1253: ελέγξτε τους "
-             "χαρακτήρες.")}},
+         {QStringLiteral("2 \uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD")},
+         {QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «utf-8» και φαίνονται ως «\uFFFD»: "
+                         "ελέγξτε τους χαρακτήρες.")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.file).toStdString());
@@ -162,6 +162,104 @@ TEST(ParseMessage, BodyChoiceAndPartRules)
     read = parsed(raw("Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable",
                       "=EF=BB=BF=CE=B1 =3D 1=\r\n0 =4"));
     EXPECT_EQ(read.content, QChar(0xFEFF) + QStringLiteral("α = 10 =4"));
+}
+
+// Messages as senders get them wrong: a byte that does not read costs that
+// byte alone, UTF-16 goes in the order of its mark, labels that are wrong are
+// read for what the part holds, and a header is one line.
+TEST(ParseMessage, UntidyCharacterSetsAndLabels)
+{
+    const auto lossy = [](const char *charset) {
+        return QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «%1» και φαίνονται ως «\uFFFD»: "
+                              "ελέγξτε τους χαρακτήρες.")
+            .arg(QLatin1String(charset));
+    };
+    const QStringList water{QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")};
+    const struct {
+        const char *file;
+        QString subject;
+        QString fromName;
+        QStringList lines;
+        QStringList notes;
+    } cases[] = {
+        {"utf8_stray_byte.eml",
+         QStringLiteral("order"),
+         {},
+         {QStringLiteral("Παραγγελία"), QStringLiteral("2 κιβ νερό\uFFFD"), QStringLiteral("3 τεμ χυμός")},
+         {lossy("utf-8")}},
+        {"iso8859_7_undefined_byte.eml",
+         QStringLiteral("order"),
+         {},
+         {QStringLiteral("5 κιβ μπύρα\uFFFD"), QStringLiteral("1 τεμ ούζο")},
+         {lossy("iso-8859-7")}},
+        {"unlabelled_utf8_stray_byte.eml",
+         QStringLiteral("order"),
+         {},
+         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ \uFFFDνερό")},
+         {lossy("utf-8")}},
+        {"unlabelled_windows1253.eml",
+         QStringLiteral("order"),
+         {},
+         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ νερό")},
+         {QStringLiteral("Το κείμενο του μηνύματος δεν δηλώνει κωδικοποίηση και διαβάστηκε ως windows-1253: ελέγξτε "
+                         "τους χαρακτήρες.")}},
+        {"utf16_big_endian_bom.eml", QStringLiteral("order"), {}, water, {}},
+        {"utf16_little_endian_bom.eml", QStringLiteral("order"), {}, water, {}},
+        {"base64_label_plain_text.eml",
+         QStringLiteral("order"),
+         {},
+         water,
+         {QStringLiteral("Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· διαβάστηκε όπως είναι: ελέγξτε "
+                         "τους χαρακτήρες.")}},
+        {"type_without_subtype.eml",
+         QStringLiteral("order"),
+         {},
+         {QStringLiteral("2 κιβ νερό")},
+         {QStringLiteral("Ο τύπος του κειμένου του μηνύματος δεν δηλώνεται πλήρως· διαβάστηκε ως απλό κείμενο.")}},
+        {"header_words_line_feed_nul.eml",
+         QStringLiteral("Παραγγελία"),
+         QStringLiteral("Κάβα"),
+         {QStringLiteral("x")},
+         {}},
+        {"header_words_stray_byte.eml",
+         QStringLiteral("Παραγγελία\uFFFD"),
+         QStringLiteral("Κάβα\uFFFD"),
+         {QStringLiteral("x")},
+         {}},
+        {"csv_character_sets.eml",
+         QStringLiteral("order"),
+         {},
+         {QStringLiteral("Στο συνημμένο."), QStringLiteral("Κωδικός | Ποσότητα"), QStringLiteral("A1 | 4\uFFFD"),
+          QStringLiteral("Κωδικός | Ποσότητα"), QStringLiteral("B2 | 7"), QStringLiteral("Νερό | 3")},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const mail::MailRead read = parsed(message(QStringLiteral("untidy/") + QLatin1String(c.file)));
+        EXPECT_EQ(read.subject, c.subject);
+        EXPECT_EQ(read.fromName, c.fromName);
+        EXPECT_EQ(read.lines, c.lines);
+        EXPECT_EQ(read.notes, c.notes);
+    }
+}
+
+// A sender without an address gives its name and no address, so that nothing
+// is learned from one.
+TEST(ParseMessage, SendersWithoutAnAddress)
+{
+    const struct {
+        const char *file;
+        QString name;
+    } cases[] = {
+        {"from_name_without_address.eml", QStringLiteral("Μαρία")},
+        {"from_empty_address.eml", QStringLiteral("Κάβα Νίκος")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const mail::MailRead read = parsed(message(QStringLiteral("untidy/") + QLatin1String(c.file)));
+        EXPECT_EQ(read.fromName, c.name);
+        EXPECT_EQ(read.fromEmail, QString());
+    }
 }
 
 // Nesting far deeper than any mail stops at the depth limit instead of

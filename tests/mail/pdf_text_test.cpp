@@ -7,6 +7,10 @@
 #include "tests/support/qt_printers.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QProcess>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -104,6 +108,44 @@ TEST(PdfLines, LigaturesRotationFormsAndScans)
     EXPECT_EQ(linesOf(pdf("form.pdf")), (QStringList{QStringLiteral("Ποσότητα:"), QStringLiteral("24 boxes")}));
     EXPECT_TRUE(linesOf(pdf("scanned.pdf")).isEmpty());
     EXPECT_EQ(linesOf(pdf("twelve_pages.pdf")).size(), 12);
+}
+
+// pdftotext, an independent reader, reads the same lines from text drawn one
+// glyph at a time at every size, from large headings with spread letters and
+// from pages turned every way. A page turned over upright text reads as the
+// upright page (pdftotext reads one turned by 270 degrees bottom line first).
+TEST(PdfLines, GlyphByGlyphTextAndTurnedPagesAsPdftotextReadsThem)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    QProcess writer;
+    writer.start(
+        QStringLiteral("/usr/bin/python3"),
+        {qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/mail/pdf_layouts.py"), folder.path()});
+    ASSERT_TRUE(writer.waitForFinished(60000) && writer.exitCode() == 0) << writer.readAllStandardError().toStdString();
+    const QStringList files = QString::fromUtf8(writer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(files.size(), 11);
+
+    // One page of all.pdf per file, in their order.
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                               dir.filePath(QStringLiteral("all.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(60000) && reader.exitCode() == 0);
+    const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f');
+    ASSERT_GE(pages.size(), files.size());
+    QHash<QString, QStringList> theirs;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        for (const QString &line : pages[i].split(u'\n'))
+            if (!line.simplified().isEmpty())
+                theirs[files[i]].append(line.simplified());
+
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile pdfFile(dir.filePath(file));
+        ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+        const QString reference = file.startsWith(QStringLiteral("turned_")) ? QStringLiteral("upright.pdf") : file;
+        EXPECT_EQ(linesOf(pdfFile.readAll()), theirs.value(reference));
+    }
 }
 
 TEST(PdfLines, FilesThatDoNotOpen)

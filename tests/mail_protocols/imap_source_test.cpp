@@ -1,6 +1,8 @@
 #include "mail/imap_source.h"
 #include "mail/smtp_client.h"
 
+#include "engine/learned_store.h"
+#include "tests/mail/fixtures.h"
 #include "tests/support/coro.h"
 #include "tests/support/dovecot.h"
 #include "tests/support/smtp_peer.h"
@@ -71,6 +73,37 @@ TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreada
     EXPECT_EQ(headers.at(1).id, QString::number(uids.at(1)));
     EXPECT_EQ(headers.at(1).date, QDateTime(QDate::currentDate().addDays(-1), QTime(8, 15)));
     EXPECT_EQ(runTask(source.list(30)).size(), 3);
+    runTask(source.close());
+}
+
+// What Dovecot makes of a sender without an address (placeholders where the
+// address should be, the name where the address should be) and of a date with
+// a two-digit year. They arrived long ago, out of the other tests' days.
+TEST_F(ImapSourceTest, SendersWithoutAnAddressAndDatesInTheOldFormList)
+{
+    QList<std::pair<QByteArray, QDateTime>> untidy;
+    for (const char *file : {"from_name_without_address.eml", "from_empty_address.eml", "date_two_digit_year.eml"})
+        untidy.append({testsupport::fixtureBytes(QStringLiteral("mail/untidy"), QString::fromLatin1(file)),
+                       QDateTime::currentDateTime().addDays(-400)});
+    const QList<quint32> untidyUids = server->append(QStringLiteral("INBOX"), untidy);
+    ASSERT_EQ(untidyUids.size(), 3);
+    ImapSource source(account());
+    QList<MailHeader> headers;
+    for (const MailHeader &header : runTask(source.list(500)))
+        if (untidyUids.contains(header.id.toUInt()))
+            headers.append(header);
+    ASSERT_EQ(headers.size(), 3);
+    std::sort(headers.begin(), headers.end(),
+              [](const MailHeader &a, const MailHeader &b) { return a.id.toUInt() < b.id.toUInt(); });
+    EXPECT_EQ(headers.at(0).fromName, QStringLiteral("Μαρία"));
+    EXPECT_EQ(headers.at(1).fromName, QStringLiteral("Κάβα Νίκος"));
+    engine::Store store;
+    for (const MailHeader &header : headers.first(2)) {
+        EXPECT_EQ(header.fromEmail, QString()) << header.fromName.toStdString();
+        store.rememberCustomer(header.fromEmail, engine::Customer{QStringLiteral("C1"), QStringLiteral("Κάβα")});
+    }
+    EXPECT_TRUE(store.senders().isEmpty());
+    EXPECT_EQ(headers.at(2).date, QDateTime(QDate(2026, 12, 15), QTime(16, 0), Qt::OffsetFromUTC, 7200).toLocalTime());
     runTask(source.close());
 }
 

@@ -54,6 +54,44 @@ TEST(ImapText, DatesOfSearchesAndArrivals)
         EXPECT_FALSE(parseInternalDate(bad).isValid()) << bad;
 }
 
+// Date headers as old and odd programs write them, each at its instant.
+TEST(ImapText, DateHeadersInTheirObsoleteForms)
+{
+    const auto utc = [](int year, int month, int day, int hour, int minute, int second = 0) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+    };
+    const std::pair<const char *, QDateTime> cases[] = {
+        {"Mon, 14 Dec 2026 10:00:00 +0200", utc(2026, 12, 14, 8, 0)},
+        {"15 Dec 26 16:00:00 +0200", utc(2026, 12, 15, 14, 0)},
+        {"15 Dec 49 16:00:00 +0000", utc(2049, 12, 15, 16, 0)},
+        {"Wed, 15 Dec 99 16:00:00 GMT", utc(1999, 12, 15, 16, 0)},
+        {"15 Dec 50 16:00:00 UT", utc(1950, 12, 15, 16, 0)},
+        {"15 Dec 126 16:00:00 +0000", utc(2026, 12, 15, 16, 0)},
+        {"Tue, 1 Dec 2026 09:05 EST", utc(2026, 12, 1, 14, 5)},
+        {"1 Jul 2026 09:05:07 EDT", utc(2026, 7, 1, 13, 5, 7)},
+        {"1 Jul 2026 09:05:07 cst", utc(2026, 7, 1, 15, 5, 7)},
+        {"1 Jul 2026 09:05:07 CDT", utc(2026, 7, 1, 14, 5, 7)},
+        {"1 Jul 2026 09:05:07 MST", utc(2026, 7, 1, 16, 5, 7)},
+        {"1 Jul 2026 09:05:07 MDT", utc(2026, 7, 1, 15, 5, 7)},
+        {"1 Jul 2026 09:05:07 PST", utc(2026, 7, 1, 17, 5, 7)},
+        {"1 Jul 2026 09:05:07 PDT", utc(2026, 7, 1, 16, 5, 7)},
+        {"Thu, 3 Dec 2026 18:30:00 +0200 (EET)", utc(2026, 12, 3, 16, 30)},
+        {"Thu, 3 Dec 2026 18:30:00 +0200 EET", utc(2026, 12, 3, 16, 30)},
+        {" Thu,\t3 (day) Dec 2026 18:30:60 -0130", utc(2026, 12, 3, 20, 0, 59)},
+        {"3 December 2026 18:30:00 +02:00", utc(2026, 12, 3, 16, 30)},
+        {"3 Dec 2026 18:30:00 Z", utc(2026, 12, 3, 18, 30)},
+        {"3 Dec 2026 18:30:00", utc(2026, 12, 3, 18, 30)},
+    };
+    for (const auto &[text, instant] : cases) {
+        const QDateTime parsed = parseMailDate(text);
+        EXPECT_TRUE(parsed.isValid()) << text;
+        EXPECT_EQ(parsed.toUTC(), instant) << text;
+    }
+    for (const char *bad : {"", "not a date", "31 Feb 2026 10:00:00 +0000", "15 Dex 2026 10:00:00 +0000",
+                            "15 Dec 2026 25:00:00 +0000", "15 Dec 2026 10:00:00 +02", "15 Dec 2026", "15 Dec 7 10:00"})
+        EXPECT_FALSE(parseMailDate(bad).isValid()) << bad;
+}
+
 TEST(ImapResponse, LiteralsQuotesAndSectionsParse)
 {
     ImapResponse response;

@@ -53,7 +53,7 @@ protected:
         server.port = port;
         server.security = security;
         server.extraAuthorities = certificates->authority();
-        server.commandLimit = 300ms;
+        server.inactivityLimit = 300ms;
         return server;
     }
 
@@ -123,6 +123,48 @@ TEST_F(ScriptedImap, AStalledServerTimesOutWithAGreekMessage)
     }
     EXPECT_GE(clock.elapsed(), 290);
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// The limit is on silence, not on a whole answer: answers that take twice the
+// limit of 300 ms to arrive, a piece at a time, are read whole.
+TEST_F(ScriptedImap, SlowAnswersThatKeepComingOutlastTheInactivityLimit)
+{
+    const auto slowly = [](QByteArray send) {
+        return LineAnswer{send, LineAnswer::Then::Listen, send.size() / 15 + 1, 40ms};
+    };
+    QByteArray message(1500, 'x');
+    const auto imapPeer = peer([&](const QByteArray &tag, const QByteArray &) {
+        return slowly("* 1 FETCH (UID 5 BODY[] {1500}\r\n" + message + ")\r\n" + tag + " OK done\r\n");
+    });
+    const auto client = signedIn(*imapPeer);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(runTask(client->fetchMessage(5)), message);
+    EXPECT_GT(clock.elapsed(), 450);
+
+    ScriptedLinePeer smtpPeer(
+        "220 ready\r\n",
+        [&](const QByteArray &line) {
+            if (line.startsWith("EHLO"))
+                return slowly("250-smtp.test\r\n250-AUTH LOGIN\r\n250-SIZE 30000000\r\n250 8BITMIME\r\n");
+            if (line == "AUTH LOGIN" || line == QByteArray("u").toBase64())
+                return LineAnswer{"334 go on\r\n"};
+            if (line == "DATA")
+                return LineAnswer{"354 go on\r\n"};
+            if (line == ".")
+                return slowly("250 queued as 12345, thank you for waiting\r\n");
+            if (line.startsWith("MAIL") || line.startsWith("RCPT") || line == "QUIT")
+                return LineAnswer{line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n"};
+            if (line == QByteArray("secret").toBase64())
+                return LineAnswer{"235 welcome\r\n"};
+            return LineAnswer{};
+        },
+        certificates);
+    clock.restart();
+    runTask(sendMail(endpoint(smtpPeer.port()), QStringLiteral("u"), QStringLiteral("secret"), QStringLiteral("a@b.gr"),
+                     QStringLiteral("c@d.gr"), "Subject: x\r\n\r\nx\r\n"));
+    EXPECT_GT(clock.elapsed(), 900);
+    EXPECT_EQ(smtpPeer.lines().last(), "QUIT");
 }
 
 TEST_F(ScriptedImap, AConnectionDroppedMidLiteralIsATransportFault)

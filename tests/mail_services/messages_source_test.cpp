@@ -1,8 +1,10 @@
 #include "mail/messages_source.h"
+#include "mail/multi_source.h"
 
 #include "tests/mail_services/checks.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/scripted_source.h"
 
 #include <gtest/gtest.h>
 
@@ -140,3 +142,31 @@ TEST_F(MessagesSourceTest, ReadsTheTextAndTheMediaOfAListedMessage)
 }
 
 }  // namespace
+
+// Beside a mail account that answers, the relay's note of what it left out
+// reaches the combined source's errors, which the inbox warning shows; so does
+// the failure of a source that did not answer.
+TEST_F(MessagesSourceTest, TheRelaysNoteOfUndatedMessagesReachesTheCombinedSourcesErrors)
+{
+    testsupport::SourceScript imapScript;
+    imapScript.answers = {{{testsupport::entry(QStringLiteral("1"))}, std::nullopt, {}}};
+    testsupport::SourceScript secondScript;
+    secondScript.answers = {{{}, QStringLiteral("Ο διακομιστής δεν απαντά."), {}}};
+    std::vector<MultiSource::Extra> extras;
+    extras.emplace_back(QStringLiteral("2:"), std::make_unique<testsupport::ScriptedSource>(
+                                                  QStringLiteral("second@kava.test · INBOX"), secondScript));
+    extras.emplace_back(QStringLiteral("m:"), std::make_unique<MessagesSource>(
+                                                  peer.url(QStringLiteral("/relay")).toString(), QStringLiteral("k"),
+                                                  clock, 1s));
+    MultiSource combined(
+        std::make_unique<testsupport::ScriptedSource>(QStringLiteral("clerk@kava.test · INBOX"), imapScript),
+        std::move(extras));
+    poll(QStringLiteral(R"([{"id": "a", "date": %1, "text": "2 κιβ"}, {"id": "b", "text": "no date"}])")
+             .arg(now.toMSecsSinceEpoch())
+             .toUtf8());
+
+    EXPECT_EQ(testsupport::idsOf(runTask(combined.list(1))), (QStringList{QStringLiteral("m:a"), QStringLiteral("1")}));
+    EXPECT_EQ(combined.errors(),
+              (QStringList{QStringLiteral("second@kava.test · INBOX: Ο διακομιστής δεν απαντά."),
+                           QStringLiteral("Viber / WhatsApp: 1 μήνυμα χωρίς έγκυρη ημερομηνία δεν εμφανίζεται.")}));
+}

@@ -29,6 +29,7 @@ public:
     const QString &user() const { return m_user; }
     const QString &password() const { return m_password; }
     const QList<QSslCertificate> &authority() const { return m_certificates.authority(); }
+    const TestCertificates &certificates() const { return m_certificates; }
 
     // Stores the messages through Python's imaplib (an independent client) with
     // these arrival times; returns their UIDs in order, empty on failure.

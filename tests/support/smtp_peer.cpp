@@ -30,11 +30,18 @@ SmtpPeer::SmtpPeer(Mode mode, const TestCertificates &certificates, QString user
                       QStringLiteral("--cert"), certificates.certificatePath(), QStringLiteral("--key"),
                       certificates.keyPath(), QStringLiteral("--user"), user, QStringLiteral("--password"), password,
                       QStringLiteral("--out"), m_out.path()});
-    const QDeadlineTimer deadline(20000);
-    while (!m_process->canReadLine() && !deadline.hasExpired()
-           && m_process->waitForReadyRead(int(deadline.remainingTime())))
-        ;
-    m_running = m_process->readLine().trimmed() == "ready";
+}
+
+bool SmtpPeer::isRunning() const
+{
+    if (!m_running) {
+        const QDeadlineTimer deadline(20000);
+        while (!m_process->canReadLine() && !deadline.hasExpired()
+               && m_process->waitForReadyRead(int(deadline.remainingTime())))
+            ;
+        m_running = m_process->readLine().trimmed() == "ready";
+    }
+    return *m_running;
 }
 
 SmtpPeer::~SmtpPeer()

@@ -18,9 +18,11 @@ args.add_argument('--user', required=True)
 args.add_argument('--password', required=True)
 args.add_argument('--out', required=True)
 options = args.parse_args()
-# aiosmtpd warns of the test's own choices (see the TLS mode below).
+# aiosmtpd warns of the test's own choices (see the TLS mode below), and logs a
+# client that gives up the handshake over a refused certificate as a session
+# fault with its traceback; the tests judge what the peer received instead.
 warnings.simplefilter('ignore')
-logging.disable(logging.WARNING)
+logging.disable(logging.ERROR)
 
 
 class Handler:

@@ -26,16 +26,17 @@ TestCertificates::TestCertificates()
     if (!extension.open(QIODevice::WriteOnly) || extension.write("subjectAltName=IP:127.0.0.1\n") < 0)
         return;
     extension.close();
+    const QStringList newKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     const bool made =
-        openssl(folder,
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                 QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                 QStringLiteral("/CN=Test mail authority")})
-        && openssl(folder, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                            QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("server.key"),
-                            QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                            QStringLiteral("/CN=127.0.0.1")})
+        openssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey
+                            + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                          QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                          QStringLiteral("-subj"), QStringLiteral("/CN=Test mail authority")})
+        && openssl(folder, QStringList{QStringLiteral("req")} + newKey
+                               + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                             QStringLiteral("-out"), QStringLiteral("server.csr"),
+                                             QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
         && openssl(folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
                             QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
                             QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
@@ -44,7 +45,12 @@ TestCertificates::TestCertificates()
     if (!made)
         return;
     QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    m_authority = QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("ca.pem")));
+    m_authority = QSslCertificate::fromPath(authorityPath());
+}
+
+QString TestCertificates::authorityPath() const
+{
+    return m_dir.filePath(QStringLiteral("ca.pem"));
 }
 
 QString TestCertificates::certificatePath() const

@@ -35,11 +35,12 @@ using testsupport::runTask;
 using testsupport::ScriptedFileDialogs;
 using testsupport::settled;
 
-// What the test does to the secret store: hold its writes until released, or
-// fail them as a locked keyring would.
+// What the test does to the secret store: hold its writes until released,
+// fail them as a locked keyring would, or refuse them as one without room.
 struct KeyringControl {
     std::optional<ui::Reply<bool>> hold;
     bool locked = false;
+    bool refuses = false;
 };
 
 class ControlledSecretStore final : public platform::SecretStore {
@@ -55,6 +56,8 @@ public:
         }
         if (control->locked)
             throw platform::AppError(QStringLiteral("Η κλειδοθήκη είναι κλειδωμένη."));
+        if (control->refuses)
+            co_return false;
         auto writing = m_secrets.write(std::move(name), std::move(value));
         co_return co_await std::move(writing);
     }
@@ -166,6 +169,37 @@ TEST_F(DesktopSettingsTest, SaveWritesTheHeldEditsAndAFailedSaveKeepsTheDialogOp
     EXPECT_EQ(controlled.settings().officeEmail, QStringLiteral("office@pota.gr"));
     EXPECT_TRUE(controlled.settings().autoSend);
     EXPECT_EQ(controlled.settings().outDir, chosen.path());
+}
+
+// An e-mail password the keyring refuses fails the save with its own message,
+// for either account, and the dialog stays open with its edits.
+TEST_F(DesktopSettingsTest, AMailPasswordTheKeyringRefusesFailsTheSave)
+{
+    startControlled({{"mailKind", "imap"},
+                     {"imapHost", "imap.kava.test"},
+                     {"imapUser", "office@kava.test"},
+                     {"mail2", true},
+                     {"mail2Host", "imap.gmail.com"},
+                     {"mail2User", "kava@gmail.com"}});
+    open(controlled, QStringLiteral("email"));
+    keyring->refuses = true;
+    const std::pair<const char *, QString> passwords[] = {
+        {"imapPassword", QStringLiteral("✖ Ο κωδικός του email δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά.")},
+        {"imap2Password",
+         QStringLiteral("✖ Ο κωδικός του δεύτερου email δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά.")},
+    };
+    auto *failure = child<QLabel>(dialog(), QStringLiteral("saveStatus"));
+    for (const auto &[name, message] : passwords) {
+        SCOPED_TRACE(name);
+        type(QStringLiteral("imapPassword"), QString());
+        type(QString::fromLatin1(name), QStringLiteral("app-password"));
+        button(QStringLiteral("settingsSave"))->click();
+        ASSERT_TRUE(settled([&] { return failure->isVisible() && failure->text() == message; }))
+            << failure->text().toStdString();
+        EXPECT_TRUE(dialog());
+        EXPECT_TRUE(button(QStringLiteral("settingsSave"))->isEnabled());
+        EXPECT_EQ(field(QString::fromLatin1(name))->text(), QStringLiteral("app-password")) << "the edits stay";
+    }
 }
 
 TEST_F(DesktopSettingsTest, WhileASaveRunsTheDialogWaitsAndTheActionsThatWouldOverlapItAreDisabled)

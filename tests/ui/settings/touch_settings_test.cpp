@@ -13,6 +13,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/secret_stores.h"
 #include "tests/support/trusting_imap.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
@@ -376,6 +377,35 @@ TEST_F(MailAccountPageTest, AFailedSaveIsShownAndThePageStays)
     EXPECT_EQ(textOf(page, QStringLiteral("mailStatus")), QStringLiteral("✖ ") + app::DocumentStore::readOnlyMessage());
     EXPECT_EQ(m_stack->currentWidget(), &page);
     EXPECT_TRUE(child<QPushButton>(page, QStringLiteral("mailSave"))->isEnabled());
+}
+
+// A password the device's keyring will not take fails the save with its own
+// message, for either account, and the page stays with nothing saved.
+TEST_F(MailAccountPageTest, APasswordTheKeyringRefusesFailsTheSave)
+{
+    seed({});
+    app::AppState refusing(std::make_unique<testsupport::FailingSecretStore>());
+    runTask(refusing.init());
+    trustServer(refusing);
+    const std::pair<bool, QString> accounts[] = {
+        {false, QStringLiteral("✖ Ο κωδικός του email δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά.")},
+        {true, QStringLiteral("✖ Ο κωδικός του δεύτερου email δεν αποθηκεύτηκε στη συσκευή. Δοκιμάστε ξανά.")},
+    };
+    for (const auto &[second, message] : accounts) {
+        SCOPED_TRACE(second ? "second account" : "main account");
+        auto &page = push(new ui::MailAccountPage(refusing, second));
+        fillImap(page, server->password());
+        runTask(page.connectImap());
+        ASSERT_TRUE(shown(page, QStringLiteral("ordersFolder")));
+        runTask(page.save());
+        EXPECT_EQ(textOf(page, QStringLiteral("mailStatus")), message);
+        EXPECT_EQ(m_stack->currentWidget(), &page);
+        EXPECT_TRUE(child<QPushButton>(page, QStringLiteral("mailSave"))->isEnabled());
+        m_stack->pop(&page);
+        QTest::qWait(0);
+    }
+    EXPECT_NE(refusing.settings().mailKind, QStringLiteral("imap"));
+    EXPECT_FALSE(refusing.settings().mail2);
 }
 
 TEST_F(MailAccountPageTest, TheSecondAccountCanBeRemovedWithItsPassword)

@@ -187,8 +187,9 @@ QCoro::Task<> AppState::_syncCompanyConfig(AccountSession session)
     co_await std::move(syncing);
     // Outside the synchronisation, whose reconnect would start a refresh that
     // waits for it. Inside start-up or a refresh the mail sources are rebuilt
-    // once that ends instead.
-    if (!self || !m_companyReconnectPending || m_loading)
+    // once that ends instead, and inside a restore, which holds the write gate
+    // closed that the refresh would wait at, once the restore has opened it.
+    if (!self || !m_companyReconnectPending || m_loading || m_writeGate.isClosed())
         co_return;
     m_companyReconnectPending = false;
     co_await saveSettings(m_settings, /*reconnect*/ true);

@@ -287,6 +287,32 @@ TEST_F(CompanyConfigState, TheAccountsConfigurationIsSynchronisedByItsRevision)
     EXPECT_EQ(storageOf(*state).readJson(QStringLiteral("kolv_config"))["revision"], 7);
 }
 
+// The restore's account step meets a new revision while the restore holds the
+// data to itself: the mail sources are rebuilt once it is done, not inside it,
+// where their refresh would wait for the restore for good.
+TEST_F(CompanyConfigState, ARestoreThatMeetsANewRevisionEndsAndSoDoTheRefreshesAfterIt)
+{
+    using namespace std::chrono_literals;
+    const auto state = startWith();
+    m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
+    runTask(state->signInAccount(QStringLiteral("e@example.gr"), QStringLiteral("p")));
+    const QByteArray backup = runTask(state->makeBackup(QStringLiteral("κωδικός")));
+    const Json remote = {{"revision", 8},
+                         {"payload", {{"c", "Ποτά Άλφα"}, {"settings", {{"companyName", "Ποτά Άλφα"}}}}}};
+    m_peer.enqueue(PeerAnswer::reply(200, "8"));
+    m_peer.enqueue(PeerAnswer::reply(200, QByteArray::fromStdString(remote.dump())));
+    const qsizetype asked = m_peer.requests().size();
+
+    runTask(state->restoreBackup(backup, QStringLiteral("κωδικός")), 10s);
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
+    EXPECT_EQ(storageOf(*state).readJson(QStringLiteral("kolv_config"))["revision"], 8);
+    // The revision, the download, and the revision again from the refresh of
+    // the rebuilt sources.
+    EXPECT_EQ(m_peer.requests().size(), asked + 3);
+    runTask(state->refresh(), 10s);
+    EXPECT_FALSE(state->loading());
+}
+
 TEST_F(CompanyConfigState, TheExportCarriesNoSecretAndNoInstallationSetting)
 {
     const auto state = startWith();

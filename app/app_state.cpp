@@ -54,15 +54,21 @@ QString AppState::outDir() const
     return m_settings.outDir.isEmpty() ? defaultExportDir() : m_settings.outDir;
 }
 
+// The failures the screens show: the start-up's or the catalog's, and the inbox's.
 QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
 {
     const QDateTime now = platform::systemClock().now();
+    QStringList errors;
+    if (m_error)
+        errors.append(shownMessage(m_error));
+    if (const std::optional<QString> inbox = inboxError())
+        errors.append(*inbox);
     const ReportFacts facts{now,
                             m_installationCode,
                             m_source->label(),
                             m_catalog ? m_catalog->items().size() : 0,
-                            m_error ? std::optional<QString>(shownMessage(m_error)) : std::nullopt,
-                            std::nullopt,
+                            errors.isEmpty() ? std::nullopt : std::optional<QString>(errors.join(u'\n')),
+                            warning(),
                             description};
     QCoro::Task<ReportOutcome> making =
         makeReport(reportText(facts), reportSettingsText(m_settings), description, m_installationCode, now);

@@ -109,6 +109,7 @@ public:
 
     // The problem report with the state's facts and settings (makeReport).
     QCoro::Task<ReportOutcome> reportProblem(QString description);
+    // Starts Windows Quick Assist without waiting; elsewhere AppError says there is none.
     void openQuickAssist() const;
 
     // Takes, applies and stores the settings; reconnect rebuilds the mail sources.

@@ -193,15 +193,31 @@ QCoro::Task<> AppState::establishInstallationCode()
     m_installationCode = *code;
 }
 
+// A write the storage refuses leaves the state as stored, so that no screen
+// shows values that the next start would not find.
 QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
 {
     const QPointer<AppState> self(this);
-    m_settings = std::move(settings);
+    Settings stored = std::exchange(m_settings, std::move(settings));
+    platform::Json storedCompany = m_companySettings;
     applySettings();
     _setOcr();
-    co_await _writeSettings();
+    std::exception_ptr refused;
+    try {
+        co_await _writeSettings();
+    } catch (...) {
+        refused = std::current_exception();
+    }
     if (!self)
         co_return;
+    if (refused) {
+        m_settings = std::move(stored);
+        m_companySettings = std::move(storedCompany);
+        applySettings();
+        _setOcr();
+        notify();
+        std::rethrow_exception(refused);
+    }
     notify();
     if (!reconnect)
         co_return;

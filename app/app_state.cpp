@@ -89,6 +89,9 @@ QCoro::Task<> AppState::init()
         co_await m_storage.init();
         if (!self)
             co_return;
+        co_await removeOldHandOnFolders(m_storage.tempDir());
+        if (!self)
+            co_return;
         co_await migrateOnFirstRun();
         if (!self)
             co_return;

@@ -173,3 +173,25 @@ TEST_F(OrderSendTest, InDemoModeNoAutomaticMailIsTriedAndNothingIsRecorded)
     EXPECT_EQ(m_state->lastSendError(), std::nullopt);
     EXPECT_TRUE(m_state->sentIds().contains(QStringLiteral("m1")));
 }
+
+// A mail program's workbook stays while it may still be read: a hand-on that
+// no program took leaves nothing behind, and the next start clears the rest.
+TEST_F(OrderSendTest, TheMailProgramsFolderGoesOnceNoProgramCanReadItAnyMore)
+{
+    const auto handOnFolders = [this] {
+        return QDir(path(QString())).entryList({QStringLiteral("brevanto-send-*")}, QDir::Dirs);
+    };
+    useSettings([](Settings &settings) { settings.autoSend = false; });
+    EXPECT_EQ(send(orderOf(QStringLiteral("1"))).way, QStringLiteral("email"));
+    ASSERT_EQ(handOnFolders().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(m_composer.drafts.value(0).attachments.value(0)));
+
+    testsupport::ScriptedShareSheet missing(false);
+    EXPECT_THROW(runTask(m_state->send(orderOf(QStringLiteral("2")), SendWay::share, {&m_composer, &missing})),
+                 platform::AppError);
+    EXPECT_EQ(handOnFolders().size(), 1);
+
+    m_state.reset();
+    m_state = start();
+    EXPECT_TRUE(handOnFolders().isEmpty());
+}

@@ -54,15 +54,21 @@ QString AppState::outDir() const
     return m_settings.outDir.isEmpty() ? defaultExportDir() : m_settings.outDir;
 }
 
+// The failures the screens show: the start-up's or the catalog's, and the inbox's.
 QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
 {
     const QDateTime now = platform::systemClock().now();
+    QStringList errors;
+    if (m_error)
+        errors.append(shownMessage(m_error));
+    if (const std::optional<QString> inbox = inboxError())
+        errors.append(*inbox);
     const ReportFacts facts{now,
                             m_installationCode,
                             m_source->label(),
                             m_catalog ? m_catalog->items().size() : 0,
-                            m_error ? std::optional<QString>(shownMessage(m_error)) : std::nullopt,
-                            std::nullopt,
+                            errors.isEmpty() ? std::nullopt : std::optional<QString>(errors.join(u'\n')),
+                            warning(),
                             description};
     QCoro::Task<ReportOutcome> making =
         makeReport(reportText(facts), reportSettingsText(m_settings), description, m_installationCode, now);
@@ -81,6 +87,9 @@ QCoro::Task<> AppState::init()
     const QPointer<AppState> self(this);
     try {
         co_await m_storage.init();
+        if (!self)
+            co_return;
+        co_await removeOldHandOnFolders(m_storage.tempDir());
         if (!self)
             co_return;
         co_await migrateOnFirstRun();
@@ -187,15 +196,31 @@ QCoro::Task<> AppState::establishInstallationCode()
     m_installationCode = *code;
 }
 
+// A write the storage refuses leaves the state as stored, so that no screen
+// shows values that the next start would not find.
 QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
 {
     const QPointer<AppState> self(this);
-    m_settings = std::move(settings);
+    Settings stored = std::exchange(m_settings, std::move(settings));
+    platform::Json storedCompany = m_companySettings;
     applySettings();
     _setOcr();
-    co_await _writeSettings();
+    std::exception_ptr refused;
+    try {
+        co_await _writeSettings();
+    } catch (...) {
+        refused = std::current_exception();
+    }
     if (!self)
         co_return;
+    if (refused) {
+        m_settings = std::move(stored);
+        m_companySettings = std::move(storedCompany);
+        applySettings();
+        _setOcr();
+        notify();
+        std::rethrow_exception(refused);
+    }
     notify();
     if (!reconnect)
         co_return;

@@ -109,6 +109,7 @@ public:
 
     // The problem report with the state's facts and settings (makeReport).
     QCoro::Task<ReportOutcome> reportProblem(QString description);
+    // Starts Windows Quick Assist without waiting; elsewhere AppError says there is none.
     void openQuickAssist() const;
 
     // Takes, applies and stores the settings; reconnect rebuilds the mail sources.
@@ -445,12 +446,16 @@ public:
     // configuration files: the secret "company_key". An empty key removes it;
     // one that is not 32 bytes of base64url is refused with AppError.
     QCoro::Task<> setCompanyKey(QString key, QString companyId);
-    // The shipped configuration file, applied once; the entry gives its place
-    // among the assets.
-    void setShippedConfigFile(QString path) { m_shippedConfigFile = std::move(path); }
-    // Applies the shipped configuration once and every ".bvconf" file dropped
-    // into the support folder, deleting each one applied. Never fails; a file
-    // refused for the first time is named in configNotice().
+    // The assets' folder "company" of a program made for one company: its
+    // "config.bvconf" is applied once, and its "key.json" ({"k": the key, "c":
+    // the company id}) becomes the company key, kept beyond an update that
+    // ships without it so that the files the company drops later open too.
+    // The session sets it before the start-up.
+    void setCompanyAssets(QString folder) { m_companyAssets = std::move(folder); }
+    // Keeps the shipped company key, then applies the shipped configuration
+    // once and every ".bvconf" file dropped into the support folder, deleting
+    // each one applied. Never fails; a file refused for the first time is
+    // named in configNotice().
     QCoro::Task<> importPendingConfig();
     // Why configuration files were refused at this start, in Greek; none when
     // none was refused or each was reported at an earlier start.
@@ -480,6 +485,8 @@ private:
     // Keeps a new session and runs the account step with it.
     QCoro::Task<> beginSession(AccountSession session);
     QCoro::Task<> keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count);
+    // Stores the key that the company assets ship when it is not the one kept.
+    QCoro::Task<> keepShippedCompanyKey();
 
     std::optional<AccountSession> m_session;
     // Changes with every session kept, so that a renewal that ends after a
@@ -492,7 +499,7 @@ private:
     // A synchronisation applied a configuration while the inbox could not be
     // rebuilt (inside start-up or a refresh); the end of that refresh reconnects.
     bool m_companyReconnectPending = false;
-    QString m_shippedConfigFile;
+    QString m_companyAssets;
     std::optional<QString> m_configNotice;
 
     // AI: the keys, the log of what was sent, reading photos and PDFs.

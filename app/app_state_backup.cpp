@@ -61,7 +61,8 @@ QCoro::Task<QString> AppState::restoreBackup(QByteArray bytes, QString password)
         if (!self)
             co_return {};
     }
-    // Past the gate: the refresh of the new sources is one like any other.
+    // Past the gate: the refresh of the new sources is one like any other, and
+    // it rebuilds them for a company configuration that the account step applied.
     QCoro::Task<> connecting = connect();
     co_await std::move(connecting);
     if (!self)

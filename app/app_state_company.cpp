@@ -83,6 +83,12 @@ std::string localTimeText(const platform::Clock &clock)
     return platform::toUtf8(clock.now().toTimeZone(clock.timeZone()).toString(Qt::ISODate));
 }
 
+// The key map's JSON text; empty when there is none.
+CompanyKey companyKeyOf(QByteArrayView keys)
+{
+    return companyKeyFrom(platform::parseJson(keys).value_or(platform::Json()));
+}
+
 struct PendingConfig {
     QString name;
     QString text;
@@ -120,13 +126,7 @@ QCoro::Task<QString> AppState::importCompanyConfig(QString text)
     const std::optional<QString> stored = co_await m_storage.secret(companyKeySecret());
     if (!self)
         co_return {};
-    const platform::Json keyJson =
-        stored ? platform::parseJson(stored->toUtf8()).value_or(platform::Json()) : platform::Json();
-    const auto field = [&keyJson](const char *key) {
-        const auto value = keyJson.is_object() ? keyJson.find(key) : keyJson.end();
-        return value == keyJson.end() ? QString() : platform::textForm(*value);
-    };
-    const CompanyKey keys{field("k"), field("c")};
+    const CompanyKey keys = companyKeyOf(stored.value_or(QString()).toUtf8());
     const QByteArray signingKey = m_configSigningKey;
     auto opening =
         platform::inBackground([text, keys, signingKey] { return openCompanyConfig(text, keys, signingKey); });
@@ -187,8 +187,9 @@ QCoro::Task<> AppState::_syncCompanyConfig(AccountSession session)
     co_await std::move(syncing);
     // Outside the synchronisation, whose reconnect would start a refresh that
     // waits for it. Inside start-up or a refresh the mail sources are rebuilt
-    // once that ends instead.
-    if (!self || !m_companyReconnectPending || m_loading)
+    // once that ends instead, and inside a restore, which holds the write gate
+    // closed that the refresh would wait at, once the restore has opened it.
+    if (!self || !m_companyReconnectPending || m_loading || m_writeGate.isClosed())
         co_return;
     m_companyReconnectPending = false;
     co_await saveSettings(m_settings, /*reconnect*/ true);
@@ -227,15 +228,42 @@ QCoro::Task<> AppState::syncCompanyConfigOnce(AccountSession session)
     }
 }
 
+QCoro::Task<> AppState::keepShippedCompanyKey()
+{
+    const QPointer<AppState> self(this);
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = co_await read(m_companyAssets + QStringLiteral("/key.json"));
+    } catch (const std::exception &) {
+        // An unreadable asset is no key.
+    }
+    if (!self || !bytes)
+        co_return;
+    const std::optional<QString> stored = co_await m_storage.secret(companyKeySecret());
+    if (!self)
+        co_return;
+    const CompanyKey shipped = companyKeyOf(*bytes);
+    if (shipped.key.isEmpty() || shipped == companyKeyOf(stored.value_or(QString()).toUtf8()))
+        co_return;
+    try {
+        co_await setCompanyKey(shipped.key, shipped.companyId);
+    } catch (const std::exception &) {
+        // A key that is no key opens nothing: the refused files say so.
+    }
+}
+
 QCoro::Task<> AppState::importPendingConfig()
 {
     const QPointer<AppState> self(this);
     QStringList done = textsOf(m_storage.readJson(QStringLiteral("bundled")), "done");
     QList<PendingConfig> pending;
-    if (!m_shippedConfigFile.isEmpty()) {
+    if (!m_companyAssets.isEmpty()) {
+        co_await keepShippedCompanyKey();
+        if (!self)
+            co_return;
         std::optional<QByteArray> shipped;
         try {
-            shipped = co_await read(m_shippedConfigFile);
+            shipped = co_await read(m_companyAssets + QStringLiteral("/config.bvconf"));
         } catch (const std::exception &) {
             // An unreadable asset is no configuration.
         }

@@ -8,27 +8,10 @@
 #include "mail/demo_source.h"
 #include "platform/errors.h"
 
+#include <QDir>
 #include <QPointer>
-#include <QTemporaryDir>
 
 namespace app {
-
-namespace {
-
-// A folder of this send's own, so that a second send never overwrites the
-// workbook the mail program may still be reading. It stays for that program.
-QString privateSendFolder(const std::optional<QString> &temporary)
-{
-    if (!temporary)
-        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
-    QTemporaryDir folder(*temporary + QStringLiteral("/brevanto-send-XXXXXX"));
-    if (!folder.isValid())
-        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του αρχείου Excel."));
-    folder.setAutoRemove(false);
-    return folder.path();
-}
-
-}  // namespace
 
 std::optional<QString> AppState::lastSendError() const
 {
@@ -79,15 +62,22 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
             co_return outcome;
     }
     if (outcome.way.isEmpty()) {
-        HandOn file{privateSendFolder(m_storage.tempDir()),
-                    texts.fileName,
-                    workbook,
-                    texts.body,
-                    asked == SendWay::share,
-                    texts.subject,
-                    m_settings.officeEmail};
-        QCoro::Task<QString> handing = sendWithAttachment(std::move(file), services);
-        outcome.way = co_await std::move(handing);
+        const QString folder = newHandOnFolder(m_storage.tempDir());
+        HandOn file{folder,        texts.fileName,        workbook, texts.body, asked == SendWay::share,
+                    texts.subject, m_settings.officeEmail};
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<QString> handing = sendWithAttachment(std::move(file), services);
+            outcome.way = co_await std::move(handing);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // What no program took has no reader to wait for; what one took
+        // stays until the next start.
+        if (failure) {
+            QDir(folder).removeRecursively();
+            std::rethrow_exception(failure);
+        }
         if (!self)
             co_return outcome;
     }

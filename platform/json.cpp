@@ -2,6 +2,37 @@
 
 namespace platform {
 
+namespace {
+
+// Counted outside strings only, before the parser sees the text; a closing
+// bracket too many is the parser's to refuse.
+bool nestsTooDeep(QByteArrayView text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > jsonDepthLimit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string toUtf8(QStringView text)
 {
     return text.toUtf8().toStdString();
@@ -14,6 +45,8 @@ QString fromUtf8(std::string_view text)
 
 std::optional<Json> parseJson(QByteArrayView text)
 {
+    if (nestsTooDeep(text))
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

@@ -18,7 +18,13 @@ using Json = nlohmann::ordered_json;
 std::string toUtf8(QStringView text);
 QString fromUtf8(std::string_view text);
 
-// The value of a JSON text; none when the text is not valid JSON.
+// Arrays and objects nested deeper than this make a text no valid JSON here: the
+// parser recurses once per level, and outside input must never run it out of
+// stack (a worker thread, or the main thread on Windows, has 1 MB).
+inline constexpr int jsonDepthLimit = 256;
+
+// The value of a JSON text; none when the text is not valid JSON or nests
+// deeper than jsonDepthLimit. Every reader of JSON goes through here.
 std::optional<Json> parseJson(QByteArrayView text);
 
 // The compact JSON text of a value, keys in their order, whole and fractional

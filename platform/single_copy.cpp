@@ -4,6 +4,7 @@
 #include "platform/json.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -28,7 +30,6 @@ using namespace std::chrono_literals;
 constexpr auto connectLimit = 500ms;
 constexpr auto answerLimit = 3s;
 constexpr auto retryPause = 200ms;
-constexpr int attempts = 10;  // a first copy that is still starting has this long to listen
 constexpr qint64 requestLimit = 1 << 20;
 const QByteArray accepted = QByteArrayLiteral("ok\n");
 
@@ -67,17 +68,21 @@ std::optional<QStringList> argumentsOf(const QByteArray &request)
     return arguments;
 }
 
-bool handOver(const QString &serverName, const QStringList &arguments)
+// Every wait ends by the deadline, however the running copy behaves.
+bool handOver(const QString &serverName, const QStringList &arguments, const QDeadlineTimer &deadline)
 {
+    const auto left = [&deadline](std::chrono::milliseconds most) {
+        return int(std::min<qint64>(most.count(), std::max<qint64>(deadline.remainingTime(), 0)));
+    };
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(int(connectLimit.count())))
+    if (!socket.waitForConnected(left(connectLimit)))
         return false;
     socket.write(requestOf(arguments));
-    if (!socket.waitForBytesWritten(int(std::chrono::milliseconds(answerLimit).count())))
+    if (!socket.waitForBytesWritten(left(answerLimit)))
         return false;
-    while (!socket.canReadLine() && socket.waitForReadyRead(int(std::chrono::milliseconds(answerLimit).count()))) {}
-    return socket.readLine() == accepted;
+    while (!socket.canReadLine() && !deadline.hasExpired() && socket.waitForReadyRead(left(answerLimit))) {}
+    return socket.canReadLine() && socket.readLine() == accepted;
 }
 
 }  // namespace
@@ -87,8 +92,9 @@ SingleCopy::SingleCopy(QObject *parent) : QObject(parent)
 
 SingleCopy::~SingleCopy() = default;
 
-SingleCopy::Claim SingleCopy::claim(const QStringList &arguments)
+SingleCopy::Claim SingleCopy::claim(const QStringList &arguments, std::chrono::milliseconds limit)
 {
+    const QDeadlineTimer deadline(limit);
     const std::optional<QString> supportDir = appSupportDir();
     // Without a support folder there is no store that two copies could share.
     if (!supportDir)
@@ -97,21 +103,22 @@ SingleCopy::Claim SingleCopy::claim(const QStringList &arguments)
     m_lock = std::make_unique<QLockFile>(*supportDir + QStringLiteral("/running.lock"));
     // Only a lock whose process has ended is stale, however long a copy runs.
     m_lock->setStaleLockTime(0);
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    for (;;) {
         if (m_lock->tryLock(0)) {
             if (!listen())
                 qCWarning(copyLog, "later starts cannot reach this copy: %s", qUtf8Printable(m_server->errorString()));
             return Claim::first;
         }
-        if (handOver(m_serverName, arguments))
+        if (handOver(m_serverName, arguments, deadline))
             return Claim::handedOver;
         // A folder that takes no lock file takes no documents either: the store
         // opens for reading only, and two such copies cannot harm it.
         if (m_lock->error() != QLockFile::LockFailedError)
             return Claim::first;
-        QThread::msleep(std::chrono::milliseconds(retryPause).count());
+        if (deadline.hasExpired())
+            return Claim::busy;
+        QThread::msleep(std::min<qint64>(std::chrono::milliseconds(retryPause).count(), deadline.remainingTime()));
     }
-    return Claim::busy;
 }
 
 // Only the lock's holder gets here, so a socket left by a copy that ended is its own.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class QLocalServer;
@@ -28,10 +29,13 @@ public:
     explicit SingleCopy(QObject *parent = nullptr);
     ~SingleCopy() override;
 
-    // Becomes the running copy, or hands the arguments to the one that runs. Waits
-    // a few seconds at most for a copy that is still starting; call it before the
-    // event loop runs.
-    Claim claim(const QStringList &arguments);
+    // How long a later start waits for the running copy, one that is still
+    // starting included, before it says that a copy runs.
+    static constexpr std::chrono::milliseconds answerWait{3000};
+
+    // Becomes the running copy, or hands the arguments to the one that runs,
+    // within the limit; call it before the event loop runs.
+    Claim claim(const QStringList &arguments, std::chrono::milliseconds limit = answerWait);
 
 signals:
     // A later start handed these arguments over.

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "ui/common/page_stack.h"
+#include "ui/common/window_dialog.h"
 #include "ui/home_page.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,23 @@ void Brevanto::build()
     const QString language = app::i18n::use(m_state.settings().language);
     useTheme(themeBrightness(m_state.settings().theme, m_state.isDesktop(), systemBrightness()), m_state.isDesktop());
     useToolkitLocale(language);
+    tellRefusedConfig();
+}
+
+// The start-up tells once which company files it refused; whatever screen is
+// shown then, the message stands over it until the clerk closes it.
+void Brevanto::tellRefusedConfig()
+{
+    const std::optional<QString> &notice = m_state.configNotice();
+    if (!notice || m_configNoticeShown)
+        return;
+    m_configNoticeShown = true;
+    auto *dialog = new WindowDialog(this);
+    dialog->setObjectName(QStringLiteral("configNoticeDialog"));
+    dialog->setTitle(app::i18n::tr(QStringLiteral("Ρυθμίσεις της εταιρείας")));
+    dialog->setText(*notice);
+    dialog->addButton(QStringLiteral("OK"), dialogYes, true);
+    dialog->open();
 }
 
 // Restyling every widget is costly, so only a different theme is applied.

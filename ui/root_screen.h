@@ -27,11 +27,13 @@ private:
     void build();
     void useTheme(Brightness brightness, bool dense);
     void useToolkitLocale(const QString &locale);
+    void tellRefusedConfig();
 
     app::AppState &m_state;
     std::optional<std::pair<Brightness, bool>> m_theme;  // brightness and dense flag applied
     QString m_locale;
     QTranslator m_toolkitTexts;
+    bool m_configNoticeShown = false;
 };
 
 }  // namespace ui

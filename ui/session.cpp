@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "platform/background.h"
+#include "ui/common/assets.h"
 #include "ui/root_screen.h"
 
 #include <QVBoxLayout>
@@ -16,8 +17,11 @@ Session::Session(std::unique_ptr<app::AppState> state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_root);
-    // The screens show at once and follow the start-up as it goes.
+    m_state->setCompanyAssets(assetPath(QStringLiteral("assets/company")));
+    // The screens show at once and follow the start-up and the silent update
+    // check as they go.
     platform::runInBackground(m_state->init());
+    platform::runInBackground(m_state->checkForUpdate());
 }
 
 // The members outlive this body and the children outlive the members, so the

@@ -19,7 +19,8 @@ class Session final : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts the state's start-up without waiting for it.
+    // Starts the state's start-up and the silent update check without waiting
+    // for either; the company assets come from the assets folder.
     explicit Session(std::unique_ptr<app::AppState> state, QWidget *parent = nullptr);
     ~Session() override;
 

@@ -91,6 +91,11 @@ bool verifySignature(const QString &text, const QString &signature, const QByteA
     return signatureBytes && platform::ed25519Verify(publicKey, text.toUtf8(), *signatureBytes);
 }
 
+CompanyKey companyKeyFrom(const platform::Json &keys)
+{
+    return {platform::textAt(keys, "k").trimmed(), platform::textAt(keys, "c").trimmed()};
+}
+
 CompanyConfig openCompanyConfig(const QString &text, const CompanyKey &keys, const QByteArray &signingKey)
 {
     QString token;

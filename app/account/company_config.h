@@ -48,7 +48,13 @@ bool verifySignature(const QString &text, const QString &signature, const QByteA
 struct CompanyKey {
     QString key;
     QString companyId;
+
+    bool operator==(const CompanyKey &) const = default;
 };
+
+// The key map {"k": key, "c": company id}, as the installation keeps it and as
+// a program made for one company ships it, trimmed; a missing member is empty.
+CompanyKey companyKeyFrom(const platform::Json &keys);
 
 // Checks, decrypts and reads a signed configuration file ("BVC1.payload.signature").
 // Throws AppError with a Greek message: not valid or altered, no company key,

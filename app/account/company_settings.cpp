@@ -1,13 +1,15 @@
 #include "app/account/company_settings_p.h"
 
+#include "platform/json.h"
+
 namespace app {
 
 using Json = nlohmann::ordered_json;
 
 Json companySettingsFrom(const std::optional<QString> &secret)
 {
-    const Json json = Json::parse(secret.value_or(QStringLiteral("{}")).toStdString(), nullptr, false);
-    return json.is_object() ? json : Json::object();
+    const std::optional<Json> json = platform::parseJson(secret.value_or(QStringLiteral("{}")).toUtf8());
+    return json && json->is_object() ? *json : Json::object();
 }
 
 QString companySettingsText(const Json &companySettings)

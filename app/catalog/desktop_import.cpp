@@ -48,10 +48,9 @@ QString oldPath(const QString &folder, const QString &name)
     return QDir(folder).filePath(QString(name).replace(u'\\', u'/'));
 }
 
-QCoro::Task<std::optional<QByteArray>> readOldFile(QString folder, QString name)
+// A Windows path that this system would take as relative names nothing here.
+QCoro::Task<std::optional<QByteArray>> readOldFile(QString path)
 {
-    // A Windows path that this system would take as relative names nothing here.
-    const QString path = oldPath(folder, name);
     if (!QDir::isAbsolutePath(path))
         co_return std::nullopt;
     try {
@@ -64,7 +63,7 @@ QCoro::Task<std::optional<QByteArray>> readOldFile(QString folder, QString name)
 
 QCoro::Task<std::optional<Json>> readOldJson(QString folder, QString name)
 {
-    QCoro::Task<std::optional<QByteArray>> reading = readOldFile(std::move(folder), std::move(name));
+    QCoro::Task<std::optional<QByteArray>> reading = readOldFile(oldPath(folder, name));
     const std::optional<QByteArray> bytes = co_await std::move(reading);
     co_return bytes ? platform::parseJson(*bytes) : std::nullopt;
 }
@@ -123,28 +122,24 @@ QCoro::Task<QMap<QString, QString>> dpapiUnprotect(QMap<QString, QString> values
     }
     if (kept.empty())
         co_return {};
+    const std::unique_ptr<QTemporaryDir> folder = platform::privateTempFolder();
+    const QString input = folder->filePath(QStringLiteral("values.json"));
+    platform::writeFileAtomically(input, platform::encodeJson(kept));
+    platform::PowerShellScript script{QStringLiteral("unprotect.ps1"),
+                                      QByteArray(unprotectScript),
+                                      {QStringLiteral("-NonInteractive")},
+                                      {QDir::toNativeSeparators(input)},
+                                      std::chrono::seconds(60)};
+    QCoro::Task<platform::ProcessOutcome> running = platform::runPowerShell(std::move(script), folder->path());
+    const platform::ProcessOutcome outcome = co_await std::move(running);
+    // PowerShell ran: what it could not open is missing from its answer.
+    const std::optional<Json> answer = platform::parseJson(outcome.output.trimmed());
     QMap<QString, QString> plain;
-    try {
-        const std::unique_ptr<QTemporaryDir> folder = platform::privateTempFolder();
-        const QString input = folder->filePath(QStringLiteral("values.json"));
-        platform::writeFileAtomically(input, platform::encodeJson(kept));
-        platform::PowerShellScript script{QStringLiteral("unprotect.ps1"),
-                                          QByteArray(unprotectScript),
-                                          {QStringLiteral("-NonInteractive")},
-                                          {QDir::toNativeSeparators(input)},
-                                          std::chrono::seconds(60)};
-        QCoro::Task<platform::ProcessOutcome> running = platform::runPowerShell(std::move(script), folder->path());
-        const platform::ProcessOutcome outcome = co_await std::move(running);
-        const std::optional<Json> answer = platform::parseJson(outcome.output.trimmed());
-        if (!answer || !answer->is_object())
-            co_return {};
-        for (const auto &[name, text] : answer->items()) {
-            if (text.is_string())
-                plain.insert(QString::fromStdString(name), platform::textForm(text));
-        }
-    } catch (...) {
-        // Missing, failing or too slow: the protected values count as unreadable.
-        co_return {};
+    if (!answer || !answer->is_object())
+        co_return plain;
+    for (const auto &[name, text] : answer->items()) {
+        if (text.is_string())
+            plain.insert(QString::fromStdString(name), platform::textForm(text));
     }
     co_return plain;
 }
@@ -166,17 +161,20 @@ QCoro::Task<std::optional<DesktopImport>> desktopImport()
     QCoro::Task<QMap<QString, QString>> unprotecting = dpapiUnprotect(std::move(protectedTexts));
     found.secrets = co_await std::move(unprotecting);
     for (const auto &[kind, key] : filePathKeys) {
-        const QString path = valueText(*config, key);
-        if (path.isEmpty())
+        const QString name = valueText(*config, key);
+        if (name.isEmpty())
             continue;
-        QCoro::Task<std::optional<QByteArray>> reading = readOldFile(*folder, path);
+        // Remembered where it lies, so that the start-up check of changed files finds it.
+        const QString path = oldPath(*folder, name);
+        QCoro::Task<std::optional<QByteArray>> reading = readOldFile(path);
         std::optional<QByteArray> bytes = co_await std::move(reading);
         if (!bytes)
             continue;
-        const QDateTime modified = QFileInfo(oldPath(*folder, path)).lastModified();
+        const QDateTime modified = QFileInfo(path).lastModified();
         found.files.append({kind, path, std::move(*bytes), modified.isValid() ? modified.toMSecsSinceEpoch() : 0});
     }
-    QCoro::Task<std::optional<QByteArray>> readingLogo = readOldFile(*folder, QStringLiteral("branding\\logo.png"));
+    QCoro::Task<std::optional<QByteArray>> readingLogo =
+        readOldFile(oldPath(*folder, QStringLiteral("branding\\logo.png")));
     found.logo = co_await std::move(readingLogo);
     QCoro::Task<std::optional<Json>> readingLearned = readOldJson(*folder, QStringLiteral("learned.json"));
     found.learned = co_await std::move(readingLearned);

@@ -18,7 +18,7 @@ namespace app {
 
 struct DesktopFile {
     ErpFile kind;
-    QString path;  // as the older configuration names it
+    QString path;  // where it lies: a relative name of the older configuration is in its folder
     QByteArray bytes;
     qint64 modified = 0;  // ms since 1970; 0 when unknown
 };
@@ -37,14 +37,17 @@ struct DesktopImport {
 std::optional<QString> oldDataDir();
 
 // None when there is no older program's configuration (no folder, no
-// "config.json", or one that is no JSON object). Never fails: what cannot be
-// read is missing.
+// "config.json", or one that is no JSON object). What cannot be read is
+// missing; only protected values that PowerShell could not be asked to open
+// fail it (dpapiUnprotect), before anything is taken over.
 QCoro::Task<std::optional<DesktopImport>> desktopImport();
 using DesktopImporter = std::function<QCoro::Task<std::optional<DesktopImport>>()>;
 
 // The values protected for the current Windows user, opened by PowerShell:
-// name to plain text for those that opened. Empty when PowerShell is missing,
-// fails or runs past its time limit.
+// name to plain text for those that opened, none of them when its answer is
+// unreadable. PowerShell missing, failing to start, crashing or running past
+// its time limit fails it with AppError, so that the migration is tried again
+// rather than losing the secrets for good.
 QCoro::Task<QMap<QString, QString>> dpapiUnprotect(QMap<QString, QString> protectedValues);
 
 }  // namespace app

@@ -239,7 +239,7 @@ QByteArray repeatBytes(const engine::Customer &customer, const OrderStat &earlie
 {
     platform::Json rows = platform::Json::array();
     for (const StatItem &item : earlier.items) {
-        const QString qty = item.qtyText.isEmpty() ? quantityText(item.qty) : item.qtyText;
+        const QString qty = item.qtyText.isEmpty() ? quantityText(item.piecesOrZero()) : item.qtyText;
         const QString unit = item.unit.isEmpty() ? engine::unitPieces : item.unit;
         rows.push_back(
             {platform::toUtf8(item.code), platform::toUtf8(item.name), platform::toUtf8(qty), platform::toUtf8(unit)});

@@ -40,7 +40,7 @@ QString quantityLabel(const StatItem &item)
 {
     if (!item.qtyText.isEmpty())
         return engine::trimmed(QString(item.qtyText + u' ' + item.unit));
-    return quantityText(item.qty) + QStringLiteral(" ΤΕΜ");
+    return quantityText(item.piecesOrZero()) + QStringLiteral(" ΤΕΜ");
 }
 
 struct Usage {

@@ -34,7 +34,7 @@ QByteArray historyCsv(const QList<OrderStat> &records)
         const QString time = recordTimeText(record.time);
         for (const StatItem &item : record.items)
             rows.append(row({time, record.customer, record.customerCode, item.code, item.name, item.qtyText, item.unit,
-                             quantityText(item.qty)}));
+                             item.qty ? quantityText(*item.qty) : QString()}));
     }
     return QByteArray("\xEF\xBB\xBF") + rows.join(QStringLiteral("\r\n")).toUtf8();
 }

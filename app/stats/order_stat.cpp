@@ -35,18 +35,30 @@ StatQuantity quantityOf(const engine::Number &number)
     return qint64(number.value);
 }
 
-// The row's pieces, else its written quantity read as a number, else 0.
-StatQuantity quantityOf(const engine::Row &row)
+std::optional<engine::Number> writtenNumber(const QString &written)
+{
+    return engine::parseDecimalNumber(engine::trimmed(written));
+}
+
+// The row's pieces, else its written quantity read as a number, else 0; none
+// for boxes without pieces per box, as the ERP workbooks leave their pieces out.
+std::optional<StatQuantity> quantityOf(const engine::Row &row)
 {
     if (row.pieces)
         return quantityOf(engine::Number::of(*row.pieces));
-    const std::optional<engine::Number> written = engine::parseDecimalNumber(engine::trimmed(row.qty));
-    return written ? quantityOf(*written) : qint64(0);
+    const std::optional<engine::Number> written = writtenNumber(row.qty);
+    if (!written)
+        return qint64(0);
+    if (row.unit == engine::unitBoxes)
+        return std::nullopt;
+    return quantityOf(*written);
 }
 
-Json quantityJson(const StatQuantity &quantity)
+Json quantityJson(const std::optional<StatQuantity> &quantity)
 {
-    return std::visit([](auto value) { return Json(value); }, quantity);
+    if (!quantity)
+        return nullptr;
+    return std::visit([](auto value) { return Json(value); }, *quantity);
 }
 
 std::string utf8(const QString &text)
@@ -74,10 +86,10 @@ int countAt(const Json &record, const char *key)
     return int(value);
 }
 
-StatQuantity quantityFrom(const Json &value)
+std::optional<StatQuantity> quantityFrom(const Json &value)
 {
     if (value.is_null())
-        return qint64(0);
+        return std::nullopt;
     if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
         throw Unreadable();
     if (value.is_number_integer())
@@ -217,6 +229,14 @@ std::optional<OrderStat> OrderStat::fromJson(const platform::Json &value)
     } catch (const Unreadable &) {
         return std::nullopt;
     }
+}
+
+std::optional<double> StatItem::unsizedBoxes() const
+{
+    if (qty || unit != engine::unitBoxes)
+        return std::nullopt;
+    const std::optional<engine::Number> boxes = writtenNumber(qtyText);
+    return boxes ? std::optional<double>(boxes->value) : std::nullopt;
 }
 
 QString recordTimeText(const QDateTime &time)

@@ -23,7 +23,15 @@ struct StatItem {
     QString name;
     QString qtyText;  // the quantity as written
     QString unit;
-    StatQuantity qty = qint64(0);  // in pieces, as far as known
+    // In pieces, as far as known; none (null in the file) for a line of boxes
+    // whose pieces per box were not known, which counts by its boxes instead:
+    // its boxes never pass for as many pieces.
+    std::optional<StatQuantity> qty = StatQuantity(qint64(0));
+
+    // The boxes of a line whose pieces were not known; none for any other line.
+    std::optional<double> unsizedBoxes() const;
+    // The pieces, 0 when they were not known.
+    StatQuantity piecesOrZero() const { return qty.value_or(StatQuantity(qint64(0))); }
 
     bool operator==(const StatItem &) const = default;
 };

@@ -5,6 +5,7 @@
 #include "app/orders/workbook_xml_p.h"
 #include "app/stats/report_numbers.h"
 #include "app/stats/stats_queries.h"
+#include "app/storage/translation.h"
 
 #include <QSet>
 
@@ -25,11 +26,13 @@ QList<PickLine> linesOf(const QList<OrderStat> &orders)
         const QString &label = record.customer.isEmpty() ? unknownCustomer : record.customer;
         for (const StatItem &item : record.items) {
             if (!byCode.contains(item.code))
-                byCode.insert(item.code, {item.code, item.name, 0, {}});
+                byCode.insert(item.code, {item.code, item.name, {}, {}});
             PickLine &line = byCode[item.code];
-            const double qty = quantityValue(item.qty);
-            line.total += qty;
-            line.perCustomer[label] += qty;
+            const PickAmount amount{quantityValue(item.piecesOrZero()), item.unsizedBoxes().value_or(0)};
+            for (PickAmount *sum : {&line.total, &line.perCustomer[label]}) {
+                sum->pieces += amount.pieces;
+                sum->unsizedBoxes += amount.unsizedBoxes;
+            }
         }
     }
     QList<PickLine> lines;
@@ -39,6 +42,16 @@ QList<PickLine> linesOf(const QList<OrderStat> &orders)
     // QString's operator< compares UTF-16 code units: "100" < "20" < "A1".
     std::sort(lines.begin(), lines.end(), [](const PickLine &a, const PickLine &b) { return a.code < b.code; });
     return lines;
+}
+
+// A customer's share: its boxes where they are known, else its pieces; both
+// with their units where boxes of unknown size meet pieces.
+QString shareText(const PickFigures &figures, bool sized)
+{
+    if (!sized && figures.boxes && figures.pieces)
+        return i18n::trf(QStringLiteral("{0} κιβ."), oneDecimalText(*figures.boxes)) + QStringLiteral(" + ")
+               + i18n::trf(QStringLiteral("{0} τεμ."), oneDecimalText(*figures.pieces));
+    return oneDecimalText(figures.boxes ? *figures.boxes : *figures.pieces);
 }
 
 const char pageStyle[] = "@page { size: A4; margin: 12mm; }\n"
@@ -85,21 +98,31 @@ QList<PickLine> pickList(const QList<OrderStat> &records, const QDate &day, bool
     return linesOf(ordersOn(records, day, byDelivery, clock));
 }
 
-std::optional<double> pickBoxes(double qty, std::optional<double> perBox)
+PickFigures pickFigures(const PickAmount &amount, std::optional<double> perBox)
 {
-    if (!perBox || !(*perBox > 0))
-        return std::nullopt;
-    return std::round(qty / *perBox * 10) / 10;
+    if (perBox && *perBox > 0) {
+        const double pieces = amount.pieces + amount.unsizedBoxes * *perBox;
+        return {std::round(pieces / *perBox * 10) / 10, pieces};
+    }
+    PickFigures figures;
+    if (amount.unsizedBoxes > 0)
+        figures.boxes = amount.unsizedBoxes;
+    if (amount.pieces > 0 || !figures.boxes)
+        figures.pieces = amount.pieces;
+    return figures;
 }
 
 QString pickCustomers(const PickLine &line, std::optional<double> perBox)
 {
-    QList<std::pair<QString, double>> customers(line.perCustomer.begin(), line.perCustomer.end());
+    QList<std::pair<QString, PickAmount>> customers(line.perCustomer.begin(), line.perCustomer.end());
+    const bool sized = perBox && *perBox > 0;
+    const double boxSize = sized ? *perBox : 1;
+    const auto size = [boxSize](const PickAmount &amount) { return amount.pieces + amount.unsizedBoxes * boxSize; };
     std::stable_sort(customers.begin(), customers.end(),
-                     [](const auto &a, const auto &b) { return a.second > b.second; });
+                     [&size](const auto &a, const auto &b) { return size(a.second) > size(b.second); });
     QStringList parts;
-    for (const auto &[name, qty] : customers)
-        parts.append(name + QStringLiteral(" (") + oneDecimalText(pickBoxes(qty, perBox).value_or(qty)) + u')');
+    for (const auto &[name, amount] : customers)
+        parts.append(name + QStringLiteral(" (") + shareText(pickFigures(amount, perBox), sized) + u')');
     return parts.join(QStringLiteral(", "));
 }
 
@@ -114,8 +137,9 @@ QByteArray pickXlsx(const QList<PickLine> &lines, const PerBoxOf &perBoxOf)
     rows.reserve(lines.size());
     for (const PickLine &line : lines) {
         const std::optional<double> perBox = perBoxOf(line.code);
-        rows.append({line.code, line.name, numberCell(pickBoxes(line.total, perBox)), numberCell(line.total),
-                     pickCustomers(line, perBox)});
+        const PickFigures figures = pickFigures(line.total, perBox);
+        rows.append(
+            {line.code, line.name, numberCell(figures.boxes), numberCell(figures.pieces), pickCustomers(line, perBox)});
     }
     return buildTableXlsx(QStringLiteral("Λίστα συλλογής"),
                           {QStringLiteral("Κωδικός"), QStringLiteral("Είδος"), QStringLiteral("Κιβώτια"),
@@ -143,11 +167,13 @@ QString pickHtml(const PickDay &pick, const PerBoxOf &perBoxOf, const QString &c
                            "<th class=\"n\">Τεμάχια</th><th>Πελάτες</th></tr></thead>\n<tbody>\n");
     for (const PickLine &line : pick.lines) {
         const std::optional<double> perBox = perBoxOf(line.code);
-        const std::optional<double> boxes = pickBoxes(line.total, perBox);
+        const PickFigures figures = pickFigures(line.total, perBox);
+        const auto shown = [](const std::optional<double> &figure) {
+            return figure ? oneDecimalText(*figure) : QString();
+        };
         html += QStringLiteral("<tr>") + cell(QStringLiteral("☐"), "ck") + cell(htmlEscaped(line.code))
-                + cell(htmlEscaped(line.name)) + cell(boxes ? oneDecimalText(*boxes) : QString(), "n")
-                + cell(oneDecimalText(line.total), "n") + cell(htmlEscaped(pickCustomers(line, perBox)), "c")
-                + QStringLiteral("</tr>\n");
+                + cell(htmlEscaped(line.name)) + cell(shown(figures.boxes), "n") + cell(shown(figures.pieces), "n")
+                + cell(htmlEscaped(pickCustomers(line, perBox)), "c") + QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</tbody>\n</table>\n<div class=\"foot\">Από τις παραγγελίες που στάλθηκαν με το Brevanto. "
                            "Συλλογή: ____________ &nbsp; Έλεγχος: ____________</div>\n</body>\n</html>\n");

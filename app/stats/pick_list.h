@@ -16,17 +16,36 @@
 
 namespace app {
 
+// Recorded quantities: the pieces, and apart from them the boxes of lines whose
+// pieces per box were not known.
+struct PickAmount {
+    double pieces = 0;
+    double unsizedBoxes = 0;
+
+    bool operator==(const PickAmount &) const = default;
+};
+
 struct PickLine {
     QString code;
     QString name;
-    double total = 0;                                          // the recorded quantities, in pieces as far as known
-    engine::InsertionOrderedMap<QString, double> perCustomer;  // in the order customers were met
+    PickAmount total;
+    engine::InsertionOrderedMap<QString, PickAmount> perCustomer;  // in the order customers were met
 
     bool operator==(const PickLine &) const = default;
 };
 
 // The pieces per box of an item code, none when unknown.
 using PerBoxOf = std::function<std::optional<double>(const QString &code)>;
+
+// What the list shows of an amount. With pieces per box: the whole of it in
+// boxes to one decimal (halves away from zero) and in pieces, the unsized boxes
+// counted at that size. Without: the unsized boxes as boxes and the pieces as
+// pieces, each none when there are none of it (the pieces when there is nothing).
+struct PickFigures {
+    std::optional<double> boxes;
+    std::optional<double> pieces;
+};
+PickFigures pickFigures(const PickAmount &amount, std::optional<double> perBox);
 
 // One day of the list, its lines and its counts taken from the same records, so
 // that what is printed is what the page shows.
@@ -47,12 +66,9 @@ struct PickDay {
 QList<PickLine> pickList(const QList<OrderStat> &records, const QDate &day, bool byDelivery,
                          const platform::Clock &clock = platform::systemClock());
 
-// The quantity in boxes to one decimal (halves away from zero); none without a
-// positive number of pieces per box.
-std::optional<double> pickBoxes(double qty, std::optional<double> perBox);
-
 // The line's customers, largest quantity first (of equal ones the first met),
-// each with its boxes when known, else its pieces: "Κάβα Α (2), Κάβα Β (1)".
+// each with its boxes when known, else its pieces: "Κάβα Α (2), Κάβα Β (1)";
+// both with their units where boxes of unknown size meet pieces.
 QString pickCustomers(const PickLine &line, std::optional<double> perBox);
 
 // "Λίστα συλλογής 07-05-2025.xlsx".

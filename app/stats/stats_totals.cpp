@@ -22,7 +22,7 @@ Totals Totals::of(const QList<OrderStat> &records, const platform::Clock &clock)
         for (const StatItem &item : record.items) {
             ItemCount &counted = totals.byItem[item.code];
             counted.name = item.name;
-            counted.qty += quantityValue(item.qty);
+            counted.qty += quantityValue(item.piecesOrZero());
             ++counted.count;
         }
         ++totals.byRep[record.rep.isEmpty() ? QStringLiteral("—") : record.rep];

@@ -23,7 +23,7 @@ struct Totals {
     };
     struct ItemCount {
         QString name;  // as in the last record counted
-        double qty = 0;
+        double qty = 0;  // in pieces; boxes of unknown size add none
         int count = 0;  // recorded items with the code; twice in one order counts twice
         bool operator==(const ItemCount &) const = default;
     };

@@ -1,10 +1,11 @@
 #include "app/storage/translation.h"
 
+#include "platform/json.h"
+
 #include <QFile>
 #include <QHash>
 
 #include <atomic>
-#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,10 @@ Table loadTable()
     QFile file(QStringLiteral(":/translations/en.json"));
     if (!file.open(QIODevice::ReadOnly))
         return table;
-    const QByteArray bytes = file.readAll();
-    const auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!json.is_array())
+    const std::optional<platform::Json> json = platform::parseJson(file.readAll());
+    if (!json || !json->is_array())
         return table;
-    for (const auto &entry : json) {
+    for (const auto &entry : *json) {
         if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string())
             continue;
         const QString greek = QString::fromStdString(entry[0].get<std::string>());

@@ -10,10 +10,13 @@
 #include "platform/free_file_name.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 namespace app {
 
 namespace {
+
+const QString handOnPrefix = QStringLiteral("brevanto-send-");
 
 QCoro::Task<QString> writeFile(QString folder, QString name, QByteArray bytes)
 {
@@ -64,6 +67,29 @@ QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services)
         throw platform::AppError(failure.message());
     }
     co_return QStringLiteral("share");
+}
+
+QString newHandOnFolder(const std::optional<QString> &temporary)
+{
+    if (!temporary)
+        throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
+    QTemporaryDir folder(QDir(*temporary).filePath(handOnPrefix + QStringLiteral("XXXXXX")));
+    if (!folder.isValid())
+        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του αρχείου Excel."));
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+QCoro::Task<> removeOldHandOnFolders(std::optional<QString> temporary)
+{
+    if (!temporary)
+        co_return;
+    QCoro::Task<> removing = platform::inBackground([folder = *temporary] {
+        const QDir temp(folder);
+        for (const QString &name : temp.entryList({handOnPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(temp.filePath(name)).removeRecursively();
+    });
+    co_await std::move(removing);
 }
 
 QCoro::Task<QString> saveOrShare(std::optional<QString> folder, HandOn file, HandOnServices services)

@@ -45,6 +45,15 @@ struct HandOn {
 // the file system and of the share sheet raise AppError.
 QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services);
 
+// A new folder of one hand-on's own in the temporary folder, so that the next
+// one never overwrites a file that a mail program may still be reading. It
+// outlives this run for that program; AppError when it cannot be made.
+QString newHandOnFolder(const std::optional<QString> &temporary);
+
+// Removes the hand-on folders that earlier runs left in the temporary folder
+// to their mail programs, which took their files long ago. Never fails.
+QCoro::Task<> removeOldHandOnFolders(std::optional<QString> temporary);
+
 // With a folder, saves the file there (saveExport) and returns its path;
 // without one, writes it into the temporary folder and hands it to the share
 // sheet alone ("share").

@@ -122,7 +122,13 @@ TEST_F(AppStateTest, ReadOnlyDocumentsStillStartWithTheirDataAndRefuseChanges)
     EXPECT_FALSE(state->error());
     EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
     EXPECT_EQ(state->installationCode(), m_secrets.secrets.value(QStringLiteral("device_code")));
-    EXPECT_THROW(runTask(state->saveSettings(state->settings())), platform::AppError);
+    // A refused save leaves the state as stored, not as asked.
+    Settings changed = state->settings();
+    changed.companyName = QStringLiteral("Ποτά Ιονίου");
+    changed.language = QStringLiteral("en");
+    EXPECT_THROW(runTask(state->saveSettings(changed)), platform::AppError);
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
+    EXPECT_EQ(app::i18n::language(), QStringLiteral("el"));
 }
 
 TEST_F(AppStateTest, IdListsSurviveARestartNewestKept)

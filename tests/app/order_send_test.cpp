@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/stats/pick_list.h"
 
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fake_programs.h"
@@ -7,6 +8,7 @@
 #include "tests/support/scripted_source.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace app;
@@ -172,4 +174,53 @@ TEST_F(OrderSendTest, InDemoModeNoAutomaticMailIsTriedAndNothingIsRecorded)
     EXPECT_EQ(send(orderOf(QStringLiteral("m1"))).way, QStringLiteral("email"));
     EXPECT_EQ(m_state->lastSendError(), std::nullopt);
     EXPECT_TRUE(m_state->sentIds().contains(QStringLiteral("m1")));
+}
+
+// A mail program's workbook stays while it may still be read: a hand-on that
+// no program took leaves nothing behind, and the next start clears the rest.
+TEST_F(OrderSendTest, TheMailProgramsFolderGoesOnceNoProgramCanReadItAnyMore)
+{
+    const auto handOnFolders = [this] {
+        return QDir(path(QString())).entryList({QStringLiteral("brevanto-send-*")}, QDir::Dirs);
+    };
+    useSettings([](Settings &settings) { settings.autoSend = false; });
+    EXPECT_EQ(send(orderOf(QStringLiteral("1"))).way, QStringLiteral("email"));
+    ASSERT_EQ(handOnFolders().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(m_composer.drafts.value(0).attachments.value(0)));
+
+    testsupport::ScriptedShareSheet missing(false);
+    EXPECT_THROW(runTask(m_state->send(orderOf(QStringLiteral("2")), SendWay::share, {&m_composer, &missing})),
+                 platform::AppError);
+    EXPECT_EQ(handOnFolders().size(), 1);
+
+    m_state.reset();
+    m_state = start();
+    EXPECT_TRUE(handOnFolders().isEmpty());
+}
+
+// The catalog does not give the item its pieces per box: the two boxes of each
+// line are recorded and picked as boxes, never as two pieces.
+TEST_F(OrderSendTest, ABoxLineWithoutPiecesPerBoxIsRecordedAndPickedInBoxes)
+{
+    const std::shared_ptr<Order> order = orderOf(QStringLiteral("1"));
+    for (engine::Row &row : order->rows)
+        row.code = QStringLiteral("X-404");
+    ASSERT_FALSE(m_state->perBoxOf(QStringLiteral("X-404")));
+    send(order, SendWay::exportFile);
+    QFile file(path(QStringLiteral("stats.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE((*platform::parseJson(file.readAll()))[0]["i"][0][2].is_null());
+    const QList<OrderStat> recorded = records();
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_FALSE(recorded[0].items.value(0).qty);
+    EXPECT_EQ(recorded[0].items.value(0).unsizedBoxes(), 2);
+
+    const PickDay pick = PickDay::of(recorded, recorded[0].time.date(), false);
+    ASSERT_EQ(pick.lines.size(), 1);
+    const PickFigures unsized = pickFigures(pick.lines[0].total, std::nullopt);
+    EXPECT_EQ(unsized.boxes, 4);
+    EXPECT_EQ(unsized.pieces, std::nullopt);
+    EXPECT_EQ(pickCustomers(pick.lines[0], std::nullopt), QStringLiteral("Κάβα Παράδειγμα (4)"));
+    // Pieces per box known by now count the boxes at that size.
+    EXPECT_EQ(pickFigures(pick.lines[0].total, 6).pieces, 24);
 }

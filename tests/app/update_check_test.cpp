@@ -6,6 +6,7 @@
 #include "tests/app/app_state_fixture.h"
 #include "tests/app/system/update_signing.h"
 #include "tests/support/coro.h"
+#include "tests/support/small_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,9 @@ TEST(UpdateManifest, TheSignatureIsCheckedBeforeAnyFieldAndEveryFieldAfterIt)
     app::i18n::use(u"el");
     EXPECT_EQ(verdictOf(QString(131073, u' '), service), QStringLiteral("Η ενημέρωση αγνοήθηκε (μη έγκυρο κανάλι)."));
     EXPECT_EQ(verdictOf(QStringLiteral("{\"payload\": 1}"), service), badSignature);
+    // An unsigned manifest nested 8,192 levels deep, read where the stack is 1 MB.
+    const QString nested = QStringLiteral("{\"payload\":") + QString(8192, u'[') + QString(8192, u']') + u'}';
+    testsupport::onSmallStack([&] { EXPECT_EQ(verdictOf(nested, service), badSignature); });
 }
 
 TEST(UpdateManifest, VersionsCompareNumberByNumber)

@@ -1,11 +1,14 @@
 // Claims the one running copy for a support folder, as the program does at its
 // start: the single-copy test's child. Prints its claim; as the first copy it then
-// prints every handed-over argument list as a JSON line until it is killed.
+// prints every handed-over argument list as a JSON line until it is killed. With
+// COPY_HOLDER_FROZEN set, the first copy stops answering, as a hung program
+// does; COPY_HOLDER_WAIT sets a later start's wait in milliseconds.
 #include "platform/folders.h"
 #include "platform/json.h"
 #include "platform/single_copy.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 
@@ -33,9 +36,14 @@ int main(int argc, char **argv)
             list.push_back(platform::toUtf8(argument));
         print(platform::encodeJson(list));
     });
-    switch (copy.claim(application.arguments().mid(2))) {
+    bool waitGiven = false;
+    const int wait = qEnvironmentVariableIntValue("COPY_HOLDER_WAIT", &waitGiven);
+    const std::chrono::milliseconds limit = waitGiven ? std::chrono::milliseconds(wait) : copy.answerWait;
+    switch (copy.claim(application.arguments().mid(2), limit)) {
     case platform::SingleCopy::Claim::first:
         print("first");
+        if (qEnvironmentVariableIsSet("COPY_HOLDER_FROZEN"))
+            QThread::sleep(3600);
         return application.exec();
     case platform::SingleCopy::Claim::handedOver:
         print("handed over");

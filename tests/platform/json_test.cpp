@@ -1,5 +1,7 @@
 #include "platform/json.h"
 
+#include "tests/support/small_stack.h"
+
 #include <gtest/gtest.h>
 
 using platform::Json;
@@ -18,6 +20,32 @@ TEST(Json, TextThatIsNotJsonHasNoValue)
 {
     for (const char *text : {"", "{", "[1,]", "nan", "{'a': 1}", "\"\\ud800\"", "\"\xff\"", "1 2"})
         EXPECT_FALSE(platform::parseJson(text)) << text;
+}
+
+// Outside input nested past the limit is refused before the parser, which
+// recurses per level, could run a 1 MB stack out.
+TEST(Json, NestingPastTheLimitIsNoJsonEvenOnASmallStack)
+{
+    const auto nested = [](int depth, char open, char close) {
+        return QByteArray(depth, open) + QByteArray(depth, close);
+    };
+    const QByteArray mixed = QByteArray("{\"a\":").repeated(platform::jsonDepthLimit / 2)
+                             + QByteArray("[").repeated(platform::jsonDepthLimit / 2 + 1) + "0"
+                             + QByteArray("]").repeated(platform::jsonDepthLimit / 2 + 1)
+                             + QByteArray("}").repeated(platform::jsonDepthLimit / 2);
+    // Brackets inside strings, escaped quotes among them, nest nothing.
+    const QByteArray quoted = "[\"\\\"" + QByteArray(100000, '[') + "\"]";
+    testsupport::onSmallStack([&] {
+        EXPECT_TRUE(platform::parseJson(nested(platform::jsonDepthLimit, '[', ']')));
+        EXPECT_FALSE(platform::parseJson(nested(platform::jsonDepthLimit + 1, '[', ']')));
+        EXPECT_FALSE(platform::parseJson(mixed));
+        EXPECT_FALSE(platform::parseJson(nested(8192, '[', ']')));
+        EXPECT_FALSE(platform::parseJson(QByteArray(400000, '[')));
+        EXPECT_FALSE(platform::parseJson(QByteArray("{\"a\":").repeated(100000)));
+        const std::optional<Json> text = platform::parseJson(quoted);
+        ASSERT_TRUE(text);
+        EXPECT_EQ((*text)[0].get<std::string>().size(), 100001u);
+    });
 }
 
 TEST(Json, EncodingNeverThrowsOnBrokenText)

@@ -1,30 +1,45 @@
 // Two real processes over one support folder.
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
 class SingleCopyTest : public testing::Test {
 protected:
-    // A copy that claims the folder and keeps running.
-    std::unique_ptr<QProcess> startHolder(const QString &folder)
+    // A copy that claims the folder and keeps running; a frozen one never answers.
+    std::unique_ptr<QProcess> startHolder(const QString &folder, bool frozen = false)
     {
         auto holder = std::make_unique<QProcess>();
+        if (frozen) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("COPY_HOLDER_FROZEN"), QStringLiteral("1"));
+            holder->setProcessEnvironment(environment);
+        }
         holder->start(QStringLiteral(COPY_HOLDER), {folder});
         EXPECT_TRUE(holder->waitForReadyRead(10000));
         EXPECT_EQ(holder->readLine().trimmed(), "first");
         return holder;
     }
 
-    // A later start: what it claimed and how long it took.
-    static QByteArray later(const QString &folder, const QStringList &arguments)
+    // A later start: what it claimed. It waits for the running copy as long
+    // as the program does unless a shorter wait is given.
+    static QByteArray later(const QString &folder, const QStringList &arguments,
+                            std::optional<std::chrono::milliseconds> wait = std::nullopt)
     {
         QProcess process;
+        if (wait) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("COPY_HOLDER_WAIT"), QString::number(wait->count()));
+            process.setProcessEnvironment(environment);
+        }
         process.start(QStringLiteral(COPY_HOLDER), QStringList{folder} + arguments);
         if (!process.waitForFinished(20000)) {
             process.kill();
@@ -73,10 +88,22 @@ TEST_F(SingleCopyTest, ACopyThatWasKilledLeavesNoClaimBehind)
     stop(*next);
 }
 
-// A live holder of the lock that never answers: the later start gives up and says so.
-TEST_F(SingleCopyTest, ACopyThatDoesNotAnswerMakesALaterStartBusy)
+// A live holder of the lock that never answers, whether it does not listen or
+// listens and hangs: the later start gives up within its wait and says so.
+TEST_F(SingleCopyTest, ACopyThatDoesNotAnswerMakesALaterStartBusyWithinItsWait)
 {
-    QLockFile held(m_folder.filePath(QStringLiteral("running.lock")));
-    ASSERT_TRUE(held.tryLock(0));
-    EXPECT_EQ(later(m_folder.path(), {}), "busy");
+    using namespace std::chrono_literals;
+    QElapsedTimer took;
+    {
+        QLockFile held(m_folder.filePath(QStringLiteral("running.lock")));
+        ASSERT_TRUE(held.tryLock(0));
+        took.start();
+        EXPECT_EQ(later(m_folder.path(), {}, 600ms), "busy");
+        EXPECT_LT(took.elapsed(), 2500);
+    }
+    const auto frozen = startHolder(m_folder.path(), true);
+    took.start();
+    EXPECT_EQ(later(m_folder.path(), {QStringLiteral("x")}, 600ms), "busy");
+    EXPECT_LT(took.elapsed(), 2500);
+    stop(*frozen);
 }

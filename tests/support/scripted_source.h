@@ -23,6 +23,7 @@ struct SourceScript {
     };
 
     QList<Answer> answers;  // the last one repeats
+    QStringList errors;     // what the source says it could not read
     std::chrono::milliseconds readDelay{0};
     std::chrono::milliseconds closeDelay{0};
     bool marksFail = false;
@@ -49,6 +50,7 @@ public:
     ScriptedSource(QString label, SourceScript &script) : m_label(std::move(label)), m_script(script) {}
 
     QString label() const override { return m_label; }
+    QStringList errors() const override { return m_script.errors; }
     QCoro::Task<QList<mail::MailHeader>> list(int) override
     {
         refuseWhenClosed();

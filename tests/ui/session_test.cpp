@@ -1,12 +1,24 @@
+// One run of the application as the entry starts it: the state's start-up and
+// the silent update check under way, the root screen over them.
 #include "ui/session.h"
 
 #include "app/app_state.h"
+#include "app/system/maker_service.h"
+#include "platform/system_kind.h"
+#include "tests/app/account/company_sealing.h"
+#include "tests/app/system/update_signing.h"
+#include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/root_screen.h"
 
 #include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -41,7 +53,55 @@ private:
     QStringList &m_asked;
 };
 
-using SessionTest = testsupport::StateScreenTest;
+class SessionTest : public testsupport::StateScreenTest {
+protected:
+    void TearDown() override
+    {
+        platform::overrideOnWindows(std::nullopt);
+        StateScreenTest::TearDown();
+    }
+
+    // Starts a session over the secrets in a window of the desktop's size; the
+    // state it runs, which the window's end takes with it.
+    app::AppState *startSession(QWidget &window, QHash<QString, QString> secrets,
+                                const std::function<void(app::AppState &)> &prepare)
+    {
+        auto store = std::make_unique<testsupport::MemorySecretStore>();
+        store->secrets = std::move(secrets);
+        m_secrets = store.get();
+        auto state = std::make_unique<app::AppState>(std::move(store));
+        prepare(*state);
+        app::AppState *started = state.get();
+        // As the entry lays it into the window's body.
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ui::Session(std::move(state), &window));
+        window.resize(1280, 800);
+        window.show();
+        return started;
+    }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QStringList shownNotices(const QWidget &window)
+    {
+        QStringList texts;
+        for (const ui::WindowDialog *dialog :
+             window.findChildren<ui::WindowDialog *>(QStringLiteral("configNoticeDialog")))
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (!label->text().isEmpty())
+                    texts.append(label->text());
+        return texts;
+    }
+
+    testsupport::MemorySecretStore *m_secrets = nullptr;
+};
 
 }  // namespace
 
@@ -67,6 +127,63 @@ TEST_F(SessionTest, ClosingDuringStartUpTakesTheScreensDownFirstAndStopsTheStart
     emit gate.opened();
     QTest::qWait(200);
     EXPECT_EQ(asked, QStringList{QStringLiteral("company_settings")});
+}
+
+// A program made for one company ships its configuration and key among the
+// assets; a file dropped for another company is refused and told once.
+TEST_F(SessionTest, TheCompanyAssetsAreAppliedAndARefusedDroppedFileIsToldOnce)
+{
+    const companytest::Json plain = {{"c", "firm-42"}, {"settings", {{"companyName", "Ποτά Άλφα"}}}};
+    const companytest::Sealed sealed =
+        companytest::seal({plain}, {QStringLiteral("other:") + QString::fromStdString(plain.dump())});
+    QTemporaryDir assets;
+    write(assets.filePath(QStringLiteral("assets/company/config.bvconf")), sealed.tokens[0].toUtf8());
+    write(assets.filePath(QStringLiteral("assets/company/key.json")),
+          QByteArray::fromStdString(companytest::Json{{"k", sealed.key.key.toStdString()}, {"c", "firm-42"}}.dump()));
+    write(m_dir.filePath(QStringLiteral("foreign.bvconf")), sealed.tokens[1].toUtf8());
+    ui::setAssetsFolder(assets.path());
+    const auto withSigningKey = [&sealed](app::AppState &state) {
+        state.setMakerService({QUrl(QStringLiteral("http://127.0.0.1:9")), "client", sealed.signingKey});
+    };
+    QHash<QString, QString> kept;
+    {
+        QWidget window;
+        app::AppState *state = startSession(window, kept, withSigningKey);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state->loading(); }, 20000));
+        EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shownNotices(window).isEmpty(); }, 5000));
+        EXPECT_EQ(shownNotices(window),
+                  (QStringList{QStringLiteral("Ρυθμίσεις της εταιρείας"),
+                               QStringLiteral("Το αρχείο ρυθμίσεων «foreign.bvconf» δεν εφαρμόστηκε: Το αρχείο "
+                                              "ρυθμίσεων είναι για άλλη εταιρεία.")}));
+        QTest::qWait(50);
+        testsupport::saveScreenshot(window, QStringLiteral("company_file_refused_el_light"));
+        kept = m_secrets->secrets;
+    }
+    QWidget window;
+    app::AppState *state = startSession(window, kept, withSigningKey);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->loading(); }, 20000));
+    QTest::qWait(50);
+    EXPECT_TRUE(shownNotices(window).isEmpty());
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("foreign.bvconf"))));
+}
+
+TEST_F(SessionTest, TheSilentUpdateCheckRunsAtStart)
+{
+    testsupport::HttpPeer peer;
+    const updatetest::Signed manifests = updatetest::sign({{QStringLiteral("valid"), updatetest::payload()}});
+    ASSERT_EQ(manifests.manifests.size(), 1);
+    peer.enqueue(testsupport::PeerAnswer::reply(200, manifests.manifests[0].toUtf8()));
+    platform::overrideOnWindows(true);
+    QWidget window;
+    app::AppState *state = startSession(window, {}, [&](app::AppState &started) {
+        started.setUpdateService(updatetest::service(manifests.publicKey, peer));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->update().has_value(); }, 20000));
+    EXPECT_EQ(state->update()->version, QStringLiteral("1.5.0"));
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests()[0].path, QStringLiteral("/updates/brevanto/stable.json"));
 }
 
 #include "session_test.moc"

@@ -187,12 +187,24 @@ void DesktopSupport::remoteHelp()
     id->setText(remoteHelpIdLine(accountEmail(m_state)));
     id->setEnabled(false);
     column->addWidget(id);
-    // Quick Assist starts beside the dialog, which stays for its steps.
+    // Quick Assist starts beside the dialog, which stays for its steps. Where
+    // the system has none, the dialog says so under the button.
     auto *quickAssist = new QPushButton(app::i18n::tr(QStringLiteral("Άνοιγμα Γρήγορης Βοήθειας")), content);
     quickAssist->setObjectName(QStringLiteral("quickAssist"));
     tipped(QStringLiteral("Άνοιγμα Γρήγορης Βοήθειας"), quickAssist);
-    connect(quickAssist, &QPushButton::clicked, dialog, [this] { m_state.openQuickAssist(); });
+    QLabel *status = plainLabel(content, QStringLiteral("quickAssistStatus"));
+    status->setWordWrap(true);
+    status->hide();
+    connect(quickAssist, &QPushButton::clicked, status, [this, status] {
+        try {
+            m_state.openQuickAssist();
+        } catch (const std::exception &failure) {
+            status->setText(QStringLiteral("✖ ") + app::shownMessage(failure));
+            status->show();
+        }
+    });
     column->addWidget(quickAssist, 0, Qt::AlignLeft);
+    column->addWidget(status);
     dialog->setContent(content);
     dialog->addButton(QStringLiteral("Κλείσιμο"), dialogNo, true);
     dialog->open();

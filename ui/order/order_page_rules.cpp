@@ -114,7 +114,7 @@ QString duplicateText(const app::Duplicate &duplicate, const app::Order &order, 
                                                     : day.toString(QStringLiteral("dd/MM"));
     QStringList items;
     for (const app::StatItem &item : record.items.mid(0, listedDuplicateItems)) {
-        const QString quantity = item.qtyText.isEmpty() ? quantityNumber(numberOf(item.qty)) : item.qtyText;
+        const QString quantity = item.qtyText.isEmpty() ? quantityNumber(numberOf(item.piecesOrZero())) : item.qtyText;
         items << item.name + u' ' + quantity + u' ' + unitLabel(item.unit);
     }
     return trf(QStringLiteral("Για τον πελάτη «{0}» στάλθηκε {1} {2} ({3}) παραγγελία με τα ίδια είδη (ταιριάζουν {4} "

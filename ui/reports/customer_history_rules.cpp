@@ -20,7 +20,7 @@ QString itemQuantity(const app::StatItem &item)
 {
     if (!item.qtyText.isEmpty())
         return item.qtyText + u' ' + item.unit.toLower();
-    return app::i18n::trf(QStringLiteral("{0} τεμ"), app::oneDecimalText(app::quantityValue(item.qty)));
+    return app::i18n::trf(QStringLiteral("{0} τεμ"), app::oneDecimalText(app::quantityValue(item.piecesOrZero())));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-PickRow rowOf(const app::PickLine &line, double qty, const QString &customer, bool narrow,
+PickRow rowOf(const app::PickLine &line, const app::PickAmount &amount, const QString &customer, bool narrow,
               const std::optional<double> &perBox)
 {
     PickRow row;
@@ -23,9 +23,11 @@ PickRow rowOf(const app::PickLine &line, double qty, const QString &customer, bo
     if (customer.isEmpty())
         under.append(app::pickCustomers(line, perBox));
     row.under = under.join(QStringLiteral(" · "));
-    if (const std::optional<double> boxes = app::pickBoxes(qty, perBox))
-        row.boxes = app::i18n::trf(QStringLiteral("{0} κιβ."), app::oneDecimalText(*boxes));
-    row.pieces = app::i18n::trf(QStringLiteral("{0} τεμ."), app::oneDecimalText(qty));
+    const app::PickFigures figures = app::pickFigures(amount, perBox);
+    if (figures.boxes)
+        row.boxes = app::i18n::trf(QStringLiteral("{0} κιβ."), app::oneDecimalText(*figures.boxes));
+    if (figures.pieces)
+        row.pieces = app::i18n::trf(QStringLiteral("{0} τεμ."), app::oneDecimalText(*figures.pieces));
     return row;
 }
 
@@ -65,10 +67,10 @@ QList<PickCard> PickingRules::cards(const app::PickDay &pick, bool byCustomer, b
     QMap<QString, PickCard> byName;
     for (const app::PickLine &line : pick.lines) {
         const std::optional<double> perBox = perBoxOf(line.code);
-        for (const auto &[customer, qty] : line.perCustomer) {
+        for (const auto &[customer, amount] : line.perCustomer) {
             PickCard &card = byName[customer];
             card.customer = customer;
-            card.rows.append(rowOf(line, qty, customer, narrow, perBox));
+            card.rows.append(rowOf(line, amount, customer, narrow, perBox));
         }
     }
     return byName.values();

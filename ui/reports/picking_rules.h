@@ -25,8 +25,8 @@ struct PickRow {
     QString code;
     QString name;
     QString under;                 // the muted line under the name; may be empty
-    std::optional<QString> boxes;  // "3 κιβ." when the pieces per box are known
-    QString pieces;                // "36 τεμ."
+    std::optional<QString> boxes;  // "3 κιβ." with pieces per box, or for boxes of unknown size
+    QString pieces;                // "36 τεμ."; empty for boxes of unknown size alone
 };
 
 struct PickCard {

@@ -180,8 +180,7 @@ QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
     if (busy())
         co_return;
     if (on && !m_ready) {
-        setStatus(local() ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
-                          : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού»."));
+        setStatus(aiCheckFirst(local()));
         co_return;
     }
     const QPointer<AiPageState> self(this);

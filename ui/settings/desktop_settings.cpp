@@ -224,6 +224,13 @@ QCoro::Task<> DesktopSettings::save()
         m_context->toast(app::i18n::tr(QStringLiteral("Πατήστε πρώτα «Σύνδεση με Microsoft».")));
         co_return;
     }
+    // A ticked AI feature is never dropped in silence: the AI section says what it needs first.
+    if (const std::optional<QString> refusal = aiFeatureRefusal(draft, m_state.settings())) {
+        m_context->draft().aiStatus = app::i18n::tr(*refusal);
+        m_context->toast(app::i18n::tr(*refusal));
+        m_context->refresh();
+        co_return;
+    }
     app::AppState *const state = &m_state;
     SavePlan plan = planSave(draft, m_state.settings(), app::defaultExportDir());
     std::function<QCoro::Task<>()> carrying = [state, plan] { return carryOut(*state, plan); };

@@ -252,4 +252,20 @@ SavePlan planSave(const SettingsDraft &draft, const app::Settings &stored, const
     return plan;
 }
 
+QString aiCheckFirst(bool local)
+{
+    return local ? QStringLiteral("Πατήστε πρώτα «Έλεγχος τοπικού AI».")
+                 : QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού».");
+}
+
+std::optional<QString> aiFeatureRefusal(const SettingsDraft &draft, const app::Settings &stored)
+{
+    const bool providerKept = providerOf(draft) == stored.aiProvider;
+    for (const auto &[wanted, storedOn] :
+         {std::pair{draft.aiOcr, stored.aiOcr}, {draft.aiAssistant, stored.aiAssistant}})
+        if (wanted && !aiFeature(wanted, storedOn, providerKept, draft.hasAiKey))
+            return aiCheckFirst(draft.localAi);
+    return std::nullopt;
+}
+
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -130,5 +131,13 @@ struct SavePlan {
 };
 
 SavePlan planSave(const SettingsDraft &draft, const app::Settings &stored, const QString &defaultExportDir);
+
+// What an AI feature needs before it can be switched on (Greek): the local
+// check, or the key check of a cloud provider.
+QString aiCheckFirst(bool local);
+
+// Why the save cannot switch on a ticked AI feature: it is off, or on for
+// another provider, and no check has passed. None when every ticked one can be on.
+std::optional<QString> aiFeatureRefusal(const SettingsDraft &draft, const app::Settings &stored);
 
 }  // namespace ui

@@ -2,66 +2,24 @@
 #include "app/system/error_text.h"
 #include "platform/crypto.h"
 
+#include "tests/app/account/company_sealing.h"
 #include "tests/app/account_state_fixture.h"
 #include "tests/app/test_images.h"
 #include "tests/support/coro.h"
-#include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/xlsx_builder.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace app;
 using testsupport::PeerAnswer;
 using testsupport::runTask;
 using Json = nlohmann::ordered_json;
+using companytest::seal;
+using companytest::Sealed;
 
 namespace {
-
-// Signed and encrypted files made by python3-cryptography, so that our reading
-// is checked against another implementation: the signing key, the company key,
-// another company key, then one token per plaintext, each under the company key
-// unless the line starts with "other:".
-const char *const sealer = R"(
-import base64, os, sys
-from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PrivateKey
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-from cryptography.hazmat.primitives import serialization
-b64 = lambda data: base64.urlsafe_b64encode(data).rstrip(b'=').decode()
-signer = Ed25519PrivateKey.generate()
-key, other = os.urandom(32), os.urandom(32)
-print(b64(signer.public_key().public_bytes(serialization.Encoding.Raw, serialization.PublicFormat.Raw)))
-print(b64(key))
-print(b64(other))
-for line in sys.stdin:
-    line = line.rstrip('\n')
-    use = other if line.startswith('other:') else key
-    plain = line[len('other:'):] if line.startswith('other:') else line
-    nonce = os.urandom(12)
-    payload = b64(nonce + AESGCM(use).encrypt(nonce, plain.encode(), None))
-    print('BVC1.' + payload + '.' + b64(signer.sign(payload.encode())))
-)";
-
-struct Sealed {
-    QByteArray signingKey;
-    CompanyKey key;
-    QString otherKey;
-    QStringList tokens;
-};
-
-Sealed seal(const QList<Json> &plaintexts, const QStringList &otherKeyed = {})
-{
-    QStringList input;
-    for (const Json &plain : plaintexts)
-        input.append(QString::fromStdString(plain.dump()));
-    input += otherKeyed;
-    const QStringList out = testsupport::runPython(QString::fromUtf8(sealer), input);
-    EXPECT_EQ(out.size(), 3 + input.size());
-    return {platform::fromBase64Url(out[0].toLatin1()).value_or(QByteArray()),
-            {out[1], QStringLiteral("firm-42")},
-            out[2],
-            out.mid(3)};
-}
 
 QString failureOf(const std::function<void()> &call)
 {
@@ -204,37 +162,46 @@ TEST_F(CompanyConfigState, AFileIsLaidOverWholeOrNotAtAll)
     EXPECT_FALSE(storageOf(*state).readJson(QStringLiteral("settings")).contains("companyName"));
 }
 
+// The company's assets ship a configuration and the key; the key stays for the
+// files the company drops later, also once the assets are gone.
 TEST_F(CompanyConfigState, PendingFilesAreAppliedOnceAndARefusedOneIsReportedOnce)
 {
     const Json plain = {{"c", "firm-42"}, {"settings", {{"companyName", "Άλφα"}}}};
     Json second = plain;
     second["settings"]["companyName"] = "Βήτα";
-    const Sealed sealed = seal({plain, second}, {QStringLiteral("other:") + QString::fromStdString(plain.dump())});
-    const auto write = [this](const QString &name, const QString &text) {
-        QFile file(path(name));
+    Json third = plain;
+    third["settings"]["companyName"] = "Γάμα";
+    const Sealed sealed =
+        seal({plain, second, third}, {QStringLiteral("other:") + QString::fromStdString(plain.dump())});
+    const auto write = [](const QString &path, const QString &text) {
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     };
-    write(QStringLiteral("shipped.txt"), QStringLiteral("\n") + sealed.tokens[0] + QStringLiteral("\n"));
-    write(QStringLiteral("second.BVCONF"), sealed.tokens[1]);
-    write(QStringLiteral("foreign.bvconf"), sealed.tokens[2]);
+    QTemporaryDir assets;
+    write(assets.filePath(QStringLiteral("config.bvconf")),
+          QStringLiteral("\n") + sealed.tokens[0] + QStringLiteral("\n"));
+    write(assets.filePath(QStringLiteral("key.json")),
+          QString::fromStdString(Json{{"k", " " + sealed.key.key.toStdString()}, {"c", "firm-42"}}.dump()));
+    write(path(QStringLiteral("second.BVCONF")), sealed.tokens[1]);
+    write(path(QStringLiteral("foreign.bvconf")), sealed.tokens[3]);
     // The secrets outlive a start, as the system's store does.
-    QHash<QString, QString> kept{
-        {QStringLiteral("company_key"),
-         QString::fromStdString(Json{{"k", sealed.key.key.toStdString()}, {"c", "firm-42"}}.dump())}};
-    const auto startOnce = [&] {
+    QHash<QString, QString> kept;
+    const auto startOnce = [&](bool withAssets) {
         m_signingKey = sealed.signingKey;
         auto store = std::make_unique<testsupport::MemorySecretStore>();
         store->secrets = kept;
         m_secrets = store.get();
         auto state = std::make_unique<AppState>(std::move(store));
         state->setMakerService(peerService());
-        state->setShippedConfigFile(path(QStringLiteral("shipped.txt")));
+        if (withAssets)
+            state->setCompanyAssets(assets.path());
         runTask(state->init());
+        kept = m_secrets->secrets;
         return state;
     };
     {
-        const auto state = startOnce();
+        const auto state = startOnce(true);
         // The shipped file first, then the dropped one.
         EXPECT_EQ(state->settings().companyName, QStringLiteral("Βήτα"));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("second.BVCONF"))));
@@ -242,13 +209,18 @@ TEST_F(CompanyConfigState, PendingFilesAreAppliedOnceAndARefusedOneIsReportedOnc
         ASSERT_TRUE(state->configNotice());
         EXPECT_EQ(*state->configNotice(), QStringLiteral("Το αρχείο ρυθμίσεων «foreign.bvconf» δεν εφαρμόστηκε: Το "
                                                          "αρχείο ρυθμίσεων είναι για άλλη εταιρεία."));
-        kept = m_secrets->secrets;
     }
-    const auto state = startOnce();
-    // Not applied again, and the refusal already told.
-    EXPECT_EQ(state->settings().companyName, QStringLiteral("Βήτα"));
-    EXPECT_FALSE(state->configNotice());
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("foreign.bvconf"))));
+    {
+        const auto state = startOnce(true);
+        // Not applied again, and the refusal already told.
+        EXPECT_EQ(state->settings().companyName, QStringLiteral("Βήτα"));
+        EXPECT_FALSE(state->configNotice());
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("foreign.bvconf"))));
+    }
+    write(path(QStringLiteral("third.bvconf")), sealed.tokens[2]);
+    const auto state = startOnce(false);
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Γάμα"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("third.bvconf"))));
 }
 
 // A revision is downloaded and applied once; secrets never come this way.
@@ -285,6 +257,32 @@ TEST_F(CompanyConfigState, TheAccountsConfigurationIsSynchronisedByItsRevision)
     runTask(state->refreshAccount());
     EXPECT_EQ(m_peer.requests().size(), 6);
     EXPECT_EQ(storageOf(*state).readJson(QStringLiteral("kolv_config"))["revision"], 7);
+}
+
+// The restore's account step meets a new revision while the restore holds the
+// data to itself: the mail sources are rebuilt once it is done, not inside it,
+// where their refresh would wait for the restore for good.
+TEST_F(CompanyConfigState, ARestoreThatMeetsANewRevisionEndsAndSoDoTheRefreshesAfterIt)
+{
+    using namespace std::chrono_literals;
+    const auto state = startWith();
+    m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
+    runTask(state->signInAccount(QStringLiteral("e@example.gr"), QStringLiteral("p")));
+    const QByteArray backup = runTask(state->makeBackup(QStringLiteral("κωδικός")));
+    const Json remote = {{"revision", 8},
+                         {"payload", {{"c", "Ποτά Άλφα"}, {"settings", {{"companyName", "Ποτά Άλφα"}}}}}};
+    m_peer.enqueue(PeerAnswer::reply(200, "8"));
+    m_peer.enqueue(PeerAnswer::reply(200, QByteArray::fromStdString(remote.dump())));
+    const qsizetype asked = m_peer.requests().size();
+
+    runTask(state->restoreBackup(backup, QStringLiteral("κωδικός")), 10s);
+    EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
+    EXPECT_EQ(storageOf(*state).readJson(QStringLiteral("kolv_config"))["revision"], 8);
+    // The revision, the download, and the revision again from the refresh of
+    // the rebuilt sources.
+    EXPECT_EQ(m_peer.requests().size(), asked + 3);
+    runTask(state->refresh(), 10s);
+    EXPECT_FALSE(state->loading());
 }
 
 TEST_F(CompanyConfigState, TheExportCarriesNoSecretAndNoInstallationSetting)

@@ -157,8 +157,9 @@ TEST_F(DesktopImportTest, ProtectedValuesReachPowerShellOnlyThroughAFileAndWhatF
         EXPECT_TRUE(runTask(app::dpapiUnprotect({{QStringLiteral("relay_key"), QString()}})).isEmpty());
         EXPECT_FALSE(powershell.ran());
     }
-    // No PowerShell at all, as on Linux.
-    EXPECT_TRUE(runTask(app::dpapiUnprotect({{QStringLiteral("relay_key"), QStringLiteral("AQ==")}})).isEmpty());
+    // No PowerShell at all, or one past its time limit: nothing was asked, which is a failure.
+    EXPECT_THROW(runTask(app::dpapiUnprotect({{QStringLiteral("relay_key"), QStringLiteral("AQ==")}})),
+                 platform::AppError);
 }
 
 TEST_F(DesktopImportTest, WithoutAnOlderConfigurationThereIsNothingToTakeOver)
@@ -204,7 +205,8 @@ TEST_F(DesktopImportTest, TheFirstStartTakesEverythingOverOnceAndLaterStartsLeav
     EXPECT_TRUE(state->settings().mail2);
     EXPECT_EQ(state->settings().mail2Port, 993);
     EXPECT_FALSE(state->demoMode());
-    EXPECT_EQ(state->settings().filePaths.value(QStringLiteral("items")), QStringLiteral("exports\\items.xlsx"));
+    // A name relative to the older folder is remembered where the file lies.
+    EXPECT_EQ(state->settings().filePaths.value(QStringLiteral("items")), old(QStringLiteral("exports/items.xlsx")));
     EXPECT_EQ(state->settings().filePaths.value(QStringLiteral("customers")), absoluteCustomers);
     EXPECT_FALSE(state->settings().filePaths.contains(QStringLiteral("boxes")));
     EXPECT_EQ(state->settings().fileNames.value(QStringLiteral("customers")), QStringLiteral("πελάτες.xlsx"));
@@ -225,4 +227,25 @@ TEST_F(DesktopImportTest, TheFirstStartTakesEverythingOverOnceAndLaterStartsLeav
     runTask(again->init());
     EXPECT_EQ(again->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
     EXPECT_EQ(again->settings().mailKind, QStringLiteral("imap"));
+}
+
+// The protected secrets cannot be opened without PowerShell: the first start
+// takes nothing over and the next one, with PowerShell there, takes it all.
+TEST_F(DesktopImportTest, WithoutPowerShellTheMigrationIsTriedAgainAtTheNextStart)
+{
+    writeConfig({{"company_name", "Ποτά Αιγαίου"}, {"relay_key", "AQAAprotected"}});
+    auto state = start();
+    EXPECT_TRUE(state->storage().readJson(QStringLiteral("migrated")).empty());
+    EXPECT_EQ(state->settings().companyName, QString());
+    state.reset();
+
+    FakePowerShell powershell(
+        unprotecting(m_elsewhere.filePath(QStringLiteral("input.json")), "{\"relay_key\":\"κλειδί\"}"));
+    auto store = std::make_unique<testsupport::MemorySecretStore>();
+    testsupport::MemorySecretStore *secrets = store.get();
+    auto again = std::make_unique<app::AppState>(std::move(store));
+    runTask(again->init());
+    EXPECT_EQ(again->storage().readJson(QStringLiteral("migrated"))["from"], "Brevanto");
+    EXPECT_EQ(again->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
+    EXPECT_EQ(secrets->secrets.value(QStringLiteral("relay_key")), QStringLiteral("κλειδί"));
 }

@@ -240,11 +240,11 @@ WorkbookLayout wideTable()
 // The picking list: boxes where the pieces per box are known, fractional totals.
 WorkbookLayout pickingList()
 {
-    app::PickLine ouzo{QStringLiteral("1001"), QStringLiteral("Ούζο & <Τσίπουρο>"), 36, {}};
-    ouzo.perCustomer.insert(QStringLiteral("Κάβα Β"), 12);
-    ouzo.perCustomer.insert(QStringLiteral("Κάβα Α"), 24);
-    app::PickLine syrup{QStringLiteral("2002"), QStringLiteral("Σιρόπι"), 2.5, {}};
-    syrup.perCustomer.insert(QStringLiteral("Άγνωστος πελάτης"), 2.5);
+    app::PickLine ouzo{QStringLiteral("1001"), QStringLiteral("Ούζο & <Τσίπουρο>"), {36, 0}, {}};
+    ouzo.perCustomer.insert(QStringLiteral("Κάβα Β"), {12, 0});
+    ouzo.perCustomer.insert(QStringLiteral("Κάβα Α"), {24, 0});
+    app::PickLine syrup{QStringLiteral("2002"), QStringLiteral("Σιρόπι"), {2.5, 0}, {}};
+    syrup.perCustomer.insert(QStringLiteral("Άγνωστος πελάτης"), {2.5, 0});
     const app::PerBoxOf perBox = [](const QString &code) {
         return code == u"1001" ? std::optional<double>(12) : std::nullopt;
     };

@@ -173,6 +173,8 @@ TEST_F(PylonTest, TellsEachFailedExchangeApart)
          QStringLiteral("Το Pylon απάντησε με σφάλμα 200: {\"cookie\": \"C\"")},
         {"invalid UTF-8", PeerAnswer::reply(200, "{\"cookie\": \"\xff\"}"),
          QStringLiteral("Το Pylon απάντησε με σφάλμα 200: {\"cookie\": \"\uFFFD\"}")},
+        {"nested too deep", PeerAnswer::reply(200, QByteArray(2000, '[') + QByteArray(2000, ']')),
+         QStringLiteral("Το Pylon απάντησε με σφάλμα 200: ") + QString(300, u'[')},
         {"JSON error status", json({{"message", "Session expired"}}, 401), QStringLiteral("Pylon: Session expired")},
         {"stall", PeerAnswer().stall(), QStringLiteral("Το Pylon άργησε πολύ να απαντήσει.")},
         {"oversize", PeerAnswer::reply(200, QByteArray(5000, ' ') + "{}"),

@@ -90,6 +90,32 @@ TEST(OrderStat, ItemQuantityIsThePiecesElseTheWrittenNumberKeepingWholeAndFracti
     }
 }
 
+// As the ERP workbooks do, a line of boxes without pieces per box leaves its
+// pieces out (null) instead of recording its boxes as pieces; records written
+// before, with the number there, read as they always did.
+TEST(OrderStat, ABoxLineWithoutPiecesPerBoxKeepsItsBoxesApartFromPieces)
+{
+    engine::Row boxes = row(QStringLiteral("C"), QStringLiteral("21"), {}, 100);
+    boxes.unit = engine::unitBoxes;
+    engine::Row sized = boxes;
+    sized.pieces = 126.0;
+    const OrderStat stat =
+        OrderStat::of(QStringLiteral("x"), someTime, {}, {}, {}, {}, {}, {boxes, sized}, std::nullopt);
+    EXPECT_EQ(stat.toJson()["i"][0], parsed(R"(["C","Είδος C",null,"21","ΚΙΒ"])"));
+    EXPECT_EQ(stat.toJson()["i"][1][2], 126);
+    const std::optional<OrderStat> back = OrderStat::fromJson(stat.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, stat);
+    EXPECT_FALSE(back->items[0].qty);
+    EXPECT_EQ(back->items[0].unsizedBoxes(), 21);
+    EXPECT_EQ(back->items[1].unsizedBoxes(), std::nullopt);
+
+    const std::optional<OrderStat> older =
+        OrderStat::fromJson(parsed(R"({"id":"1","t":"2025-03-09T10:00:00","i":[["C","Είδος C",21,"21","ΚΙΒ"]]})"));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->items[0].qty, StatQuantity(qint64(21)));
+}
+
 TEST(OrderStat, WritesTheKeysInOrderWithTheItemsQuantityThirdAndDeliveryOnlyWhenSet)
 {
     const QList<engine::Row> rows{row(QStringLiteral("D1"), QStringLiteral("2"), QStringLiteral("κωδικός"), 100)};
@@ -156,7 +182,7 @@ TEST(OrderStat, ReadsTextsCountsItemsAndDatesAsTheyComeInTheFile)
     const QList<StatItem> expected{
         {QStringLiteral("A"), QStringLiteral("Α"), QStringLiteral("2"), QStringLiteral("ΚΙΒ"), StatQuantity(2.0)},
         {QStringLiteral("B"), QStringLiteral("Β"), {}, {}, StatQuantity(qint64(1))},
-        {QStringLiteral("C"), QStringLiteral("null"), {}, {}, StatQuantity(qint64(0))},
+        {QStringLiteral("C"), QStringLiteral("null"), {}, {}, std::nullopt},
         {QStringLiteral("7"), QStringLiteral("Ε"), {}, {}, StatQuantity(qint64(3))},
     };
     EXPECT_EQ(stat->items, expected);

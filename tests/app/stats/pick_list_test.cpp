@@ -75,12 +75,12 @@ TEST(PickList, TotalsPerCodeWithEachCustomersShareInBoxesWhereThePiecesPerBoxAre
     EXPECT_EQ(pick.lines[2].code, QStringLiteral("A1"));
 
     const app::PickLine &twenty = pick.lines[1];
-    EXPECT_EQ(twenty.total, 36);
-    EXPECT_EQ(app::pickBoxes(twenty.total, 12), 3);
+    EXPECT_EQ(twenty.total, (app::PickAmount{36, 0}));
+    EXPECT_EQ(app::pickFigures(twenty.total, 12).boxes, 3);
     EXPECT_EQ(app::pickCustomers(twenty, 12), QStringLiteral("Κάβα Α (2), Κάβα Β (1)"));
     EXPECT_EQ(app::pickCustomers(twenty, std::nullopt), QStringLiteral("Κάβα Α (24), Κάβα Β (12)"));
     EXPECT_EQ(app::pickCustomers(pick.lines[2], std::nullopt), QStringLiteral("Άγνωστος πελάτης (3), Κάβα Α (2,5)"));
-    EXPECT_EQ(pick.lines[2].total, 5.5);
+    EXPECT_EQ(pick.lines[2].total.pieces, 5.5);
 
     // By delivery date the records of other days count.
     QList<OrderStat> delivered = records;
@@ -91,11 +91,12 @@ TEST(PickList, TotalsPerCodeWithEachCustomersShareInBoxesWhereThePiecesPerBoxAre
 
 TEST(ReportNumbers, BoxesAndOneDecimalTextsAreRoundedBeforeTheyAreWritten)
 {
-    EXPECT_EQ(app::pickBoxes(10, 6), 1.7);
-    EXPECT_EQ(app::pickBoxes(12, 6), 2);
-    EXPECT_EQ(app::pickBoxes(3, 4), 0.8) << "7.5 tenths round away from zero";
-    EXPECT_EQ(app::pickBoxes(12, std::nullopt), std::nullopt);
-    EXPECT_EQ(app::pickBoxes(12, 0), std::nullopt);
+    EXPECT_EQ(app::pickFigures({10, 0}, 6).boxes, 1.7);
+    EXPECT_EQ(app::pickFigures({12, 0}, 6).boxes, 2);
+    EXPECT_EQ(app::pickFigures({3, 0}, 4).boxes, 0.8) << "7.5 tenths round away from zero";
+    EXPECT_EQ(app::pickFigures({12, 0}, std::nullopt).boxes, std::nullopt);
+    EXPECT_EQ(app::pickFigures({12, 0}, 0).boxes, std::nullopt);
+    EXPECT_EQ(app::pickFigures({12, 0}, std::nullopt).pieces, 12);
 
     const std::pair<double, const char *> texts[] = {
         {3.0, "3"},    {2.5, "2,5"}, {1.7, "1,7"}, {2.96, "3"},     {-0.04, "0"},        {-0.06, "-0,1"},
@@ -108,6 +109,26 @@ TEST(ReportNumbers, BoxesAndOneDecimalTextsAreRoundedBeforeTheyAreWritten)
                                                 {1, 3, 33},    {2, 3, 67},   {0, 0, 0},      {5, 5, 100}};
     for (const auto &[part, whole, percent] : shares)
         EXPECT_EQ(app::wholePercent(part, whole), percent) << part << "/" << whole;
+}
+
+// Boxes whose pieces per box were not known never pass for pieces: they stand
+// as boxes beside the pieces, and count at the size known by now.
+TEST(PickList, BoxesOfUnknownSizeStandApartFromThePieces)
+{
+    app::PickLine line{QStringLiteral("A1"), QStringLiteral("Ούζο"), {5, 21}, {}};
+    line.perCustomer.insert(QStringLiteral("Κάβα Α"), {0, 21});
+    line.perCustomer.insert(QStringLiteral("Κάβα Β"), {3, 0});
+    line.perCustomer.insert(QStringLiteral("Κάβα Γ"), {2, 1});
+    const app::PickFigures unsized = app::pickFigures(line.total, std::nullopt);
+    EXPECT_EQ(unsized.boxes, 21);
+    EXPECT_EQ(unsized.pieces, 5);
+    EXPECT_EQ(app::pickFigures({0, 21}, std::nullopt).pieces, std::nullopt);
+    EXPECT_EQ(app::pickCustomers(line, std::nullopt),
+              QStringLiteral("Κάβα Α (21), Κάβα Β (3), Κάβα Γ (1 κιβ. + 2 τεμ.)"));
+    const app::PickFigures sized = app::pickFigures(line.total, 6);
+    EXPECT_EQ(sized.pieces, 131);
+    EXPECT_EQ(sized.boxes, 21.8);
+    EXPECT_EQ(app::pickCustomers(line, 6), QStringLiteral("Κάβα Α (21), Κάβα Γ (1,3), Κάβα Β (0,5)"));
 }
 
 TEST(RecordsOfLastDays, CountCalendarDaysBackAcrossTheClockChanges)

@@ -8,6 +8,7 @@
 #include "tests/support/coro.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/python_oracle.h"
+#include "tests/support/scripted_source.h"
 #include "tests/support/secret_stores.h"
 
 #include <QDir>
@@ -207,6 +208,40 @@ TEST_F(ProblemReport, TheStatesReportCarriesItsFactsAndSettingsButNoSecret)
     EXPECT_FALSE(info.contains(QStringLiteral("μυστικό")) || settings.contains(QStringLiteral("μυστικό")));
     EXPECT_EQ(powershell.arguments()[8],
               QStringLiteral("Brevanto: αναφορά προβλήματος (") + state.installationCode() + u')');
+}
+
+// What the screens show of the inbox goes into the report: the failure of the
+// last listing, then what a listing could not read.
+TEST_F(ProblemReport, TheStatesReportCarriesTheInboxFailureAndTheWarning)
+{
+    app::AppState state(std::make_unique<testsupport::MemorySecretStore>());
+    runTask(state.init());
+    testsupport::SourceScript script;
+    script.answers = {{{}, QStringLiteral("Ο διακομιστής αρνήθηκε τη σύνδεση."), {}}, {}};
+    script.errors = {QStringLiteral("Δεύτερο email: λάθος κωδικός")};
+    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+        return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
+    });
+    app::Settings settings = state.settings();
+    settings.demo = false;
+    settings.mailKind = QStringLiteral("scripted");
+    runTask(state.saveSettings(settings, true));
+    FakePowerShell powershell("exit 0\n");
+    const auto infoOf = [&state] {
+        return unzip(runTask(state.reportProblem(QString())).zipPath).at(QStringLiteral("πληροφορίες.txt")).text;
+    };
+
+    const QString failed = infoOf();
+    EXPECT_TRUE(failed.contains(QStringLiteral("\nΣφάλμα: Δεν ήταν δυνατή η ανάγνωση των email (scripted).\nΟ "
+                                               "διακομιστής αρνήθηκε τη σύνδεση.\n")))
+        << failed.toStdString();
+    EXPECT_FALSE(failed.contains(QStringLiteral("Προειδοποίηση")));
+
+    runTask(state.refresh());
+    const QString partial = infoOf();
+    EXPECT_TRUE(partial.contains(QStringLiteral("\nΠροειδοποίηση: Δεν διαβάστηκε: Δεύτερο email: λάθος κωδικός\n")))
+        << partial.toStdString();
+    EXPECT_FALSE(partial.contains(QStringLiteral("Σφάλμα")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ui/desktop/desktop_home.h"
 
 #include "app/system/program_info.h"
+#include "platform/system_kind.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,51 +230,109 @@ TEST_F(DesktopShellTest, PasteAndScannerSelectTheNewScan)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.selected() && window.selected()->id.endsWith(u".jpg"); }, 10000));
 }
 
-TEST_F(DesktopShellTest, HelpMenuDialogs)
+// Every button of the help menu's dialogs, with stand-ins for PowerShell, the
+// file explorer and xdg-open first on PATH: none of them ends the program,
+// and what this system lacks is said in Greek.
+TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
 {
     ui::DesktopHome &window = home();
     settle();
-    QMenu *menu = openMenu("navHelp");
-    entry(menu, QStringLiteral("Σχετικά με το Brevanto"))->trigger();
-    ui::WindowDialog *about = dialog(QStringLiteral("infoDialog"));
+    testsupport::FakePrograms programs;
+    programs.addRecorder(QStringLiteral("xdg-open"));
+    programs.addRecorder(QStringLiteral("explorer"));
+    const auto open = [&](const QString &entryText, const QString &dialogName) {
+        entry(openMenu("navHelp"), entryText)->trigger();
+        return QPointer<ui::WindowDialog>(dialog(dialogName));
+    };
+    const auto press = [&](ui::WindowDialog *shown, const QString &greekLabel) {
+        QPushButton *button = nullptr;
+        for (QPushButton *candidate : shown->findChildren<QPushButton *>())
+            if (candidate->text() == app::i18n::tr(greekLabel))
+                button = candidate;
+        ASSERT_TRUE(button) << greekLabel.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_TRUE(window.isVisible());
+    };
+    const auto told = [&] {
+        ui::WindowDialog *shown = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto dialogs = window.findChildren<ui::WindowDialog *>(QStringLiteral("infoDialog"));
+                shown = dialogs.isEmpty() ? nullptr : dialogs.last();
+                return shown != nullptr;
+            },
+            20000));
+        return QPointer<ui::WindowDialog>(shown);
+    };
+
+    QPointer<ui::WindowDialog> about = open(QStringLiteral("Σχετικά με το Brevanto"), QStringLiteral("infoDialog"));
     ASSERT_TRUE(about);
     EXPECT_TRUE(dialogText(about).contains(QStringLiteral("(έκδοση Windows)")));
     EXPECT_TRUE(dialogText(about).contains(QStringLiteral("✉  ") + app::supportEmail()));
-    about->answer(ui::dialogYes);
-    QTest::qWait(20);
+    press(about, QStringLiteral("OK"));
+    EXPECT_FALSE(about);
 
-    menu = openMenu("navHelp");
-    entry(menu, QStringLiteral("Ζητήστε βοήθεια (απομακρυσμένα)…"))->trigger();
-    ui::WindowDialog *remote = dialog(QStringLiteral("remoteHelpDialog"));
+    // Off Windows there is no Quick Assist: pressed twice, the dialog says so and stays.
+    QPointer<ui::WindowDialog> remote =
+        open(QStringLiteral("Ζητήστε βοήθεια (απομακρυσμένα)…"), QStringLiteral("remoteHelpDialog"));
     ASSERT_TRUE(remote);
+    press(remote, QStringLiteral("Άνοιγμα Γρήγορης Βοήθειας"));
+    press(remote, QStringLiteral("Άνοιγμα Γρήγορης Βοήθειας"));
+    ASSERT_TRUE(remote);
+    const QLabel *status = remote->findChild<QLabel *>(QStringLiteral("quickAssistStatus"));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("✖ Η απομακρυσμένη βοήθεια δεν είναι διαθέσιμη σε αυτό το σύστημα."));
     testsupport::saveScreenshot(window, QStringLiteral("desktop_remote_help_el_light"));
-    remote->answer(ui::dialogNo);
-    QTest::qWait(20);
+    // On Windows the explorer starts it, and the dialog stays for its steps.
+    platform::overrideOnWindows(true);
+    press(remote, QStringLiteral("Άνοιγμα Γρήγορης Βοήθειας"));
+    platform::overrideOnWindows(std::nullopt);
+    EXPECT_EQ(programs.awaitRecordedArguments(QStringLiteral("explorer")),
+              QStringList{QStringLiteral("ms-quick-assist:")});
+    ASSERT_TRUE(remote);
+    press(remote, QStringLiteral("Κλείσιμο"));
+    EXPECT_FALSE(remote);
 
-    // The report goes to Outlook through PowerShell; only one at a time.
-    FakePowerShell powershell("exit 0\n");
-    menu = openMenu("navHelp");
-    entry(menu, QStringLiteral("Αναφορά προβλήματος…"))->trigger();
-    ui::WindowDialog *asking = dialog(QStringLiteral("reportDialog"));
+    QPointer<ui::WindowDialog> asking = open(QStringLiteral("Αναφορά προβλήματος…"), QStringLiteral("reportDialog"));
     ASSERT_TRUE(asking);
-    asking->findChild<QPlainTextEdit *>(QStringLiteral("reportDescription"))
-        ->setPlainText(QStringLiteral(" Κόλλησε. "));
-    testsupport::saveScreenshot(window, QStringLiteral("desktop_report_el_light"));
-    asking->answer(ui::dialogYes);
-    ui::WindowDialog *told = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto dialogs = window.findChildren<ui::WindowDialog *>(QStringLiteral("infoDialog"));
-            told = dialogs.isEmpty() ? nullptr : dialogs.last();
-            return told != nullptr;
-        },
-        20000));
-    EXPECT_TRUE(dialogText(told).contains(QStringLiteral("Ετοιμάστηκε email προς τον προμηθευτή")));
-    // The description goes trimmed into the mail's body.
-    EXPECT_TRUE(powershell.arguments().join(u'\n').contains(QStringLiteral("\nΚόλλησε.")))
-        << powershell.arguments().join(u'|').toStdString();
-    told->answer(ui::dialogYes);
-    QTest::qWait(20);
+    press(asking, QStringLiteral("Άκυρο"));
+    EXPECT_FALSE(asking);
+    EXPECT_FALSE(window.support()->reporting());
+
+    // The report goes to Outlook through PowerShell, the description trimmed into the mail's body.
+    {
+        FakePowerShell powershell("exit 0\n");
+        asking = open(QStringLiteral("Αναφορά προβλήματος…"), QStringLiteral("reportDialog"));
+        ASSERT_TRUE(asking);
+        asking->findChild<QPlainTextEdit *>(QStringLiteral("reportDescription"))
+            ->setPlainText(QStringLiteral(" Κόλλησε. "));
+        testsupport::saveScreenshot(window, QStringLiteral("desktop_report_el_light"));
+        press(asking, QStringLiteral("Δημιουργία αναφοράς"));
+        QPointer<ui::WindowDialog> result = told();
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(dialogText(result).contains(QStringLiteral("Ετοιμάστηκε email προς τον προμηθευτή")));
+        EXPECT_TRUE(powershell.arguments().join(u'\n').contains(QStringLiteral("\nΚόλλησε.")))
+            << powershell.arguments().join(u'|').toStdString();
+        press(result, QStringLiteral("OK"));
+        EXPECT_FALSE(result);
+    }
+    // Where Outlook cannot prepare the mail, the report is shown in its folder.
+    {
+        FakePowerShell powershell("exit 1\n");
+        asking = open(QStringLiteral("Αναφορά προβλήματος…"), QStringLiteral("reportDialog"));
+        ASSERT_TRUE(asking);
+        press(asking, QStringLiteral("Δημιουργία αναφοράς"));
+        QPointer<ui::WindowDialog> result = told();
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(dialogText(result).contains(QStringLiteral("Η αναφορά αποθηκεύτηκε στην Επιφάνεια εργασίας")))
+            << dialogText(result).toStdString();
+        EXPECT_EQ(programs.awaitRecordedArguments(QStringLiteral("xdg-open")), QStringList{m_dir.path()});
+        press(result, QStringLiteral("OK"));
+        EXPECT_FALSE(result);
+    }
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(DesktopShellTest, TheAssistantLauncherRaisesTheOpenAssistant)

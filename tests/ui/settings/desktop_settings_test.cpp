@@ -13,8 +13,8 @@
 #include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -257,6 +257,33 @@ TEST_F(DesktopSettingsTest, SaveWithMicrosoftChosenButNeverSignedInAsksForTheSig
         settled([&] { return ui::shownSnack(&window) == QStringLiteral("Πατήστε πρώτα «Σύνδεση με Microsoft»."); }));
     EXPECT_TRUE(dialog());
     EXPECT_EQ(state.settings().companyName, QStringLiteral("Ποτά Άλφα"));
+}
+
+// A ticked AI feature that no check has made ready is never dropped in
+// silence: the save says what it needs, as the touch AI page does, and waits.
+TEST_F(DesktopSettingsTest, SaveWithAnAiFeatureTickedButNeverCheckedSaysWhatItNeeds)
+{
+    start({{"companyName", "Ποτά Άλφα"}});
+    open(state, QStringLiteral("ai"));
+    child<QCheckBox>(dialog(), QStringLiteral("aiOcr"))->click();
+    type(QStringLiteral("companyName"), QStringLiteral("Άλλη"));
+    button(QStringLiteral("settingsSave"))->click();
+    ASSERT_TRUE(settled([&] { return ui::shownSnack(&window) == QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού»."); }))
+        << ui::shownSnack(&window).toStdString();
+    EXPECT_TRUE(dialog());
+    EXPECT_FALSE(state.settings().aiOcr);
+    EXPECT_EQ(state.settings().companyName, QStringLiteral("Ποτά Άλφα"));
+    bool told = false;
+    for (const QLabel *label : section(QStringLiteral("ai"))->findChildren<QLabel *>())
+        told = told || label->text() == QStringLiteral("Πατήστε πρώτα «Έλεγχος κλειδιού».");
+    EXPECT_TRUE(told) << "the AI section's status says it too";
+    testsupport::saveScreenshot(window, QStringLiteral("desktop_settings_ai_unchecked_el_light"));
+
+    // Unticked again, the save goes through.
+    child<QCheckBox>(dialog(), QStringLiteral("aiOcr"))->click();
+    button(QStringLiteral("settingsSave"))->click();
+    ASSERT_TRUE(settled([&] { return !dialog(); }));
+    EXPECT_EQ(state.settings().companyName, QStringLiteral("Άλλη"));
 }
 
 TEST_F(DesktopSettingsTest, ARestoreReloadsTheHeldSettingsSoSaveKeepsTheRestoredOnes)

@@ -375,6 +375,7 @@ TEST_F(MailAccountPageTest, AFailedSaveIsShownAndThePageStays)
     ASSERT_TRUE(shown(page, QStringLiteral("ordersFolder")));
     runTask(page.save());
     EXPECT_EQ(textOf(page, QStringLiteral("mailStatus")), QStringLiteral("✖ ") + app::DocumentStore::readOnlyMessage());
+    EXPECT_EQ(state.settings().mailKind, app::Settings().mailKind) << "the state keeps what is stored";
     EXPECT_EQ(m_stack->currentWidget(), &page);
     EXPECT_TRUE(child<QPushButton>(page, QStringLiteral("mailSave"))->isEnabled());
 }

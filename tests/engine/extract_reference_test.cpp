@@ -103,3 +103,70 @@ TEST(ExtractReference, GeneratedOrdersGiveTheSameRows)
             EXPECT_EQ(fast[i].toJson(), reference[i].toJson()) << seed << " row " << i;
     }
 }
+
+// The bounds that turn most choices down are met at their edges: names too long
+// for letter counts, names without words, queries of more words than one mask
+// word holds, cut-offs at and beyond the ends of the scale.
+TEST(ExtractReference, BoundsAtTheirEdges)
+{
+    const auto generated = testsupport::generateCatalog(300, 9);
+    QStringList texts;
+    for (const auto &item : generated)
+        texts.append(canon(item.name));
+    const QStringList vocabulary = WordSet(texts.join(u' ')).sorted();
+    QString longName;
+    for (qsizetype i = 0; longName.size() < 400; i += 7)
+        longName += vocabulary[i % vocabulary.size()] + u' ';
+    texts += {longName, longName + QStringLiteral("XYZ"), QString(), QStringLiteral("   "), texts[0] + u' ' + texts[1]};
+    const Choices prepared(texts);
+    QStringList queries = {texts[0], texts[5] + QStringLiteral(" ΑΓΝΩΣΤΟ"), longName, QStringLiteral("ZZZ QQQ")};
+    std::mt19937 random(10);
+    for (const int words : {65, 130}) {
+        QStringList picked;
+        for (int i = 0; i < words; ++i)
+            picked.append(random() % 3 ? vocabulary[random() % quint32(vocabulary.size())]
+                                       : QStringLiteral("W%1").arg(i));
+        queries.append(picked.join(u' '));
+    }
+    for (const QString &query : queries) {
+        for (const double cutoff : {-5.0, 0.0, 60.0, 100.0, 101.0}) {
+            for (const qsizetype limit : {1, 15, 1000})
+                expectSameMatches(extract(query, prepared, limit, cutoff),
+                                  testsupport::referenceExtract(query, prepared, limit, cutoff), query);
+        }
+    }
+}
+
+// Words of few letters make many pairs whose common subsequence is as long as
+// the length or the letters allow, and cut-offs equal to scores that choices
+// reach exactly put those pairs at the edge of every bound.
+TEST(ExtractReference, ScoresExactlyAtTheBar)
+{
+    std::mt19937 random(11);
+    const auto text = [&](int most) {
+        QStringList words;
+        for (int word = 0, count = 1 + int(random() % quint32(most)); word < count; ++word) {
+            QString letters;
+            for (int i = 0, length = 1 + int(random() % 5); i < length; ++i)
+                letters.append(QChar(char16_t(u'A' + random() % 4)));
+            words.append(letters);
+        }
+        return words.join(u' ');
+    };
+    QStringList texts;
+    for (int i = 0; i < 400; ++i)
+        texts.append(text(4));
+    const Choices prepared(texts);
+    for (int i = 0; i < 30; ++i) {
+        const QString query = text(4);
+        QList<double> scores;
+        for (const Match &match : testsupport::referenceExtract(query, prepared, texts.size(), 0))
+            scores.append(match.score);
+        scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
+        for (qsizetype at = 0; at < scores.size(); at += 1 + scores.size() / 8) {
+            for (const qsizetype limit : {1, 5, 400})
+                expectSameMatches(extract(query, prepared, limit, scores[at]),
+                                  testsupport::referenceExtract(query, prepared, limit, scores[at]), query);
+        }
+    }
+}

@@ -215,15 +215,15 @@ TEST(FuzzyScore, ChoicesPreparedFromMoreAreTheSameAsFromTheirTexts)
             EXPECT_EQ(a.idOf(a.vocabulary()[id]), b.idOf(b.vocabulary()[id]));
             EXPECT_EQ(a.codePoints(id), b.codePoints(id));
             EXPECT_TRUE(std::ranges::equal(a.choicesWith(id), b.choicesWith(id)));
-            // Equal counts share all they have, each with the other and with itself.
-            EXPECT_EQ(a.letters(id).sharedWith(b.letters(id)), b.letters(id).sharedWith(b.letters(id)));
-            EXPECT_EQ(a.letters(id).sharedWith(a.letters(id)), b.letters(id).sharedWith(b.letters(id)));
         }
+        ASSERT_EQ(a.size(), b.size());
         for (qsizetype choice = 0; choice < made.size(); ++choice) {
             EXPECT_TRUE(std::ranges::equal(a.wordsOf(choice), b.wordsOf(choice)));
             EXPECT_EQ(a.joinedLength(choice), b.joinedLength(choice));
-            EXPECT_EQ(a.choiceLetters(choice).sharedWith(b.choiceLetters(choice)),
-                      b.choiceLetters(choice).sharedWith(b.choiceLetters(choice)));
+            EXPECT_EQ(a.wordCount(choice), b.wordCount(choice));
+            // Equal counts share all they have, each with the other and with itself.
+            EXPECT_EQ(a.letters(choice).sharedWith(b.letters(choice)), b.letters(choice).sharedWith(b.letters(choice)));
+            EXPECT_EQ(a.letters(choice).sharedWith(a.letters(choice)), b.letters(choice).sharedWith(b.letters(choice)));
         }
         const QList<Match> fromDerived = extract(QStringLiteral("VODKA GOLD"), derived, 10);
         const QList<Match> fromMade = extract(QStringLiteral("VODKA GOLD"), made, 10);

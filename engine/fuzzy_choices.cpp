@@ -1,5 +1,6 @@
 #include "engine/fuzzy_choices_p.h"
 
+#include "engine/position_slots_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -48,6 +49,12 @@ void LetterCounts::add(std::u32string_view text)
     }
 }
 
+void LetterCounts::add(const LetterCounts &other)
+{
+    for (size_t i = 0; i < laneCount; ++i)
+        m_lanes[i] += other.m_lanes[i];
+}
+
 void LetterCounts::addSpaces(int count)
 {
     const size_t group = letterGroup(U' ');
@@ -55,30 +62,41 @@ void LetterCounts::addSpaces(int count)
     m_lanes[group / 16][group % 16] = std::uint8_t(std::min(spaces, 0xFF));
 }
 
-ChoiceWords::ChoiceWords(const QStringList &texts)
+namespace {
+
+NumberedWords numberedWordsOf(const QStringList &texts)
 {
-    // Each text's distinct words in text order, as views into it, numbered in
-    // order of first sight and then renumbered in text order.
-    QHash<QStringView, int> seen;
-    std::vector<QStringView> firstSight;
-    std::vector<QStringView> textWords;
-    m_firstWord.reserve(size_t(texts.size()) + 1);
-    m_firstWord.push_back(0);
+    NumberedWords numbered;
+    const auto textOf = [&](quint32 at) { return numbered.vocabulary[at]; };
+    PositionSlots seen(size_t(texts.size()));
+    numbered.firstWord.reserve(size_t(texts.size()) + 1);
     for (const QString &text : texts) {
-        textWords.clear();
-        forEachWord(text, [&](QStringView word) { textWords.push_back(word); });
-        std::sort(textWords.begin(), textWords.end());
-        textWords.erase(std::unique(textWords.begin(), textWords.end()), textWords.end());
-        for (const QStringView word : textWords) {
-            auto found = seen.constFind(word);
-            if (found == seen.constEnd()) {
-                found = seen.insert(word, int(firstSight.size()));
-                firstSight.push_back(word);
+        forEachWord(text, [&](QStringView word) {
+            const size_t slot = seen.slotOf(word, textOf);
+            if (seen.holds(slot)) {
+                numbered.words.push_back(int(seen.at(slot)));
+                return;
             }
-            m_words.push_back(*found);
-        }
-        m_firstWord.push_back(m_words.size());
+            numbered.words.push_back(int(numbered.vocabulary.size()));
+            numbered.vocabulary.push_back(word);
+            seen.put(slot, quint32(numbered.words.back()), textOf);
+        });
+        numbered.firstWord.push_back(numbered.words.size());
     }
+    return numbered;
+}
+
+}  // namespace
+
+ChoiceWords::ChoiceWords(const QStringList &texts) : ChoiceWords(numberedWordsOf(texts))
+{}
+
+ChoiceWords::ChoiceWords(const NumberedWords &numbered)
+{
+    // Renumbered in text order, so that sorting a choice's numbers sorts its words.
+    const std::vector<QStringView> &firstSight = numbered.vocabulary;
+    const std::vector<size_t> &firstWord = numbered.firstWord;
+    m_words = numbered.words;
     std::vector<int> byText(firstSight.size());
     std::iota(byText.begin(), byText.end(), 0);
     std::sort(byText.begin(), byText.end(),
@@ -88,16 +106,33 @@ ChoiceWords::ChoiceWords(const QStringList &texts)
         renumbered[size_t(was)] = int(m_vocabulary.size());
         addWord(firstSight[size_t(was)].toString());
     }
-    for (int &id : m_words)
-        id = renumbered[size_t(id)];
+    // Each choice's distinct numbers, sorted, in place.
+    m_firstWord.reserve(firstWord.size());
+    m_firstWord.push_back(0);
+    for (size_t choice = 0; choice + 1 < firstWord.size(); ++choice) {
+        const auto begin = m_words.begin() + std::ptrdiff_t(firstWord[choice]);
+        const auto end = m_words.begin() + std::ptrdiff_t(firstWord[choice + 1]);
+        for (auto at = begin; at != end; ++at)
+            *at = renumbered[size_t(*at)];
+        std::sort(begin, end);
+        const auto distinctEnd = std::unique(begin, end);
+        const auto kept = m_words.begin() + std::ptrdiff_t(m_firstWord.back());
+        m_firstWord.push_back(m_firstWord.back() + size_t(std::copy(begin, distinctEnd, kept) - kept));
+    }
+    m_words.resize(m_firstWord.back());
     index();
-    auto letters = std::make_shared<std::vector<LetterCounts>>(size_t(texts.size()));
-    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
+    // A choice's counts are its words' counts summed, which stay within a
+    // byte each for the choices that are counted.
+    std::vector<LetterCounts> wordLetters(m_lengths.size());
+    for (size_t id = 0; id < wordLetters.size(); ++id)
+        wordLetters[id].add(codePoints(int(id)));
+    auto letters = std::make_shared<std::vector<LetterCounts>>(size_t(size()));
+    for (qsizetype choice = 0; choice < size(); ++choice) {
         if (joinedLength(choice) > LetterCounts::countedLength)
             continue;
         LetterCounts &counts = (*letters)[size_t(choice)];
         for (const int id : wordsOf(choice))
-            counts.add(codePoints(id));
+            counts.add(wordLetters[size_t(id)]);
         counts.addSpaces(int(std::max<qsizetype>(wordCount(choice) - 1, 0)));
     }
     m_letters = std::move(letters);
@@ -169,6 +204,11 @@ Choices::Choices() : Choices(QStringList())
 {}
 
 Choices::Choices(const QStringList &texts) : m_texts(texts), m_words(std::make_shared<const ChoiceWords>(texts))
+{}
+
+Choices::Choices(const QStringList &texts, std::shared_ptr<const ChoiceWords> words)
+    : m_texts(texts)
+    , m_words(std::move(words))
 {}
 
 Choices::Choices(const Choices &all, const QList<qsizetype> &kept)

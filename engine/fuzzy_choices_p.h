@@ -19,6 +19,8 @@ public:
     static constexpr qsizetype countedLength = 255;
 
     void add(std::u32string_view text);
+    // Adds counts that, with these, stay within a byte each.
+    void add(const LetterCounts &other);
     void addSpaces(int count);
     // The most letters that two texts of these counts can have in common, when
     // the counts of one of them are exact.
@@ -44,6 +46,14 @@ private:
     Lanes m_lanes[laneCount] = {};
 };
 
+// The words of many texts as numbers in the order each word was first seen,
+// repeats included: what the words of a list of choices are made from.
+struct NumberedWords {
+    std::vector<QStringView> vocabulary;  // by number; each views a text that outlives these
+    std::vector<int> words;               // text by text
+    std::vector<size_t> firstWord{0};     // where each text's words start, and where the last ends
+};
+
 // The words of a list of choices as numbers of one vocabulary, numbered in the
 // order of their texts, so that each choice's sorted word set is a sorted list
 // of numbers; and a flat table of what every choice's score is bounded by: its
@@ -51,6 +61,8 @@ private:
 class ChoiceWords {
 public:
     explicit ChoiceWords(const QStringList &texts);
+    // The same from the texts' words numbered already, without splitting them again.
+    explicit ChoiceWords(const NumberedWords &numbered);
     // The words of some of those choices, in this order: the same as made
     // from their texts, without splitting them again.
     ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept);

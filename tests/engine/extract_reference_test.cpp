@@ -2,6 +2,7 @@
 #include "engine/canon_p.h"
 
 #include "tests/support/order_generator.h"
+#include "tests/support/previous_extract.h"
 #include "tests/support/reference_extract.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,26 @@ TEST(ExtractReference, ScoresExactlyAtTheBar)
             for (const qsizetype limit : {1, 5, 400})
                 expectSameMatches(extract(query, prepared, limit, scores[at]),
                                   testsupport::referenceExtract(query, prepared, limit, scores[at]), query);
+        }
+    }
+}
+
+// The bench's order over catalogs of the sizes it measures: the same rows
+// through the extraction, the previous one and the reference.
+TEST(ExtractReference, TheBenchOrderGivesTheSameRowsAtEverySize)
+{
+    for (const int size : {2000, 5000, 20000}) {
+        const auto generated = testsupport::generateCatalog(size);
+        const auto catalog = catalogOf(generated);
+        const QStringList mail = testsupport::generateOrderMail(generated);
+        const QString customer = QStringLiteral("Καφέ Μπαρ Η Πλατεία");
+        const QList<Row> fast = analyzeWith(extract, mail, customer, *catalog, Store(), {});
+        EXPECT_GT(fast.size(), 20) << size;
+        for (const Extractor other : {Extractor(testsupport::previousExtract), Extractor(testsupport::referenceExtract)}) {
+            const QList<Row> rows = analyzeWith(other, mail, customer, *catalog, Store(), {});
+            ASSERT_EQ(fast.size(), rows.size()) << size;
+            for (qsizetype i = 0; i < fast.size(); ++i)
+                EXPECT_EQ(fast[i].toJson(), rows[i].toJson()) << size << " row " << i;
         }
     }
 }

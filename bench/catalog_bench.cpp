@@ -244,7 +244,7 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     state.counters["peak_MB"] = median(peak);
     state.counters["unzip_parse_peak_MB"] = median(floorPeak);
     state.counters["ratio"] = median(ours) / median(floor);
-    state.SetLabel("goal: ratio at most 2");
+    state.SetLabel("goal: ratio at most 2 (bench/instructions.sh: at most 1.6 in instructions); peak at most 38.7 MB");
 }
 BENCHMARK(LoadItemsWorkbookFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -48,10 +48,10 @@ std::optional<double> roundedQuantity(double x)
 
 std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
 {
-    return fromItems(std::move(items), nullptr);
+    return fromItems(std::move(items), std::nullopt);
 }
 
-std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items, const NumberedWords *canonicalNames)
+std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items, std::optional<NumberedWords> canonicalNames)
 {
     std::shared_ptr<Catalog> catalog(new Catalog);
     catalog->m_items = std::move(items);
@@ -72,7 +72,7 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items, const Numbe
     catalog->m_byCode = std::move(byCode);
     catalog->m_codeIndex = std::make_shared<const CodeIndex>(all);
     catalog->m_names = canonicalNames ? std::make_shared<const Choices>(
-                                            names, std::make_shared<const ChoiceWords>(*canonicalNames))
+                                            names, std::make_shared<const ChoiceWords>(std::move(*canonicalNames)))
                                       : std::make_shared<const Choices>(names);
     catalog->m_activeNames = catalog->m_active.size() == all.size()
                                  ? catalog->m_names

@@ -134,7 +134,7 @@ private:
     Catalog() = default;
     // With the words of each item's cname when the items' keys numbered
     // them already, item by item, so that the names are not split again.
-    static std::shared_ptr<const Catalog> fromItems(QList<Item> items, const NumberedWords *canonicalNames);
+    static std::shared_ptr<const Catalog> fromItems(QList<Item> items, std::optional<NumberedWords> canonicalNames);
     // Where the item of a code is in m_items.
     std::optional<qsizetype> positionOf(QStringView code) const;
     ItemsView view(const QList<qsizetype> &positions) const

@@ -100,7 +100,7 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
         fields.piecesPerBox = written && *written > threshold ? written : perBoxFromName(fields.name);
         items.emplaceBack(std::move(fields), &words);
     }
-    return fromItems(std::move(items), &words.canonicalNames());
+    return fromItems(std::move(items), words.takeCanonicalNames());
 }
 
 }  // namespace engine

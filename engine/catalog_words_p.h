@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -29,8 +30,8 @@ public:
     Keys keysOf(const QString &name);
 
     // The words of every cname made so far, name by name, for the fuzzy
-    // choices of the catalog.
-    const NumberedWords &canonicalNames() const { return m_names; }
+    // choices of the catalog; the words' texts outlive these.
+    NumberedWords takeCanonicalNames() { return std::exchange(m_names, {}); }
 
 private:
     struct Canonical {

@@ -91,12 +91,12 @@ NumberedWords numberedWordsOf(const QStringList &texts)
 ChoiceWords::ChoiceWords(const QStringList &texts) : ChoiceWords(numberedWordsOf(texts))
 {}
 
-ChoiceWords::ChoiceWords(const NumberedWords &numbered)
+ChoiceWords::ChoiceWords(NumberedWords numbered)
 {
     // Renumbered in text order, so that sorting a choice's numbers sorts its words.
     const std::vector<QStringView> &firstSight = numbered.vocabulary;
     const std::vector<size_t> &firstWord = numbered.firstWord;
-    m_words = numbered.words;
+    m_words = std::move(numbered.words);
     std::vector<int> byText(firstSight.size());
     std::iota(byText.begin(), byText.end(), 0);
     std::sort(byText.begin(), byText.end(),

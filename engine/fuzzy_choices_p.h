@@ -62,7 +62,7 @@ class ChoiceWords {
 public:
     explicit ChoiceWords(const QStringList &texts);
     // The same from the texts' words numbered already, without splitting them again.
-    explicit ChoiceWords(const NumberedWords &numbered);
+    explicit ChoiceWords(NumberedWords numbered);
     // The words of some of those choices, in this order: the same as made
     // from their texts, without splitting them again.
     ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept);

@@ -1,5 +1,6 @@
 #include "tests/support/previous_extract.h"
 
+#include "engine/fuzzy_choices_p.h"
 #include "engine/fuzzy_lcs_p.h"
 #include "engine/white_space.h"
 
@@ -17,7 +18,13 @@
 
 namespace testsupport {
 
-using namespace engine;
+using engine::appendCodePoints;
+using engine::Choices;
+using engine::forEachWord;
+using engine::Match;
+using engine::PatternMasks;
+using engine::ScoreBar;
+using engine::WordSet;
 
 namespace {
 
@@ -117,14 +124,6 @@ private:
     std::vector<qsizetype> m_postings;  // word by word
     std::vector<size_t> m_firstPosting;
     std::vector<size_t> m_firstWord;
-};
-
-// What a score must beat to be kept: at least the cut-off while places are
-// free, more than the last kept score once they are full.
-struct ScoreBar {
-    double least = 0;
-    bool strict = false;
-    bool passes(double score) const { return strict ? score > least : score >= least; }
 };
 
 // One query against one list of choices: tokenSetRatio(query, choice) for any

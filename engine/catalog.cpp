@@ -71,9 +71,10 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items, std::option
     }
     catalog->m_byCode = std::move(byCode);
     catalog->m_codeIndex = std::make_shared<const CodeIndex>(all);
-    catalog->m_names = canonicalNames ? std::make_shared<const Choices>(
-                                            names, std::make_shared<const ChoiceWords>(std::move(*canonicalNames)))
-                                      : std::make_shared<const Choices>(names);
+    catalog->m_names =
+        canonicalNames
+            ? std::make_shared<const Choices>(names, std::make_shared<const ChoiceWords>(std::move(*canonicalNames)))
+            : std::make_shared<const Choices>(names);
     catalog->m_activeNames = catalog->m_active.size() == all.size()
                                  ? catalog->m_names
                                  : std::make_shared<const Choices>(*catalog->m_names, catalog->m_active);

@@ -20,7 +20,8 @@ CatalogWords::Keys CatalogWords::keysOf(const QString &name)
         for (const Canonical &canonical : wordOf(word).canonical) {
             if (!m_built.empty())
                 m_built.push_back(u' ');
-            m_built.append(reinterpret_cast<const char16_t *>(canonical.text.constData()), size_t(canonical.text.size()));
+            m_built.append(reinterpret_cast<const char16_t *>(canonical.text.constData()),
+                           size_t(canonical.text.size()));
             m_names.words.push_back(canonical.number);
             // Equal words are one text, so the first of them is kept.
             const auto same = [&](const QString &word) { return word.constData() == canonical.text.constData(); };

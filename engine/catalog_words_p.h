@@ -35,7 +35,7 @@ public:
 
 private:
     struct Canonical {
-        QString text;  // shared by every equal word
+        QString text;    // shared by every equal word
         int number = 0;  // in m_names
         bool meaningful = false;
     };
@@ -49,7 +49,7 @@ private:
     Canonical canonicalOf(QStringView word);
 
     std::vector<Word> m_words;
-    PositionSlots m_wordSlots{64};  // m_words by text
+    PositionSlots m_wordSlots{64};          // m_words by text
     std::vector<QString> m_canonicalTexts;  // by number
     PositionSlots m_canonicalSlots{64};     // numbers by text
     NumberedWords m_names;

@@ -52,8 +52,7 @@ private:
     // Compared in place: the texts mostly differ in length, or soon.
     static bool sameText(QStringView a, QStringView b)
     {
-        return a.size() == b.size()
-               && std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), size_t(a.size())) == 0;
+        return a.size() == b.size() && std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), size_t(a.size())) == 0;
     }
     // The texts are short (codes, words): a hash unit by unit with a final mix
     // spreads them over the low bits at a few instructions a character.

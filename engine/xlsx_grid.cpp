@@ -212,8 +212,8 @@ private:
         if (column >= kXlsxMaxColumns)
             failXlsx(XlsxFault::OutsideSheet);
         row.lastColumn = column;
-        m_cells.push_back(
-            {rowIndex, column, cellTypeOf(type), integerAttribute(style).value_or(-1), std::nullopt, std::nullopt, false});
+        m_cells.push_back({rowIndex, column, cellTypeOf(type), integerAttribute(style).value_or(-1), std::nullopt,
+                           std::nullopt, false});
     }
 
     void finishCell(const OpenCell &cell)

@@ -324,12 +324,18 @@ TEST(CatalogIndexes, DerivedTextsAreThoseOfTheFieldsAlone)
     // words, counted words, equal canonical words from different words,
     // plural stems, sizes across words, letters outside Latin and Greek.
     const QStringList names = {
-        QStringLiteral("ΣΙΡΟΠΙ PASSIONFRUIT MONIN 70CL"),   QStringLiteral("24ΚΟΥΤΙΑ ΝΕΡΟ 500 ml"),
-        QStringLiteral("Βότκα Absolut 0,7 L"),              QStringLiteral("SYRUPS SYRUP SIROPI σιρόπια"),
-        QStringLiteral("Straße GIN 1,5LT (ΚΙΒ 6 ΤΜΧ)"),    QStringLiteral("Водка 0.5L"),
-        QStringLiteral("GIN 🍺 0 7L 1 L"),                  QString(QChar(0xD800)) + QStringLiteral(" VODKA 1L"),
-        QStringLiteral("()/."),                             QStringLiteral("ΚΑΙ ΤΑ 12 ML 3L 700MLX 12ML"),
-        QStringLiteral("CHERRIES GLASSES MANGOS ΠΟΥΡΕΔΕΣ"), QStringLiteral("ΤΕΚΙΛA ΤΕΚΙΛA ΤΕΚΙΛΑ"),
+        QStringLiteral("ΣΙΡΟΠΙ PASSIONFRUIT MONIN 70CL"),
+        QStringLiteral("24ΚΟΥΤΙΑ ΝΕΡΟ 500 ml"),
+        QStringLiteral("Βότκα Absolut 0,7 L"),
+        QStringLiteral("SYRUPS SYRUP SIROPI σιρόπια"),
+        QStringLiteral("Straße GIN 1,5LT (ΚΙΒ 6 ΤΜΧ)"),
+        QStringLiteral("Водка 0.5L"),
+        QStringLiteral("GIN 🍺 0 7L 1 L"),
+        QString(QChar(0xD800)) + QStringLiteral(" VODKA 1L"),
+        QStringLiteral("()/."),
+        QStringLiteral("ΚΑΙ ΤΑ 12 ML 3L 700MLX 12ML"),
+        QStringLiteral("CHERRIES GLASSES MANGOS ΠΟΥΡΕΔΕΣ"),
+        QStringLiteral("ΤΕΚΙΛA ΤΕΚΙΛA ΤΕΚΙΛΑ"),
     };
     for (qsizetype at = 0; at < names.size(); ++at)
         rows.append({QStringLiteral("N%1").arg(at), names[at]});

@@ -55,7 +55,7 @@ const CatalogWords::Word &CatalogWords::wordOf(QStringView text)
 
 CatalogWords::Canonical CatalogWords::canonicalOf(QStringView word)
 {
-    const auto textOf = [&](quint32 at) { return m_names.vocabulary[at]; };
+    const auto textOf = [&](quint32 at) { return QStringView(m_canonicalTexts[at]); };
     const size_t slot = m_canonicalSlots.slotOf(word, textOf);
     if (m_canonicalSlots.holds(slot)) {
         const quint32 number = m_canonicalSlots.at(slot);

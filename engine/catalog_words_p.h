@@ -29,8 +29,8 @@ public:
     };
     Keys keysOf(const QString &name);
 
-    // The words of every cname made so far, name by name, for the fuzzy
-    // choices of the catalog; the words' texts outlive these.
+    // The words of every cname, name by name, for the fuzzy choices of the
+    // catalog, once the last name is made; the words' texts outlive them.
     NumberedWords takeCanonicalNames() { return std::exchange(m_names, {}); }
 
 private:

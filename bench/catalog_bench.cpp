@@ -65,10 +65,9 @@ struct Fixture {
     std::shared_ptr<const engine::Catalog> catalog;
 };
 
-std::unique_ptr<Fixture> makeFixture()
+// The items workbook of the bench, written at path.
+void writeItemsWorkbook(const QString &path)
 {
-    auto f = std::make_unique<Fixture>();
-    f->path = f->folder.filePath(QStringLiteral("items.xlsx"));
     QByteArray rows;
     int n = 0;
     for (const auto &item : testsupport::generateCatalog(itemCount)) {
@@ -77,7 +76,14 @@ std::unique_ptr<Fixture> makeFixture()
             QStringList{item.code, item.name, item.barcode, active, QString::number(item.perBox)}.join(u'\t').toUtf8();
         rows += '\n';
     }
-    runPython(writer, f->path, rows);
+    runPython(writer, path, rows);
+}
+
+std::unique_ptr<Fixture> makeFixture()
+{
+    auto f = std::make_unique<Fixture>();
+    f->path = f->folder.filePath(QStringLiteral("items.xlsx"));
+    writeItemsWorkbook(f->path);
     QFile file(f->path);
     if (!file.open(QIODevice::ReadOnly))
         std::exit(1);
@@ -181,6 +187,8 @@ std::pair<double, double> floorInThisProcess(const QByteArray &bytes)
 
 const QString childLoad = QStringLiteral("--child-load");
 const QString childFloor = QStringLiteral("--child-floor");
+// Only writes the workbook, for bench/instructions.sh to load under callgrind.
+const QString writeOnly = QStringLiteral("--write-workbook");
 
 QList<double> inFreshProcess(const QString &mode, const QString &path)
 {
@@ -236,7 +244,7 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     state.counters["peak_MB"] = median(peak);
     state.counters["unzip_parse_peak_MB"] = median(floorPeak);
     state.counters["ratio"] = median(ours) / median(floor);
-    state.SetLabel("goal: ratio at most 2");
+    state.SetLabel("goal: ratio at most 2 (bench/instructions.sh: at most 1.6 in instructions); peak at most 38.7 MB");
 }
 BENCHMARK(LoadItemsWorkbookFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -299,6 +307,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == writeOnly) {
+        writeItemsWorkbook(arguments[2]);
+        return 0;
+    }
     if (arguments.size() == 3 && (arguments[1] == childLoad || arguments[1] == childFloor)) {
         QFile file(arguments[2]);
         if (!file.open(QIODevice::ReadOnly))

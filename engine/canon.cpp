@@ -1,7 +1,6 @@
 #include "engine/canon_p.h"
 
 #include "engine/expressions.h"
-#include "engine/strict_number.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -135,6 +134,15 @@ qsizetype asciiDigitsAt(QStringView text, qsizetype i, qsizetype most)
     return count;
 }
 
+// Whether a size unit may start at i: they all start with one of four letters.
+bool isUnitStart(QStringView text, qsizetype i)
+{
+    if (i >= text.size())
+        return false;
+    const QChar c = text[i];
+    return c == u'M' || c == u'C' || c == u'L' || c == u'Λ';
+}
+
 // The unit after a number that ends at i: an optional white-space character,
 // then the first unit that ends a word.
 std::optional<QStringView> unitAfter(QStringView text, qsizetype i)
@@ -142,7 +150,7 @@ std::optional<QStringView> unitAfter(QStringView text, qsizetype i)
     static constexpr std::u16string_view units[] = {u"ML", u"CL", u"LTR", u"LT", u"L", u"ΛΙΤ", u"ΛΤ"};
     const bool spaced = i < text.size() && isSpaceUnit(text[i]);
     for (const qsizetype at : {spaced ? i + 1 : -1, i}) {
-        if (at < 0)
+        if (at < 0 || !isUnitStart(text, at))
             continue;
         for (const std::u16string_view unit : units) {
             const auto length = qsizetype(unit.size());
@@ -172,25 +180,30 @@ std::optional<SizeMatch> sizeAt(QStringView text, qsizetype i)
     return tryDigits(i, 4, false);
 }
 
-// " <millilitres>ML ", without a text of its own for the amount or the figure.
-void appendMillilitres(QString &out, const SizeMatch &m)
+// "<millilitres>ML" written into a buffer, without a text of its own.
+qsizetype writeMillilitres(const SizeMatch &m, char16_t *out)
 {
-    char16_t amountText[8];  // "0." and three digits, or four digits
-    qsizetype length = 0;
+    // ASCII digits, read as the strict number parser reads them.
+    char amountText[8];  // "0." and three digits, or four digits
+    size_t length = 0;
     if (m.decimal)
-        amountText[length++] = u'0', amountText[length++] = u'.';
+        amountText[length++] = '0', amountText[length++] = '.';
     for (const QChar c : m.digits)
-        amountText[length++] = c.unicode();
-    double amount = parseStrictNumber(QStringView(amountText, length)).value_or(0);
+        amountText[length++] = char(c.unicode());
+    double amount = 0;
+    std::from_chars(amountText, amountText + length, amount);
     if (m.unit == u"CL")
         amount *= 10;
     else if (m.unit != u"ML")
         amount *= 1000;
     char figure[24];
-    const auto written = std::to_chars(figure, figure + sizeof figure, pyRound(amount));
-    out += u' ';
-    out += QLatin1StringView(figure, written.ptr);
-    out += QLatin1StringView("ML ");
+    const char *const end = std::to_chars(figure, figure + sizeof figure, pyRound(amount)).ptr;
+    char16_t *const start = out;
+    for (const char *digit = figure; digit != end; ++digit)
+        *out++ = char16_t(*digit);
+    *out++ = u'M';
+    *out++ = u'L';
+    return out - start;
 }
 
 // Whether a digit stands right before a size unit's first letter, or one
@@ -213,21 +226,44 @@ bool mayHoldSize(QStringView text)
 QString _replaceSizes(const QString &text)
 {
     // Broken UTF-16 (a lone surrogate) holds no size, as the expression matches nothing in it.
-    if (!mayHoldSize(text) || !text.isValidUtf16())
+    return text.isValidUtf16() ? sizesReplacedInKey(text) : text;
+}
+
+SizesInKey::SizesInKey(QStringView key) : m_key(key), m_from(mayHoldSize(key) ? 0 : key.size())
+{}
+
+bool SizesInKey::next()
+{
+    for (qsizetype i = m_from; i < m_key.size(); ++i) {
+        const auto size = sizeAt(m_key, i);
+        if (!size)
+            continue;
+        m_start = i;
+        m_end = size->end;
+        m_length = writeMillilitres(*size, m_millilitres);
+        m_from = m_end;
+        return true;
+    }
+    m_from = m_key.size();
+    return false;
+}
+
+QString sizesReplacedInKey(const QString &text)
+{
+    SizesInKey sizes(text);
+    if (!sizes.next())
         return text;
     QString result;
     // Room for a size or two written out longer.
     result.reserve(text.size() + 16);
     qsizetype done = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto size = sizeAt(text, i);
-        if (!size)
-            continue;
-        result += QStringView(text).sliced(done, i - done);
-        appendMillilitres(result, *size);
-        done = size->end;
-        i = size->end - 1;
-    }
+    do {
+        result += QStringView(text).sliced(done, sizes.start() - done);
+        result += u' ';
+        result += sizes.millilitres();
+        result += u' ';
+        done = sizes.end();
+    } while (sizes.next());
     result += QStringView(text).sliced(done);
     return result;
 }
@@ -292,20 +328,24 @@ QString canon(QStringView value)
     return canonOfOneScript(oneScript(value));
 }
 
+void appendCanonicalWord(QString &out, QStringView word)
+{
+    const auto &table = synonyms();
+    forEachSplitWord(word, [&](QStringView piece) {
+        if (!out.isEmpty())
+            out += u' ';
+        const auto synonym = table.constFind(QString::fromRawData(piece.data(), piece.size()));
+        appendStem(out, synonym == table.constEnd() ? piece : QStringView(*synonym));
+    });
+}
+
 QString canonOfOneScript(const QString &value)
 {
-    const QString sized = _replaceSizes(value);
-    const auto &table = synonyms();
+    const QString sized = sizesReplacedInKey(value);
     // Built in a reused buffer and copied once, as the result is kept for long.
     thread_local QString built;
     built.resize(0);
-    const auto appendCanonical = [&](QStringView word) {
-        if (!built.isEmpty())
-            built += u' ';
-        const auto synonym = table.constFind(QString::fromRawData(word.data(), word.size()));
-        appendStem(built, synonym == table.constEnd() ? word : QStringView(*synonym));
-    };
-    forEachWord(sized, [&](QStringView word) { forEachSplitWord(word, appendCanonical); });
+    forEachWord(sized, [&](QStringView word) { appendCanonicalWord(built, word); });
     if (built == value)
         return value;
     return QString(built.constData(), built.size());

@@ -48,6 +48,11 @@ std::optional<double> roundedQuantity(double x)
 
 std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
 {
+    return fromItems(std::move(items), std::nullopt);
+}
+
+std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items, std::optional<NumberedWords> canonicalNames)
+{
     std::shared_ptr<Catalog> catalog(new Catalog);
     catalog->m_items = std::move(items);
     const QList<Item> &all = catalog->m_items;
@@ -66,7 +71,10 @@ std::shared_ptr<const Catalog> Catalog::fromItems(QList<Item> items)
     }
     catalog->m_byCode = std::move(byCode);
     catalog->m_codeIndex = std::make_shared<const CodeIndex>(all);
-    catalog->m_names = std::make_shared<const Choices>(names);
+    catalog->m_names =
+        canonicalNames
+            ? std::make_shared<const Choices>(names, std::make_shared<const ChoiceWords>(std::move(*canonicalNames)))
+            : std::make_shared<const Choices>(names);
     catalog->m_activeNames = catalog->m_active.size() == all.size()
                                  ? catalog->m_names
                                  : std::make_shared<const Choices>(*catalog->m_names, catalog->m_active);
@@ -96,7 +104,7 @@ QString Catalog::codeKey(const QString &code)
 {
     // Most codes are their own key, which is then shared.
     QString key = norm(code);
-    if (key.contains(u' '))
+    if (std::find(key.cbegin(), key.cend(), u' ') != key.cend())
         key.remove(u' ');
     return key;
 }

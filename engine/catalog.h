@@ -19,6 +19,7 @@ namespace engine {
 
 class CodeIndex;
 class PositionSlots;
+struct NumberedWords;
 
 // Some of a catalog's items, in a fixed order, read in place. The view and its
 // iterators stay valid while the catalog lives.
@@ -131,6 +132,9 @@ public:
 
 private:
     Catalog() = default;
+    // With the words of each item's cname when the items' keys numbered
+    // them already, item by item, so that the names are not split again.
+    static std::shared_ptr<const Catalog> fromItems(QList<Item> items, std::optional<NumberedWords> canonicalNames);
     // Where the item of a code is in m_items.
     std::optional<qsizetype> positionOf(QStringView code) const;
     ItemsView view(const QList<qsizetype> &positions) const

@@ -46,6 +46,9 @@ CodeIndex::CodeIndex(const QList<Item> &items) : m_slots(size_t(items.size()))
         QVarLengthArray<QString, codeCount> itemKeys;
         for (quint8 which = 0; which < codeCount; ++which) {
             const QString &code = codeOf(item, which);
+            // Most items lack some of their codes, which give no key.
+            if (code.isEmpty())
+                continue;
             QString key = Catalog::codeKey(code);
             const bool hasDigit = std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
             if (key.size() < 3 || !hasDigit || itemKeys.contains(key))

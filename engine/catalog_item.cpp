@@ -1,7 +1,6 @@
 #include "engine/catalog_item.h"
 
-#include "engine/canon_p.h"
-#include "engine/line_preparation_p.h"
+#include "engine/catalog_words_p.h"
 #include "engine/text_keys.h"
 
 #include <QStringList>
@@ -46,13 +45,14 @@ QString otherCodesNorm(const Item::Fields &fields, quint8 &plainCodes)
 
 }  // namespace
 
-Item::Item(Fields fields, SharedWords *sharedWords)
+Item::Item(Fields fields, CatalogWords *words)
     : m_fields(std::move(fields))
-    , m_nname(oneScript(m_fields.name))
-    , m_cname(canonOfOneScript(m_nname))
     , m_otherCodesNorm(otherCodesNorm(m_fields, m_plainCodes))
-    , m_words(meaningfulOfCanon(m_cname, sharedWords))
 {
+    CatalogWords::Keys keys = words ? words->keysOf(m_fields.name) : CatalogWords().keysOf(m_fields.name);
+    m_nname = std::move(keys.nname);
+    m_cname = std::move(keys.cname);
+    m_words = std::move(keys.words);
     m_fields.piecesPerBox = validPiecesPerBox(m_fields.piecesPerBox);
 }
 

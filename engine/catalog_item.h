@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class SharedWords;
+class CatalogWords;
 
 // One product of the ERP items export. The texts that the matcher and the
 // search compare are derived when the item is made and never change, so one
@@ -25,8 +25,9 @@ public:
     };
 
     // A pieces-per-box value that is not a finite number above 0 counts as none.
-    // Items made with the same shared words share their equal words.
-    explicit Item(Fields fields, SharedWords *sharedWords = nullptr);
+    // Items made with the same catalog words work out each word once and
+    // share their equal words.
+    explicit Item(Fields fields, CatalogWords *words = nullptr);
 
     const QString &code() const { return m_fields.code; }
     const QString &name() const { return m_fields.name; }

@@ -1,8 +1,8 @@
 #include "engine/catalog.h"
 
 #include "engine/catalog_columns_p.h"
+#include "engine/catalog_words_p.h"
 #include "engine/format_error.h"
-#include "engine/shared_words_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -47,6 +47,8 @@ ItemColumns itemColumns(const QStringList &headers)
 
 bool meansInactive(QStringView cell)
 {
+    if (cell.isEmpty())
+        return false;
     static const QStringList no = {QStringLiteral("ΟΧΙ"), QStringLiteral("NO"), QStringLiteral("FALSE"),
                                    QStringLiteral("0")};
     return no.contains(norm(cell));
@@ -74,7 +76,7 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
     const double threshold = columns.perBox ? perBoxThreshold(*columns.perBox) : 0;
     QList<Item> items;
     items.reserve(sheet.rows.size());
-    SharedWords sharedWords;
+    CatalogWords words;
     const qsizetype code = sheet.at(columns.code);
     const qsizetype name = sheet.at(columns.name);
     const qsizetype aux = sheet.at(columns.aux);
@@ -96,9 +98,9 @@ std::shared_ptr<const Catalog> Catalog::fromSheet(const Sheet &sheet)
             continue;
         const auto written = readDecimal(cell(perBox));
         fields.piecesPerBox = written && *written > threshold ? written : perBoxFromName(fields.name);
-        items.emplaceBack(std::move(fields), &sharedWords);
+        items.emplaceBack(std::move(fields), &words);
     }
-    return fromItems(std::move(items));
+    return fromItems(std::move(items), words.takeCanonicalNames());
 }
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 #include "engine/fuzzy_choices_p.h"
 
+#include "engine/position_slots_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace engine {
@@ -43,7 +44,8 @@ void LetterCounts::add(std::u32string_view text)
 {
     for (const char32_t c : text) {
         const size_t group = letterGroup(c);
-        ++m_lanes[group / 8][group % 8];
+        std::uint8_t count = m_lanes[group / 16][group % 16];
+        m_lanes[group / 16][group % 16] = count == 0xFF ? count : count + 1;
     }
 }
 
@@ -53,62 +55,48 @@ void LetterCounts::add(const LetterCounts &other)
         m_lanes[i] += other.m_lanes[i];
 }
 
-void LetterCounts::subtract(const LetterCounts &other)
-{
-    for (size_t i = 0; i < laneCount; ++i)
-        m_lanes[i] -= other.m_lanes[i];
-}
-
 void LetterCounts::addSpaces(int count)
 {
     const size_t group = letterGroup(U' ');
-    m_lanes[group / 8][group % 8] += std::uint16_t(count);
+    const int spaces = m_lanes[group / 16][group % 16] + count;
+    m_lanes[group / 16][group % 16] = std::uint8_t(std::min(spaces, 0xFF));
 }
 
-LetterCounts::LetterCounts(const SmallLetterCounts &small)
-{
-    using Wide = std::uint16_t __attribute__((vector_size(32)));
-    static_assert(sizeof m_lanes == SmallLetterCounts::laneCount * sizeof(Wide));
-    for (size_t i = 0; i < SmallLetterCounts::laneCount; ++i) {
-        const Wide wide = __builtin_convertvector(small.m_lanes[i], Wide);
-        std::memcpy(&m_lanes[2 * i], &wide, sizeof wide);
-    }
-}
+namespace {
 
-SmallLetterCounts::SmallLetterCounts(const LetterCounts &counts)
+NumberedWords numberedWordsOf(const QStringList &texts)
 {
-    using Wide = std::uint16_t __attribute__((vector_size(32)));
-    for (size_t i = 0; i < laneCount; ++i) {
-        Wide wide;
-        std::memcpy(&wide, &counts.m_lanes[2 * i], sizeof wide);
-        m_lanes[i] = __builtin_convertvector(wide, Lanes);
-    }
-}
-
-ChoiceWords::ChoiceWords(const QStringList &texts)
-{
-    // Each text's distinct words in text order, as views into it, numbered in
-    // order of first sight and then renumbered in text order.
-    QHash<QStringView, int> seen;
-    std::vector<QStringView> firstSight;
-    std::vector<QStringView> textWords;
-    m_firstWord.reserve(size_t(texts.size()) + 1);
-    m_firstWord.push_back(0);
+    NumberedWords numbered;
+    const auto textOf = [&](quint32 at) { return numbered.vocabulary[at]; };
+    PositionSlots seen(size_t(texts.size()));
+    numbered.firstWord.reserve(size_t(texts.size()) + 1);
     for (const QString &text : texts) {
-        textWords.clear();
-        forEachWord(text, [&](QStringView word) { textWords.push_back(word); });
-        std::sort(textWords.begin(), textWords.end());
-        textWords.erase(std::unique(textWords.begin(), textWords.end()), textWords.end());
-        for (const QStringView word : textWords) {
-            auto found = seen.constFind(word);
-            if (found == seen.constEnd()) {
-                found = seen.insert(word, int(firstSight.size()));
-                firstSight.push_back(word);
+        forEachWord(text, [&](QStringView word) {
+            const size_t slot = seen.slotOf(word, textOf);
+            if (seen.holds(slot)) {
+                numbered.words.push_back(int(seen.at(slot)));
+                return;
             }
-            m_words.push_back(*found);
-        }
-        m_firstWord.push_back(m_words.size());
+            numbered.words.push_back(int(numbered.vocabulary.size()));
+            numbered.vocabulary.push_back(word);
+            seen.put(slot, quint32(numbered.words.back()), textOf);
+        });
+        numbered.firstWord.push_back(numbered.words.size());
     }
+    return numbered;
+}
+
+}  // namespace
+
+ChoiceWords::ChoiceWords(const QStringList &texts) : ChoiceWords(numberedWordsOf(texts))
+{}
+
+ChoiceWords::ChoiceWords(NumberedWords numbered)
+{
+    // Renumbered in text order, so that sorting a choice's numbers sorts its words.
+    const std::vector<QStringView> &firstSight = numbered.vocabulary;
+    const std::vector<size_t> &firstWord = numbered.firstWord;
+    m_words = std::move(numbered.words);
     std::vector<int> byText(firstSight.size());
     std::iota(byText.begin(), byText.end(), 0);
     std::sort(byText.begin(), byText.end(),
@@ -118,21 +106,36 @@ ChoiceWords::ChoiceWords(const QStringList &texts)
         renumbered[size_t(was)] = int(m_vocabulary.size());
         addWord(firstSight[size_t(was)].toString());
     }
-    for (int &id : m_words)
-        id = renumbered[size_t(id)];
-    index();
-    auto letters = std::make_shared<std::vector<SmallLetterCounts>>();
-    letters->reserve(size_t(texts.size()));
-    for (qsizetype choice = 0; choice < texts.size(); ++choice) {
-        LetterCounts counts;
-        if (joinedLength(choice) <= SmallLetterCounts::countedLength) {
-            for (const int id : wordsOf(choice))
-                counts.add(m_letters[size_t(id)]);
-            counts.addSpaces(int(std::max<qsizetype>(qsizetype(wordsOf(choice).size()) - 1, 0)));
-        }
-        letters->emplace_back(counts);
+    // Each choice's distinct numbers, sorted, in place.
+    m_firstWord.reserve(firstWord.size());
+    m_firstWord.push_back(0);
+    for (size_t choice = 0; choice + 1 < firstWord.size(); ++choice) {
+        const auto begin = m_words.begin() + std::ptrdiff_t(firstWord[choice]);
+        const auto end = m_words.begin() + std::ptrdiff_t(firstWord[choice + 1]);
+        for (auto at = begin; at != end; ++at)
+            *at = renumbered[size_t(*at)];
+        std::sort(begin, end);
+        const auto distinctEnd = std::unique(begin, end);
+        const auto kept = m_words.begin() + std::ptrdiff_t(m_firstWord.back());
+        m_firstWord.push_back(m_firstWord.back() + size_t(std::copy(begin, distinctEnd, kept) - kept));
     }
-    m_choiceLetters = std::move(letters);
+    m_words.resize(m_firstWord.back());
+    index();
+    // A choice's counts are its words' counts summed, which stay within a
+    // byte each for the choices that are counted.
+    std::vector<LetterCounts> wordLetters(m_lengths.size());
+    for (size_t id = 0; id < wordLetters.size(); ++id)
+        wordLetters[id].add(codePoints(int(id)));
+    auto letters = std::make_shared<std::vector<LetterCounts>>(size_t(size()));
+    for (qsizetype choice = 0; choice < size(); ++choice) {
+        if (joinedLength(choice) > LetterCounts::countedLength)
+            continue;
+        LetterCounts &counts = (*letters)[size_t(choice)];
+        for (const int id : wordsOf(choice))
+            counts.add(wordLetters[size_t(id)]);
+        counts.addSpaces(int(std::max<qsizetype>(wordCount(choice) - 1, 0)));
+    }
+    m_letters = std::move(letters);
 }
 
 ChoiceWords::ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept)
@@ -157,7 +160,7 @@ ChoiceWords::ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept
         m_firstWord.push_back(m_words.size());
     }
     index();
-    m_choiceLetters = all.m_choiceLetters;
+    m_letters = all.m_letters;
     m_letterRows.reserve(kept.size());
     for (const qsizetype choice : kept)
         m_letterRows.push_back(all.m_letterRows.empty() ? std::uint32_t(choice) : all.m_letterRows[size_t(choice)]);
@@ -171,7 +174,6 @@ void ChoiceWords::addWord(const QString &word)
     m_firstPoint.push_back(m_codePoints.size());
     appendCodePoints(m_codePoints, word);
     m_lengths.push_back(int(m_codePoints.size() - m_firstPoint.back()));
-    m_letters.emplace_back().add(codePoints(id));
 }
 
 void ChoiceWords::index()
@@ -186,14 +188,15 @@ void ChoiceWords::index()
     std::vector<size_t> filled(m_firstPosting.begin(), m_firstPosting.end() - 1);
     for (qsizetype choice = 0; choice < choices; ++choice) {
         for (const int id : wordsOf(choice))
-            m_postings[filled[size_t(id)]++] = choice;
+            m_postings[filled[size_t(id)]++] = std::uint32_t(choice);
     }
-    m_joinedLength.reserve(size_t(choices));
+    m_sizes.reserve(size_t(choices));
     for (qsizetype choice = 0; choice < choices; ++choice) {
         qsizetype length = 0;
         for (const int id : wordsOf(choice))
             length += m_lengths[size_t(id)];
-        m_joinedLength.push_back(::engine::joinedLength(length, qsizetype(wordsOf(choice).size())));
+        const auto words = qsizetype(wordsOf(choice).size());
+        m_sizes.push_back({std::uint32_t(::engine::joinedLength(length, words)), std::uint32_t(words)});
     }
 }
 
@@ -201,6 +204,11 @@ Choices::Choices() : Choices(QStringList())
 {}
 
 Choices::Choices(const QStringList &texts) : m_texts(texts), m_words(std::make_shared<const ChoiceWords>(texts))
+{}
+
+Choices::Choices(const QStringList &texts, std::shared_ptr<const ChoiceWords> words)
+    : m_texts(texts)
+    , m_words(std::move(words))
 {}
 
 Choices::Choices(const Choices &all, const QList<qsizetype> &kept)
@@ -211,10 +219,197 @@ Choices::Choices(const Choices &all, const QList<qsizetype> &kept)
         m_texts.append(all.m_texts[choice]);
 }
 
-ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
-    : m_words(choices.words())
-    , m_position(size_t(m_words.vocabularySize()), -1)
-    , m_sharesWords(size_t(choices.size()), false)
+namespace {
+
+// The lengths that the token-set formula compares for one pair, from what the
+// two texts have in common.
+struct PairLengths {
+    qsizetype lenA = 0;  // the query's own words, joined
+    qsizetype lenB = 0;  // the choice's own words, joined
+    qsizetype lenI = 0;  // the common words, joined
+    qsizetype sep = 0;
+    qsizetype totA = 0;
+    qsizetype totB = 0;
+
+    PairLengths(qsizetype onlyA, qsizetype onlyB, qsizetype common)
+        : lenA(onlyA)
+        , lenB(onlyB)
+        , lenI(common)
+        , sep(common > 0 ? 1 : 0)
+        , totA(lenI + sep + lenA)
+        , totB(lenI + sep + lenB)
+    {}
+
+    // The score of the common words against each whole text.
+    double withoutLcs() const
+    {
+        return lenI == 0 ? 0 : std::max(percentLeft(lenA + sep, totA + lenI), percentLeft(lenB + sep, lenI + totB));
+    }
+    double withLcs(qsizetype common, double without) const
+    {
+        return std::max(percentLeft(lenA + lenB - 2 * common, totA + totB), without);
+    }
+};
+
+}  // namespace
+
+// A bar as the bounds meet it: whether percentLeft(numerator, denominator) may
+// pass it, checked without a division, with a margin far above the rounding
+// of one; and what that makes of the lengths of a pair with the query.
+class ChoiceQuery::Reach {
+public:
+    Reach(ScoreBar bar, qsizetype queryLength) : m_slack((100 - bar.least) * (1 + 1e-9 * (bar.least > 100 ? -1 : 1)))
+    {
+        // Each bound is monotonous in the length it is searched by; a
+        // choice's joined length is kept in 32 bits.
+        const qsizetype most = qsizetype(std::numeric_limits<std::uint32_t>::max()) + 1;
+        m_shortest = firstFrom(0, queryLength + 1,
+                               [&](qsizetype joined) { return may(queryLength - joined, queryLength + joined); });
+        m_longest = firstFrom(queryLength, most,
+                              [&](qsizetype joined) { return !may(joined - queryLength, queryLength + joined); })
+                    - 1;
+        m_fewestCommon = firstFrom(1, queryLength + 2, [&](qsizetype common) {
+            return may(queryLength - common + 1, queryLength + common - 1);
+        });
+    }
+
+    bool may(qsizetype numerator, qsizetype denominator) const
+    {
+        return denominator < 1 || double(numerator * 100) <= m_slack * double(denominator) + 1e-9;
+    }
+    // Whether a choice of this joined length may pass, by the longest common
+    // subsequence of the two whole texts.
+    bool mayByLength(qsizetype joined) const { return joined >= m_shortest && joined <= m_longest; }
+    // Whether the common words, of these lengths summed with a blank each,
+    // may pass against the whole query.
+    bool mayByCommonInQuery(qsizetype common) const { return common >= m_fewestCommon; }
+
+private:
+    // The first value in [from, to) that meets the test, else to, for a test
+    // that once met stays met.
+    template <typename Test>
+    static qsizetype firstFrom(qsizetype from, qsizetype to, const Test &test)
+    {
+        while (from < to) {
+            const qsizetype middle = from + (to - from) / 2;
+            if (test(middle))
+                to = middle;
+            else
+                from = middle + 1;
+        }
+        return from;
+    }
+
+    double m_slack;  // the share that may be lost, widened by the margin
+    qsizetype m_shortest = 0;
+    qsizetype m_longest = 0;
+    qsizetype m_fewestCommon = 0;
+};
+
+namespace {
+
+bool hasBit(const std::vector<std::uint64_t> &mask, int bit)
+{
+    return (mask[size_t(bit) / 64] >> (size_t(bit) % 64) & 1) != 0;
+}
+
+}  // namespace
+
+// The query's words without some of them, joined, and their masks.
+struct ChoiceQuery::Pattern {
+    PatternMasks masks;
+    int spaceSlot = -1;
+};
+
+// The common sets met so far, found by their masks in one flat table.
+class ChoiceQuery::SetCache {
+public:
+    explicit SetCache(size_t maskWords) : m_maskWords(maskWords), m_slots(16, -1) {}
+
+    // The set of a mask, or null with the free slot where it goes.
+    CommonSet *find(const std::uint64_t *mask, size_t &slot)
+    {
+        std::uint64_t hash = 0;
+        for (size_t w = 0; w < m_maskWords; ++w)
+            hash = (hash ^ mask[w]) * 0x9E3779B97F4A7C15u;
+        const size_t wrap = m_slots.size() - 1;
+        for (slot = size_t(hash >> 32) & wrap;; slot = (slot + 1) & wrap) {
+            const int at = m_slots[slot];
+            if (at < 0)
+                return nullptr;
+            if (std::equal(mask, mask + m_maskWords, m_keys.begin() + std::ptrdiff_t(size_t(at) * m_maskWords)))
+                return &m_sets[size_t(at)];
+        }
+    }
+
+    CommonSet &add(const std::uint64_t *mask, size_t slot, CommonSet set)
+    {
+        m_slots[slot] = int(m_sets.size());
+        m_keys.insert(m_keys.end(), mask, mask + m_maskWords);
+        m_sets.push_back(std::move(set));
+        // At most half full, so that a probe ends soon.
+        if (m_sets.size() * 2 > m_slots.size()) {
+            m_slots.assign(m_slots.size() * 2, -1);
+            for (size_t at = 0; at < m_sets.size(); ++at) {
+                size_t free = 0;
+                find(&m_keys[at * m_maskWords], free);
+                m_slots[free] = int(at);
+            }
+        }
+        return m_sets.back();
+    }
+
+private:
+    size_t m_maskWords;
+    std::vector<int> m_slots;  // a set's place in m_sets, or -1 when free
+    std::vector<std::uint64_t> m_keys;
+    std::vector<CommonSet> m_sets;
+};
+
+// How many of the query's words each choice has, and their lengths summed, for
+// every choice at once from the postings of the query's words. The table is
+// the thread's own and zero between queries: what is added is cleared the same
+// way when the query is done.
+class ChoiceQuery::CommonWords {
+public:
+    explicit CommonWords(const ChoiceQuery &query) : m_query(query), m_table(table())
+    {
+        m_table.resize(std::max(m_table.size(), size_t(query.m_words.size())));
+        forEachPosting([](std::uint64_t &entry, std::uint64_t word) { entry += word; });
+    }
+    ~CommonWords()
+    {
+        forEachPosting([](std::uint64_t &entry, std::uint64_t) { entry = 0; });
+    }
+    CommonWords(const CommonWords &) = delete;
+    CommonWords &operator=(const CommonWords &) = delete;
+
+    qsizetype count(qsizetype choice) const { return qsizetype(m_table[size_t(choice)] & 0xFFFFFFFF); }
+    qsizetype length(qsizetype choice) const { return qsizetype(m_table[size_t(choice)] >> 32); }
+
+private:
+    // An entry holds the summed lengths above the count, each in 32 bits.
+    static std::vector<std::uint64_t> &table()
+    {
+        thread_local std::vector<std::uint64_t> entries;
+        return entries;
+    }
+
+    template <typename Apply>
+    void forEachPosting(Apply apply)
+    {
+        for (const auto &[id, position] : m_query.m_knownIds) {
+            const std::uint64_t word = std::uint64_t(m_query.m_query[size_t(position)].length) << 32 | 1;
+            for (const std::uint32_t choice : m_query.m_words.choicesWith(id))
+                apply(m_table[choice], word);
+        }
+    }
+
+    const ChoiceQuery &m_query;
+    std::vector<std::uint64_t> &m_table;
+};
+
+ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices) : m_choices(choices), m_words(choices.words())
 {
     const QStringList sorted = WordSet(query).sorted();
     std::vector<size_t> firstPoints;
@@ -229,116 +424,103 @@ ChoiceQuery::ChoiceQuery(QStringView query, const Choices &choices)
         word.id = m_words.idOf(sorted[i]);
         word.length = int(firstPoints[at + 1] - firstPoints[at]);
         word.codePoints = std::u32string_view(m_queryPoints).substr(firstPoints[at], size_t(word.length));
-        if (word.id >= 0) {
-            m_position[size_t(word.id)] = int(i);
-            for (const qsizetype choice : m_words.choicesWith(word.id))
-                m_sharesWords[size_t(choice)] = true;
-        }
+        if (word.id >= 0)
+            m_knownIds.emplace_back(word.id, int(i));
         m_queryLength += word.length;
         m_query.push_back(word);
     }
+    std::sort(m_knownIds.begin(), m_knownIds.end());
+    m_wordCount = qsizetype(m_query.size());
+    m_joinedLength = joinedLength(m_queryLength, m_wordCount);
+    m_letters.add(m_queryPoints);
+    m_letters.addSpaces(int(std::max<qsizetype>(qsizetype(m_query.size()) - 1, 0)));
+    m_mask.resize((m_query.size() + 63) / 64);
+    m_sets = std::make_unique<SetCache>(m_mask.size());
 }
 
-const ChoiceQuery::Pattern &ChoiceQuery::patternWithout(const std::vector<int> &commonPositions) const
+ChoiceQuery::~ChoiceQuery() = default;
+
+void ChoiceQuery::maskOf(qsizetype choice) const
 {
-    if (commonPositions.empty() && m_wholeQuery)
-        return *m_wholeQuery;
-    const auto found = m_patterns.find(commonPositions);
-    if (found != m_patterns.end())
-        return found->second;
+    std::fill(m_mask.begin(), m_mask.end(), 0);
+    for (const int id : m_words.wordsOf(choice)) {
+        const auto known = std::lower_bound(m_knownIds.begin(), m_knownIds.end(), std::pair(id, -1));
+        if (known != m_knownIds.end() && known->first == id)
+            m_mask[size_t(known->second) / 64] |= std::uint64_t(1) << (size_t(known->second) % 64);
+    }
+}
+
+const ChoiceQuery::CommonSet &ChoiceQuery::commonSet() const
+{
+    size_t slot = 0;
+    if (CommonSet *found = m_sets->find(m_mask.data(), slot))
+        return *found;
+    // The pattern of the query's other words, made once per set.
+    CommonSet set;
     std::u32string text;
-    auto common = commonPositions.begin();
     for (size_t i = 0; i < m_query.size(); ++i) {
-        if (common != commonPositions.end() && *common == int(i)) {
-            ++common;
+        if (hasBit(m_mask, int(i))) {
+            set.length += m_query[i].length;
+            ++set.words;
             continue;
         }
         if (!text.empty())
             text.push_back(U' ');
         text += m_query[i].codePoints;
     }
-    Pattern pattern{PatternMasks(text), -1, {}};
-    pattern.spaceSlot = pattern.masks.slotOf(U' ');
-    pattern.letters.add(text);
-    const Pattern &made = m_patterns.emplace(commonPositions, std::move(pattern)).first->second;
-    if (commonPositions.empty())
-        m_wholeQuery = &made;
-    return made;
+    set.pattern = std::make_unique<Pattern>(Pattern{PatternMasks(text), -1});
+    set.pattern->spaceSlot = set.pattern->masks.slotOf(U' ');
+    return m_sets->add(m_mask.data(), slot, std::move(set));
+}
+
+inline bool ChoiceQuery::mayPass(qsizetype choice, qsizetype commonWords, qsizetype commonLength,
+                                 const Reach &bar) const
+{
+    // Both texts as the formula joins them, the common words first, are as
+    // long as the texts: their common subsequence is at most the shorter of
+    // them, and each letter is in it at most as often as the rarer side has
+    // it. The common words with a blank each are the same on both sides.
+    const qsizetype joined = m_words.joinedLength(choice);
+    if (bar.mayByLength(joined)) {
+        if (joined > LetterCounts::countedLength)
+            return true;
+        const qsizetype shared = m_letters.sharedWith(m_words.letters(choice));
+        const qsizetype total = m_joinedLength + joined;
+        if (shared >= std::min(m_joinedLength, joined) || bar.may(total - 2 * shared, total))
+            return true;
+    }
+    // Else only the common words, against each whole text, may pass.
+    const qsizetype common = commonLength + commonWords;
+    return commonWords > 0 && (bar.mayByCommonInQuery(common) || bar.may(joined - common + 1, joined + common - 1));
 }
 
 std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
 {
     const auto kept = [&](double score) { return bar.passes(score) ? std::optional<double>(score) : std::nullopt; };
-    const std::span<const int> ids = m_words.wordsOf(choice);
-    if (m_query.empty() || ids.empty())
+    const qsizetype choiceWords = m_words.wordCount(choice);
+    if (m_query.empty() || choiceWords == 0)
         return kept(0);
-    m_common.clear();
-    qsizetype commonLength = 0;
-    // Without a shared word the choice is all its own; else word by word.
-    qsizetype onlyChoiceLength = m_words.joinedLength(choice) - qsizetype(ids.size() - 1);
-    if (m_sharesWords[size_t(choice)]) {
-        for (const int id : ids) {
-            const int position = m_position[size_t(id)];
-            if (position >= 0) {
-                m_common.push_back(position);
-                commonLength += m_words.length(id);
-            }
-        }
-        onlyChoiceLength -= commonLength;
-    }
-    const auto commonWords = qsizetype(m_common.size());
-    const qsizetype countA = qsizetype(m_query.size()) - commonWords;
-    const qsizetype countB = qsizetype(ids.size()) - commonWords;
-    if (commonWords > 0 && (countA == 0 || countB == 0))
+    maskOf(choice);
+    const CommonSet &set = commonSet();
+    const qsizetype countA = qsizetype(m_query.size()) - set.words;
+    const qsizetype countB = choiceWords - set.words;
+    if (set.words > 0 && (countA == 0 || countB == 0))
         return kept(100);
-    const qsizetype lenA = joinedLength(m_queryLength - commonLength, countA);
-    const qsizetype lenB = joinedLength(onlyChoiceLength, countB);
-    const qsizetype lenI = joinedLength(commonLength, commonWords);
-    const qsizetype sep = lenI > 0 ? 1 : 0;
-    const qsizetype totA = lenI + sep + lenA;
-    const qsizetype totB = lenI + sep + lenB;
-    const double withoutLcs =
-        lenI == 0 ? 0 : std::max(percentLeft(lenA + sep, totA + lenI), percentLeft(lenB + sep, lenI + totB));
-    const auto withLcs = [&](qsizetype common) {
-        return std::max(percentLeft(lenA + lenB - 2 * common, totA + totB), withoutLcs);
-    };
-    // Whether a common subsequence of at most this length may pass: checked
-    // without a division, with a margin far above the rounding of one.
-    const auto mayPass = [&](qsizetype common) {
-        if (lenI > 0 && bar.passes(withoutLcs))
-            return true;
-        const double lost = double((lenA + lenB - 2 * common) * 100);
-        const double allowed = (100 - bar.least) * double(totA + totB);
-        return lost <= allowed + 1e-9 * (std::fabs(allowed) + 1);
-    };
-    // The common subsequence is at most the shorter text.
-    const qsizetype longest = std::min(lenA, lenB);
-    if (lenI > 0 && withLcs(longest) == withoutLcs)
+    const PairLengths lengths(joinedLength(m_queryLength - set.length, countA),
+                              joinedLength(m_words.joinedLength(choice) - (choiceWords - 1) - set.length, countB),
+                              joinedLength(set.length, set.words));
+    const double withoutLcs = lengths.withoutLcs();
+    if (lengths.lenI > 0 && lengths.withLcs(std::min(lengths.lenA, lengths.lenB), withoutLcs) == withoutLcs)
         return kept(withoutLcs);
-    if (!mayPass(longest))
-        return std::nullopt;
-
-    // Each letter is shared at most as often as the rarer side has it.
-    const Pattern &pattern = patternWithout(m_common);
-    if (lenA <= LetterCounts::countedLength && m_words.joinedLength(choice) <= SmallLetterCounts::countedLength) {
-        LetterCounts letters = m_words.choiceLetters(choice);
-        if (commonWords > 0) {
-            for (const int id : ids) {
-                if (m_position[size_t(id)] >= 0)
-                    letters.subtract(m_words.letters(id));
-            }
-            letters.addSpaces(-int(commonWords));
-        }
-        if (!mayPass(letters.sharedWith(pattern.letters)))
-            return std::nullopt;
-    }
 
     // The choice's own words as slots of the pattern; letters the query lacks
     // play no part in the subsequence.
+    const Pattern &pattern = *set.pattern;
     m_slots.clear();
     bool first = true;
-    for (const int id : ids) {
-        if (m_position[size_t(id)] >= 0)
+    for (const int id : m_words.wordsOf(choice)) {
+        const auto known = std::lower_bound(m_knownIds.begin(), m_knownIds.end(), std::pair(id, -1));
+        if (known != m_knownIds.end() && known->first == id)
             continue;
         if (!first && pattern.spaceSlot >= 0)
             m_slots.push_back(pattern.spaceSlot);
@@ -348,10 +530,10 @@ std::optional<double> ChoiceQuery::score(qsizetype choice, ScoreBar bar) const
                 m_slots.push_back(slot);
         }
     }
-    return kept(withLcs(pattern.masks.lcs(m_slots)));
+    return kept(lengths.withLcs(pattern.masks.lcs(m_slots), withoutLcs));
 }
 
-QList<Match> extract(QStringView query, const Choices &choices, qsizetype limit, double scoreCutoff)
+QList<Match> ChoiceQuery::best(qsizetype limit, double scoreCutoff) const
 {
     const auto wanted = size_t(std::max<qsizetype>(limit, 0));
     if (wanted == 0)
@@ -363,10 +545,20 @@ QList<Match> extract(QStringView query, const Choices &choices, qsizetype limit,
     // The best so far, best first; the bar rises to the last of them once full.
     std::vector<Hit> top;
     top.reserve(wanted + 1);
-    const ChoiceQuery prepared(query, choices);
-    for (qsizetype index = 0; index < choices.size(); ++index) {
-        const ScoreBar bar = top.size() < wanted ? ScoreBar{scoreCutoff, false} : ScoreBar{top.back().score, true};
-        const std::optional<double> score = prepared.score(index, bar);
+    ScoreBar bar{scoreCutoff, false};
+    Reach reach(bar, m_joinedLength);
+    // Most choices are turned down by the bounds of the flat tables alone.
+    const CommonWords common(*this);
+    for (qsizetype index = 0; index < m_words.size(); ++index) {
+        const qsizetype choiceWords = m_words.wordCount(index);
+        const qsizetype commonWords = common.count(index);
+        // The pairs that the formula scores apart are scored in full, the
+        // others once their bounds let them.
+        const bool apart = m_wordCount == 0 || choiceWords == 0
+                           || (commonWords > 0 && (commonWords == m_wordCount || commonWords == choiceWords));
+        if (!apart && !mayPass(index, commonWords, common.length(index), reach))
+            continue;
+        const std::optional<double> score = this->score(index, bar);
         if (!score)
             continue;
         const auto place = std::upper_bound(top.begin(), top.end(), *score,
@@ -374,12 +566,23 @@ QList<Match> extract(QStringView query, const Choices &choices, qsizetype limit,
         top.insert(place, Hit{*score, index});
         if (top.size() > wanted)
             top.pop_back();
+        if (top.size() == wanted) {
+            bar = {top.back().score, true};
+            reach = Reach(bar, m_joinedLength);
+        }
     }
     QList<Match> hits;
     hits.reserve(qsizetype(top.size()));
     for (const Hit &hit : top)
-        hits.append(Match{choices.texts()[hit.index], hit.score, hit.index});
+        hits.append(Match{m_choices.texts()[hit.index], hit.score, hit.index});
     return hits;
+}
+
+QList<Match> extract(QStringView query, const Choices &choices, qsizetype limit, double scoreCutoff)
+{
+    if (limit <= 0)
+        return {};
+    return ChoiceQuery(query, choices).best(limit, scoreCutoff);
 }
 
 QList<Match> extract(QStringView query, const QStringList &choices, qsizetype limit, double scoreCutoff)

@@ -4,70 +4,71 @@
 #include "engine/fuzzy_score.h"
 
 #include <QHash>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace engine {
 
-class SmallLetterCounts;
-
 // How often each letter occurs, by groups of letters: 0-9, A-Z, Α-Ω and the
 // space each have their own, the rest share two. A group's count bounds what
-// two texts can have in common of its letters.
-// Texts longer than countedLength are not counted.
+// two texts can have in common of its letters. A count stops at 255, so the
+// counts are exact for a text of at most countedLength code points.
 class LetterCounts {
 public:
-    static constexpr qsizetype countedLength = 60000;
-    LetterCounts() = default;
-    explicit LetterCounts(const SmallLetterCounts &small);
+    static constexpr qsizetype countedLength = 255;
+
     void add(std::u32string_view text);
+    // Adds counts that, with these, stay within a byte each.
     void add(const LetterCounts &other);
-    void subtract(const LetterCounts &other);
     void addSpaces(int count);
-    // The most letters that two texts of these counts can have in common.
+    // The most letters that two texts of these counts can have in common, when
+    // the counts of one of them are exact.
     int sharedWith(const LetterCounts &other) const
     {
-        Lanes total = {};
-        for (size_t i = 0; i < laneCount; ++i)
-            total += m_lanes[i] < other.m_lanes[i] ? m_lanes[i] : other.m_lanes[i];
-        int shared = 0;
-        for (size_t lane = 0; lane < 8; ++lane)
-            shared += total[lane];
-        return shared;
+        // The lesser counts by pairs of bytes summed in 16-bit lanes, at most
+        // 8 × 255 each; then the four lanes of each half summed by one
+        // multiplication.
+        const auto pairSums = [&](size_t i) {
+            const auto least = (Pairs)(m_lanes[i] < other.m_lanes[i] ? m_lanes[i] : other.m_lanes[i]);
+            return (least & 0xFF) + (least >> 8);
+        };
+        const auto halves = (Halves)(pairSums(0) + pairSums(1) + pairSums(2) + pairSums(3));
+        constexpr std::uint64_t everyLane = 0x0001000100010001;
+        return int((halves[0] * everyLane >> 48) + (halves[1] * everyLane >> 48));
     }
 
 private:
-    friend class SmallLetterCounts;
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
-    static constexpr size_t laneCount = 8;
-    Lanes m_lanes[laneCount] = {};
-};
-
-// The counts of a text of at most countedLength letters in half the space: a
-// catalog keeps them for every name.
-class SmallLetterCounts {
-public:
-    static constexpr qsizetype countedLength = 255;
-    explicit SmallLetterCounts(const LetterCounts &counts);
-
-private:
-    friend class LetterCounts;
     using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    using Pairs = std::uint16_t __attribute__((vector_size(16)));
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
     static constexpr size_t laneCount = 4;
     Lanes m_lanes[laneCount] = {};
 };
 
+// The words of many texts as numbers in the order each word was first seen,
+// repeats included: what the words of a list of choices are made from.
+struct NumberedWords {
+    std::vector<QStringView> vocabulary;  // by number; each views a text that outlives these
+    std::vector<int> words;               // text by text
+    std::vector<size_t> firstWord{0};     // where each text's words start, and where the last ends
+};
+
 // The words of a list of choices as numbers of one vocabulary, numbered in the
 // order of their texts, so that each choice's sorted word set is a sorted list
-// of numbers.
+// of numbers; and a flat table of what every choice's score is bounded by: its
+// length, its number of words and its letters.
 class ChoiceWords {
 public:
     explicit ChoiceWords(const QStringList &texts);
+    // The same from the texts' words numbered already, without splitting them again.
+    explicit ChoiceWords(NumberedWords numbered);
     // The words of some of those choices, in this order: the same as made
     // from their texts, without splitting them again.
     ChoiceWords(const ChoiceWords &all, std::span<const qsizetype> kept);
 
+    qsizetype size() const { return qsizetype(m_sizes.size()); }
     // The number of a word, or -1 when no choice has it.
     int idOf(const QString &word) const { return m_ids.value(word, -1); }
     qsizetype vocabularySize() const { return qsizetype(m_lengths.size()); }
@@ -83,24 +84,29 @@ public:
     {
         return std::u32string_view(m_codePoints).substr(m_firstPoint[size_t(id)], size_t(m_lengths[size_t(id)]));
     }
-    const LetterCounts &letters(int id) const { return m_letters[size_t(id)]; }
-    // The letters of a choice's words and the blanks between them; counted
-    // for choices of at most SmallLetterCounts::countedLength.
-    LetterCounts choiceLetters(qsizetype choice) const
-    {
-        return LetterCounts((*m_choiceLetters)[m_letterRows.empty() ? size_t(choice) : m_letterRows[size_t(choice)]]);
-    }
     // The choices that have a word, in order.
-    std::span<const qsizetype> choicesWith(int id) const
+    std::span<const std::uint32_t> choicesWith(int id) const
     {
         return {m_postings.data() + m_firstPosting[size_t(id)], m_postings.data() + m_firstPosting[size_t(id) + 1]};
     }
     // In code points, blanks between the words included.
-    qsizetype joinedLength(qsizetype choice) const { return m_joinedLength[size_t(choice)]; }
+    qsizetype joinedLength(qsizetype choice) const { return m_sizes[size_t(choice)].joinedLength; }
+    qsizetype wordCount(qsizetype choice) const { return m_sizes[size_t(choice)].words; }
+    // The letters of a choice's words and the blanks between them; exact for
+    // a choice whose joined length is at most LetterCounts::countedLength.
+    const LetterCounts &letters(qsizetype choice) const
+    {
+        return (*m_letters)[m_letterRows.empty() ? size_t(choice) : m_letterRows[size_t(choice)]];
+    }
 
 private:
+    struct Size {
+        std::uint32_t joinedLength;
+        std::uint32_t words;
+    };
+
     void addWord(const QString &word);
-    // The postings and each choice's joined length.
+    // The postings and each choice's size.
     void index();
 
     QHash<QString, int> m_ids;
@@ -108,14 +114,13 @@ private:
     std::vector<int> m_lengths;
     std::vector<size_t> m_firstPoint;
     std::u32string m_codePoints;
-    std::vector<LetterCounts> m_letters;
+    std::vector<Size> m_sizes;
     // Shared with the choices these were kept from, which hold the same
     // counts: a choice's row there, or its own index when these are all.
-    std::shared_ptr<const std::vector<SmallLetterCounts>> m_choiceLetters;
+    std::shared_ptr<const std::vector<LetterCounts>> m_letters;
     std::vector<std::uint32_t> m_letterRows;
-    std::vector<qsizetype> m_joinedLength;
-    std::vector<int> m_words;           // choice by choice
-    std::vector<qsizetype> m_postings;  // word by word
+    std::vector<int> m_words;               // choice by choice
+    std::vector<std::uint32_t> m_postings;  // word by word
     std::vector<size_t> m_firstPosting;
     std::vector<size_t> m_firstWord;
 };
@@ -139,9 +144,15 @@ struct ScoreBar {
 class ChoiceQuery {
 public:
     ChoiceQuery(QStringView query, const Choices &choices);
+    ChoiceQuery(const ChoiceQuery &) = delete;
+    ChoiceQuery &operator=(const ChoiceQuery &) = delete;
+    ~ChoiceQuery();
 
     // The score, or none when it does not pass the bar.
     std::optional<double> score(qsizetype choice, ScoreBar bar = {-1, false}) const;
+    // The limit best choices by score at or above the cut-off, best first, a
+    // tie to the lower index.
+    QList<Match> best(qsizetype limit, double scoreCutoff) const;
 
 private:
     struct QueryWord {
@@ -149,23 +160,42 @@ private:
         int length = 0;
         std::u32string_view codePoints;
     };
-    // The query's words that a choice lacks, joined, and their masks.
-    struct Pattern {
-        PatternMasks masks;
-        int spaceSlot = -1;
-        LetterCounts letters{};
+    // The query's words that a choice also has (bits of their positions in
+    // the query), with what follows from them alone: their lengths, and the
+    // pattern of the query's other words.
+    struct Pattern;
+    struct CommonSet {
+        qsizetype length = 0;  // the common words' lengths summed
+        qsizetype words = 0;
+        std::unique_ptr<Pattern> pattern;
     };
-    const Pattern &patternWithout(const std::vector<int> &commonPositions) const;
+    class SetCache;
+    class CommonWords;
 
+    // The bits of the query's words that a choice has, in m_mask.
+    void maskOf(qsizetype choice) const;
+    // The set of m_mask.
+    const CommonSet &commonSet() const;
+    class Reach;
+    // Whether a choice that has that many of the query's words (some, but
+    // not all of either's), of these lengths summed, may pass the bar, by the
+    // lengths and the letters alone.
+    [[gnu::always_inline]] bool mayPass(qsizetype choice, qsizetype commonWords, qsizetype commonLength,
+                                        const Reach &bar) const;
+
+    const Choices &m_choices;
     const ChoiceWords &m_words;
     std::u32string m_queryPoints;
     std::vector<QueryWord> m_query;
-    qsizetype m_queryLength = 0;      // the query's word lengths summed
-    std::vector<int> m_position;      // vocabulary number → position in the query, or -1
-    std::vector<bool> m_sharesWords;  // by choice: has a word of the query
-    mutable std::map<std::vector<int>, Pattern> m_patterns;
-    mutable const Pattern *m_wholeQuery = nullptr;
-    mutable std::vector<int> m_common;
+    qsizetype m_wordCount = 0;
+    qsizetype m_queryLength = 0;  // the query's word lengths summed
+    qsizetype m_joinedLength = 0;
+    LetterCounts m_letters;
+    // The query's words that some choice has, as (vocabulary number,
+    // position in the query), sorted by number.
+    std::vector<std::pair<int, int>> m_knownIds;
+    std::unique_ptr<SetCache> m_sets;
+    mutable std::vector<std::uint64_t> m_mask;
     mutable std::vector<int> m_slots;
 };
 

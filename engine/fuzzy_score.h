@@ -44,6 +44,8 @@ class Choices {
 public:
     Choices();
     explicit Choices(const QStringList &texts);
+    // With the texts' words prepared already.
+    Choices(const QStringList &texts, std::shared_ptr<const ChoiceWords> words);
     // Some of the choices, in this order, prepared from the ones made already.
     Choices(const Choices &all, const QList<qsizetype> &kept);
     const QStringList &texts() const { return m_texts; }

@@ -5,7 +5,6 @@
 #include "engine/line_words_p.h"
 #include "engine/quantity.h"
 #include "engine/quantity_expressions_p.h"
-#include "engine/shared_words_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -167,21 +166,25 @@ bool isAllDecimalDigits(QStringView word)
 
 }  // namespace
 
-QStringList meaningfulOfCanon(QStringView canonical, SharedWords *shared)
+bool isMeaningfulWord(QStringView canonicalWord)
+{
+    const QString word = QString::fromRawData(canonicalWord.data(), canonicalWord.size());
+    return _rlen(word) >= 3 && !stopWords().contains(word) && !isAllDecimalDigits(word) && !isDigitsMl(word)
+           && !isQuantityWord(word);
+}
+
+QStringList meaningfulOfCanon(QStringView canonical)
 {
     // Read in place, so that the list is made in its size and only kept words are copied.
     QVarLengthArray<QStringView, 16> kept;
-    forEachWord(canonical, [&](QStringView view) {
-        const QString word = QString::fromRawData(view.data(), view.size());
-        if (_rlen(word) < 3 || stopWords().contains(word) || isAllDecimalDigits(word) || isDigitsMl(word)
-            || isQuantityWord(word) || std::find(kept.begin(), kept.end(), view) != kept.end())
-            return;
-        kept.append(view);
+    forEachWord(canonical, [&](QStringView word) {
+        if (isMeaningfulWord(word) && std::find(kept.begin(), kept.end(), word) == kept.end())
+            kept.append(word);
     });
     QStringList result;
     result.reserve(kept.size());
     for (const QStringView word : kept)
-        result.append(shared ? shared->of(word) : word.toString());
+        result.append(word.toString());
     return result;
 }
 

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-class SharedWords;
-
 // The raw lines of an order cleaned and split into order lines: multi-line
 // cells with several quantities split, bullets removed, dots repaired, lists
 // («2 βότκα, 3 τζιν») split. Empty lines keep their place.
@@ -30,9 +28,10 @@ QHash<qsizetype, qsizetype> _qtyLinesMap(const std::vector<bool> &qtyOnly);
 
 // The words that identify a product, in line order, without repeats.
 QStringList meaningful(QStringView line);
-// meaningful of a text that is already in its canon form; with shared words
-// given, equal words of several texts share one text.
-QStringList meaningfulOfCanon(QStringView canonical, SharedWords *shared = nullptr);
+// meaningful of a text that is already in its canon form.
+QStringList meaningfulOfCanon(QStringView canonical);
+// Whether a word of a canonical text is one that meaningful keeps.
+bool isMeaningfulWord(QStringView canonicalWord);
 
 const QRegularExpression &_listSep();
 const QRegularExpression &_lead();

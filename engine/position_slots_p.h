@@ -3,6 +3,8 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <bit>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -21,8 +23,8 @@ public:
     size_t slotOf(QStringView key, const TextOf &textOf) const
     {
         const size_t mask = m_slots.size() - 1;
-        size_t slot = qHash(key) & mask;
-        while (m_slots[slot] != 0 && textOf(m_slots[slot] - 1) != key)
+        size_t slot = hash(key) & mask;
+        while (m_slots[slot] != 0 && !sameText(textOf(m_slots[slot] - 1), key))
             slot = (slot + 1) & mask;
         return slot;
     }
@@ -47,6 +49,23 @@ public:
     }
 
 private:
+    // Compared in place: the texts mostly differ in length, or soon.
+    static bool sameText(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), size_t(a.size())) == 0;
+    }
+    // The texts are short (codes, words): a hash unit by unit with a final mix
+    // spreads them over the low bits at a few instructions a character.
+    static size_t hash(QStringView key)
+    {
+        std::uint64_t value = 0xCBF29CE484222325u;
+        for (const QChar c : key)
+            value = (value ^ c.unicode()) * 0x100000001B3u;
+        value ^= value >> 32;
+        value *= 0xD6E8FEB86659FD93u;
+        return size_t(value ^ value >> 32);
+    }
+
     std::vector<quint32> m_slots;  // a number + 1, or 0 when free
     size_t m_used = 0;
 };

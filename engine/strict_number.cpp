@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -10,6 +12,15 @@ namespace engine {
 
 std::optional<Number> parseNumber(QStringView text)
 {
+    // A few digits, as most cells hold, are a whole number that a double holds exactly.
+    constexpr qsizetype exactDigits = 15;
+    if (!text.isEmpty() && text.size() <= exactDigits
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        std::int64_t whole = 0;
+        for (const QChar c : text)
+            whole = whole * 10 + (c.unicode() - u'0');
+        return Number{double(whole), false};
+    }
     std::string ascii;
     ascii.reserve(size_t(text.size()));
     qsizetype i = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -128,31 +129,66 @@ QString plainUpper(QStringView value)
     }
     QString upper(size, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(upper.data());
-    for (const QChar c : value)
-        out = std::copy_n(table.units[c.unicode()], table.counts[c.unicode()], out);
+    for (const QChar c : value) {
+        // At most three units each: copied in place rather than by a call.
+        for (std::uint8_t unit = 0; unit < table.counts[c.unicode()]; ++unit)
+            *out++ = table.units[c.unicode()][unit];
+    }
     return upper;
 }
 
+namespace {
+
+// The key of upper-case units, written as they come: every run of units other
+// than key characters one space, none at the ends.
+class KeyWriter {
+public:
+    explicit KeyWriter(QChar *out) : m_start(out), m_out(out) {}
+
+    void add(QChar unit)
+    {
+        if (!isKeyCharacter(unit.unicode())) {
+            m_pendingSpace = true;
+            return;
+        }
+        if (m_pendingSpace && m_out != m_start)
+            *m_out++ = u' ';
+        m_pendingSpace = false;
+        *m_out++ = unit;
+    }
+    qsizetype size() const { return m_out - m_start; }
+
+private:
+    QChar *m_start;
+    QChar *m_out;
+    bool m_pendingSpace = false;
+};
+
+}  // namespace
+
 QString norm(QStringView value)
 {
-    // Filtered in place, as the key is never longer than the upper-case text.
-    QString result = plainUpper(value);
-    QChar *const text = result.data();
-    qsizetype kept = 0;
-    bool pendingSpace = false;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar c = text[i];
-        if (isKeyCharacter(c.unicode())) {
-            if (pendingSpace && kept > 0)
-                text[kept++] = u' ';
-            pendingSpace = false;
-            text[kept++] = c;
-        } else {
-            pendingSpace = true;
+    const ShortUpper &table = shortUpper();
+    // Below U+0400 the upper-case units come from the table and are filtered
+    // as they come, into a reused buffer: the key is then copied once, in its
+    // own size, as it is kept for long.
+    thread_local std::vector<QChar> buffer;
+    buffer.resize(std::max(buffer.size(), size_t(value.size()) * ShortUpper::most));
+    KeyWriter key(buffer.data());
+    for (const QChar c : value) {
+        if (c.unicode() >= ShortUpper::end || table.counts[c.unicode()] == ShortUpper::longer) {
+            // Filtered in place, as the key is never longer than the upper-case text.
+            QString upper = generalPlainUpper(value);
+            KeyWriter inPlace(upper.data());
+            for (const QChar unit : std::as_const(upper))
+                inPlace.add(unit);
+            upper.truncate(inPlace.size());
+            return upper;
         }
+        for (std::uint8_t unit = 0; unit < table.counts[c.unicode()]; ++unit)
+            key.add(table.units[c.unicode()][unit]);
     }
-    result.truncate(kept);
-    return result;
+    return QString(buffer.data(), key.size());
 }
 
 QString norm(const QString &value)

@@ -7,7 +7,11 @@ namespace engine {
 
 // The one white-space set of the program, used wherever message text is
 // stripped, split into words or collapsed (QString::trimmed misses part of it).
-bool isWhiteSpace(char32_t c);
+inline bool isWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680
+           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
 
 // The same set as the body of a regular-expression character class.
 QString whiteSpaceClassBody();

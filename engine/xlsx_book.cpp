@@ -35,17 +35,17 @@ private:
     void startElement(QByteArrayView name, const char **) override
     {
         const bool parentPhonetic = !m_frames.empty() && m_frames.back().phonetic;
-        const bool item = name == "si";
+        const bool item = isText(name, "si");
         if (item) {
             m_openItems.push_back(m_table.size());
             m_table.append(QString());
         }
-        const bool run = !m_openItems.empty() && !parentPhonetic && name == "t";
+        const bool run = !m_openItems.empty() && !parentPhonetic && isText(name, "t");
         if (run) {
             flushText();
             m_runTargets.push_back(m_openItems.back());
         }
-        m_frames.push_back({name == "rPh", item, run});
+        m_frames.push_back({isText(name, "rPh"), item, run});
     }
 
     void endElement() override

@@ -17,15 +17,17 @@ enum class CellType { Number, Date, SharedString, InlineString, Text, Boolean };
 
 CellType cellTypeOf(std::optional<QByteArrayView> type)
 {
-    if (type == "s")
+    if (!type)
+        return CellType::Number;
+    if (isText(*type, "s"))
         return CellType::SharedString;
-    if (type == "inlineStr")
+    if (isText(*type, "inlineStr"))
         return CellType::InlineString;
-    if (type == "str" || type == "e")
+    if (isText(*type, "str") || isText(*type, "e"))
         return CellType::Text;
-    if (type == "b")
+    if (isText(*type, "b"))
         return CellType::Boolean;
-    if (type == "d")
+    if (isText(*type, "d"))
         return CellType::Date;
     return CellType::Number;
 }
@@ -60,6 +62,7 @@ struct OpenCell {
     qint64 style;
     std::optional<QString> value;       // the first "v"
     std::optional<QString> inlineText;  // the runs of the first "is"
+    bool underscore = false;            // in either: only then can they hold an escape
 };
 
 enum class Role { Other, Row, Cell, Value, InlineString, TextRun };
@@ -99,29 +102,29 @@ private:
     void startElement(QByteArrayView name, const char **attributes) override
     {
         const Frame *parent = m_frames.empty() ? nullptr : &m_frames.back();
-        Frame frame{Role::Other, name == "rPh", -1, parent ? parent->inlineCell : -1};
-        if (name == "row") {
+        Frame frame{Role::Other, isText(name, "rPh"), -1, parent ? parent->inlineCell : -1};
+        if (isText(name, "row")) {
             frame.role = Role::Row;
             frame.index = qsizetype(m_pending.size());
             m_pending.push_back({integerAttribute(saxAttribute(attributes, "r")), {}});
             // Rows of a sheet are mostly as wide as the one before.
             m_pending.back().cells.reserve(m_lastWidth);
             ++m_openRows;
-        } else if (parent && parent->role == Role::Row && name == "c") {
+        } else if (parent && parent->role == Role::Row && isText(name, "c")) {
             frame.role = Role::Cell;
             frame.index = qsizetype(m_cells.size());
             openCell(parent->index, attributes);
-        } else if (parent && parent->role == Role::Cell && name == "v" && !m_cells[parent->index].value) {
+        } else if (parent && parent->role == Role::Cell && isText(name, "v") && !m_cells[parent->index].value) {
             frame.role = Role::Value;
             frame.index = parent->index;
             m_cells[frame.index].value.emplace();
             flushText();
             m_collectors.push_back({frame.index, true});
-        } else if (parent && parent->role == Role::Cell && name == "is" && !m_cells[parent->index].inlineText) {
+        } else if (parent && parent->role == Role::Cell && isText(name, "is") && !m_cells[parent->index].inlineText) {
             frame.role = Role::InlineString;
             frame.index = frame.inlineCell = parent->index;
             m_cells[frame.index].inlineText.emplace();
-        } else if (frame.inlineCell >= 0 && !parent->phonetic && name == "t") {
+        } else if (frame.inlineCell >= 0 && !parent->phonetic && isText(name, "t")) {
             frame.role = Role::TextRun;
             frame.index = frame.inlineCell;
             flushText();
@@ -163,8 +166,11 @@ private:
     // Called before the innermost collector changes.
     void flushText()
     {
-        if (!m_text.isEmpty())
-            m_text.moveInto(collected());
+        if (m_text.isEmpty())
+            return;
+        const Collector &collector = m_collectors.back();
+        OpenCell &cell = m_cells[collector.cell];
+        cell.underscore |= m_text.moveInto(collector.value ? *cell.value : *cell.inlineText);
     }
 
     // A whole-number attribute, read as the text reader reads it; plain digits,
@@ -185,24 +191,20 @@ private:
         return _integer(m_attribute);
     }
 
-    QString &collected()
-    {
-        const Collector &collector = m_collectors.back();
-        OpenCell &cell = m_cells[collector.cell];
-        return collector.value ? *cell.value : *cell.inlineText;
-    }
-
     void openCell(qsizetype rowIndex, const char **attributes)
     {
         PendingRow &row = m_pending[size_t(rowIndex)];
         // The first attribute of each name counts, as saxAttribute finds it.
         std::optional<QByteArrayView> reference, type, style;
         for (const char **at = attributes; *at; at += 2) {
-            const QByteArrayView name(*at);
-            std::optional<QByteArrayView> *const value = name == "r"   ? &reference
-                                                         : name == "t" ? &type
-                                                         : name == "s" ? &style
-                                                                       : nullptr;
+            // Names of one letter, told apart without measuring them.
+            const char *const name = *at;
+            const bool letter = name[0] != 0 && name[1] == 0;
+            std::optional<QByteArrayView> *const value = !letter          ? nullptr
+                                                         : name[0] == 'r' ? &reference
+                                                         : name[0] == 't' ? &type
+                                                         : name[0] == 's' ? &style
+                                                                          : nullptr;
             if (value && !*value)
                 *value = QByteArrayView(at[1]);
         }
@@ -210,8 +212,8 @@ private:
         if (column >= kXlsxMaxColumns)
             failXlsx(XlsxFault::OutsideSheet);
         row.lastColumn = column;
-        m_cells.push_back(
-            {rowIndex, column, cellTypeOf(type), integerAttribute(style).value_or(-1), std::nullopt, std::nullopt});
+        m_cells.push_back({rowIndex, column, cellTypeOf(type), integerAttribute(style).value_or(-1), std::nullopt,
+                           std::nullopt, false});
     }
 
     void finishCell(const OpenCell &cell)
@@ -237,9 +239,10 @@ private:
             return m_book.sharedStrings[*index];
         }
         case CellType::InlineString:
-            return unescapedText(cell.inlineText.value_or(QString()));
-        case CellType::Text:
-            return unescapedText(cell.value.value_or(QString()));
+        case CellType::Text: {
+            QString text = (cell.type == CellType::Text ? cell.value : cell.inlineText).value_or(QString());
+            return cell.underscore ? unescapedText(text) : text;
+        }
         case CellType::Boolean:
             return cell.value == u"1" ? QStringLiteral("True") : QStringLiteral("False");
         case CellType::Date:

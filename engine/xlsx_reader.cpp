@@ -61,12 +61,11 @@ Sheet readXlsx(const QByteArray &bytes, const XlsxLimits &limits)
     if (width * (kept.size() - 1) > limits.cells)
         failXlsx(XlsxFault::TooLarge);
     sheet.columns = columnNames(kept.first(), width);
-    sheet.rows.reserve(kept.size() - 1);
-    for (qsizetype i = 1; i < kept.size(); ++i) {
-        QStringList &cells = kept[i];
+    // The rows stay in the grid's own list, the header row taken off its front.
+    kept.removeFirst();
+    for (QStringList &cells : kept)
         cells.resize(width);
-        sheet.rows.append(std::move(cells));
-    }
+    sheet.rows = std::move(kept);
     return sheet;
 }
 

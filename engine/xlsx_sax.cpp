@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -29,6 +30,18 @@ QByteArrayView ourLocalName(const char *qualified)
         "http://purl.oclc.org/ooxml/spreadsheetml/main",
         "http://schemas.openxmlformats.org/package/2006/relationships",
     };
+    // Nearly every name of a part is in the first of them: known by its start
+    // when the rest holds no other separator, without measuring the whole.
+    const std::string_view usual = ours.front();
+    if (std::strncmp(qualified, usual.data(), usual.size()) == 0 && qualified[usual.size()] == namespaceSeparator) {
+        // Local names are short: measured by hand.
+        const char *const local = qualified + usual.size() + 1;
+        const char *end = local;
+        while (*end && *end != namespaceSeparator)
+            ++end;
+        if (!*end)
+            return QByteArrayView(local, end - local);
+    }
     const std::string_view name(qualified);
     const size_t separator = name.rfind(namespaceSeparator);
     if (separator == std::string_view::npos)
@@ -272,10 +285,10 @@ bool readXlsxPart(XlsxArchive &archive, const QString &path, XlsxSaxHandler &han
     return true;
 }
 
-std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayView name)
+std::optional<QByteArrayView> saxAttribute(const char **attributes, std::string_view name)
 {
     for (const char **at = attributes; *at; at += 2) {
-        if (name == QByteArrayView(*at))
+        if (isText(QByteArrayView(*at), name))
             return QByteArrayView(at[1]);
     }
     return std::nullopt;
@@ -294,51 +307,82 @@ void appendUtf8(QString &text, QByteArrayView utf8)
 
 namespace {
 
-// Well-formed UTF-8 to UTF-16 by hand: a cell's text is short, and making a
-// decoder costs more than decoding it. Returns the end of what was written.
-char16_t *decodeWellFormedUtf8(QByteArrayView utf8, char16_t *out)
+// UTF-8 to UTF-16 by hand, checked as it goes: a cell's text is short, and
+// making a decoder, or checking the text first, costs more than decoding it.
+// Returns the end of what was written, or null at the first byte that is not
+// well-formed UTF-8 (by the table of well-formed sequences of the Unicode
+// standard: no overlong forms, no surrogates, nothing past U+10FFFF).
+char16_t *decodeUtf8(QByteArrayView utf8, char16_t *out)
 {
     const auto *byte = reinterpret_cast<const unsigned char *>(utf8.data());
     const auto *const end = byte + utf8.size();
+    const auto continuation = [&](size_t at, unsigned char lowest = 0x80, unsigned char highest = 0xBF) {
+        return byte + at < end && byte[at] >= lowest && byte[at] <= highest;
+    };
     while (byte < end) {
-        char32_t c = *byte++;
-        if (c >= 0xF0) {
-            c = (c & 0x07) << 18 | (byte[0] & 0x3Fu) << 12 | (byte[1] & 0x3Fu) << 6 | (byte[2] & 0x3Fu);
+        const char32_t lead = *byte;
+        if (lead < 0x80) {
+            *out++ = char16_t(lead);
+            ++byte;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(1)) {
+            *out++ = char16_t((lead & 0x1F) << 6 | (byte[1] & 0x3Fu));
+            byte += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF
+                   && continuation(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) && continuation(2)) {
+            *out++ = char16_t((lead & 0x0F) << 12 | (byte[1] & 0x3Fu) << 6 | (byte[2] & 0x3Fu));
             byte += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4
+                   && continuation(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) && continuation(2)
+                   && continuation(3)) {
+            const char32_t c =
+                (lead & 0x07) << 18 | (byte[1] & 0x3Fu) << 12 | (byte[2] & 0x3Fu) << 6 | (byte[3] & 0x3Fu);
             *out++ = QChar::highSurrogate(c);
             *out++ = QChar::lowSurrogate(c);
-            continue;
+            byte += 4;
+        } else {
+            return nullptr;
         }
-        if (c >= 0xE0) {
-            c = (c & 0x0F) << 12 | (byte[0] & 0x3Fu) << 6 | (byte[1] & 0x3Fu);
-            byte += 2;
-        } else if (c >= 0xC0) {
-            c = (c & 0x1F) << 6 | (byte[0] & 0x3Fu);
-            byte += 1;
-        }
-        *out++ = char16_t(c);
     }
     return out;
 }
 
 }  // namespace
 
-void GatheredText::moveInto(QString &text)
+bool GatheredText::moveInto(QString &text)
 {
     if (m_bytes.empty())
-        return;
+        return false;
     const QByteArrayView bytes(m_bytes.data(), qsizetype(m_bytes.size()));
-    if (text.isEmpty() && QUtf8StringView(bytes).isValidUtf8()) {
-        m_decoded.resize(m_bytes.size());
-        const char16_t *const end = decodeWellFormedUtf8(bytes, m_decoded.data());
-        text = QString(reinterpret_cast<const QChar *>(m_decoded.data()), end - m_decoded.data());
-    } else {
-        const bool own = text.isEmpty();
+    const bool underscore = bytes.contains('_');
+    if (!text.isEmpty()) {
         appendUtf8(text, bytes);
-        if (own)
-            text.squeeze();
+    } else if (bytes.size() > qsizetype(longestShort)) {
+        text = decoded(bytes);
+    } else {
+        std::uint64_t key = 0;
+        std::memcpy(&key, bytes.data(), size_t(bytes.size()));
+        Short &known = m_short[size_t((key * 0x9E3779B97F4A7C15u) >> 58)];
+        if (known.text.isNull() || known.bytes != key || known.size != size_t(bytes.size()))
+            known = {key, size_t(bytes.size()), decoded(bytes)};
+        text = known.text;
     }
     m_bytes.clear();
+    return underscore;
+}
+
+QString GatheredText::decoded(QByteArrayView bytes)
+{
+    // Codes, numbers and barcodes are ASCII, which is its own UTF-16.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
+    m_decoded.resize(std::max(m_decoded.size(), size_t(bytes.size())));
+    if (const char16_t *const end = decodeUtf8(bytes, m_decoded.data()))
+        return QString(reinterpret_cast<const QChar *>(m_decoded.data()), end - m_decoded.data());
+    // Broken sequences are replaced as the decoder of the rest of the reader replaces them.
+    QString text;
+    appendUtf8(text, bytes);
+    text.squeeze();
+    return text;
 }
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -34,8 +37,16 @@ protected:
 // such part.
 bool readXlsxPart(XlsxArchive &archive, const QString &path, XlsxSaxHandler &handler);
 
+// Whether a name or value is this text, compared in place: every element of a
+// large part meets several such tests.
+inline bool isText(QByteArrayView text, std::string_view expected)
+{
+    return text.size() == qsizetype(expected.size())
+           && std::char_traits<char>::compare(text.data(), expected.data(), expected.size()) == 0;
+}
+
 // The value of the attribute with this name as written; absent when missing.
-std::optional<QByteArrayView> saxAttribute(const char **attributes, QByteArrayView name);
+std::optional<QByteArrayView> saxAttribute(const char **attributes, std::string_view name);
 
 // UTF-8 appended to a text.
 void appendUtf8(QString &text, QByteArrayView utf8);
@@ -46,13 +57,26 @@ class GatheredText {
 public:
     bool isEmpty() const { return m_bytes.empty(); }
     void add(QByteArrayView piece) { m_bytes.append(piece.data(), size_t(piece.size())); }
-    // Appends what was gathered to the text and starts over. An empty text gets
-    // a buffer of its own size, as a workbook's texts are kept for long.
-    void moveInto(QString &text);
+    // Appends what was gathered to the text and starts over; says whether it
+    // held an underscore, which starts every escape of a cell's text. An empty
+    // text gets a buffer of its own size, as a workbook's texts are kept for
+    // long.
+    bool moveInto(QString &text);
 
 private:
+    // Short texts repeat down a column (pieces per box, yes and no): each is
+    // decoded once and its text shared.
+    struct Short {
+        std::uint64_t bytes = 0;
+        size_t size = 0;
+        QString text;
+    };
+    static constexpr size_t longestShort = 8;  // bytes, as many as a key holds
+    QString decoded(QByteArrayView bytes);
+
     std::string m_bytes;       // reused
     std::u16string m_decoded;  // reused
+    std::array<Short, 64> m_short{};
 };
 
 }  // namespace engine

@@ -65,7 +65,10 @@ std::optional<QStringView> attributeOf(const QXmlStreamAttributes &attributes, Q
 
 QString unescapedText(const QString &text)
 {
-    if (!text.contains(u"_x"))
+    // Cells are short, and few hold the escape's start.
+    const QStringView view(text);
+    if (std::adjacent_find(view.begin(), view.end(), [](QChar a, QChar b) { return a == u'_' && b == u'x'; })
+        == view.end())
         return text;
     const auto isHex = [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');

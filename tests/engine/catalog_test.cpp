@@ -1,10 +1,12 @@
 #include "engine/canon_p.h"
 #include "engine/catalog.h"
+#include "engine/fuzzy_choices_p.h"
 #include "engine/format_error.h"
 #include "engine/line_preparation_p.h"
 #include "engine/text_keys.h"
 #include "engine/xlsx_reader.h"
 
+#include "tests/engine/choice_words_expect.h"
 #include "tests/support/order_generator.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/xlsx_builder.h"
@@ -60,6 +62,19 @@ std::shared_ptr<const Catalog> catalogOfNames(const QList<std::pair<QString, QSt
     for (const auto &[code, name] : codesAndNames)
         items.append(Item({.code = code, .name = name, .active = !inactive.contains(code)}));
     return Catalog::fromItems(items);
+}
+
+// Each item's keys are those of its name alone, and the catalog's fuzzy
+// choices hold the words that their texts give.
+void expectKeysOfTheirNames(const Catalog &catalog)
+{
+    for (const Item &item : catalog.items()) {
+        const QStringView name(item.name());
+        EXPECT_EQ(item.nname(), oneScript(name)) << item.name().toStdString();
+        EXPECT_EQ(item.cname(), canon(name)) << item.name().toStdString();
+        EXPECT_EQ(item.words(), meaningful(name)) << item.name().toStdString();
+    }
+    expectSameChoiceWords(catalog.activeNames().words(), Choices(catalog.activeNames().texts()).words());
 }
 
 const QString itemsRefusal = QStringLiteral("Δεν βρέθηκαν στήλες για κωδικό και περιγραφή είδους.\n"
@@ -305,15 +320,32 @@ TEST(CatalogIndexes, DerivedTextsAreThoseOfTheFieldsAlone)
         {QStringLiteral("ΟΥΖΟ 12"), QStringLiteral("ΟΥΖΟ 12 ΟΥΖΟ 12"), QStringLiteral("12  34"), QStringLiteral("X1 ")},
         {QStringLiteral("S1"), QStringLiteral("SYRUPS MONIN"), QStringLiteral("Σ1"), QStringLiteral("1")},
         {QStringLiteral("S2"), QStringLiteral("SYRUP MONIN 0 7L"), QStringLiteral("s2"), QStringLiteral("")}};
+    // Names whose keys the words of other names do not give: synonyms of two
+    // words, counted words, equal canonical words from different words,
+    // plural stems, sizes across words, letters outside Latin and Greek.
+    const QStringList names = {
+        QStringLiteral("ΣΙΡΟΠΙ PASSIONFRUIT MONIN 70CL"),
+        QStringLiteral("24ΚΟΥΤΙΑ ΝΕΡΟ 500 ml"),
+        QStringLiteral("Βότκα Absolut 0,7 L"),
+        QStringLiteral("SYRUPS SYRUP SIROPI σιρόπια"),
+        QStringLiteral("Straße GIN 1,5LT (ΚΙΒ 6 ΤΜΧ)"),
+        QStringLiteral("Водка 0.5L"),
+        QStringLiteral("GIN 🍺 0 7L 1 L"),
+        QString(QChar(0xD800)) + QStringLiteral(" VODKA 1L"),
+        QStringLiteral("()/."),
+        QStringLiteral("ΚΑΙ ΤΑ 12 ML 3L 700MLX 12ML"),
+        QStringLiteral("CHERRIES GLASSES MANGOS ΠΟΥΡΕΔΕΣ"),
+        QStringLiteral("ΤΕΚΙΛA ΤΕΚΙΛA ΤΕΚΙΛΑ"),
+    };
+    for (qsizetype at = 0; at < names.size(); ++at)
+        rows.append({QStringLiteral("N%1").arg(at), names[at]});
     for (const auto &item : testsupport::generateCatalog(2000))
         rows.append({item.code, item.name, {}, item.barcode});
     const auto catalog = catalogOf(rows);
     ASSERT_EQ(catalog->items().size(), rows.size() - 1);
+    expectKeysOfTheirNames(*catalog);
     for (const Item &item : catalog->items()) {
         const QStringView name(item.name());
-        EXPECT_EQ(item.nname(), oneScript(name)) << item.name().toStdString();
-        EXPECT_EQ(item.cname(), canon(name)) << item.name().toStdString();
-        EXPECT_EQ(item.words(), meaningful(name)) << item.name().toStdString();
         QStringList hay{oneScript(name), canon(name)};
         for (const QString *code : {&item.code(), &item.aux(), &item.factory(), &item.barcode()}) {
             hay.append(norm(QStringView(*code)));
@@ -334,6 +366,18 @@ TEST(CatalogIndexes, DerivedTextsAreThoseOfTheFieldsAlone)
         for (const QString &word : words(searchText))
             EXPECT_TRUE(item.searchTextHolds(word)) << word.toStdString();
         EXPECT_FALSE(item.searchTextHolds(QStringLiteral("Q9Q9"))) << item.name().toStdString();
+    }
+}
+
+TEST(CatalogIndexes, KeysAreThoseOfTheNamesAtEverySize)
+{
+    for (const int size : {2000, 5000, 20000}) {
+        Sheet sheet{{QStringLiteral("Κωδικός"), QStringLiteral("Όνομα"), QStringLiteral("Barcode")}, {}};
+        for (const auto &item : testsupport::generateCatalog(size))
+            sheet.rows.append({item.code, item.name, item.barcode});
+        const auto catalog = Catalog::fromSheet(sheet);
+        ASSERT_EQ(catalog->items().size(), size);
+        expectKeysOfTheirNames(*catalog);
     }
 }
 

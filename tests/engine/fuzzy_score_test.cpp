@@ -3,6 +3,7 @@
 #include "engine/fuzzy_score.h"
 #include "engine/text_keys.h"
 
+#include "tests/engine/choice_words_expect.h"
 #include "tests/support/naive_fuzzy.h"
 #include "tests/support/python_oracle.h"
 
@@ -208,23 +209,7 @@ TEST(FuzzyScore, ChoicesPreparedFromMoreAreTheSameAsFromTheirTexts)
         const Choices derived(all, kept);
         const Choices made(keptTexts);
         EXPECT_EQ(derived.texts(), made.texts());
-        const ChoiceWords &a = derived.words();
-        const ChoiceWords &b = made.words();
-        ASSERT_EQ(a.vocabulary(), b.vocabulary());
-        for (int id = 0; id < a.vocabularySize(); ++id) {
-            EXPECT_EQ(a.idOf(a.vocabulary()[id]), b.idOf(b.vocabulary()[id]));
-            EXPECT_EQ(a.codePoints(id), b.codePoints(id));
-            EXPECT_TRUE(std::ranges::equal(a.choicesWith(id), b.choicesWith(id)));
-            // Equal counts share all they have, each with the other and with itself.
-            EXPECT_EQ(a.letters(id).sharedWith(b.letters(id)), b.letters(id).sharedWith(b.letters(id)));
-            EXPECT_EQ(a.letters(id).sharedWith(a.letters(id)), b.letters(id).sharedWith(b.letters(id)));
-        }
-        for (qsizetype choice = 0; choice < made.size(); ++choice) {
-            EXPECT_TRUE(std::ranges::equal(a.wordsOf(choice), b.wordsOf(choice)));
-            EXPECT_EQ(a.joinedLength(choice), b.joinedLength(choice));
-            EXPECT_EQ(a.choiceLetters(choice).sharedWith(b.choiceLetters(choice)),
-                      b.choiceLetters(choice).sharedWith(b.choiceLetters(choice)));
-        }
+        expectSameChoiceWords(derived.words(), made.words());
         const QList<Match> fromDerived = extract(QStringLiteral("VODKA GOLD"), derived, 10);
         const QList<Match> fromMade = extract(QStringLiteral("VODKA GOLD"), made, 10);
         ASSERT_EQ(fromDerived.size(), fromMade.size());

@@ -30,6 +30,9 @@ TEST(StrictNumber, TellsWholeNumbersFromFractions)
 {
     const std::pair<const char16_t *, engine::Number> cases[] = {
         {u"3", {3, false}},
+        {u"007", {7, false}},
+        {u"999999999999999", {999999999999999, false}},    // the most digits read at once
+        {u"9007199254740993", {9007199254740992, false}},  // rounded as the general reader rounds
         {u"-12", {-12, false}},
         {u"3.0", {3, true}},
         {u"5.", {5, true}},

@@ -37,6 +37,13 @@ QString generalPlainUpper(const QString &text)
     return result;
 }
 
+// norm as it reads: every run of other characters than 0-9, A-Z and Α-Ω one space.
+QString generalNorm(const QString &text)
+{
+    static const QRegularExpression others(QStringLiteral("[^0-9A-ZΑ-Ω]+"));
+    return generalPlainUpper(text).replace(others, QStringLiteral(" ")).trimmed();
+}
+
 QString generalOneScript(const QString &text)
 {
     QStringList result;
@@ -68,6 +75,7 @@ TEST(TextKeys, ShortcutsGiveTheGeneralResults)
     }
     for (const QString &text : texts) {
         EXPECT_EQ(s(plainUpper(text)), s(generalPlainUpper(text))) << s(text);
+        EXPECT_EQ(s(norm(QStringView(text))), s(generalNorm(text))) << s(text);
         EXPECT_EQ(s(oneScript(text)), s(generalOneScript(text))) << s(text);
         // The forms that share a text that is its own result give the same texts.
         EXPECT_EQ(s(norm(text)), s(norm(QStringView(text)))) << s(text);

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <zip.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <algorithm>
 #include <cstdlib>
@@ -110,6 +111,26 @@ double newPages()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_minflt);
+}
+
+// What touching a page for the first time costs in this process, in
+// microseconds: the stage figures pay it once for every page they count, and a
+// virtual machine may charge ten times what a bare one does.
+double pageTouchMicroseconds()
+{
+    constexpr std::size_t pages = 2048;
+    constexpr std::size_t pageSize = 4096;
+    auto *memory = static_cast<char *>(
+        mmap(nullptr, pages * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (memory == MAP_FAILED)
+        std::exit(1);
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t page = 0; page < pages; ++page)
+        memory[page * pageSize] = 1;
+    const double microseconds = double(clock.nsecsElapsed()) / 1e3 / double(pages);
+    munmap(memory, pages * pageSize);
+    return microseconds;
 }
 
 // The most memory the process has held so far, in megabytes. Its own
@@ -220,6 +241,7 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     QList<double> floorPages;
     QList<double> peak;
     QList<double> floorPeak;
+    QList<double> pageTouch;
     for (auto _ : state) {
         const QList<double> stages = inFreshProcess(childLoad, f.path);
         read.append(stages.value(0));
@@ -232,6 +254,7 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
         floor.append(floorFigures.value(0));
         floorPages.append(floorFigures.value(1));
         floorPeak.append(floorFigures.value(2));
+        pageTouch.append(floorFigures.value(3));
     }
     state.counters["items"] = double(f.catalog->items().size());
     state.counters["read_ms"] = median(read);
@@ -244,6 +267,12 @@ void LoadItemsWorkbookFreshProcess(benchmark::State &state)
     state.counters["peak_MB"] = median(peak);
     state.counters["unzip_parse_peak_MB"] = median(floorPeak);
     state.counters["ratio"] = median(ours) / median(floor);
+    // The same ratio with every counted page's first touch taken out of both
+    // sides: the work alone, whatever this machine charges for a page.
+    const double touch = median(pageTouch) / 1000;
+    state.counters["page_touch_us"] = median(pageTouch);
+    state.counters["ratio_less_page_touches"] = (median(ours) - (median(readPages) + median(buildPages)) * touch)
+                                                / (median(floor) - median(floorPages) * touch);
     state.SetLabel("goal: ratio at most 2 (bench/instructions.sh: at most 1.6 in instructions); peak at most 38.7 MB");
 }
 BENCHMARK(LoadItemsWorkbookFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7);
@@ -322,7 +351,8 @@ int main(int argc, char **argv)
                       << peakMegabytes() << '\n';
         } else {
             const auto [milliseconds, pages] = floorInThisProcess(bytes);
-            std::cout << milliseconds << ' ' << pages << ' ' << peakMegabytes() << '\n';
+            std::cout << milliseconds << ' ' << pages << ' ' << peakMegabytes() << ' ' << pageTouchMicroseconds()
+                      << '\n';
         }
         return 0;
     }

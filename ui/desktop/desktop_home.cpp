@@ -116,7 +116,7 @@ DesktopHome::DesktopHome(app::AppState &state, Timing timing, QWidget *parent)
 {
     setObjectName(QStringLiteral("desktopHome"));
     m_refresh = new RefreshCycle(timing.ticker ? std::move(timing.ticker) : qtTicker(), m_sound,
-                                 {.idle = [this] { return !m_state.loading() && isVisible(); },
+                                 {.refreshRunning = [this] { return m_state.loading(); },
                                   .refresh = [this] { return m_state.refresh(); },
                                   .newCount = [this] { return m_state.newCount(); }},
                                  this);

@@ -55,7 +55,7 @@ RefreshCycle::RefreshCycle(std::unique_ptr<Ticker> ticker, AlertSound &sound, Ho
 
 void RefreshCycle::tick()
 {
-    if (m_hooks.idle())
+    if (!m_hooks.refreshRunning())
         platform::runInBackground(refreshWithAlert());
 }
 

@@ -34,15 +34,17 @@ public:
 };
 std::unique_ptr<Ticker> qtTicker();
 
-// The window's refresh: every tick unless one runs or the window is not shown,
-// and the refresh button; both sound the alert when the refresh left new mail
-// counted. Other refreshes (the row menu, the days menu) call the state directly.
+// The window's refresh: every tick unless one runs, and the refresh button;
+// both sound the alert when the refresh left new mail counted. A full page over
+// the window stops neither: the clerk hears of new mail while reading a report.
+// The ticks end with the cycle, which lives as long as the window. Other
+// refreshes (the row menu, the days menu) call the state directly.
 class RefreshCycle final : public QObject {
     Q_OBJECT
 
 public:
     struct Hooks {
-        std::function<bool()> idle;  // no refresh runs and the window is shown
+        std::function<bool()> refreshRunning;
         std::function<QCoro::Task<>()> refresh;
         std::function<int()> newCount;
     };

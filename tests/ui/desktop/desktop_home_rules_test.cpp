@@ -17,16 +17,16 @@ using testsupport::entry;
 using testsupport::ManualTicker;
 using ui::ListKey;
 
-TEST(RefreshCycleTest, TicksRefreshOnlyWhenIdleAndSoundWhileNewMailIsCounted)
+TEST(RefreshCycleTest, TicksRefreshUnlessOneRunsAndSoundWhileNewMailIsCounted)
 {
     std::function<void()> tick;
     CountedSound sound;
     int refreshes = 0;
     int newCount = 0;
-    bool idle = true;
+    bool stateRefreshing = false;
     bool running = false;
     ui::RefreshCycle cycle(std::make_unique<ManualTicker>(&tick), sound,
-                           {.idle = [&] { return idle && !running; },
+                           {.refreshRunning = [&] { return stateRefreshing || running; },
                             .refresh = [&]() -> QCoro::Task<> {
                                 ++refreshes;
                                 running = true;
@@ -53,7 +53,7 @@ TEST(RefreshCycleTest, TicksRefreshOnlyWhenIdleAndSoundWhileNewMailIsCounted)
     }
     EXPECT_EQ(refreshes, 4);
 
-    idle = false;  // not shown, or a refresh of the state's own runs
+    stateRefreshing = true;  // the row menu's or the days menu's
     tick();
     EXPECT_EQ(refreshes, 4);
 
@@ -70,7 +70,7 @@ TEST(RefreshCycleTest, ARefreshOutlivingItsCycleSoundsNothing)
     auto cycle = std::make_unique<ui::RefreshCycle>(
         std::make_unique<ManualTicker>(&tick), sound,
         ui::RefreshCycle::Hooks{
-            .idle = [] { return true; },
+            .refreshRunning = [] { return false; },
             .refresh = []() -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(20)); },
             .newCount = [] { return 3; }});
     QCoro::Task<> running = cycle->refreshWithAlert();

@@ -11,8 +11,10 @@
 #include "tests/ui/desktop/desktop_window_fixture.h"
 #include "tests/ui/desktop/refresh_doubles.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/window_dialog.h"
+#include "ui/desktop/desktop_sidebar.h"
 #include "ui/desktop/empty_pane.h"
 #include "ui/desktop/key_figures.h"
 #include "ui/desktop/mail_list.h"
@@ -209,11 +211,36 @@ TEST_F(DesktopHomeTest, TheMinuteTickSoundsForMailTheListBeforeLackedAndWhileAFa
     }
     EXPECT_EQ(script.lists, 6);
     EXPECT_EQ(home().visible().size(), 2);
+}
 
-    // A window no longer shown lets its ticks go by.
-    home().hide();
-    m_tick();
-    EXPECT_EQ(script.lists, 6);
+TEST_F(DesktopHomeTest, TheMinuteTickRefreshesAndSoundsUnderTheSidebarsFullPages)
+{
+    using Answer = testsupport::SourceScript::Answer;
+    testsupport::SourceScript script;
+    const auto a = testsupport::entry(QStringLiteral("a"), 3, QStringLiteral("Παραγγελία"));
+    const auto b = testsupport::entry(QStringLiteral("b"), 2, QStringLiteral("Παραγγελία"));
+    const auto c = testsupport::entry(QStringLiteral("c"), 1, QStringLiteral("Παραγγελία"));
+    script.answers = {Answer{{a}}, Answer{{a, b}}, Answer{{a, b, c}}};
+    useScriptedMail(script);
+    // The window under the stack of full pages, as the program holds it.
+    auto *window = new ui::DesktopHome(state, timing());
+    ui::PageStack pages(window);
+    pages.setAttribute(Qt::WA_DontShowOnScreen);
+    pages.resize(1440, 900);
+    pages.show();
+    int sounds = 0;
+    for (const char *rowName : {"navStatistics", "navPicking"}) {
+        QTest::mouseClick(window->findChild<ui::NavRow *>(QString::fromLatin1(rowName)), Qt::LeftButton);
+        ASSERT_EQ(pages.depth(), 2) << rowName;
+        ASSERT_FALSE(window->isVisible());
+        m_tick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
+        QTest::qWait(10);
+        EXPECT_EQ(m_sound.played, ++sounds) << rowName;
+        pages.pop(pages.currentWidget());
+    }
+    EXPECT_EQ(script.lists, 3);
+    EXPECT_EQ(window->visible().size(), 3);
 }
 
 TEST_F(DesktopHomeTest, WithOnlyOrdersASelectedMailLeavesTheListButStaysOpen)

@@ -41,28 +41,31 @@ QCoro::Task<> StatsCache::load(quint64 generation)
 
 namespace {
 
-constexpr int recentDays = 30;
+constexpr qint64 recentDays = 30;
+constexpr qint64 msecsPerDay = 24 * 60 * 60 * 1000;
 
-// Calendar days from the record's day to today, in the clock's time zone;
-// negative for a record dated later.
-qint64 daysAgo(const app::OrderStat &record, const platform::Clock &clock)
+// Whole 24-hour periods from the record's time back from now, cut towards
+// zero, whatever the clocks did in between; a record dated later is not old.
+qint64 wholeDaysOld(const app::OrderStat &record, const platform::Clock &clock)
 {
-    return record.time.toTimeZone(clock.timeZone()).date().daysTo(clock.today());
+    return record.time.msecsTo(clock.now()) / msecsPerDay;
 }
 
 }  // namespace
 
 int sentToday(const QList<app::OrderStat> &records, const platform::Clock &clock)
 {
-    return int(std::count_if(records.cbegin(), records.cend(),
-                             [&clock](const app::OrderStat &record) { return daysAgo(record, clock) == 0; }));
+    const QDate today = clock.today();
+    return int(std::count_if(records.cbegin(), records.cend(), [&](const app::OrderStat &record) {
+        return record.time.toTimeZone(clock.timeZone()).date() == today;
+    }));
 }
 
 std::optional<int> autoRate(const QList<app::OrderStat> &records, const platform::Clock &clock)
 {
     QList<app::OrderStat> recent;
     std::copy_if(records.cbegin(), records.cend(), std::back_inserter(recent),
-                 [&clock](const app::OrderStat &record) { return daysAgo(record, clock) < recentDays; });
+                 [&clock](const app::OrderStat &record) { return wholeDaysOld(record, clock) < recentDays; });
     const app::Totals totals = app::Totals::of(recent, clock);
     if (totals.lines <= 0)
         return std::nullopt;

@@ -52,8 +52,8 @@ struct KeyFigure {
 
 // The records dated on the clock's today.
 int sentToday(const QList<app::OrderStat> &records, const platform::Clock &clock);
-// The share of automatically recognised lines of the records of the last 30
-// calendar days (later ones too), in whole percent; none without lines.
+// The share of automatically recognised lines of the records less than 30
+// whole 24-hour days old (later ones too), in whole percent; none without lines.
 std::optional<int> autoRate(const QList<app::OrderStat> &records, const platform::Clock &clock);
 
 // The four figures: to send, sent today, lines to check of the open order, the

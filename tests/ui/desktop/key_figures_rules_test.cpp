@@ -1,5 +1,6 @@
 // The key figures and the status bar as tables: the statistics cache, the four
-// figures with calendar days and whole-number shares, the band and the texts.
+// figures with today's date, ages in whole 24-hour days and whole-number
+// shares, the band and the texts.
 #include "ui/desktop/key_figures_rules_p.h"
 
 #include "app/storage/translation.h"
@@ -83,7 +84,7 @@ TEST(KeyFiguresTest, SentTodayCountsTheCalendarDayOfTheClocksZone)
     EXPECT_EQ(ui::sentToday(records, clock), 0);
 }
 
-TEST(KeyFiguresTest, TheAutomaticRateIsAWholeShareOfTheLast30CalendarDays)
+TEST(KeyFiguresTest, TheAutomaticRateIsAWholeShareOfTheLines)
 {
     testsupport::FixedClock clock(at(31, 8), athens);
     struct Case {
@@ -95,14 +96,40 @@ TEST(KeyFiguresTest, TheAutomaticRateIsAWholeShareOfTheLast30CalendarDays)
         {{orderStat(at(30, 10), 200, 29)}, 15},  // 14,5 rounds up, where doubles gave 14
         {{orderStat(at(30, 10), 2, 1)}, 50},
         {{orderStat(at(30, 10), 3, 2)}, 67},
-        {{}, std::nullopt},
-        {{orderStat(at(30, 10), 0, 0)}, std::nullopt},
-        // 1 March is 30 calendar days back, 2 March 29 even at an earlier hour.
-        {{orderStat(at(1, 23, 59), 10, 0), orderStat(at(2, 0, 1), 10, 10)}, 100},
-        {{orderStat(QDateTime(QDate(2026, 4, 5), QTime(9, 0), athens), 4, 1)}, 25},  // dated later
+        {{}, std::nullopt},                             // no records
+        {{orderStat(at(30, 10), 0, 0)}, std::nullopt},  // no lines
     };
     for (const Case &c : cases)
         EXPECT_EQ(ui::autoRate(c.records, clock), c.rate) << c.records.size();
+}
+
+TEST(KeyFiguresTest, TheAutomaticRateCountsRecordsLessThan30Whole24HourDaysOld)
+{
+    // 31 March at 08:00 in Athens, two days after the clocks went forward.
+    testsupport::FixedClock clock(at(31, 8), athens);
+    const auto hoursOld = [&clock](qint64 hours, qint64 seconds = 0) {
+        return clock.now().addSecs(-hours * 3600 - seconds);
+    };
+    struct Case {
+        const char *what;
+        QDateTime time;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"now", clock.now(), true},
+        {"29 days 23 hours", hoursOld(29 * 24 + 23), true},
+        {"a second short of 30 days", hoursOld(30 * 24, -1), true},
+        {"30 days", hoursOld(30 * 24), false},
+        {"30 days 1 hour", hoursOld(30 * 24 + 1), false},
+        // By the wall clock 30 days and half an hour back, but 29 days 23 hours
+        // and 30 minutes of time, since one night of the month was an hour short.
+        {"1 March 07:30", at(1, 7, 30), true},
+        {"1 March 06:59", at(1, 6, 59), false},
+        {"dated later", hoursOld(-5 * 24), true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::autoRate({orderStat(c.time, 4, 1)}, clock), c.counts ? std::optional(25) : std::nullopt)
+            << c.what;
 }
 
 TEST(KeyFiguresTest, TheFourFiguresWithAndWithoutAnOpenOrder)

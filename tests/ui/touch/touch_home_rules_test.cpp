@@ -79,11 +79,13 @@ TEST(TouchHomeRulesTest, ThePhoneHasThreeFiguresAndTheTabletAddsTheLinesToCheck)
     engine::Row unsure;
     unsure.score = 60;
     open.rows = {unsure, unsure};
+    // The share counts whole 24-hour days back: 29 days 23 hours old counts, 30 days not.
     const QList<app::OrderStat> records{orderStat(QDateTime(QDate(2026, 3, 31), QTime(9, 0), athens), 3, 2),
-                                        orderStat(QDateTime(QDate(2026, 3, 1), QTime(23, 0), athens), 100, 0)};
+                                        orderStat(clock.now().addSecs(-(29 * 24 + 23) * 3600), 1, 1),
+                                        orderStat(clock.now().addSecs(-30 * 24 * 3600), 100, 0)};
     EXPECT_EQ(values(ui::touchFigures(0, records, &open, clock, true)),
               (QStringList{QStringLiteral("0 προς αποστολή"), QStringLiteral("1 σήμερα"),
-                           QStringLiteral("2 θέλουν έλεγχο"), QStringLiteral("67% αυτόματα")}));
+                           QStringLiteral("2 θέλουν έλεγχο"), QStringLiteral("75% αυτόματα")}));
     EXPECT_EQ(ui::touchFigures(0, {}, nullptr, clock, true)[2].value, QStringLiteral("0"));
 }
 

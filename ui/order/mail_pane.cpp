@@ -165,8 +165,6 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
     m_list->setItemDelegate(new LineDelegate(m_list));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-    for (const QString &line : order.read.lines)
-        m_list->addItem(line);
     layout->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { emit lineClicked(m_list->row(item)); });
@@ -175,8 +173,16 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
 
 void MailPane::show(const QList<PaneLine> &lines, std::optional<quint64> selected)
 {
-    for (int i = 0; i < std::min<int>(m_list->count(), lines.size()); ++i) {
+    // The message may have grown since the page opened (the products typed for
+    // a hand-off): the list follows its lines.
+    while (m_list->count() > lines.size())
+        delete m_list->takeItem(m_list->count() - 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == m_list->count())
+            m_list->addItem(lines[i].text);
         QListWidgetItem *item = m_list->item(i);
+        if (item->text() != lines[i].text)
+            item->setText(lines[i].text);
         const int status = int(lines[i].status);
         const bool holdsSelected = selected && lines[i].rowIds.contains(*selected);
         if (item->data(statusRole).toInt() != status)

@@ -18,8 +18,8 @@ class MailPane final : public QFrame {
 public:
     MailPane(const app::AppState &state, const app::Order &order, QWidget *parent = nullptr);
 
-    // The lines' statuses and the selected row changed: only the lines whose
-    // look changed are redrawn.
+    // The lines, their statuses or the selected row changed: only the lines
+    // whose look changed are redrawn.
     void show(const QList<PaneLine> &lines, std::optional<quint64> selected);
     void retranslate();
 

@@ -12,6 +12,7 @@
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/ui/order/hand_off_entry.h"
 #include "tests/ui/screen_fixture.h"
 
 #include <QAbstractItemView>
@@ -277,6 +278,56 @@ TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::ok));
     // The learning that the confirmation started is stored before the state goes.
     QTest::qWait(100);
+}
+
+TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickable)
+{
+    const mail::MailHeader entry = testsupport::handOffEntry(state);
+    ui::OrderPage::Host desktop;
+    desktop.onClose = [] {};
+    ui::OrderPage page(state, entry, std::move(desktop));
+    page.resize(orderPane);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.order() != nullptr; }, 10000));
+    QTest::qWait(30);  // the order's layout is built
+    const app::Order &order = *page.order();
+    auto *list = page.findChild<QListWidget *>(QStringLiteral("mailLines"));
+    ASSERT_NE(list, nullptr);
+    const int before = list->count();
+    ASSERT_EQ(before, order.read.lines.size());
+
+    QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("moreButton")), Qt::LeftButton);
+    auto *menu = page.findChild<QMenu *>(QStringLiteral("moreMenu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> actions = menu->actions();
+    const auto write = std::find_if(actions.cbegin(), actions.cend(), [](const QAction *action) {
+        return action->text() == QStringLiteral("Γράψε τα προϊόντα");
+    });
+    ASSERT_NE(write, actions.cend());
+    (*write)->trigger();
+    testsupport::typeProducts(page, order, QStringLiteral("2 κιβ σιρόπι βανίλια\n2 πασιον\n3 κιβ ζζζζ ξξξξ"));
+
+    // Every line of the message, the typed ones too, in its colour.
+    ASSERT_EQ(list->count(), order.read.lines.size());
+    ASSERT_EQ(list->count(), before + 3);
+    const QList<ui::LineStatus> expected{ui::LineStatus::ok, ui::LineStatus::check, ui::LineStatus::miss};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->item(before + i)->text(), order.read.lines[before + i]);
+        EXPECT_EQ(lineStatus(page, before + i), int(expected[i])) << list->item(before + i)->text().toStdString();
+    }
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(page, QStringLiteral("desk_order_handoff_") + suffix, orderPane).isEmpty());
+    });
+
+    // A typed line leads to its row.
+    auto *desk = page.findChild<ui::DeskOrderView *>();
+    const QRect second = list->visualItemRect(list->item(before + 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    const auto made = std::find_if(order.rows.cbegin(), order.rows.cend(),
+                                   [](const engine::Row &row) { return row.src.contains(QStringLiteral("πασιον")); });
+    ASSERT_NE(made, order.rows.cend());
+    EXPECT_EQ(desk->selected(), made->id);
 }
 
 TEST_F(DeskOrderTest, AThemeSwitchRecoloursTheOpenOrder)

@@ -14,11 +14,13 @@
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/ui/order/hand_off_entry.h"
 #include "tests/ui/screen_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,13 +44,14 @@ class TouchRulesTest : public testsupport::UiTest {};
 
 class TouchOrderTest : public testsupport::StartedScreenTest {
 protected:
-    // The demo mail with the most lines, opened on a page in a stack of the
-    // size, as the phone's home or the tablet's would hold it.
-    ui::OrderPage *openPage(ui::PageStack *&stack, bool embedded, QSize size)
+    // The entry (else the demo mail with the most lines), opened on a page in a
+    // stack of the size, as the phone's home or the tablet's would hold it.
+    ui::OrderPage *openPage(ui::PageStack *&stack, bool embedded, QSize size,
+                            std::optional<mail::MailHeader> entry = std::nullopt)
     {
         ui::OrderPage::Host host;
         host.embedded = embedded;
-        auto *page = new ui::OrderPage(state, longestMail(), std::move(host));
+        auto *page = new ui::OrderPage(state, entry ? *entry : longestMail(), std::move(host));
         stack = new ui::PageStack(page);
         m_stacks.emplace_back(stack);
         stack->resize(size);
@@ -71,6 +74,14 @@ protected:
             },
             2000);
         return found;
+    }
+
+    void showMailPane(bool on)
+    {
+        app::Settings settings = state.settings();
+        settings.emailPane = on;
+        testsupport::runTask(state.saveSettings(settings));
+        QTest::qWait(30);
     }
 
     static QList<ui::RowCard *> cards(const ui::OrderPage &page) { return page.findChildren<ui::RowCard *>(); }
@@ -305,6 +316,51 @@ TEST_F(TouchOrderTest, PhoneAndTabletInBothThemesAndLanguages)
     testsupport::runTask(state.saveSettings(settings));
     openPage(stack, true, {1280, 800});
     EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_tablet_no_pane")).isEmpty());
+}
+
+TEST_F(TouchOrderTest, ProductsTypedForAHandOffJoinTheTabletsMailPaneColouredAndClickable)
+{
+    const mail::MailHeader entry = testsupport::handOffEntry(state);
+    showMailPane(false);  // the tablet offers the typing while its pane is hidden
+    ui::PageStack *stack = nullptr;
+    ui::OrderPage *page = openPage(stack, true, {1280, 800}, entry);
+    ASSERT_NE(page->order(), nullptr);
+    const app::Order &order = *page->order();
+    auto *write = page->findChild<QPushButton *>(QStringLiteral("writeProductsButton"));
+    ASSERT_TRUE(write->isVisibleTo(page));
+    const qsizetype before = order.read.lines.size();
+    write->click();
+    testsupport::typeProducts(*stack, order, QStringLiteral("2 κιβ σιρόπι βανίλια\n2 πασιον\n3 κιβ ζζζζ ξξξξ"));
+    showMailPane(true);
+
+    auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
+    ASSERT_TRUE(list->isVisibleTo(page));
+    ASSERT_EQ(list->count(), before + 3);
+    const QList<ui::LineStatus> expected{ui::LineStatus::ok, ui::LineStatus::check, ui::LineStatus::miss};
+    for (int i = 0; i < 3; ++i) {
+        QListWidgetItem *item = list->item(int(before) + i);
+        EXPECT_EQ(item->text(), order.read.lines[before + i]);
+        EXPECT_EQ(item->data(Qt::UserRole).toInt(), int(expected[i])) << item->text().toStdString();
+    }
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_tablet_handoff_") + suffix).isEmpty());
+    });
+
+    // A typed line with a row opens its editor; the missed one asks what it is.
+    const auto click = [list](qsizetype line) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(int(line))).center());
+    };
+    click(before + 1);
+    const QPointer<ui::WindowDialog> editor = sheet(*stack, QStringLiteral("rowEditorSheet"));
+    ASSERT_NE(editor, nullptr);
+    const QList<QLabel *> labels = editor->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+        return label->text() == QStringLiteral("Ο πελάτης έγραψε: «2 πασιον»");
+    }));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor || !editor->isVisible(); }, 2000));
+    click(before + 2);
+    EXPECT_NE(sheet(*stack, QStringLiteral("missDialog")), nullptr);
 }
 
 TEST_F(TouchOrderTest, MissedLinesNotesAndInactiveItemsShowAndLeadOn)

@@ -3,13 +3,11 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "ui/common/page_stack.h"
+#include "ui/common/toolkit_language.h"
 #include "ui/common/window_dialog.h"
 #include "ui/home_page.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -30,9 +28,12 @@ Brevanto::Brevanto(app::AppState &state, QWidget *parent) : QWidget(parent), m_s
 
 void Brevanto::build()
 {
-    const QString language = app::i18n::use(m_state.settings().language);
+    // The toolkit first: screens that relabel at a switch of the display
+    // language then build in its locale.
+    const QString language = app::i18n::normalise(m_state.settings().language);
+    useToolkitLanguage(language);
+    app::i18n::use(language);
     useTheme(themeBrightness(m_state.settings().theme, m_state.isDesktop(), systemBrightness()), m_state.isDesktop());
-    useToolkitLocale(language);
     tellRefusedConfig();
 }
 
@@ -60,23 +61,6 @@ void Brevanto::useTheme(Brightness brightness, bool dense)
         return;
     applyTheme(appTheme(brightness, dense));
     m_theme = wanted;
-}
-
-// The toolkit's own texts (dialog buttons, date pickers) and formats follow the
-// display language. English is the toolkit's own; the Greek texts come from the
-// system's Qt translations where they are installed, else the English stay.
-void Brevanto::useToolkitLocale(const QString &locale)
-{
-    if (locale == m_locale)
-        return;
-    m_locale = locale;
-    const QLocale toolkitLocale(locale);
-    QLocale::setDefault(toolkitLocale);
-    QCoreApplication::removeTranslator(&m_toolkitTexts);
-    if (locale != u"en"
-        && m_toolkitTexts.load(toolkitLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_toolkitTexts);
 }
 
 }  // namespace ui

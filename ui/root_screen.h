@@ -2,7 +2,6 @@
 
 #include "ui/common/theme.h"
 
-#include <QTranslator>
 #include <QWidget>
 
 #include <optional>
@@ -15,7 +14,7 @@ class AppState;
 namespace ui {
 
 // The root of the application: it applies the display language, the theme and
-// the toolkit's locale from the state at every notification of the state and at
+// the toolkit's language from the state at every notification of the state and at
 // every change of the display language, and shows the home page.
 class Brevanto final : public QWidget {
     Q_OBJECT
@@ -26,13 +25,10 @@ public:
 private:
     void build();
     void useTheme(Brightness brightness, bool dense);
-    void useToolkitLocale(const QString &locale);
     void tellRefusedConfig();
 
     app::AppState &m_state;
     std::optional<std::pair<Brightness, bool>> m_theme;  // brightness and dense flag applied
-    QString m_locale;
-    QTranslator m_toolkitTexts;
     bool m_configNoticeShown = false;
 };
 

@@ -11,6 +11,7 @@
 #include "tests/support/secret_stores.h"
 #include "ui/common/assets.h"
 #include "ui/common/theme.h"
+#include "ui/common/toolkit_language.h"
 #include "ui/common/window_dialog.h"
 #include "ui/screen_registry.h"
 
@@ -30,6 +31,13 @@
 
 namespace testsupport {
 
+// The display language and the toolkit's with it, as the root screen sets them.
+inline void inLanguage(QStringView language)
+{
+    ui::useToolkitLanguage(language);
+    app::i18n::use(language);
+}
+
 class UiTest : public testing::Test {
 protected:
     void SetUp() override
@@ -37,9 +45,9 @@ protected:
         ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
         ui::fillScreenSlots();
         ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
-        app::i18n::use(u"el");
+        inLanguage(u"el");
     }
-    void TearDown() override { app::i18n::use(u"el"); }
+    void TearDown() override { inLanguage(u"el"); }
 };
 
 // A screen test over a state whose folders are the test's own.
@@ -125,13 +133,13 @@ inline void inEachLanguageAndTheme(const std::function<void(const QString &suffi
     const std::pair<ui::Brightness, QString> themes[] = {{ui::Brightness::light, QStringLiteral("light")},
                                                          {ui::Brightness::dark, QStringLiteral("dark")}};
     for (const char16_t *language : {u"el", u"en"}) {
-        app::i18n::use(language);
+        inLanguage(language);
         for (const auto &[brightness, theme] : themes) {
             ui::applyTheme(ui::appTheme(brightness, true));
             body(QString::fromUtf16(language) + u'_' + theme);
         }
     }
-    app::i18n::use(u"el");
+    inLanguage(u"el");
     ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
 }
 

@@ -116,6 +116,14 @@ void WindowDialog::setCardWidth(int width)
     m_card->setFixedWidth(width);
 }
 
+void WindowDialog::setContentWidth(int width)
+{
+    // The card's frame comes with its style.
+    m_card->ensurePolished();
+    const QMargins margins = m_card->layout()->contentsMargins() + m_card->contentsMargins();
+    setCardWidth(width + margins.left() + margins.right());
+}
+
 void WindowDialog::setSidePanel(int width, int margin)
 {
     m_card->setFixedWidth(width);

@@ -38,6 +38,8 @@ public:
     // The card's width, narrowed where the window is narrower; its height
     // follows the content.
     void setCardWidth(int width);
+    // The card as wide as content of the width needs, its margins added.
+    void setContentWidth(int width);
     // A panel of the width against the window's right-hand edge, as high as
     // the window allows, margin apart from every side; its content fills it.
     void setSidePanel(int width, int margin);

@@ -353,8 +353,8 @@ QCoro::Task<> DesktopHome::info(QString title, QString text)
     body->setText(text);
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    body->setFixedWidth(infoColumnWidth);
     dialog->setContent(body);
+    dialog->setContentWidth(infoColumnWidth);
     dialog->addButton(QStringLiteral("OK"), dialogYes, true);
     const Reply<int> reply = dialog->open();
     co_await reply;

@@ -122,11 +122,11 @@ QCoro::Task<> DesktopSupport::report()
     label->setText(app::i18n::tr(QStringLiteral("Περιγράψτε σύντομα τι συνέβη (προαιρετικό)")));
     auto *field = new QPlainTextEdit(content);
     field->setObjectName(QStringLiteral("reportDescription"));
-    field->setFixedWidth(reportFieldWidth);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 4 + 16);
     column->addWidget(label);
     column->addWidget(field);
     dialog->setContent(content);
+    dialog->setContentWidth(reportFieldWidth);
     dialog->setInitialFocus(field);
     dialog->addButton(QStringLiteral("Άκυρο"), dialogNo);
     dialog->addButton(QStringLiteral("Δημιουργία αναφοράς"), dialogYes, true);

@@ -4,11 +4,13 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "platform/background.h"
+#include "ui/common/plain_label.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
 #include "ui/order/mail_pane_rules.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +21,36 @@ namespace ui {
 
 namespace i18n = app::i18n;
 
+namespace {
+
+// A choice of the missed-line dialog: its sign and title over its explanation,
+// which wraps as the card's width asks.
+QPushButton *choiceButton(QWidget *parent, const QString &objectName, const QString &sign, const QString &greekTitle,
+                          const QString &greekExplanation)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    // A button is as high as one line of its own text; this one grows with its labels.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    tipped(greekTitle, button);
+    QLabel *title = plainLabel(button, QStringLiteral("choiceTitle"));
+    title->setText(sign + u' ' + i18n::tr(greekTitle));
+    QLabel *explanation = plainLabel(button, QStringLiteral("choiceExplanation"));
+    explanation->setText(i18n::tr(greekExplanation));
+    explanation->setWordWrap(true);
+    explanation->setProperty("tone", QStringLiteral("muted"));
+    auto *texts = new QVBoxLayout(button);
+    texts->setContentsMargins(16, 10, 16, 10);
+    texts->setSpacing(2);
+    for (QLabel *label : {title, explanation}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(label);
+    }
+    return button;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QString line)
 {
     auto *dialog = new WindowDialog(context);
@@ -28,18 +60,15 @@ QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QSt
     auto *content = new QWidget(dialog->card());
     auto *choices = new QVBoxLayout(content);
     choices->setContentsMargins(0, 0, 0, 0);
-    const std::tuple<MissedLineChoice, QString, QString, QString> offered[] = {
-        {MissedLineChoice::pickItem, QStringLiteral("🔎"), QStringLiteral("Διάλεξε είδος…"),
+    const std::tuple<MissedLineChoice, QString, QString, QString, QString> offered[] = {
+        {MissedLineChoice::pickItem, QStringLiteral("missPick"), QStringLiteral("🔎"), QStringLiteral("Διάλεξε είδος…"),
          QStringLiteral("Μπαίνει στην παραγγελία και η εφαρμογή το μαθαίνει")},
-        {MissedLineChoice::notItem, QStringLiteral("🚫"), QStringLiteral("Δεν είναι είδος"),
+        {MissedLineChoice::notItem, QStringLiteral("missNotItem"), QStringLiteral("🚫"),
+         QStringLiteral("Δεν είναι είδος"),
          QStringLiteral("Π.χ. διεύθυνση ή υπογραφή: δεν θα ξαναβγεί κόκκινη, σε κανένα email")},
     };
-    for (const auto &[value, icon, title, explanation] : offered) {
-        auto *choice = new QPushButton(icon + u' ' + i18n::tr(title) + u'\n' + i18n::tr(explanation), content);
-        choice->setObjectName(value == MissedLineChoice::pickItem ? QStringLiteral("missPick")
-                                                                  : QStringLiteral("missNotItem"));
-        choice->setStyleSheet(QStringLiteral("text-align: left;"));
-        tipped(title, choice);
+    for (const auto &[value, objectName, sign, title, explanation] : offered) {
+        QPushButton *choice = choiceButton(content, objectName, sign, title, explanation);
         const int answer = int(value);
         QObject::connect(choice, &QPushButton::clicked, dialog, [dialog, answer] { dialog->answer(answer); });
         choices->addWidget(choice);

@@ -97,7 +97,7 @@ QCoro::Task<> showNotItems(QWidget *context, app::AppState &state)
 {
     auto *dialog = new WindowDialog(context);
     dialog->setObjectName(QStringLiteral("notItemsDialog"));
-    dialog->setCardWidth(contentSize.width() + 48);
+    dialog->setContentWidth(contentSize.width());
     dialog->setContent(new NotItemsList(state, dialog));
     dialog->addButton(QStringLiteral("Κλείσιμο"), 0);
     const Reply<int> reply = dialog->open();

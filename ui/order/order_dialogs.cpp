@@ -16,7 +16,6 @@ namespace {
 constexpr int checkDialogWidth = 520;
 constexpr QRgb duplicateIconColor = 0xFFEF6C00;
 constexpr int productsFieldWidth = 560;
-constexpr int cardMargins = 48;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ WindowDialog *productsDialog(QWidget *context, QString *text)
     field->setMinimumHeight(5 * line + 32);
     field->setMaximumHeight(10 * line + 32);
     dialog->setContent(field);
-    dialog->setCardWidth(productsFieldWidth + cardMargins);
+    dialog->setContentWidth(productsFieldWidth);
     dialog->setInitialFocus(field);
     QObject::connect(dialog, &WindowDialog::answered, dialog, [field, text] { *text = field->toPlainText(); });
     return dialog;

@@ -162,7 +162,7 @@ QCoro::Task<std::optional<QString>> askCustomerName(QWidget *context, QString pr
     layout->addWidget(caption);
     layout->addWidget(name);
     dialog->setContent(content);
-    dialog->setCardWidth(customerNameWidth + 48);
+    dialog->setContentWidth(customerNameWidth);
     dialog->setInitialFocus(name);
     dialog->addButton(QStringLiteral("Άκυρο"), dialogNo);
     dialog->addButton(QStringLiteral("Εξαγωγή"), dialogYes, true);

@@ -5,6 +5,7 @@
 
 #include "app/system/program_info.h"
 #include "platform/system_kind.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
@@ -333,6 +334,41 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
         EXPECT_FALSE(result);
     }
     EXPECT_TRUE(window.isVisible());
+}
+
+// The help menu's dialogs in the program's first window and in the smallest one
+// its work area takes without scrolling (a list of 300 and an order of 640
+// beside the folded sidebar): no text cut and no field out of its card, in
+// either language.
+TEST_F(DesktopShellTest, TheHelpMenusDialogsFitTheirTextsInTheFirstAndTheSmallestWindow)
+{
+    ui::DesktopHome &window = home();
+    const std::pair<const char *, const char *> dialogs[] = {
+        {"Σχετικά με το Brevanto", "infoDialog"},
+        {"Ζητήστε βοήθεια (απομακρυσμένα)…", "remoteHelpDialog"},
+        {"Αναφορά προβλήματος…", "reportDialog"},
+    };
+    for (const QSize &size : {QSize(1440, 900), QSize(1016, 640)}) {
+        window.resize(size);
+        testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+            settle();
+            for (const auto &[entryText, name] : dialogs) {
+                entry(openMenu("navHelp"), app::i18n::tr(QString::fromUtf8(entryText)))->trigger();
+                const QPointer<ui::WindowDialog> shown(dialog(QString::fromLatin1(name)));
+                ASSERT_TRUE(shown);
+                const QString shot = QStringLiteral("desktop_dialog_%1_%2x%3_%4")
+                                         .arg(QString::fromLatin1(name))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(suffix);
+                EXPECT_FALSE(testsupport::saveScreenshot(window, shot).isEmpty()) << shot.toStdString();
+                const QStringList cut = testsupport::cutTexts(*shown);
+                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                shown->answer(std::nullopt);
+                EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown; }));
+            }
+        });
+    }
 }
 
 TEST_F(DesktopShellTest, TheAssistantLauncherRaisesTheOpenAssistant)

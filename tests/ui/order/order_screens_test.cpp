@@ -5,6 +5,7 @@
 #include "ui/order/customer_picker.h"
 #include "ui/order/desk_item_picker.h"
 #include "ui/order/item_picker.h"
+#include "ui/order/missed_line.h"
 #include "ui/order/not_items_dialog.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
@@ -12,6 +13,7 @@
 
 #include "engine/customers.h"
 #include "platform/errors.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
@@ -248,6 +250,54 @@ TEST_F(OrderScreensTest, TheTaxNumberProductsAndDeliveryDialogs)
         return windowWith({900, 600}, [&](QWidget *window) {
             ui::deliveryDialog(window, ui::deliveryPicker(QDate(2026, 3, 10), QDate(2026, 3, 12)), &picked)->open();
         });
+    });
+}
+
+// The order page's dialogs in the program's first window and in the smallest
+// one its desktop layout takes without scrolling (a list of 300 and an order
+// of 640 beside the folded sidebar): no text cut, in either language.
+TEST_F(OrderScreensTest, TheDialogsFitTheirTextsInTheFirstAndTheSmallestWindow)
+{
+    QString text;
+    QDate picked;
+    std::vector<QCoro::Task<std::optional<ui::MissedLineChoice>>> asked;
+    const QStringList missed{QStringLiteral("3 κιβ ζζζ ξξξ 330ml"), QStringLiteral("2 τεμ ψψψ ωωω 1L")};
+    const std::pair<const char *, std::function<void(QWidget *)>> dialogs[] = {
+        {"check",
+         [&](QWidget *window) {
+             ui::checkDialog(window, app::i18n::tr(QStringLiteral("Εξαγωγή")), *ui::checkText(2, 1, missed))->open();
+         }},
+        {"delete_scan", [](QWidget *window) { ui::deleteScanDialog(window)->open(); }},
+        {"tax_number",
+         [&](QWidget *window) { ui::taxNumberDialog(window, QStringLiteral("Kava Example S.A."), &text)->open(); }},
+        {"products", [&](QWidget *window) { ui::productsDialog(window, &text)->open(); }},
+        {"delivery",
+         [&](QWidget *window) {
+             ui::deliveryDialog(window, ui::deliveryPicker(QDate(2026, 3, 10), QDate(2026, 3, 12)), &picked)->open();
+         }},
+        {"missed_line",
+         [&](QWidget *window) {
+             asked.push_back(ui::askMissedLine(
+                 window, QStringLiteral("Παρακαλώ και 4 κιβώτια από το καινούργιο αναψυκτικό λεμόνι χωρίς ζάχαρη")));
+         }},
+    };
+    const QSize windows[] = {{1440, 900}, {1016, 640}};
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        for (const QSize &size : windows) {
+            for (const auto &[name, open] : dialogs) {
+                const std::unique_ptr<QWidget> window(windowWith(size, open));
+                const QString shot = QStringLiteral("order_dialog_%1_%2x%3_%4")
+                                         .arg(QString::fromLatin1(name))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(suffix);
+                EXPECT_FALSE(testsupport::saveScreenshot(*window, shot, size).isEmpty()) << shot.toStdString();
+                const auto *dialog = window->findChild<ui::WindowDialog *>();
+                ASSERT_TRUE(dialog) << shot.toStdString();
+                const QStringList cut = testsupport::cutTexts(*dialog);
+                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+            }
+        }
     });
 }
 

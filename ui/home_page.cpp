@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "ui/common/home_view_p.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/snack_host.h"
 #include "ui/desktop/desktop_home.h"
 #include "ui/splash_screen.h"
@@ -12,7 +13,6 @@
 #include "ui/touch/touch_home.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -112,23 +112,15 @@ QCoro::Task<> HomePage::received(QList<app::SharedItem> items)
 {
     if (items.isEmpty())
         co_return;
-    const QPointer<HomePage> self(this);
-    std::optional<QString> id;
-    QString failure;
-    try {
-        QCoro::Task<std::optional<QString>> storing = m_state.addShared(std::move(items));
-        id = co_await std::move(storing);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        showSnack(this, app::i18n::trf(QStringLiteral("Δεν διαβάστηκε: {0}"), failure));
-        co_return;
-    }
-    if (id)
-        openId(*id);
+    app::AppState *state = &m_state;
+    auto storing = runOnScreen(
+        this, [state, items] { return state->addShared(items); },
+        [this](const base::UserError &error) {
+            showSnack(this, app::i18n::trf(QStringLiteral("Δεν διαβάστηκε: {0}"), app::shownMessage(error)));
+        });
+    const std::optional<std::optional<QString>> id = co_await std::move(storing);
+    if (id && *id)
+        openId(**id);
 }
 
 void HomePage::openId(const QString &id)

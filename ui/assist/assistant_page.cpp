@@ -11,6 +11,7 @@
 #include "platform/background.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/theme_p.h"
 #include "ui/order/order_page.h"
 
@@ -264,32 +265,47 @@ void AssistantPage::send()
 QCoro::Task<> AssistantPage::ask(std::shared_ptr<ai::Assistant> assistant, QString question)
 {
     const QPointer<AssistantPage> self(this);
-    QString answer;
+    // A failure is the conversation's answer.
+    auto asking = runOnScreen(
+        this, [self, assistant, question] { return answerOf(self, assistant, question); },
+        [this, assistant](const base::UserError &error) {
+            finish(app::i18n::trf(QStringLiteral("Σφάλμα: {0}"), app::shownMessage(error)), *assistant);
+        });
+    const std::optional<std::optional<QString>> answer = co_await std::move(asking);
+    if (answer && *answer)
+        finish(**answer, *assistant);
+}
+
+QCoro::Task<std::optional<QString>> AssistantPage::answerOf(QPointer<AssistantPage> self,
+                                                            std::shared_ptr<ai::Assistant> assistant, QString question)
+{
+    QCoro::Task<QString> asking = assistant->ask(
+        std::move(question),
+        [self](const QString &text) {
+            if (!self)
+                return;
+            self->m_chat.setPartial(text);
+            self->showMessages();
+        },
+        [self](const QString &label) {
+            if (!self)
+                return;
+            self->m_chat.step(label);
+            self->showMessages();
+        });
+    // A new conversation cancels the question, which then has no answer.
     try {
-        QCoro::Task<QString> asking = assistant->ask(
-            std::move(question),
-            [self](const QString &text) {
-                if (!self)
-                    return;
-                self->m_chat.setPartial(text);
-                self->showMessages();
-            },
-            [self](const QString &label) {
-                if (!self)
-                    return;
-                self->m_chat.step(label);
-                self->showMessages();
-            });
-        answer = co_await std::move(asking);
+        QString answer = co_await std::move(asking);
+        co_return answer;
     } catch (const ai::AskCancelled &) {
-        co_return;
-    } catch (...) {
-        answer = app::i18n::trf(QStringLiteral("Σφάλμα: {0}"), app::shownMessage(std::current_exception()));
+        co_return std::nullopt;
     }
-    if (!self)
-        co_return;
+}
+
+void AssistantPage::finish(const QString &answer, const ai::Assistant &assistant)
+{
     m_seconds.stop();
-    m_chat.finish(answer, assistant->changesNote());
+    m_chat.finish(answer, assistant.changesNote());
     showMessages();
     refresh();
 }

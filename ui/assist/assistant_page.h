@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -63,6 +64,10 @@ protected:
 private:
     QCoro::Task<> prepare();
     QCoro::Task<> ask(std::shared_ptr<ai::Assistant> assistant, QString question);
+    // The answer; none when the question was cancelled.
+    static QCoro::Task<std::optional<QString>> answerOf(QPointer<AssistantPage> self,
+                                                        std::shared_ptr<ai::Assistant> assistant, QString question);
+    void finish(const QString &answer, const ai::Assistant &assistant);
     void showOpened(mail::MailHeader entry, std::shared_ptr<app::Order> order);
     // Adds the rows of new messages and sets every row's text.
     void showMessages();

@@ -1,35 +1,32 @@
 #pragma once
 
-// The busy flag and the status line of a page that runs one task at a time.
-// The line is kept as its Greek template and values, so that it is shown in
-// the display language of the moment.
+// The status line of a page's operations. The line is kept as its Greek
+// template and values, so that it is shown in the display language of the
+// moment.
+#include "base/user_error.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 
 namespace ui {
 
 class TaskStatus {
 public:
-    bool busy() const { return m_busy; }
     QString text() const;
-
-    // False while a task runs, so that a second press starts nothing; the line stays.
-    bool begin()
-    {
-        if (m_busy)
-            return false;
-        m_busy = true;
-        return true;
-    }
-    void end() { m_busy = false; }
 
     void show(const QString &greek, const QStringList &values = {}) { set({}, greek, values); }
     // A text made elsewhere, shown as it is.
     void showText(const QString &text) { set({}, QStringLiteral("{0}"), {text}); }
     void succeeded(const QString &greek, const QStringList &values = {}) { set(QStringLiteral("✔ "), greek, values); }
     void failed(const std::exception &error);
+    // What shows an operation's failure on this line.
+    std::function<void(const base::UserError &)> failure()
+    {
+        return [this](const base::UserError &error) { failed(error); };
+    }
     void clear() { set({}, {}, {}); }
 
 private:
@@ -40,7 +37,6 @@ private:
         m_values = values;
     }
 
-    bool m_busy = false;
     QString m_mark;  // never translated
     QString m_greek;
     QStringList m_values;

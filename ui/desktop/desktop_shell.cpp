@@ -9,6 +9,7 @@
 #include "platform/background.h"
 #include "ui/assist/ai_log_page.h"
 #include "ui/common/logo_image_p.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/theme.h"
 #include "ui/common/tooltips.h"
@@ -232,15 +233,10 @@ void DesktopHome::saveSetting(const std::function<void(app::Settings &)> &change
 {
     app::Settings settings = m_state.settings();
     change(settings);
-    const QPointer<DesktopHome> self(this);
-    platform::runInBackground([](QPointer<DesktopHome> home, QCoro::Task<> saving) -> QCoro::Task<> {
-        try {
-            co_await std::move(saving);
-        } catch (...) {
-            if (home)
-                home->setStatus(QStringLiteral("✖ ") + app::shownMessage(std::current_exception()));
-        }
-    }(self, m_state.saveSettings(std::move(settings))));
+    app::AppState *state = &m_state;
+    platform::runInBackground(runOnScreen(
+        this, [state, settings] { return state->saveSettings(settings); },
+        [this](const base::UserError &error) { setStatus(QStringLiteral("✖ ") + app::shownMessage(error)); }));
 }
 
 void DesktopHome::resizeEvent(QResizeEvent *event)

@@ -4,11 +4,11 @@
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
 #include "ui/common/day_choices.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/short_texts.h"
 #include "ui/common/tooltips.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 
 namespace ui {
@@ -115,20 +115,15 @@ void DaysDebouncer::choose(int days)
 
 QCoro::Task<> DaysDebouncer::apply(int days)
 {
-    const QPointer<DaysDebouncer> self(this);
     const Hooks hooks = m_hooks;
-    try {
-        QCoro::Task<> saving = hooks.save(days);
-        co_await std::move(saving);
-    } catch (...) {
-        const QString message = app::shownMessage(std::current_exception());
-        if (self) {
+    auto saving = runOnScreen(
+        this, [hooks, days] { return hooks.save(days); },
+        [this, hooks](const base::UserError &error) {
             m_pending.reset();
-            hooks.failed(app::i18n::trf(QStringLiteral("Δεν αποθηκεύτηκαν οι ημέρες: {0}"), message));
-        }
-        co_return;
-    }
-    if (!self)
+            hooks.failed(app::i18n::trf(QStringLiteral("Δεν αποθηκεύτηκαν οι ημέρες: {0}"), app::shownMessage(error)));
+        });
+    const bool saved = co_await std::move(saving);
+    if (!saved)
         co_return;
     if (m_pending == days)
         m_pending.reset();

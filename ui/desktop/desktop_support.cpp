@@ -109,8 +109,18 @@ QCoro::Task<> DesktopSupport::about()
 
 QCoro::Task<> DesktopSupport::report()
 {
-    if (m_reporting)
-        co_return;
+    auto reporting =
+        m_reporting.run([this] { return describeAndReport(); },
+                        [this](const base::UserError &error) {
+                            return m_info(app::i18n::tr(reportTitle),
+                                          app::i18n::trf(QStringLiteral("Δεν δημιουργήθηκε η αναφορά:\n{0}"),
+                                                         app::shownMessage(error)));
+                        });
+    co_await std::move(reporting);
+}
+
+QCoro::Task<> DesktopSupport::describeAndReport()
+{
     const QPointer<DesktopSupport> self(this);
     auto *dialog = new WindowDialog(&m_window);
     dialog->setObjectName(QStringLiteral("reportDialog"));
@@ -138,22 +148,11 @@ QCoro::Task<> DesktopSupport::report()
     const std::optional<int> answer = co_await reply;
     if (!self || answer != dialogYes)
         co_return;
-    m_reporting = true;
-    emit reportingChanged(true);
-    QString text;
-    try {
-        QCoro::Task<app::ReportOutcome> making = m_state.reportProblem(description.trimmed());
-        const app::ReportOutcome outcome = co_await std::move(making);
-        text = reportMessage(outcome);
-    } catch (...) {
-        text = app::i18n::trf(QStringLiteral("Δεν δημιουργήθηκε η αναφορά:\n{0}"),
-                              app::shownMessage(std::current_exception()));
-    }
+    QCoro::Task<app::ReportOutcome> making = m_state.reportProblem(description.trimmed());
+    const app::ReportOutcome outcome = co_await std::move(making);
     if (!self)
         co_return;
-    m_reporting = false;
-    emit reportingChanged(false);
-    QCoro::Task<> telling = m_info(app::i18n::tr(reportTitle), text);
+    QCoro::Task<> telling = m_info(app::i18n::tr(reportTitle), reportMessage(outcome));
     co_await std::move(telling);
 }
 

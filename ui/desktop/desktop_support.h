@@ -3,6 +3,7 @@
 // The desktop window's help menu dialogs (about, problem report, remote help)
 // and the assistant beside the order pane.
 #include "mail/mail_types.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -30,7 +31,7 @@ public:
     QCoro::Task<> about();
     // One report at a time: a second ask while one is made does nothing.
     QCoro::Task<> report();
-    bool reporting() const { return m_reporting; }
+    bool reporting() const { return m_reporting.busy(); }
     void remoteHelp();
     // The assistant at the window's right edge, raised when it is already open;
     // with the assistant off, the offline help with a note.
@@ -41,11 +42,13 @@ signals:
     void reportingChanged(bool reporting);
 
 private:
+    QCoro::Task<> describeAndReport();
+
     QWidget &m_window;
     app::AppState &m_state;
     Select m_select;
     Info m_info;
-    bool m_reporting = false;
+    ScreenOperation m_reporting{this, [this] { emit reportingChanged(m_reporting.busy()); }};
     QPointer<QWidget> m_assistant;
 };
 

@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "base/user_error.h"
 #include "platform/background.h"
+#include "ui/common/screen_operation.h"
 
 #include <QFile>
 #include <QPointer>
@@ -23,25 +24,6 @@ void tell(const std::function<QCoro::Task<>(QString, QString)> &info, const QStr
 }
 
 }  // namespace
-
-// Marks the commands busy for its lifetime; tells when that changes.
-class NewOrderCommands::Busy {
-public:
-    explicit Busy(NewOrderCommands &commands) : m_commands(&commands) { set(true); }
-    ~Busy()
-    {
-        if (m_commands)
-            set(false);
-    }
-
-private:
-    void set(bool busy)
-    {
-        m_commands->m_busy = busy;
-        emit m_commands->busyChanged(busy);
-    }
-    QPointer<NewOrderCommands> m_commands;
-};
 
 NewOrderCommands::NewOrderCommands(Inbox inbox, Window window, QObject *parent)
     : QObject(parent)
@@ -69,28 +51,14 @@ bool NewOrderCommands::aiReady()
 
 QCoro::Task<> NewOrderCommands::intake(QString failureTitle, std::function<QCoro::Task<std::optional<QString>>()> step)
 {
-    if (m_busy)
-        co_return;
-    const QPointer<NewOrderCommands> self(this);
-    const Busy busy(*this);
     const Window window = m_window;
-    std::optional<QString> id;
-    QString failure;
-    try {
-        QCoro::Task<std::optional<QString>> stepping = step();
-        id = co_await std::move(stepping);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (failure.isEmpty()) {
-        // Nothing came back when the clerk cancelled.
-        if (id)
-            window.selectId(id);
-        co_return;
-    }
-    tell(window.info, failureTitle, failure);
+    auto stepping = m_operation.run(std::move(step), [window, failureTitle](const base::UserError &error) {
+        tell(window.info, failureTitle, app::shownMessage(error));
+    });
+    const std::optional<std::optional<QString>> id = co_await std::move(stepping);
+    // Nothing came back when the clerk cancelled.
+    if (id && *id)
+        window.selectId(*id);
 }
 
 QCoro::Task<> NewOrderCommands::handOff()
@@ -106,7 +74,7 @@ QCoro::Task<> NewOrderCommands::repeat()
 
 QCoro::Task<> NewOrderCommands::scanner()
 {
-    if (m_busy || !aiReady())
+    if (m_operation.busy() || !aiReady())
         return []() -> QCoro::Task<> { co_return; }();
     return intake(scanTitle, m_inbox.scanFromScanner);
 }
@@ -163,8 +131,18 @@ QCoro::Task<> NewOrderCommands::paste()
 
 QCoro::Task<> NewOrderCommands::deleteScan(std::optional<mail::MailHeader> entry)
 {
-    if (m_busy)
-        co_return;
+    const Window window = m_window;
+    auto deleting = m_operation.run(
+        [this, entry] { return deleteChosenScan(entry); },
+        [window](const base::UserError &error) {
+            tell(window.info, deleteTitle,
+                 app::i18n::trf(QStringLiteral("Δεν σβήστηκε η σάρωση: {0}"), app::shownMessage(error)));
+        });
+    co_await std::move(deleting);
+}
+
+QCoro::Task<> NewOrderCommands::deleteChosenScan(std::optional<mail::MailHeader> entry)
+{
     if (!entry)
         entry = m_window.selected();
     const Window window = m_window;
@@ -174,7 +152,6 @@ QCoro::Task<> NewOrderCommands::deleteScan(std::optional<mail::MailHeader> entry
         co_return;
     }
     const QPointer<NewOrderCommands> self(this);
-    const Busy busy(*this);
     const Inbox inbox = m_inbox;
     QCoro::Task<bool> asking = window.confirmDelete(
         deleteTitle, app::i18n::trf(QStringLiteral("Να σβηστεί «{0}»;\n\nΟι διορθώσεις που έχει μάθει η εφαρμογή δεν "
@@ -187,20 +164,10 @@ QCoro::Task<> NewOrderCommands::deleteScan(std::optional<mail::MailHeader> entry
     const std::optional<mail::MailHeader> selected = window.selected();
     if (selected && selected->id == entry->id)
         window.clearSelection();
-    QString failure;
-    try {
-        QCoro::Task<> deleting = inbox.deleteScan(entry->id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        tell(window.info, deleteTitle, app::i18n::trf(QStringLiteral("Δεν σβήστηκε η σάρωση: {0}"), failure));
-        co_return;
-    }
-    window.setStatus(app::i18n::trf(QStringLiteral("Σβήστηκε η σάρωση «{0}»."), entry->subject));
+    QCoro::Task<> deleting = inbox.deleteScan(entry->id);
+    co_await std::move(deleting);
+    if (self)
+        window.setStatus(app::i18n::trf(QStringLiteral("Σβήστηκε η σάρωση «{0}»."), entry->subject));
 }
 
 }  // namespace ui

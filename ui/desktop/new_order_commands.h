@@ -5,6 +5,7 @@
 // scan. Each ends by selecting the new scan or with a message. One runs at a
 // time; after every wait a command stops when its window has gone.
 #include "mail/mail_types.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -44,7 +45,7 @@ public:
 
     NewOrderCommands(Inbox inbox, Window window, QObject *parent = nullptr);
 
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_operation.busy(); }
 
     QCoro::Task<> handOff();
     QCoro::Task<> repeat();
@@ -61,16 +62,16 @@ signals:
     void busyChanged(bool busy);
 
 private:
-    class Busy;
     // True when AI reading is on; otherwise says so, without waiting for the dialog.
     bool aiReady();
     // Runs an intake that yields a new scan's id: selects it, or shows its failure.
     QCoro::Task<> intake(QString failureTitle, std::function<QCoro::Task<std::optional<QString>>()> step);
     QCoro::Task<std::optional<QString>> storeFile();
+    QCoro::Task<> deleteChosenScan(std::optional<mail::MailHeader> entry);
 
     Inbox m_inbox;
     Window m_window;
-    bool m_busy = false;
+    ScreenOperation m_operation{this, [this] { emit busyChanged(m_operation.busy()); }};
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/window_dialog.h"
 #include "ui/order/picker_rules.h"
 #include "ui/order/picker_widgets_p.h"
@@ -90,19 +91,15 @@ QCoro::Task<std::optional<QString>> pickRepeat(QWidget *context, app::AppState &
     const std::optional<engine::Customer> chosen = co_await std::move(picking);
     if (!chosen)
         co_return std::nullopt;
-    std::optional<QString> id;
-    QString failure;
-    try {
-        QCoro::Task<std::optional<QString>> making = state.addRepeat(*chosen);
-        id = co_await std::move(making);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!failure.isEmpty() && caller) {
-        QCoro::Task<> telling = showInfo(context, app::i18n::tr(QStringLiteral("Ξανά την προηγούμενη")), failure);
-        co_await std::move(telling);
-    }
-    co_return id;
+    app::AppState *repeating = &state;
+    const engine::Customer customer = *chosen;
+    auto making = runOnScreen(
+        context, [repeating, customer] { return repeating->addRepeat(customer); },
+        [context](const base::UserError &error) {
+            return showInfo(context, app::i18n::tr(QStringLiteral("Ξανά την προηγούμενη")), app::shownMessage(error));
+        });
+    const std::optional<std::optional<QString>> id = co_await std::move(making);
+    co_return id.value_or(std::nullopt);
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/background.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/pill.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/short_texts.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
@@ -180,7 +181,9 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     connect(m_paneChip, &QPushButton::clicked, this, [this](bool on) {
         app::Settings settings = m_state.settings();
         settings.emailPane = on;
-        platform::runInBackground(m_state.saveSettings(std::move(settings)));
+        app::AppState *state = &m_state;
+        platform::runInBackground(runOnScreen(
+            this, [state, settings] { return state->saveSettings(settings); }, statusFailure()));
         m_model->setColumns(deskColumns(on));
         m_natural.clear();
         refresh();
@@ -738,18 +741,18 @@ void DeskOrderView::chooseCustomer(const engine::Customer &customer)
         platform::runInBackground(runChooseCustomer(customer));
 }
 
+std::function<void(const base::UserError &)> DeskOrderView::statusFailure()
+{
+    return [this](const base::UserError &error) { m_hooks.status(QStringLiteral("✖ ") + app::shownMessage(error)); };
+}
+
 QCoro::Task<> DeskOrderView::learn(engine::Row row)
 {
-    const QPointer<DeskOrderView> self(this);
-    QString failure;
-    try {
-        QCoro::Task<> learning = m_state.learn(*m_order, row);
-        co_await std::move(learning);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (self && !failure.isEmpty())
-        m_hooks.status(QStringLiteral("✖ ") + failure);
+    app::AppState *state = &m_state;
+    const std::shared_ptr<app::Order> order = m_order;
+    auto learning = runOnScreen(
+        this, [state, order, row] { return state->learn(*order, row); }, statusFailure());
+    co_await std::move(learning);
 }
 
 QCoro::Task<std::optional<engine::Item>> DeskOrderView::itemDialog(QString query)
@@ -837,19 +840,12 @@ QCoro::Task<> DeskOrderView::runSetPerBox(quint64 id)
     const std::optional<int> pieces = self && answer ? perBoxAnswer(*answer) : std::nullopt;
     if (!pieces)
         co_return;
-    QString failure;
-    try {
-        QCoro::Task<> storing = m_state.setPerBox(code, *pieces);
-        co_await std::move(storing);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
+    app::AppState *state = &m_state;
+    auto storing = runOnScreen(
+        this, [state, code, pieces] { return state->setPerBox(code, *pieces); }, statusFailure());
+    const bool stored = co_await std::move(storing);
+    if (!stored)
         co_return;
-    if (!failure.isEmpty()) {
-        m_hooks.status(QStringLiteral("✖ ") + failure);
-        co_return;
-    }
     for (engine::Row &each : m_order->rows)
         m_state.fillTotals(each);
     rowsEdited();
@@ -881,14 +877,11 @@ QCoro::Task<> DeskOrderView::runMissTap(QString line)
         co_await std::move(adding);
         co_return;
     }
-    QCoro::Task<QString> marking = markNotItem(this, m_state, line, [this] { refresh(); });
-    const QString failure = co_await std::move(marking);
-    if (!self)
+    QCoro::Task<bool> marking = markNotItem(
+        this, m_state, line, [this] { refresh(); }, statusFailure());
+    const bool marked = co_await std::move(marking);
+    if (!marked)
         co_return;
-    if (!failure.isEmpty()) {
-        m_hooks.status(QStringLiteral("✖ ") + failure);
-        co_return;
-    }
     recomputeLines();
     m_hooks.changed();
 }
@@ -918,25 +911,27 @@ QCoro::Task<> DeskOrderView::runChooseCustomer(engine::Customer customer)
     m_reanalysing = true;
     retranslate();
     m_hooks.changed();
-    QString failure;
-    try {
-        QCoro::Task<bool> confirming = m_state.confirmCustomer(*m_order);
-        const bool remembered = co_await std::move(confirming);
-        if (self)
-            m_customerHint = i18n::tr(remembered ? QStringLiteral("✔ αποθηκεύτηκε για αυτό το email")
-                                                 : QStringLiteral("✔ ορίστηκε"));
-        QCoro::Task<> analysing = m_state.reanalyze(m_order);
-        co_await std::move(analysing);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
+    auto analysing = runOnScreen(
+        this, [this, self] { return confirmAndReanalyse(self); }, statusFailure());
+    co_await std::move(analysing);
     if (!self)
         co_return;
     m_reanalysing = false;
-    if (!failure.isEmpty())
-        m_hooks.status(QStringLiteral("✖ ") + failure);
     refresh();
     m_hooks.changed();
+}
+
+QCoro::Task<> DeskOrderView::confirmAndReanalyse(QPointer<DeskOrderView> self)
+{
+    app::AppState &state = m_state;
+    const std::shared_ptr<app::Order> order = m_order;
+    QCoro::Task<bool> confirming = state.confirmCustomer(*order);
+    const bool remembered = co_await std::move(confirming);
+    if (self)
+        m_customerHint =
+            i18n::tr(remembered ? QStringLiteral("✔ αποθηκεύτηκε για αυτό το email") : QStringLiteral("✔ ορίστηκε"));
+    QCoro::Task<> analysing = state.reanalyze(order);
+    co_await std::move(analysing);
 }
 
 }  // namespace ui

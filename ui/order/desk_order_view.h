@@ -4,6 +4,7 @@
 // fields, the keyboard-driven table with its row commands, and the coloured
 // mail pane behind a splitter.
 #include "app/app_state.h"
+#include "base/user_error.h"
 #include "ui/order/mail_pane_rules.h"
 
 #include <QCoroTask>
@@ -97,7 +98,10 @@ private:
     QCoro::Task<> runMissTap(QString line);
     QCoro::Task<> runAddFromLine(QString line);
     QCoro::Task<> runChooseCustomer(engine::Customer customer);
+    QCoro::Task<> confirmAndReanalyse(QPointer<DeskOrderView> self);
     QCoro::Task<> learn(engine::Row row);
+    // Shows a failure in the window's status line.
+    std::function<void(const base::UserError &)> statusFailure();
     QCoro::Task<std::optional<engine::Item>> itemDialog(QString query);
     QCoro::Task<std::optional<QString>> ask(QString title, QString label, QString initial);
 

@@ -2,9 +2,9 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
-#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
@@ -82,31 +82,37 @@ QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QSt
     co_return MissedLineChoice(*answer);
 }
 
-QCoro::Task<QString> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone)
+namespace {
+
+QCoro::Task<> undoNotItem(QPointer<QWidget> shown, app::AppState *state, QString line, std::function<void()> undone,
+                          std::function<void(const base::UserError &)> failed)
 {
+    auto unmarking = runOnScreen(
+        shown.data(), [state, line] { return state->setNotItem(line, false); }, failed);
+    const bool unmarked = co_await std::move(unmarking);
+    if (unmarked)
+        undone();
+}
+
+}  // namespace
+
+QCoro::Task<bool> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone,
+                              std::function<void(const base::UserError &)> failed)
+{
+    app::AppState *marked = &state;
+    auto marking = runOnScreen(
+        context, [marked, line] { return marked->setNotItem(line, true); }, failed);
+    const bool stored = co_await std::move(marking);
+    if (!stored)
+        co_return false;
     const QPointer<QWidget> shown(context);
-    QString failure;
-    try {
-        QCoro::Task<> marking = state.setNotItem(line, true);
-        co_await std::move(marking);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!shown || !failure.isEmpty())
-        co_return failure;
     showSnack(context, i18n::tr(QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη.")),
               SnackAction{i18n::tr(QStringLiteral("Αναίρεση")),
-                          [line, &state, shown, undone] {
-                              platform::runInBackground([](app::AppState &state, QString line, QPointer<QWidget> shown,
-                                                           std::function<void()> undone) -> QCoro::Task<> {
-                                  QCoro::Task<> unmarking = state.setNotItem(line, false);
-                                  co_await std::move(unmarking);
-                                  if (shown)
-                                      undone();
-                              }(state, line, shown, undone));
+                          [marked, line, shown, undone, failed] {
+                              platform::runInBackground(undoNotItem(shown, marked, line, undone, failed));
                           }},
               notItemUndoShown);
-    co_return failure;
+    co_return true;
 }
 
 engine::Row addLineRow(app::AppState &state, app::Order &order, const QString &line, const engine::Item &item)

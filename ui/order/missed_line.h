@@ -2,6 +2,8 @@
 
 // A mail line that looks like an item but gave no row: the clerk makes it a
 // row or marks it as not an item, in every layout of the order page.
+#include "base/user_error.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -28,9 +30,10 @@ enum class MissedLineChoice { pickItem, notItem };
 QCoro::Task<std::optional<MissedLineChoice>> askMissedLine(QWidget *context, QString line);
 
 // Stores the line as not an item and offers its undo in a snack; undone runs
-// once the undo is stored, unless context is gone by then. The failure's
-// text, empty when it was stored.
-QCoro::Task<QString> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone);
+// once the undo is stored, unless context is gone by then. A failure of
+// either goes to failed while context is there; true once stored.
+QCoro::Task<bool> markNotItem(QWidget *context, app::AppState &state, QString line, std::function<void()> undone,
+                              std::function<void(const base::UserError &)> failed);
 
 // The row made of the line and the item the clerk chose for it, already given
 // its id and added to the order.

@@ -2,14 +2,16 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "platform/background.h"
+#include "ui/common/form_field.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
 #include "ui/order/picker_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -21,26 +23,34 @@ namespace {
 
 constexpr QSize contentSize{520, 360};
 
-// The list, read afresh from the state at every rebuild.
-class NotItemsList final : public QStackedWidget {
+// The list, read afresh from the state at every rebuild, with the line that
+// tells of a removal that failed.
+class NotItemsList final : public QWidget {
 public:
     NotItemsList(app::AppState &state, WindowDialog *dialog)
-        : QStackedWidget(dialog->card())
+        : QWidget(dialog->card())
         , m_state(state)
         , m_dialog(dialog)
-        , m_empty(new QLabel(this))
-        , m_scroll(new QScrollArea(this))
+        , m_pages(new QStackedWidget(this))
+        , m_empty(new QLabel(m_pages))
+        , m_scroll(new QScrollArea(m_pages))
+        , m_status(statusLine(this, QStringLiteral("notItemsStatus")))
     {
-        setObjectName(QStringLiteral("notItemsList"));
-        setFixedSize(contentSize);
+        m_pages->setObjectName(QStringLiteral("notItemsList"));
+        m_pages->setFixedSize(contentSize);
         m_empty->setObjectName(QStringLiteral("notItemsEmpty"));
         m_empty->setAlignment(Qt::AlignCenter);
         m_empty->setWordWrap(true);
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setProperty("plain", true);
-        addWidget(m_empty);
-        addWidget(m_scroll);
+        m_pages->addWidget(m_empty);
+        m_pages->addWidget(m_scroll);
+        m_status->setFixedWidth(contentSize.width());
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_pages);
+        layout->addWidget(m_status);
         rebuild();
     }
 
@@ -72,23 +82,30 @@ public:
         }
         layout->addStretch(1);
         m_scroll->setWidget(rows);
-        setCurrentWidget(entries.isEmpty() ? static_cast<QWidget *>(m_empty) : m_scroll);
+        m_pages->setCurrentWidget(entries.isEmpty() ? static_cast<QWidget *>(m_empty) : m_scroll);
     }
 
 private:
     QCoro::Task<> unmark(QString key)
     {
-        const QPointer<NotItemsList> self(this);
-        QCoro::Task<> unmarking = m_state.setNotItem(key, false);
-        co_await std::move(unmarking);
-        if (self)
+        app::AppState *state = &m_state;
+        showStatus(m_status, {});
+        auto unmarking = m_unmarking.run([state, key] { return state->setNotItem(key, false); },
+                                         [this](const base::UserError &error) {
+                                             showStatus(m_status, QStringLiteral("✖ ") + app::shownMessage(error));
+                                         });
+        const bool unmarked = co_await std::move(unmarking);
+        if (unmarked)
             rebuild();
     }
 
     app::AppState &m_state;
     WindowDialog *m_dialog;
+    QStackedWidget *m_pages;
     QLabel *m_empty;
     QScrollArea *m_scroll;
+    QLabel *m_status;
+    ScreenOperation m_unmarking{this};
 };
 
 }  // namespace

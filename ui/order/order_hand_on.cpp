@@ -13,17 +13,6 @@ namespace {
 constexpr int taxNumberDigits = 9;
 constexpr qsizetype shownPylonReply = 400;
 
-// Clears the flow's busy flag at every exit, when the flow is still there.
-struct BusyScope {
-    QPointer<OrderHandOn> flow;
-    std::function<void()> end;
-    ~BusyScope()
-    {
-        if (flow)
-            end();
-    }
-};
-
 }  // namespace
 
 std::optional<QString> taxNumberOf(const std::optional<QString> &answer)
@@ -52,27 +41,23 @@ OrderHandOn::OrderHandOn(std::shared_ptr<app::Order> order, HandOnScreen &screen
     , m_state(state)
 {}
 
-bool OrderHandOn::begin()
+std::function<QCoro::Task<>(const base::UserError &)> OrderHandOn::failureDialog(QString greekTitle)
 {
-    if (m_busy)
-        return false;
-    m_busy = true;
-    m_screen.changed();
-    return true;
-}
-
-void OrderHandOn::end()
-{
-    m_busy = false;
-    m_screen.changed();
+    return [this, greekTitle](const base::UserError &error) {
+        return m_screen.info(app::i18n::tr(greekTitle), app::shownMessage(error));
+    };
 }
 
 QCoro::Task<> OrderHandOn::send(bool share)
 {
-    if (!begin())
-        co_return;
+    auto sending =
+        m_operation.run([this, share] { return sendOrder(share); }, failureDialog(QStringLiteral("Αποστολή")));
+    co_await std::move(sending);
+}
+
+QCoro::Task<> OrderHandOn::sendOrder(bool share)
+{
     const QPointer<OrderHandOn> self(this);
-    const BusyScope scope{self, [this] { end(); }};
     if (m_order->rows.isEmpty())
         co_return;
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Αποστολή")));
@@ -86,23 +71,12 @@ QCoro::Task<> OrderHandOn::send(bool share)
         co_await std::move(telling);
         co_return;
     }
-    std::optional<app::SendOutcome> outcome;
-    QString failure;
-    try {
-        QCoro::Task<app::SendOutcome> sending = m_state.send(m_order, share ? app::SendWay::share : app::SendWay::send);
-        outcome = co_await std::move(sending);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
+    QCoro::Task<app::SendOutcome> sending = m_state.send(m_order, share ? app::SendWay::share : app::SendWay::send);
+    const app::SendOutcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (!outcome) {
-        QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Αποστολή")), failure);
-        co_await std::move(telling);
-        co_return;
-    }
     const std::optional<QString> mailFailure = m_state.lastSendError();
-    if (outcome->way == u"sent") {
+    if (outcome.way == u"sent") {
         m_screen.snack(app::i18n::trf(QStringLiteral("Στάλθηκε στο γραφείο ({0})."), m_state.officeEmail()));
     } else if (mailFailure) {
         QCoro::Task<> telling = m_screen.info(
@@ -112,8 +86,8 @@ QCoro::Task<> OrderHandOn::send(bool share)
         if (!self)
             co_return;
     }
-    if (outcome->warning) {
-        QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Αποστολή")), *outcome->warning);
+    if (outcome.warning) {
+        QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Αποστολή")), *outcome.warning);
         co_await std::move(telling);
         if (!self)
             co_return;
@@ -123,42 +97,37 @@ QCoro::Task<> OrderHandOn::send(bool share)
 
 QCoro::Task<> OrderHandOn::exportFile()
 {
-    if (!begin())
-        co_return;
+    auto exporting = m_operation.run([this] { return exportOrder(); }, failureDialog(QStringLiteral("Εξαγωγή Excel")));
+    co_await std::move(exporting);
+}
+
+QCoro::Task<> OrderHandOn::exportOrder()
+{
     const QPointer<OrderHandOn> self(this);
-    const BusyScope scope{self, [this] { end(); }};
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Εξαγωγή")));
     const bool go = co_await std::move(checking);
     if (!self || !go)
         co_return;
-    std::optional<app::SendOutcome> outcome;
-    QString failure;
-    try {
-        QCoro::Task<app::SendOutcome> saving = m_state.send(m_order, app::SendWay::exportFile);
-        outcome = co_await std::move(saving);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
+    QCoro::Task<app::SendOutcome> saving = m_state.send(m_order, app::SendWay::exportFile);
+    const app::SendOutcome outcome = co_await std::move(saving);
     if (!self)
         co_return;
-    if (!outcome) {
-        QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Εξαγωγή Excel")), failure);
-        co_await std::move(telling);
-        co_return;
-    }
     m_screen.status(app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), m_state.lastExportPath()));
-    if (outcome->warning) {
-        QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Εξαγωγή Excel")), *outcome->warning);
+    if (outcome.warning) {
+        QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Εξαγωγή Excel")), *outcome.warning);
         co_await std::move(telling);
     }
 }
 
 QCoro::Task<> OrderHandOn::sendPylon()
 {
-    if (!begin())
-        co_return;
+    auto posting = m_operation.run([this] { return postToPylon(); }, failureDialog(QStringLiteral("Pylon")));
+    co_await std::move(posting);
+}
+
+QCoro::Task<> OrderHandOn::postToPylon()
+{
     const QPointer<OrderHandOn> self(this);
-    const BusyScope scope{self, [this] { end(); }};
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Pylon")));
     const bool go = co_await std::move(checking);
     if (!self || !go)
@@ -176,76 +145,56 @@ QCoro::Task<> OrderHandOn::sendPylon()
             co_return;
         taxNumber = *digits;
     }
-    std::optional<QString> reply;
-    QString shown;  // the failure, or what Pylon answered
-    try {
-        QCoro::Task<QString> posting = m_state.sendPylon(m_order, taxNumber);
-        reply = co_await std::move(posting);
-    } catch (...) {
-        shown = app::shownMessage(std::current_exception());
-    }
+    QCoro::Task<QString> posting = m_state.sendPylon(m_order, taxNumber);
+    const QString reply = co_await std::move(posting);
     if (!self)
         co_return;
-    if (reply)
-        shown = pylonReplyText(*reply, relay);
-    QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Pylon")), shown);
+    QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Pylon")), pylonReplyText(reply, relay));
     co_await std::move(telling);
 }
 
 QCoro::Task<> OrderHandOn::addWrittenProducts()
 {
-    if (!begin())
-        co_return;
+    auto adding =
+        m_operation.run([this] { return addTypedProducts(); },
+                        [this](const base::UserError &) {
+                            return m_screen.info(app::i18n::tr(QStringLiteral("Προϊόντα")),
+                                                 app::i18n::tr(QStringLiteral("Δεν ολοκληρώθηκε η αναγνώριση.")));
+                        });
+    co_await std::move(adding);
+}
+
+QCoro::Task<> OrderHandOn::addTypedProducts()
+{
     const QPointer<OrderHandOn> self(this);
-    const BusyScope scope{self, [this] { end(); }};
     QCoro::Task<std::optional<QString>> asking = m_screen.askProducts();
     const std::optional<QString> text = co_await std::move(asking);
     if (!self || !text || text->trimmed().isEmpty())
         co_return;
-    bool failed = false;
-    try {
-        QCoro::Task<> matching = m_state.addWrittenProducts(m_order, *text);
-        co_await std::move(matching);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (!failed) {
+    QCoro::Task<> matching = m_state.addWrittenProducts(m_order, *text);
+    co_await std::move(matching);
+    if (self)
         m_screen.changed();
-        co_return;
-    }
-    QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Προϊόντα")),
-                                          app::i18n::tr(QStringLiteral("Δεν ολοκληρώθηκε η αναγνώριση.")));
-    co_await std::move(telling);
 }
 
 QCoro::Task<> OrderHandOn::deleteScan()
 {
-    if (!begin())
-        co_return;
+    auto deleting = m_operation.run([this] { return deleteOrderScan(); }, failureDialog(QStringLiteral("Διαγραφή")));
+    co_await std::move(deleting);
+}
+
+QCoro::Task<> OrderHandOn::deleteOrderScan()
+{
     const QPointer<OrderHandOn> self(this);
-    const BusyScope scope{self, [this] { end(); }};
     QCoro::Task<bool> asking = m_screen.confirmDeleteScan();
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
-    QString failure;
-    try {
-        QCoro::Task<> deleting = m_state.deleteScan(m_order->header.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (failure.isEmpty()) {
+    // A failure leaves the scan and the page, so the clerk can try again.
+    QCoro::Task<> deleting = m_state.deleteScan(m_order->header.id);
+    co_await std::move(deleting);
+    if (self)
         m_screen.close();
-        co_return;
-    }
-    // The scan is still there: the page stays, so the clerk can try again.
-    QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Διαγραφή")), failure);
-    co_await std::move(telling);
 }
 
 QCoro::Task<bool> OrderHandOn::okToGo(QString title)

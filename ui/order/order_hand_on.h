@@ -5,6 +5,7 @@
 // The page owns the flow; a page that goes during a wait ends every flow at its
 // next step, with no dialog and no change of its own.
 #include "app/app_state.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -69,7 +70,7 @@ public:
     // The screen and the state outlive the flow (the page owns it).
     OrderHandOn(std::shared_ptr<app::Order> order, HandOnScreen &screen, HandOnState &state, QObject *parent = nullptr);
 
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_operation.busy(); }
 
     // Every flow returns at once while another runs.
     QCoro::Task<> send(bool share = false);
@@ -84,14 +85,19 @@ public:
 private:
     QCoro::Task<bool> checked(QString title);
     QCoro::Task<bool> notDuplicate();
-    // Busy for a flow's whole run; false when another flow runs.
-    bool begin();
-    void end();
+    QCoro::Task<> sendOrder(bool share);
+    QCoro::Task<> exportOrder();
+    QCoro::Task<> postToPylon();
+    QCoro::Task<> addTypedProducts();
+    QCoro::Task<> deleteOrderScan();
+    // Shows a flow's failure in a dialog with the title, the flow busy until it closes.
+    std::function<QCoro::Task<>(const base::UserError &)> failureDialog(QString greekTitle);
 
     std::shared_ptr<app::Order> m_order;
     HandOnScreen &m_screen;
     HandOnState &m_state;
-    bool m_busy = false;
+    // Every flow is busy for its whole run, its dialogs included.
+    ScreenOperation m_operation{this, [this] { m_screen.changed(); }};
 };
 
 }  // namespace ui

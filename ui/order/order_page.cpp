@@ -8,6 +8,7 @@
 #include "ui/common/painted_icon_p.h"
 #include "ui/common/pill.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
@@ -170,26 +171,27 @@ QCoro::Task<> OrderPage::openEntry()
 {
     const QPointer<OrderPage> self(this);
     const QPointer<app::AppState> state(&m_state);
-    std::shared_ptr<app::Order> order;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<std::shared_ptr<app::Order>> opening = m_state.open(m_mail);
-        order = co_await std::move(opening);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self) {
-        // Nobody shows it: it must not stay the open order.
-        if (state && order && state->currentOrder() == order)
-            state->setCurrentOrder(nullptr);
-        co_return;
-    }
-    if (!order) {
-        m_error = failure;
-        refresh();
-        co_return;
-    }
-    showOrder(std::move(order));
+    const mail::MailHeader entry = m_mail;
+    auto opening = runOnScreen(
+        this, [self, state, entry] { return openOrder(self, state, entry); },
+        [this](const base::UserError &error) {
+            m_error = app::shownMessage(error);
+            refresh();
+        });
+    std::optional<std::shared_ptr<app::Order>> order = co_await std::move(opening);
+    if (order)
+        showOrder(std::move(*order));
+}
+
+QCoro::Task<std::shared_ptr<app::Order>> OrderPage::openOrder(QPointer<OrderPage> page, QPointer<app::AppState> state,
+                                                              mail::MailHeader entry)
+{
+    QCoro::Task<std::shared_ptr<app::Order>> opening = state->open(entry);
+    std::shared_ptr<app::Order> order = co_await std::move(opening);
+    // Nobody shows it: it must not stay the open order.
+    if (!page && state && state->currentOrder() == order)
+        state->setCurrentOrder(nullptr);
+    co_return order;
 }
 
 void OrderPage::showOrder(std::shared_ptr<app::Order> order)
@@ -379,17 +381,12 @@ QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)
 
 QCoro::Task<> OrderPage::learnRow(engine::Row row)
 {
-    const QPointer<OrderPage> self(this);
+    app::AppState *state = &m_state;
     const std::shared_ptr<app::Order> order = m_order;
-    QString failure;
-    try {
-        QCoro::Task<> learning = m_state.learn(*order, std::move(row));
-        co_await std::move(learning);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (self && !failure.isEmpty())
-        showSnack(this, QStringLiteral("✖ ") + failure);
+    auto learning = runOnScreen(
+        this, [state, order, row] { return state->learn(*order, row); },
+        [this](const base::UserError &error) { showSnack(this, QStringLiteral("✖ ") + app::shownMessage(error)); });
+    co_await std::move(learning);
 }
 
 QCoro::Task<bool> OrderPage::confirmChecks(QString title, QString text)

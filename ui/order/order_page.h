@@ -6,6 +6,7 @@
 #include "ui/order/order_hand_on.h"
 #include "ui/order/order_page_rules.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +61,8 @@ public:
 
 private:
     QCoro::Task<> openEntry();
+    static QCoro::Task<std::shared_ptr<app::Order>> openOrder(QPointer<OrderPage> page, QPointer<app::AppState> state,
+                                                              mail::MailHeader entry);
     QCoro::Task<> runPickDelivery();
     QCoro::Task<> takeAlternativeOf(quint64 rowId, QString code);
     void showOrder(std::shared_ptr<app::Order> order);

@@ -1,7 +1,6 @@
 #include "ui/order/touch_order_view.h"
 
 #include "app/storage/translation.h"
-#include "app/system/error_text.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
@@ -10,6 +9,7 @@
 #include "ui/common/pill.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/plain_scroll_p.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/short_texts.h"
 #include "ui/common/snack_host.h"
@@ -570,18 +570,13 @@ QCoro::Task<> TouchOrderView::runPickCustomer()
     order->customerSure = true;
     m_reanalysing = true;
     m_changed();
-    QString failure;
-    try {
-        QCoro::Task<> analysing = m_state.reanalyze(order);
-        co_await std::move(analysing);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
+    app::AppState *state = &m_state;
+    auto analysing = runOnScreen(
+        this, [state, order] { return state->reanalyze(order); }, snackFailure(this, QStringLiteral("✖ ")));
+    co_await std::move(analysing);
     if (!self)
         co_return;
     m_reanalysing = false;
-    if (!failure.isEmpty())
-        showSnack(this, QStringLiteral("✖ ") + failure);
     m_changed();
 }
 
@@ -593,12 +588,11 @@ QCoro::Task<> TouchOrderView::runMissTap(QString line)
     if (!self || !choice)
         co_return;
     if (*choice == MissedLineChoice::notItem) {
-        QCoro::Task<QString> marking = markNotItem(this, m_state, line, [this] { m_changed(); });
-        const QString failure = co_await std::move(marking);
+        QCoro::Task<bool> marking = markNotItem(
+            this, m_state, line, [this] { m_changed(); }, snackFailure(this, QStringLiteral("✖ ")));
+        co_await std::move(marking);
         if (!self)
             co_return;
-        if (!failure.isEmpty())
-            showSnack(this, QStringLiteral("✖ ") + failure);
         m_changed();
         co_return;
     }

@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "app/pick_export.h"
 #include "app/storage/translation.h"
-#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/meaning_colors.h"
@@ -277,32 +276,21 @@ QCoro::Task<> PickingPage::runPickDay()
 
 void PickingPage::exportAs(QString how)
 {
-    if (m_exporting || m_pick.lines.isEmpty())
+    if (m_pick.lines.isEmpty())
         return;
     platform::runInBackground(runExport(std::move(how)));
 }
 
 QCoro::Task<> PickingPage::runExport(QString how)
 {
-    const QPointer<PickingPage> self(this);
-    m_exporting = true;
-    rebuild();
-    QString failure;
-    QString path;
-    try {
-        QCoro::Task<QString> exporting = app::exportPickList(m_state, m_pick, how, m_services);
-        path = co_await std::move(exporting);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_exporting = false;
-    rebuild();
-    if (!failure.isEmpty())
-        showSnack(this, failure);
-    else if (how == u"excel")
-        showSnack(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
+    app::AppState *state = &m_state;
+    const app::PickDay pick = m_pick;
+    const app::HandOnServices services = m_services;
+    auto exporting = m_export.run(
+        [state, pick, how, services] { return app::exportPickList(*state, pick, how, services); }, snackFailure(this));
+    const std::optional<QString> path = co_await std::move(exporting);
+    if (path && how == u"excel")
+        showSnack(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), *path));
 }
 
 bool PickingPage::narrow() const
@@ -351,7 +339,7 @@ void PickingPage::refreshTexts()
     m_print->setVisible(actions && m_state.isDesktop());
     m_share->setVisible(actions && !m_state.isDesktop());
     for (QPushButton *button : {m_excel, m_print, m_share})
-        button->setEnabled(!m_exporting);
+        button->setEnabled(!m_export.busy());
 
     m_sentDay->setText(app::i18n::tr(QStringLiteral("Στάλθηκαν")));
     m_deliveryDay->setText(app::i18n::tr(QStringLiteral("Παράδοση")));

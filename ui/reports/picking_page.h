@@ -6,6 +6,7 @@
 #include "app/stats/order_stat.h"
 #include "app/stats/pick_list.h"
 #include "app/system/export_files.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -47,7 +48,7 @@ public:
     void pickDay();
     // Runs the export of the lines shown; "excel", "print" or "share".
     void exportAs(QString how);
-    bool exporting() const { return m_exporting; }
+    bool exporting() const { return m_export.busy(); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -68,7 +69,7 @@ private:
     QDate m_day;
     bool m_byDelivery = false;
     bool m_byCustomer = false;
-    bool m_exporting = false;
+    ScreenOperation m_export{this, [this] { rebuild(); }};
     std::optional<bool> m_laidOutNarrow;
     QSet<QString> m_ticked;
     app::PickDay m_pick;

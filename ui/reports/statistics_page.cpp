@@ -4,7 +4,6 @@
 #include "app/stats/late_customers.h"
 #include "app/stats/stats_totals.h"
 #include "app/storage/translation.h"
-#include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/meaning_colors.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -227,10 +225,7 @@ StatsPage::StatsPage(app::AppState &state, app::HandOnServices services, QWidget
     m_download = new QPushButton(bar.bar);
     m_download->setObjectName(QStringLiteral("statsDownload"));
     m_download->setProperty("flat", true);
-    connect(m_download, &QPushButton::clicked, this, [this] {
-        if (!m_exporting)
-            platform::runInBackground(runExportHistory());
-    });
+    connect(m_download, &QPushButton::clicked, this, [this] { platform::runInBackground(runExportHistory()); });
     m_picking = new QPushButton(bar.bar);
     m_picking->setObjectName(QStringLiteral("statsPicking"));
     m_picking->setProperty("flat", true);
@@ -305,23 +300,19 @@ bool StatsPage::wide() const
     return width() >= StatsRules::wideFrom;
 }
 
+void StatsPage::downloadBusy()
+{
+    m_download->setEnabled(!m_export.busy());
+}
+
 QCoro::Task<> StatsPage::runExportHistory()
 {
-    const QPointer<StatsPage> self(this);
-    m_exporting = true;
-    m_download->setEnabled(false);
-    QString message;
-    try {
-        QCoro::Task<QString> exporting = m_state.exportHistory(m_services);
-        message = co_await std::move(exporting);
-    } catch (...) {
-        message = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_exporting = false;
-    m_download->setEnabled(true);
-    showSnack(this, message);
+    app::AppState *state = &m_state;
+    const app::HandOnServices services = m_services;
+    auto exporting = m_export.run([state, services] { return state->exportHistory(services); }, snackFailure(this));
+    const std::optional<QString> message = co_await std::move(exporting);
+    if (message)
+        showSnack(this, *message);
 }
 
 void StatsPage::history(const QString &name)

@@ -6,6 +6,7 @@
 // only recomputes.
 #include "app/stats/order_stat.h"
 #include "app/system/export_files.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -48,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void downloadBusy();
     QCoro::Task<> runExportHistory();
     void rebuild();
     void history(const QString &name);
@@ -56,7 +58,8 @@ private:
     app::HandOnServices m_services;
     std::optional<QList<app::OrderStat>> m_records;
     int m_period = 30;
-    bool m_exporting = false;
+    // The download button waits while a download runs.
+    ScreenOperation m_export{this, [this] { downloadBusy(); }};
 
     QStackedLayout *m_body;
     QLabel *m_title;

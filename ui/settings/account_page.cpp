@@ -8,6 +8,7 @@
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/secret_field.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
@@ -90,8 +91,7 @@ private:
     {
         QPushButton *button = m_dialog->addButton(greekLabel, int(action), filled);
         disconnect(button, &QPushButton::clicked, m_dialog, nullptr);
-        connect(button, &QPushButton::clicked, this,
-                [this, action] { platform::runInBackground(step(QPointer<RecoveryDialog>(this), action)); });
+        connect(button, &QPushButton::clicked, this, [this, action] { platform::runInBackground(step(action)); });
         return button;
     }
 
@@ -121,39 +121,38 @@ private:
         m_progress->setVisible(m_flow.busy());
     }
 
-    static QCoro::Task<> step(QPointer<RecoveryDialog> self, PasswordRecovery::Action action)
+    QCoro::Task<> step(PasswordRecovery::Action action)
     {
-        if (self->m_flow.busy())
+        app::AppState *state = &m_state;
+        const QString email = m_email->text().trimmed();
+        const auto shown = [this](const base::UserError &error) { m_flow.failed(app::shownMessage(error)); };
+        if (action == PasswordRecovery::Action::saveAndSignIn) {
+            const QString code = m_code->text().trimmed();
+            const QString password = m_newPassword->text();
+            auto resetting = m_operation.run(
+                [state, email, code, password] { return state->resetPasswordWithCode(email, code, password); }, shown);
+            const bool reset = co_await std::move(resetting);
+            if (reset)
+                m_dialog->answer(dialogYes);
             co_return;
-        self->m_flow.begin();
-        self->refresh();
-        app::AppState &state = self->m_state;
-        const QString email = self->m_email->text().trimmed();
-        try {
-            if (action == PasswordRecovery::Action::saveAndSignIn) {
-                auto resetting =
-                    state.resetPasswordWithCode(email, self->m_code->text().trimmed(), self->m_newPassword->text());
-                co_await std::move(resetting);
-                if (self)
-                    self->m_dialog->answer(dialogYes);
-                co_return;
-            }
-            if (const std::optional<QString> refusal = PasswordRecovery::sendCodeRefusal(email))
-                throw platform::AppError(*refusal);
-            auto sending = state.sendPasswordCode(email);
-            co_await std::move(sending);
-            if (self && action == PasswordRecovery::Action::sendCode)
-                self->m_flow.codeSent();
-            else if (self)
-                self->m_flow.newCodeSent();
-        } catch (const std::exception &error) {
-            if (self)
-                self->m_flow.failed(app::shownMessage(error));
         }
-        if (!self)
+        auto sending = m_operation.run([state, email] { return sendCode(state, email); }, shown);
+        const bool sent = co_await std::move(sending);
+        if (!sent)
             co_return;
-        self->m_flow.end();
-        self->refresh();
+        if (action == PasswordRecovery::Action::sendCode)
+            m_flow.codeSent();
+        else
+            m_flow.newCodeSent();
+        refresh();
+    }
+
+    static QCoro::Task<> sendCode(app::AppState *state, QString email)
+    {
+        if (const std::optional<QString> refusal = PasswordRecovery::sendCodeRefusal(email))
+            throw platform::AppError(*refusal);
+        auto sending = state->sendPasswordCode(email);
+        co_await std::move(sending);
     }
 
     WindowDialog *m_dialog;
@@ -166,6 +165,14 @@ private:
     QLabel *m_info;
     QLabel *m_error;
     QProgressBar *m_progress;
+    // The flow's busy flag follows the dialog's operation.
+    ScreenOperation m_operation{this, [this] {
+                                    if (m_operation.busy())
+                                        m_flow.begin();
+                                    else
+                                        m_flow.end();
+                                    refresh();
+                                }};
     QPushButton *m_cancel;
     QPushButton *m_sendCode;
     QPushButton *m_newCode;
@@ -277,10 +284,7 @@ AccountPage::AccountPage(app::AppState &state, QWidget *parent)
     layout->addWidget(scroll, 1);
 
     connect(m_signIn, &QPushButton::clicked, this, [this] { platform::runInBackground(signIn()); });
-    connect(m_password, &QLineEdit::returnPressed, this, [this] {
-        if (!m_busy)
-            platform::runInBackground(signIn());
-    });
+    connect(m_password, &QLineEdit::returnPressed, this, [this] { platform::runInBackground(signIn()); });
     connect(m_google, &QPushButton::clicked, this,
             [this] { platform::runInBackground(runAction([this] { return m_state.signInAccountGoogle(); })); });
     connect(m_forgot, &QPushButton::clicked, this, [this] { platform::runInBackground(forgotPassword()); });
@@ -306,7 +310,7 @@ void AccountPage::refresh()
         m_account->setText(app::i18n::trf(QStringLiteral("Συνδεδεμένος λογαριασμός: {0}"), m_state.session()->email));
     for (QPushButton *button : {m_signIn, m_google, m_forgot, m_signOut, m_delete}) {
         relabel(button);
-        button->setEnabled(!m_busy);
+        button->setEnabled(!m_operation.busy());
     }
     m_errorLine->setText(m_error);
     m_errorLine->setVisible(!m_error.isEmpty());
@@ -314,36 +318,24 @@ void AccountPage::refresh()
 
 QCoro::Task<bool> AccountPage::runAction(std::function<QCoro::Task<>()> action)
 {
-    const QPointer<AccountPage> self(this);
-    if (m_busy)
-        co_return false;
-    m_busy = true;
-    m_error.clear();
-    refresh();
-    bool done = false;
-    try {
-        auto running = action();
-        co_await std::move(running);
-        done = true;
-    } catch (const std::exception &error) {
-        if (self)
-            m_error = app::shownMessage(error);
-    }
-    if (!self)
-        co_return done;
-    m_busy = false;
-    refresh();
+    auto running = m_operation.run(
+        [this, action] {
+            m_error.clear();
+            refresh();
+            return action();
+        },
+        [this](const base::UserError &error) { m_error = app::shownMessage(error); });
+    const bool done = co_await std::move(running);
     co_return done;
 }
 
 QCoro::Task<> AccountPage::signIn()
 {
-    const QPointer<AccountPage> self(this);
     const QString email = m_email->text();
     const QString password = m_password->text();
     auto running = runAction([this, email, password] { return m_state.signInAccount(email, password); });
     const bool done = co_await std::move(running);
-    if (self && done)
+    if (done)
         m_password->clear();
 }
 

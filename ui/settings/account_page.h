@@ -2,6 +2,8 @@
 
 // The page of the maker account: sign in (by password or Google), sign out,
 // a forgotten password, deleting the account.
+#include "ui/common/screen_operation.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -34,7 +36,7 @@ private:
     QCoro::Task<bool> runAction(std::function<QCoro::Task<>()> action);
 
     app::AppState &m_state;
-    bool m_busy = false;
+    ScreenOperation m_operation{this, [this] { refresh(); }};
     QString m_error;
     QPushButton *m_back;
     QLabel *m_title;

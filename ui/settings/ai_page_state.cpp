@@ -45,12 +45,6 @@ void AiPageState::setStatus(const QString &greek, const QStringList &values)
     emit changed();
 }
 
-void AiPageState::setFailure(const std::exception &error)
-{
-    m_task.failed(error);
-    emit changed();
-}
-
 QCoro::Task<> AiPageState::load()
 {
     const QPointer<AiPageState> self(this);
@@ -87,92 +81,72 @@ QCoro::Task<> AiPageState::choose(QString provider)
 
 QCoro::Task<> AiPageState::check()
 {
-    if (!m_task.begin())
-        co_return;
-    const QPointer<AiPageState> self(this);
-    ++m_generation;
-    if (local()) {
-        QCoro::Task<> checking = checkLocal();
-        co_await std::move(checking);
-    } else {
-        QCoro::Task<> checking = checkCloud(m_provider, m_keyText.trimmed());
-        co_await std::move(checking);
-    }
-    if (!self)
-        co_return;
-    m_task.end();
-    emit changed();
+    auto checking = m_operation.run(
+        [this] {
+            ++m_generation;
+            return local() ? checkLocal() : checkCloud(m_provider, m_keyText.trimmed());
+        },
+        m_task.failure());
+    co_await std::move(checking);
 }
 
 QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
 {
     const QPointer<AiPageState> self(this);
-    if (m_state.settings().aiLocalOnly) {
-        setFailure(platform::CloudAiError(ai::localOnlyRefusal));
-        co_return;
-    }
+    if (m_state.settings().aiLocalOnly)
+        throw platform::CloudAiError(ai::localOnlyRefusal);
     setStatus(QStringLiteral("Έλεγχος…"));
-    try {
-        QString key = typed;
-        if (key.isEmpty()) {
-            QCoro::Task<QString> reading = m_state.aiKey(provider);
-            key = co_await std::move(reading);
-        }
-        QCoro::Task<QStringList> listing = m_state.cloudAi()->listModels(provider, key);
-        const QStringList models = co_await std::move(listing);
-        if (models.isEmpty())
-            throw platform::CloudAiError(QStringLiteral("Το κλειδί δεν έχει πρόσβαση σε κατάλληλο μοντέλο."));
-        if (!typed.isEmpty()) {
-            QCoro::Task<> storing = m_state.setAiKey(provider, typed);
-            co_await std::move(storing);
-        }
-        app::Settings settings = m_state.settings();
-        settings.aiModels.insert(provider, models.first());
-        settings.aiProvider = provider;
-        QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
-        co_await std::move(saving);
-        if (!self)
-            co_return;
-        m_ready = true;
-        m_keyText.clear();
-        setStatus(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()});
-    } catch (const std::exception &error) {
-        if (self)
-            setFailure(error);
+    QString key = typed;
+    if (key.isEmpty()) {
+        QCoro::Task<QString> reading = m_state.aiKey(provider);
+        key = co_await std::move(reading);
     }
+    QCoro::Task<QStringList> listing = m_state.cloudAi()->listModels(provider, key);
+    const QStringList models = co_await std::move(listing);
+    if (models.isEmpty())
+        throw platform::CloudAiError(QStringLiteral("Το κλειδί δεν έχει πρόσβαση σε κατάλληλο μοντέλο."));
+    if (!typed.isEmpty()) {
+        QCoro::Task<> storing = m_state.setAiKey(provider, typed);
+        co_await std::move(storing);
+    }
+    app::Settings settings = m_state.settings();
+    settings.aiModels.insert(provider, models.first());
+    settings.aiProvider = provider;
+    QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
+    co_await std::move(saving);
+    if (!self)
+        co_return;
+    m_ready = true;
+    m_keyText.clear();
+    m_task.show(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()});
 }
 
 QCoro::Task<> AiPageState::checkLocal()
 {
     const QPointer<AiPageState> self(this);
     setStatus(QStringLiteral("Έλεγχος Ollama…"));
-    try {
-        QCoro::Task<QStringList> asking = m_state.localAi()->missing();
-        const QStringList missing = co_await std::move(asking);
-        if (!missing.isEmpty()) {
-            QStringList pulls;
-            for (const QString &model : missing)
-                pulls.append(QStringLiteral("ollama pull ") + model);
-            throw platform::CloudAiError(
-                QStringLiteral("Λείπουν μοντέλα: {0}\nΑνοίξτε τη γραμμή εντολών και γράψτε: {1}"),
-                {missing.join(QStringLiteral(", ")), pulls.join(app::i18n::tr(QStringLiteral(" και ")))});
-        }
-        app::Settings settings = m_state.settings();
-        settings.aiModels.insert(ai::localProvider, ai::assistantModel);
-        settings.aiProvider = ai::localProvider;
-        QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
-        co_await std::move(saving);
-        QCoro::Task<QString> choosing = m_state.localVisionModel();
-        const QString vision = co_await std::move(choosing);
-        if (!self)
-            co_return;
-        m_ready = true;
-        setStatus(QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
-                  {vision, ai::assistantModel});
-    } catch (const std::exception &error) {
-        if (self)
-            setFailure(error);
+    QCoro::Task<QStringList> asking = m_state.localAi()->missing();
+    const QStringList missing = co_await std::move(asking);
+    if (!missing.isEmpty()) {
+        QStringList pulls;
+        for (const QString &model : missing)
+            pulls.append(QStringLiteral("ollama pull ") + model);
+        throw platform::CloudAiError(
+            QStringLiteral("Λείπουν μοντέλα: {0}\nΑνοίξτε τη γραμμή εντολών και γράψτε: {1}"),
+            {missing.join(QStringLiteral(", ")), pulls.join(app::i18n::tr(QStringLiteral(" και ")))});
     }
+    app::Settings settings = m_state.settings();
+    settings.aiModels.insert(ai::localProvider, ai::assistantModel);
+    settings.aiProvider = ai::localProvider;
+    QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
+    co_await std::move(saving);
+    QCoro::Task<QString> choosing = m_state.localVisionModel();
+    const QString vision = co_await std::move(choosing);
+    if (!self)
+        co_return;
+    m_ready = true;
+    m_task.show(QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
+                {vision, ai::assistantModel});
 }
 
 QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
@@ -183,24 +157,13 @@ QCoro::Task<> AiPageState::setFeature(Feature feature, bool on)
         setStatus(aiCheckFirst(local()));
         co_return;
     }
-    const QPointer<AiPageState> self(this);
     app::Settings settings = m_state.settings();
     (feature == Feature::photoReading ? settings.aiOcr : settings.aiAssistant) = on;
     if (m_ready)
         settings.aiProvider = m_provider;
-    m_task.begin();
-    emit changed();
-    try {
-        QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
-        co_await std::move(saving);
-    } catch (const std::exception &error) {
-        if (self)
-            m_task.failed(error);
-    }
-    if (!self)
-        co_return;
-    m_task.end();
-    emit changed();
+    app::AppState *state = &m_state;
+    auto saving = m_operation.run([state, settings] { return state->saveSettings(settings); }, m_task.failure());
+    co_await std::move(saving);
 }
 
 }  // namespace ui

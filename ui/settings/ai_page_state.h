@@ -4,6 +4,7 @@
 // whether it is ready, the key and local checks and the two feature switches.
 // A check works on the provider and key it started with, and nothing can be
 // chosen or switched until it ends.
+#include "ui/common/screen_operation.h"
 #include "ui/common/task_status.h"
 
 #include <QCoroTask>
@@ -30,7 +31,7 @@ public:
     const QString &provider() const { return m_provider; }
     bool local() const;
     bool ready() const { return m_ready; }
-    bool busy() const { return m_task.busy(); }
+    bool busy() const { return m_operation.busy(); }
     QString status() const { return m_task.text(); }
     const QString &keyText() const { return m_keyText; }
     void setKeyText(QString text) { m_keyText = std::move(text); }
@@ -53,13 +54,13 @@ private:
     QCoro::Task<> checkCloud(QString provider, QString typed);
     QCoro::Task<> checkLocal();
     void setStatus(const QString &greek, const QStringList &values = {});
-    void setFailure(const std::exception &error);
 
     app::AppState &m_state;
     QString m_provider;
     QString m_keyText;
     bool m_ready = false;
     TaskStatus m_task;
+    ScreenOperation m_operation{this, [this] { emit changed(); }};
     // Each choice and check ends the loads begun before it.
     quint64 m_generation = 0;
 };

@@ -35,6 +35,11 @@ void toast(QWidget *context, const QString &text)
     showSnack(context, text, std::nullopt, backupSnackShown);
 }
 
+std::function<void(const base::UserError &)> toastFailure(QWidget *context)
+{
+    return [context](const base::UserError &error) { toast(context, app::shownMessage(error)); };
+}
+
 }  // namespace
 
 BackupButtons::BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::HandOnServices handOn,
@@ -60,89 +65,75 @@ void BackupButtons::refresh()
 {
     for (QPushButton *button : {m_create, m_restore}) {
         relabel(button);
-        button->setEnabled(!m_running);
+        button->setEnabled(!m_operation.busy());
     }
 }
 
-void BackupButtons::setRunning(bool running)
+QCoro::Task<bool> BackupButtons::create()
 {
-    m_running = running;
-    refresh();
-    emit runningChanged(running);
+    return m_operation.run([this] { return makeCopy(); }, toastFailure(this));
 }
 
-QCoro::Task<> BackupButtons::create()
+QCoro::Task<> BackupButtons::makeCopy()
 {
     const QPointer<BackupButtons> self(this);
-    setRunning(true);
-    try {
-        auto asking = askBackupPassword(this, true);
-        const std::optional<QString> password = co_await std::move(asking);
-        std::optional<QString> folder;
-        if (self && password && m_state.isDesktop()) {
-            auto choosing = m_dialogs.chooseFolder(
-                this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")));
-            const QString chosen = co_await std::move(choosing);
-            if (!chosen.isEmpty())
-                folder = chosen;
-        }
-        if (self && password && (folder || !m_state.isDesktop())) {
-            auto exporting = m_state.exportBackup(*password, folder, m_handOn);
-            const QString path = co_await std::move(exporting);
-            if (self && folder)
-                toast(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
-        }
-    } catch (const std::exception &error) {
-        if (self)
-            toast(this, app::shownMessage(error));
+    auto asking = askBackupPassword(this, true);
+    const std::optional<QString> password = co_await std::move(asking);
+    std::optional<QString> folder;
+    if (self && password && m_state.isDesktop()) {
+        auto choosing =
+            m_dialogs.chooseFolder(this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")));
+        const QString chosen = co_await std::move(choosing);
+        if (!chosen.isEmpty())
+            folder = chosen;
     }
-    if (self)
-        setRunning(false);
+    if (self && password && (folder || !m_state.isDesktop())) {
+        auto exporting = m_state.exportBackup(*password, folder, m_handOn);
+        const QString path = co_await std::move(exporting);
+        if (self && folder)
+            toast(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
+    }
 }
 
-QCoro::Task<> BackupButtons::restore()
+QCoro::Task<bool> BackupButtons::restore()
+{
+    return m_operation.run([this] { return restoreCopy(); }, toastFailure(this));
+}
+
+QCoro::Task<> BackupButtons::restoreCopy()
 {
     const QPointer<BackupButtons> self(this);
-    setRunning(true);
-    try {
-        WindowDialog *confirm = questionDialog(
-            this, QStringLiteral("restoreConfirm"), app::i18n::tr(QStringLiteral("Επαναφορά αντιγράφου")),
-            app::i18n::tr(QStringLiteral("Τα σημερινά δεδομένα της εφαρμογής (ρυθμίσεις, «μάθηση», στατιστικά, "
-                                         "αρχεία ERP) αντικαθίστανται από αυτά του αντιγράφου. Συνέχεια;")),
-            QStringLiteral("Άκυρο"), QStringLiteral("Συνέχεια"));
-        const Reply<int> confirming = confirm->open();
-        const std::optional<int> answer = co_await confirming;
-        QString path;
-        if (self && answer == dialogYes) {
-            auto choosing = m_dialogs.openFiles(
-                this, app::i18n::trf(QStringLiteral("Αντίγραφο ασφαλείας (.{0})"), QStringLiteral("bvdata")), {},
-                false);
-            const QStringList chosen = co_await std::move(choosing);
-            path = chosen.value(0);
-        }
-        std::optional<QString> password;
-        if (self && !path.isEmpty()) {
-            auto asking = askBackupPassword(this, false);
-            password = co_await std::move(asking);
-        }
-        if (self && password) {
-            auto reading = app::read(path);
-            const std::optional<QByteArray> bytes = co_await std::move(reading);
-            if (!bytes)
-                throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο {0}"), {path});
-            auto restoring = m_state.restoreBackup(*bytes, *password);
-            const QString date = co_await std::move(restoring);
-            if (self) {
-                toast(this, restoredMessage(date));
-                emit restored();
-            }
-        }
-    } catch (const std::exception &error) {
-        if (self)
-            toast(this, app::shownMessage(error));
+    WindowDialog *confirm = questionDialog(
+        this, QStringLiteral("restoreConfirm"), app::i18n::tr(QStringLiteral("Επαναφορά αντιγράφου")),
+        app::i18n::tr(QStringLiteral("Τα σημερινά δεδομένα της εφαρμογής (ρυθμίσεις, «μάθηση», στατιστικά, "
+                                     "αρχεία ERP) αντικαθίστανται από αυτά του αντιγράφου. Συνέχεια;")),
+        QStringLiteral("Άκυρο"), QStringLiteral("Συνέχεια"));
+    const Reply<int> confirming = confirm->open();
+    const std::optional<int> answer = co_await confirming;
+    QString path;
+    if (self && answer == dialogYes) {
+        auto choosing = m_dialogs.openFiles(
+            this, app::i18n::trf(QStringLiteral("Αντίγραφο ασφαλείας (.{0})"), QStringLiteral("bvdata")), {}, false);
+        const QStringList chosen = co_await std::move(choosing);
+        path = chosen.value(0);
     }
-    if (self)
-        setRunning(false);
+    std::optional<QString> password;
+    if (self && !path.isEmpty()) {
+        auto asking = askBackupPassword(this, false);
+        password = co_await std::move(asking);
+    }
+    if (self && password) {
+        auto reading = app::read(path);
+        const std::optional<QByteArray> bytes = co_await std::move(reading);
+        if (!bytes)
+            throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο {0}"), {path});
+        auto restoring = m_state.restoreBackup(*bytes, *password);
+        const QString date = co_await std::move(restoring);
+        if (self) {
+            toast(this, restoredMessage(date));
+            emit restored();
+        }
+    }
 }
 
 QCoro::Task<std::optional<QString>> askBackupPassword(QWidget *context, bool creating)

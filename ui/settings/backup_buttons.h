@@ -2,6 +2,7 @@
 
 // The pair of buttons that makes and restores the encrypted backup of the data.
 #include "app/system/export_files.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -28,8 +29,8 @@ public:
     BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::HandOnServices handOn,
                   QWidget *parent = nullptr);
 
-    QCoro::Task<> create();
-    QCoro::Task<> restore();
+    QCoro::Task<bool> create();
+    QCoro::Task<bool> restore();
 
 signals:
     void runningChanged(bool running);
@@ -38,16 +39,20 @@ signals:
 
 private:
     void refresh();
-    // Both flows wait while either runs: a restore must not replace the data a
-    // copy is being made of.
-    void setRunning(bool running);
+    QCoro::Task<> makeCopy();
+    QCoro::Task<> restoreCopy();
 
     app::AppState &m_state;
     services::FileDialogs &m_dialogs;
     app::HandOnServices m_handOn;
     QPushButton *m_create;
     QPushButton *m_restore;
-    bool m_running = false;
+    // Both flows wait while either runs: a restore must not replace the data a
+    // copy is being made of.
+    ScreenOperation m_operation{this, [this] {
+                                    refresh();
+                                    emit runningChanged(m_operation.busy());
+                                }};
 };
 
 // The password dialog; the password typed, none when cancelled. A new copy's

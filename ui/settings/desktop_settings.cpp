@@ -236,21 +236,17 @@ QCoro::Task<> DesktopSettings::save()
     std::function<QCoro::Task<>()> carrying = [state, plan] { return carryOut(*state, plan); };
     m_saving = true;
     m_saveFailure.clear();
-    QString failure;
-    try {
-        QCoro::Task<> saving = m_context->run(std::move(carrying));
-        co_await std::move(saving);
-    } catch (...) {
-        failure = QStringLiteral("✖ ") + app::shownMessage(std::current_exception());
-    }
+    auto saving = m_context->run(std::move(carrying), [this](const base::UserError &error) {
+        m_saveFailure = QStringLiteral("✖ ") + app::shownMessage(error);
+    });
+    const bool saved = co_await std::move(saving);
     if (!self)
         co_return;
     m_saving = false;
-    if (failure.isEmpty()) {
+    if (saved) {
         m_dialog->answer(dialogYes);
         co_return;
     }
-    m_saveFailure = failure;
     refresh();
 }
 

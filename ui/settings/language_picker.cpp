@@ -8,27 +8,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QSignalBlocker>
 
 namespace ui {
-
-namespace {
-
-QCoro::Task<> switchLanguage(QPointer<LanguagePicker> picker, app::AppState &state, QString language)
-{
-    try {
-        auto switching = state.setLanguage(language);
-        co_await std::move(switching);
-    } catch (...) {
-        // The next notice of the state shows the stored language again.
-        if (picker)
-            showSnack(picker, app::i18n::tr(QStringLiteral("Η γλώσσα δεν αποθηκεύτηκε. Δοκιμάστε ξανά.")));
-        state.notify();
-    }
-}
-
-}  // namespace
 
 LanguagePicker::LanguagePicker(app::AppState &state, QWidget *parent)
     : QWidget(parent)
@@ -73,7 +55,20 @@ void LanguagePicker::choose(int index)
     // A stored language of neither kind shows as Greek: choosing Greek changes nothing.
     if (language == shownLanguage(m_state.settings().language))
         return;
-    platform::runInBackground(switchLanguage(this, m_state, language));
+    platform::runInBackground(switchTo(language));
+}
+
+QCoro::Task<> LanguagePicker::switchTo(QString language)
+{
+    app::AppState *state = &m_state;
+    auto switching =
+        m_switch.run([state, language] { return state->setLanguage(language); },
+                     [this](const base::UserError &) {
+                         showSnack(this, app::i18n::tr(QStringLiteral("Η γλώσσα δεν αποθηκεύτηκε. Δοκιμάστε ξανά.")));
+                         // The notice shows the stored language again.
+                         m_state.notify();
+                     });
+    co_await std::move(switching);
 }
 
 }  // namespace ui

@@ -2,6 +2,9 @@
 
 // The row that switches the display language at once, without waiting for any
 // save of the screen that shows it.
+#include "ui/common/screen_operation.h"
+
+#include <QCoroTask>
 #include <QWidget>
 
 class QComboBox;
@@ -25,10 +28,12 @@ public:
 private:
     void refresh();
     void choose(int index);
+    QCoro::Task<> switchTo(QString language);
 
     app::AppState &m_state;
     QLabel *m_title;
     QComboBox *m_choice;
+    ScreenOperation m_switch{this};
 };
 
 }  // namespace ui

@@ -107,7 +107,7 @@ void MailAccountFlow::outlookPicked(const std::optional<QString> &path)
 
 bool MailAccountFlow::canSave() const
 {
-    return !m_task.busy() && !m_form.folders.isEmpty() && !m_form.folder.isEmpty() && (m_kind != imapKind || m_tested);
+    return !m_form.folders.isEmpty() && !m_form.folder.isEmpty() && (m_kind != imapKind || m_tested);
 }
 
 std::optional<MailSave> MailAccountFlow::save(app::Settings stored) const

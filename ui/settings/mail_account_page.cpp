@@ -180,7 +180,7 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
             [this](int index) { m_flow.chooseFolder(m_folder->itemData(index).toString()); });
     connect(m_connect, &QPushButton::clicked, this, [this] { platform::runInBackground(connectImap()); });
     connect(m_password.edit, &QLineEdit::returnPressed, this, [this] {
-        if (!m_flow.task().busy())
+        if (!m_operation.busy())
             platform::runInBackground(connectImap());
     });
     connect(m_signIn, &QPushButton::clicked, this, [this] { platform::runInBackground(connectMicrosoft()); });
@@ -200,7 +200,7 @@ void MailAccountPage::open(QWidget *context, app::AppState &state, bool second)
 
 void MailAccountPage::chooseKind(const QString &kind)
 {
-    if (m_flow.task().busy())
+    if (m_operation.busy())
         return;
     m_flow.chooseKind(kind);
     refresh();
@@ -209,7 +209,7 @@ void MailAccountPage::chooseKind(const QString &kind)
 void MailAccountPage::refresh()
 {
     const bool second = m_flow.second();
-    const bool busy = m_flow.task().busy();
+    const bool busy = m_operation.busy();
     const app::Settings &settings = m_state.settings();
     const QString &kind = m_flow.kind();
     m_title->setText(second ? app::i18n::tr(QStringLiteral("Δεύτερο email"))
@@ -279,29 +279,20 @@ void MailAccountPage::showFolders()
             m_folder->addItem(label, id);
     }
     m_folder->setCurrentIndex(m_folder->findData(form.folder));
-    m_folder->setEnabled(!m_flow.task().busy());
+    m_folder->setEnabled(!m_operation.busy());
 }
 
 QCoro::Task<bool> MailAccountPage::run(QString greekStatus, Step step)
 {
     const QPointer<MailAccountPage> self(this);
-    if (!m_flow.task().begin())
-        co_return false;
-    m_flow.task().show(greekStatus);
-    refresh();
-    bool done = false;
-    try {
-        auto running = step(self);
-        co_await std::move(running);
-        done = true;
-    } catch (const std::exception &error) {
-        if (self)
-            m_flow.task().failed(error);
-    }
-    if (!self)
-        co_return done;
-    m_flow.task().end();
-    refresh();
+    auto running = m_operation.run(
+        [this, self, greekStatus, step] {
+            m_flow.task().show(greekStatus);
+            refresh();
+            return step(self);
+        },
+        m_flow.task().failure());
+    const bool done = co_await std::move(running);
     co_return done;
 }
 
@@ -332,7 +323,7 @@ QCoro::Task<> MailAccountPage::listMicrosoft(QPointer<MailAccountPage> self, app
     mail::SignInStep &step = mail::msSignInStep();
     const QMetaObject::Connection listening =
         QObject::connect(&step, &mail::SignInStep::changed, self, [self](const QString &text) {
-            if (self && self->m_flow.task().busy()) {
+            if (self && self->m_operation.busy()) {
                 self->m_flow.task().showText(text);
                 self->refresh();
             }

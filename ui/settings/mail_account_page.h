@@ -4,6 +4,7 @@
 // read from (the main account) or the IMAP account read beside it (the second).
 // Connecting only tests and lists folders; the save writes and reconnects.
 #include "ui/common/form_field.h"
+#include "ui/common/screen_operation.h"
 #include "ui/settings/mail_account_flow.h"
 
 #include <QCoroTask>
@@ -62,6 +63,7 @@ private:
 
     app::AppState &m_state;
     MailAccountFlow m_flow;
+    ScreenOperation m_operation{this, [this] { refresh(); }};
     FolderList m_shownFolders;
     QLabel *m_title;
     QPushButton *m_back;

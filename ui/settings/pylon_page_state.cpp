@@ -51,16 +51,9 @@ app::TextMap PylonPageState::settingsMap() const
     return pylonSettingsOf(m_fields, m_boxes, m_bridge);
 }
 
-void PylonPageState::begin(const QString &greek)
+void PylonPageState::setStatus(const QString &greek)
 {
-    m_task.begin();
     m_task.show(greek);
-    emit changed();
-}
-
-void PylonPageState::end()
-{
-    m_task.end();
     emit changed();
 }
 
@@ -93,67 +86,55 @@ QCoro::Task<> PylonPageState::store()
 
 QCoro::Task<> PylonPageState::test()
 {
-    if (busy())
-        co_return;
-    const QPointer<PylonPageState> self(this);
-    begin(QStringLiteral("Σύνδεση…"));
-    bool failed = false;
-    try {
-        QCoro::Task<> testing = m_state.testPylon(settingsMap(), m_password);
-        co_await std::move(testing);
-    } catch (const std::exception &error) {
-        if (self)
-            m_task.failed(error);
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (!failed)
-        m_task.show(QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."));
-    end();
+    app::AppState *state = &m_state;
+    const app::TextMap settings = settingsMap();
+    const QString password = m_password;
+    auto testing = m_operation.run(
+        [this, state, settings, password] {
+            setStatus(QStringLiteral("Σύνδεση…"));
+            return state->testPylon(settings, password);
+        },
+        m_task.failure());
+    const bool tested = co_await std::move(testing);
+    if (tested)
+        setStatus(QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."));
 }
 
 QCoro::Task<bool> PylonPageState::save()
 {
-    if (busy())
-        co_return false;
-    const QPointer<PylonPageState> self(this);
-    begin({});
-    try {
-        QCoro::Task<> storing = store();
-        co_await std::move(storing);
-    } catch (const std::exception &error) {
-        if (self) {
-            m_task.failed(error);
-            end();
-        }
-        co_return false;
-    }
-    if (self)
-        end();
-    co_return true;
+    auto saving = m_operation.run(
+        [this] {
+            setStatus({});
+            return store();
+        },
+        m_task.failure());
+    const bool saved = co_await std::move(saving);
+    co_return saved;
 }
 
 QCoro::Task<> PylonPageState::download()
 {
-    if (busy())
-        co_return;
-    const QPointer<PylonPageState> self(this);
-    begin(QStringLiteral("Λήψη από το Pylon…"));
-    try {
-        QCoro::Task<> storing = store();
-        co_await std::move(storing);
-        QCoro::Task<QString> importing = m_state.importFromPylon();
-        const QString summary = co_await std::move(importing);
-        // The summary comes in the display language already.
-        if (self)
-            m_task.showText(QStringLiteral("✔ ") + summary);
-    } catch (const std::exception &error) {
-        if (self)
-            m_task.failed(error);
+    auto downloading = m_operation.run(
+        [this] {
+            setStatus(QStringLiteral("Λήψη από το Pylon…"));
+            return storeAndImport();
+        },
+        m_task.failure());
+    const std::optional<QString> summary = co_await std::move(downloading);
+    // The summary comes in the display language already.
+    if (summary) {
+        m_task.showText(QStringLiteral("✔ ") + *summary);
+        emit changed();
     }
-    if (self)
-        end();
+}
+
+QCoro::Task<QString> PylonPageState::storeAndImport()
+{
+    QCoro::Task<> storing = store();
+    co_await std::move(storing);
+    QCoro::Task<QString> importing = m_state.importFromPylon();
+    QString summary = co_await std::move(importing);
+    co_return summary;
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 // download of items and customers. Nothing reaches the settings but through a
 // store; a failed one leaves the page as it was, with its message.
 #include "app/storage/settings.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/task_status.h"
 
 #include <QCoroTask>
@@ -42,7 +43,7 @@ public:
     void setBoxes(bool on) { m_boxes = on; }
     bool bridge() const { return m_bridge; }
     void setBridge(bool on);
-    bool busy() const { return m_task.busy(); }
+    bool busy() const { return m_operation.busy(); }
     bool passwordStored() const { return m_passwordStored; }
     QString status() const { return m_task.text(); }
 
@@ -63,8 +64,8 @@ signals:
 
 private:
     QCoro::Task<> store();
-    void begin(const QString &greek);
-    void end();
+    QCoro::Task<QString> storeAndImport();
+    void setStatus(const QString &greek);
 
     app::AppState &m_state;
     app::TextMap m_fields;
@@ -73,6 +74,7 @@ private:
     bool m_bridge = false;
     bool m_passwordStored = false;
     TaskStatus m_task;
+    ScreenOperation m_operation{this, [this] { emit changed(); }};
 };
 
 }  // namespace ui

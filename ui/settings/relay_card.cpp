@@ -213,17 +213,23 @@ void RelayCard::refresh()
     m_ipLabel->setText(app::i18n::tr(QStringLiteral("Δημόσια IP του server του Pylon")));
     m_ipHelp->setText(app::i18n::tr(QStringLiteral("Η σύνδεση επιτρέπεται μόνο από αυτή την IP.")));
     for (QPushButton *button : {m_activate, m_saveIp, m_newPassword})
-        button->setEnabled(!m_busy);
-    m_progress->setVisible(m_busy);
+        button->setEnabled(!m_operation.busy());
+    m_progress->setVisible(m_operation.busy());
     m_statusLine->setText(m_status);
     m_statusLine->setVisible(!m_status.isEmpty());
 }
 
 QCoro::Task<> RelayCard::run(std::optional<QString> ip, bool reset)
 {
+    auto running = m_operation.run(
+        [this, ip, reset] { return setUp(ip, reset); },
+        [this](const base::UserError &error) { m_status = QStringLiteral("✖ ") + app::shownMessage(error); });
+    co_await std::move(running);
+}
+
+QCoro::Task<> RelayCard::setUp(std::optional<QString> ip, bool reset)
+{
     const QPointer<RelayCard> self(this);
-    if (m_busy)
-        co_return;
     if (reset) {
         WindowDialog *confirm = questionDialog(
             this, QStringLiteral("relayResetConfirm"), app::i18n::tr(QStringLiteral("Νέος κωδικός")),
@@ -232,30 +238,21 @@ QCoro::Task<> RelayCard::run(std::optional<QString> ip, bool reset)
             QStringLiteral("Άκυρο"), QStringLiteral("Νέος κωδικός"));
         const Reply<int> confirming = confirm->open();
         const std::optional<int> answer = co_await confirming;
-        if (!self || answer != dialogYes || m_busy)
+        if (!self || answer != dialogYes)
             co_return;
     }
-    m_busy = true;
     m_status.clear();
     refresh();
     const bool savingIp = ip.has_value();
-    try {
-        auto calling = m_state.setupPylonBridge(ip, reset);
-        const platform::Json reply = co_await std::move(calling);
-        if (!self)
-            co_return;
-        m_reply = mergedRelayReply(m_reply, reply);
-        if (const QString shownIp = member(m_reply, "ip"); !shownIp.isEmpty())
-            m_ip->setText(shownIp);
-        if (savingIp)
-            m_status = app::i18n::tr(QStringLiteral("✔ Η IP αποθηκεύτηκε: η σύνδεση επιτρέπεται μόνο από αυτήν."));
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_status = QStringLiteral("✖ ") + app::shownMessage(error);
-    }
-    m_busy = false;
-    refresh();
+    auto calling = m_state.setupPylonBridge(ip, reset);
+    const platform::Json reply = co_await std::move(calling);
+    if (!self)
+        co_return;
+    m_reply = mergedRelayReply(m_reply, reply);
+    if (const QString shownIp = member(m_reply, "ip"); !shownIp.isEmpty())
+        m_ip->setText(shownIp);
+    if (savingIp)
+        m_status = app::i18n::tr(QStringLiteral("✔ Η IP αποθηκεύτηκε: η σύνδεση επιτρέπεται μόνο από αυτήν."));
 }
 
 }  // namespace ui

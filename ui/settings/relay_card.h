@@ -4,6 +4,7 @@
 // connection data for Pylon's connectivity script, limits it to one IP and
 // issues a new database password.
 #include "platform/json.h"
+#include "ui/common/screen_operation.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -44,10 +45,11 @@ private:
     // card's own and outlive every notice of the state.
     void refresh();
     void addLine(const QString &greekLabel, const QString &value, bool secret);
+    QCoro::Task<> setUp(std::optional<QString> ip, bool reset);
 
     app::AppState &m_state;
     platform::Json m_reply;  // null until the first successful call
-    bool m_busy = false;
+    ScreenOperation m_operation{this, [this] { refresh(); }};
     QString m_status;
     QLabel *m_title;
     QLabel *m_text;

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +21,26 @@ namespace ui {
 namespace {
 
 const QString saveLabel = QStringLiteral("Αποθήκευση και έλεγχος");
+
+// Stores the address and key, then asks the relay itself.
+QCoro::Task<> storeRelay(app::AppState *state, RelaySave plan)
+{
+    if (plan.key) {
+        auto storing = state->setRelayKey(*plan.key);
+        co_await std::move(storing);
+    }
+    app::Settings settings = state->settings();
+    settings.relayUrl = plan.url;
+    auto saving = state->saveSettings(std::move(settings), true);
+    co_await std::move(saving);
+    // The refresh after the save does not tell whether the relay took the
+    // key (demo mode and a failing mail account hide it), so the relay is
+    // asked itself, with the key now stored.
+    if (!plan.url.isEmpty()) {
+        auto checking = state->testRelay(plan.url, QString());
+        co_await std::move(checking);
+    }
+}
 
 }  // namespace
 
@@ -72,49 +91,29 @@ void RelayPage::refresh()
     m_url.edit->setPlaceholderText(QStringLiteral("https://relay.example.gr/εταιρεία"));
     setFieldTexts(m_key, QStringLiteral("Κλειδί"), QStringLiteral("Αφήστε κενό για να μείνει το αποθηκευμένο"));
     relabel(m_save);
-    m_save->setEnabled(!m_task.busy());
-    m_progress->setVisible(m_task.busy());
+    m_save->setEnabled(!m_operation.busy());
+    m_progress->setVisible(m_operation.busy());
     showStatus(m_status, m_task.text());
 }
 
 QCoro::Task<> RelayPage::save()
 {
-    const QPointer<RelayPage> self(this);
-    if (!m_task.begin())
-        co_return;
-    m_task.show(QStringLiteral("Έλεγχος…"));
-    refresh();
-    app::AppState &state = m_state;
+    app::AppState *state = &m_state;
     const RelaySave plan = relaySaveOf(m_url.edit->text(), m_key.edit->text());
-    bool failed = false;
-    try {
-        if (plan.key) {
-            auto storing = state.setRelayKey(*plan.key);
-            co_await std::move(storing);
-        }
-        app::Settings settings = state.settings();
-        settings.relayUrl = plan.url;
-        auto saving = state.saveSettings(std::move(settings), true);
-        co_await std::move(saving);
-        // The refresh after the save does not tell whether the relay took the
-        // key (demo mode and a failing mail account hide it), so the relay is
-        // asked itself, with the key now stored.
-        if (!plan.url.isEmpty()) {
-            auto checking = state.testRelay(plan.url, QString());
-            co_await std::move(checking);
-        }
-    } catch (const std::exception &error) {
-        if (self)
-            m_task.failed(error);
-        failed = true;
-    }
-    if (!self)
+    auto saving = m_operation.run(
+        [this, state, plan] {
+            m_task.show(QStringLiteral("Έλεγχος…"));
+            refresh();
+            return storeRelay(state, plan);
+        },
+        m_task.failure());
+    const bool saved = co_await std::move(saving);
+    if (!saved)
         co_return;
-    if (!failed && plan.url.isEmpty())
+    if (plan.url.isEmpty())
         m_task.show(QStringLiteral("Αφαιρέθηκε."));
-    else if (!failed)
+    else
         m_task.succeeded(QStringLiteral("Συνδέθηκε. Τα μηνύματα φαίνονται στη λίστα με τα email."));
-    m_task.end();
     refresh();
 }
 

@@ -3,6 +3,7 @@
 // The phone and tablet page that links the inbox to the message relay: its
 // address and key, saved together and then checked at the relay itself.
 #include "ui/common/form_field.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/task_status.h"
 
 #include <QCoroTask>
@@ -34,6 +35,7 @@ private:
 
     app::AppState &m_state;
     TaskStatus m_task;
+    ScreenOperation m_operation{this, [this] { refresh(); }};
     QLabel *m_title;
     QPushButton *m_back;
     QLabel *m_intro;

@@ -2,7 +2,6 @@
 #include "app/storage/files.h"
 #include "app/storage/translation.h"
 #include "app/system/app_update.h"
-#include "app/system/error_text.h"
 #include "app/system/program_info.h"
 #include "base/maker_contact.h"
 #include "host_api/services/file_dialogs.h"
@@ -109,41 +108,38 @@ public:
     }
 
 private:
-    QCoro::Task<> chooseLogo()
+    QCoro::Task<bool> chooseLogo()
+    {
+        return m_logoChange.run([this] { return pickLogo(); }, context().toastFailure());
+    }
+
+    QCoro::Task<> pickLogo()
     {
         const QPointer<AppearanceSection> self(this);
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
-        try {
-            auto picking = dialogs->openFiles(context().view(), app::i18n::tr(QStringLiteral("Λογότυπο")),
-                                              {app::i18n::tr(QStringLiteral("Εικόνες (*.png *.jpg *.jpeg)"))}, false);
-            const QStringList picked = co_await std::move(picking);
-            if (!self || picked.isEmpty())
-                co_return;
-            auto reading = app::read(picked.first());
-            const std::optional<QByteArray> bytes = co_await std::move(reading);
-            if (!bytes)
-                throw platform::AppError(QStringLiteral("Η εικόνα δεν διαβάζεται."));
-            auto storing = state().setLogo(*bytes);
-            co_await std::move(storing);
-        } catch (...) {
-            if (self)
-                context().toast(app::shownMessage(std::current_exception()));
-        }
+        auto picking = dialogs->openFiles(context().view(), app::i18n::tr(QStringLiteral("Λογότυπο")),
+                                          {app::i18n::tr(QStringLiteral("Εικόνες (*.png *.jpg *.jpeg)"))}, false);
+        const QStringList picked = co_await std::move(picking);
+        if (!self || picked.isEmpty())
+            co_return;
+        auto reading = app::read(picked.first());
+        const std::optional<QByteArray> bytes = co_await std::move(reading);
+        if (!bytes)
+            throw platform::AppError(QStringLiteral("Η εικόνα δεν διαβάζεται."));
+        auto storing = state().setLogo(*bytes);
+        co_await std::move(storing);
     }
 
-    QCoro::Task<> removeLogo()
+    QCoro::Task<bool> removeLogo()
     {
-        const QPointer<AppearanceSection> self(this);
-        try {
-            auto removing = state().setLogo(std::nullopt);
-            co_await std::move(removing);
-        } catch (...) {
-            if (self)
-                context().toast(app::shownMessage(std::current_exception()));
-        }
+        app::AppState *removing = &state();
+        return m_logoChange.run([removing] { return removing->setLogo(std::nullopt); }, context().toastFailure());
     }
+
+    // The logo's buttons stay usable while the dialog is busy, one change at a time.
+    ScreenOperation m_logoChange{this};
 };
 
 // The customer's name for the configuration file; none when cancelled or left blank.
@@ -221,30 +217,30 @@ private:
         return line;
     }
 
-    QCoro::Task<> exportCustomerConfig()
+    QCoro::Task<bool> exportCustomerConfig()
+    {
+        return context().run([this] { return writeConfig(); }, context().toastFailure());
+    }
+
+    QCoro::Task<> writeConfig()
     {
         const QPointer<AboutSection> self(this);
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
-        try {
-            auto asking = askCustomerName(context().view(), state().companyConfigFrom());
-            const std::optional<QString> customer = co_await std::move(asking);
-            if (!self || !customer)
-                co_return;
-            auto choosing = dialogs->chooseFolder(
-                context().view(), app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")));
-            const QString folder = co_await std::move(choosing);
-            if (!self || folder.isEmpty())
-                co_return;
-            auto writing = writeCustomerConfig(state(), folder, *customer);
-            const QString path = co_await std::move(writing);
-            if (self)
-                context().toast(app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
-        } catch (...) {
-            if (self)
-                context().toast(app::shownMessage(std::current_exception()));
-        }
+        auto asking = askCustomerName(context().view(), state().companyConfigFrom());
+        const std::optional<QString> customer = co_await std::move(asking);
+        if (!self || !customer)
+            co_return;
+        auto choosing = dialogs->chooseFolder(context().view(),
+                                              app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")));
+        const QString folder = co_await std::move(choosing);
+        if (!self || folder.isEmpty())
+            co_return;
+        auto writing = writeCustomerConfig(state(), folder, *customer);
+        const QString path = co_await std::move(writing);
+        if (self)
+            context().toast(app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
+#include "app/system/error_text.h"
 #include "app/system/export_files.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/plain_label.h"
@@ -96,26 +97,18 @@ void SettingsContext::reload()
     refresh();
 }
 
-QCoro::Task<> SettingsContext::run(std::function<QCoro::Task<>()> action)
+QCoro::Task<bool> SettingsContext::run(std::function<QCoro::Task<>()> action,
+                                       std::function<void(const base::UserError &)> failed)
 {
-    const QPointer<SettingsContext> self(this);
-    setBusy(true);
-    try {
-        QCoro::Task<> running = action();
-        co_await std::move(running);
-    } catch (...) {
-        if (self)
-            setBusy(false);
-        throw;
-    }
-    if (self)
-        setBusy(false);
+    return m_operation.run(std::move(action), std::move(failed));
 }
 
-void SettingsContext::setBusy(bool busy)
+std::function<void(const base::UserError &)> SettingsContext::toastFailure(QString greekTemplate) const
 {
-    m_running = busy;
-    refresh();
+    return [this, greekTemplate](const base::UserError &error) {
+        const QString message = app::shownMessage(error);
+        toast(greekTemplate.isEmpty() ? message : app::i18n::trf(greekTemplate, message));
+    };
 }
 
 void SettingsContext::setHeld(bool held)

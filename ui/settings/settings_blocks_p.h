@@ -4,6 +4,7 @@
 // context (held edits, the one busy action, toasts) and the section with its
 // rows. A state notice, a language switch or a busy change refreshes every
 // block in place: editors are never recreated, so nothing typed is lost.
+#include "ui/common/screen_operation.h"
 #include "ui/settings/settings_draft.h"
 
 #include <QCheckBox>
@@ -78,10 +79,12 @@ public:
     services::FileDialogs *fileDialogs() const { return m_dialogs; }
 
     // One action at a time: busy from its first step to its last, which
-    // disables Save and every button that runs through here. A failure is
-    // passed on, busy cleared.
-    bool busy() const { return m_running || m_held; }
-    QCoro::Task<> run(std::function<QCoro::Task<>()> action);
+    // disables Save and every button that runs through here. True once it
+    // has ended well.
+    bool busy() const { return m_operation.busy() || m_held; }
+    QCoro::Task<bool> run(std::function<QCoro::Task<>()> action, std::function<void(const base::UserError &)> failed);
+    // What shows a failure as a toast: the message, or `greekTemplate` filled with it.
+    std::function<void(const base::UserError &)> toastFailure(QString greekTemplate = {}) const;
     // An action that lives outside run (a backup flow) holds the dialog busy meanwhile.
     void setHeld(bool held);
 
@@ -97,13 +100,11 @@ signals:
     void reloaded();
 
 private:
-    void setBusy(bool busy);
-
     app::AppState &m_state;
     services::FileDialogs *m_dialogs;
     QPointer<QWidget> m_view;
     SettingsDraft m_draft;
-    bool m_running = false;
+    ScreenOperation m_operation{this, [this] { refresh(); }};
     bool m_held = false;
 };
 

@@ -109,7 +109,7 @@ QComboBox *ChoiceSection::choice(const QString &objectName, int width, std::func
 
 void ChoiceSection::startBusy(std::function<QCoro::Task<>()> action)
 {
-    platform::runInBackground(context().run(std::move(action)));
+    platform::runInBackground(context().run(std::move(action), context().toastFailure()));
 }
 
 QWidget *ChoiceSection::lineOf(QWidget *block) const

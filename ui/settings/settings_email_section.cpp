@@ -1,6 +1,5 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
-#include "app/system/error_text.h"
 #include "mail/outlook_source.h"
 #include "ui/common/day_choices.h"
 #include "ui/settings/imap_providers.h"
@@ -290,15 +289,10 @@ private:
     QCoro::Task<> pickOutlook()
     {
         const QPointer<EmailSection> self(this);
-        try {
-            auto picking = mail::pickOutlookFolder();
-            const std::optional<QString> picked = co_await std::move(picking);
-            if (self && picked)
-                draft().outlookFolder = *picked;
-        } catch (...) {
-            if (self)
-                context().toast(app::shownMessage(std::current_exception()));
-        }
+        auto picking = mail::pickOutlookFolder();
+        const std::optional<QString> picked = co_await std::move(picking);
+        if (self && picked)
+            draft().outlookFolder = *picked;
     }
 
     QWidget *m_outlookRow = nullptr;

@@ -1,7 +1,6 @@
 #include "app/app_state.h"
 #include "app/storage/erp_file.h"
 #include "app/storage/translation.h"
-#include "app/system/error_text.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "ui/common/elided_label.h"
@@ -96,7 +95,13 @@ private:
             greekLabel, box, [this, file] { return fileHint(state(), file); }, trailing);
     }
 
-    QCoro::Task<> pickFile(app::ErpFile file)
+    QCoro::Task<bool> pickFile(app::ErpFile file)
+    {
+        return context().run([this, file] { return importPicked(file); },
+                             context().toastFailure(QStringLiteral("Το αρχείο δεν διαβάστηκε: {0}")));
+    }
+
+    QCoro::Task<> importPicked(app::ErpFile file)
     {
         const QPointer<FilesSection> self(this);
         services::FileDialogs *dialogs = context().fileDialogs();
@@ -107,38 +112,17 @@ private:
         const QStringList picked = co_await std::move(picking);
         if (!self || picked.isEmpty())
             co_return;
-        std::function<QCoro::Task<>()> importing = [this, file, path = picked.first()] {
-            return importPicked(file, path);
-        };
-        try {
-            QCoro::Task<> running = context().run(std::move(importing));
-            co_await std::move(running);
-        } catch (...) {
-            if (self)
-                context().toast(app::i18n::trf(QStringLiteral("Το αρχείο δεν διαβάστηκε: {0}"),
-                                               app::shownMessage(std::current_exception())));
-        }
-    }
-
-    QCoro::Task<> importPicked(app::ErpFile file, QString path)
-    {
-        const QPointer<FilesSection> self(this);
-        auto importing = state().importFileAt(file, path);
+        auto importing = state().importFileAt(file, picked.first());
         const QString read = co_await std::move(importing);
         if (self)
             context().toast(app::i18n::tr(app::erpLabel(file)) + QStringLiteral(": ") + read);
     }
 
-    QCoro::Task<> removeCustomers()
+    QCoro::Task<bool> removeCustomers()
     {
-        const QPointer<FilesSection> self(this);
-        try {
-            auto removing = state().removeFile(app::ErpFile::customers);
-            co_await std::move(removing);
-        } catch (...) {
-            if (self)
-                context().toast(app::shownMessage(std::current_exception()));
-        }
+        app::AppState *removing = &state();
+        return context().run([removing] { return removing->removeFile(app::ErpFile::customers); },
+                             context().toastFailure());
     }
 
     QCoro::Task<> viewNotItems()

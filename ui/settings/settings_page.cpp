@@ -505,7 +505,7 @@ void SettingsPage::refresh()
         relabel(button);
     for (QPushButton *button : {m_chooseButtons[app::ErpFile::items], m_chooseButtons[app::ErpFile::customers],
                                 m_chooseLogo, m_removeCustomers, m_removeLogo})
-        button->setEnabled(!m_fileBusy);
+        button->setEnabled(!m_fileAction.busy());
 
     m_days->setCurrentIndex(m_days->findData(settings.days));
     m_excel->setValues(settings.excelColumns, settings.excelFormat);
@@ -531,122 +531,101 @@ void SettingsPage::changeEvent(QEvent *event)
 
 QCoro::Task<> SettingsPage::saveBasics()
 {
-    const QPointer<SettingsPage> self(this);
     const std::optional<app::Settings> settings = m_basics.applied(m_state.settings());
     if (!settings)
         co_return;
+    app::AppState *state = &m_state;
     const BasicsForm sent = m_basics;
-    try {
-        auto saving = m_state.saveSettings(*settings);
-        co_await std::move(saving);
-        if (self) {
-            m_basics.saved(sent);
-            refresh();
-        }
-    } catch (const std::exception &error) {
-        if (self)
-            showSnack(self, app::shownMessage(error));
-    }
+    auto saving = m_settingsSave.run([state, settings] { return state->saveSettings(*settings); }, snackFailure(this));
+    const bool saved = co_await std::move(saving);
+    if (!saved)
+        co_return;
+    m_basics.saved(sent);
+    refresh();
 }
 
 QCoro::Task<> SettingsPage::saveChange(std::function<void(app::Settings &)> change, bool refreshInbox)
 {
-    const QPointer<SettingsPage> self(this);
-    app::AppState &state = m_state;
-    app::Settings settings = state.settings();
-    change(settings);
-    try {
-        auto saving = state.saveSettings(std::move(settings));
-        co_await std::move(saving);
-        if (refreshInbox) {
-            auto refreshing = state.refresh();
-            co_await std::move(refreshing);
-        }
-    } catch (const std::exception &error) {
-        if (self) {
-            showSnack(self, app::shownMessage(error));
-            refresh();
-        }
-    }
+    app::AppState *state = &m_state;
+    auto saving =
+        m_settingsSave.run([state, change, refreshInbox] { return saveAndRefresh(state, change, refreshInbox); },
+                           [this](const base::UserError &error) {
+                               showSnack(this, app::shownMessage(error));
+                               refresh();
+                           });
+    co_await std::move(saving);
 }
 
-QCoro::Task<> SettingsPage::fileAction(std::function<QCoro::Task<>()> action)
+QCoro::Task<> SettingsPage::saveAndRefresh(app::AppState *state, std::function<void(app::Settings &)> change,
+                                           bool refreshInbox)
 {
-    const QPointer<SettingsPage> self(this);
-    if (m_fileBusy)
-        co_return;
-    m_fileBusy = true;
-    refresh();
-    try {
-        auto running = action();
-        co_await std::move(running);
-    } catch (const std::exception &error) {
-        if (self)
-            showSnack(self, app::shownMessage(error));
+    app::Settings settings = state->settings();
+    change(settings);
+    auto saving = state->saveSettings(std::move(settings));
+    co_await std::move(saving);
+    if (refreshInbox) {
+        auto refreshing = state->refresh();
+        co_await std::move(refreshing);
     }
-    if (!self)
-        co_return;
-    m_fileBusy = false;
-    refresh();
 }
 
 QCoro::Task<> SettingsPage::pick(app::ErpFile file)
 {
     const QPointer<SettingsPage> self(this);
     app::AppState *state = &m_state;
-    return fileAction([self, state, file]() -> QCoro::Task<> {
-        const QString label = app::i18n::tr(app::erpLabel(file));
-        auto choosing = chooseFile(self.data(), label, QStringLiteral("Excel (*.xlsx)"));
-        const QString path = co_await std::move(choosing);
-        if (path.isEmpty())
-            co_return;
-        std::optional<QString> failure;
-        QString count;
-        try {
+    const QString label = app::i18n::tr(app::erpLabel(file));
+    auto picking = m_fileAction.run(
+        [self, state, file, label]() -> QCoro::Task<> {
+            auto choosing = chooseFile(self.data(), label, QStringLiteral("Excel (*.xlsx)"));
+            const QString path = co_await std::move(choosing);
+            if (!self || path.isEmpty())
+                co_return;
             const QByteArray bytes = readFile(path);
             auto importing = state->importFile(file, QFileInfo(path).fileName(), bytes);
-            count = co_await std::move(importing);
-        } catch (const std::exception &error) {
-            failure = app::shownMessage(error);
-        }
-        if (!self)
-            co_return;
-        if (!failure) {
-            showSnack(self, label + QStringLiteral(": ") + count);
-            co_return;
-        }
-        auto showing =
-            showInfo(self, label, app::i18n::trf(QStringLiteral("Το αρχείο δεν διαβάστηκε:\n\n{0}"), *failure));
-        co_await std::move(showing);
-    });
+            const QString count = co_await std::move(importing);
+            if (self)
+                showSnack(self, label + QStringLiteral(": ") + count);
+        },
+        [self, label](const base::UserError &error) {
+            return showInfo(
+                self, label,
+                app::i18n::trf(QStringLiteral("Το αρχείο δεν διαβάστηκε:\n\n{0}"), app::shownMessage(error)));
+        });
+    co_await std::move(picking);
 }
 
 QCoro::Task<> SettingsPage::removeCustomers()
 {
     app::AppState *state = &m_state;
-    return fileAction([state] { return state->removeFile(app::ErpFile::customers); });
+    auto removing =
+        m_fileAction.run([state] { return state->removeFile(app::ErpFile::customers); }, snackFailure(this));
+    co_await std::move(removing);
 }
 
 QCoro::Task<> SettingsPage::pickLogo()
 {
     const QPointer<SettingsPage> self(this);
     app::AppState *state = &m_state;
-    return fileAction([self, state]() -> QCoro::Task<> {
-        auto choosing = chooseFile(self.data(), app::i18n::tr(QStringLiteral("Λογότυπο εταιρείας")),
-                                   app::i18n::tr(QStringLiteral("Εικόνες"))
-                                       + QStringLiteral(" (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
-        const QString path = co_await std::move(choosing);
-        if (path.isEmpty())
-            co_return;
-        auto storing = state->setLogo(readFile(path));
-        co_await std::move(storing);
-    });
+    auto picking = m_fileAction.run(
+        [self, state]() -> QCoro::Task<> {
+            auto choosing = chooseFile(self.data(), app::i18n::tr(QStringLiteral("Λογότυπο εταιρείας")),
+                                       app::i18n::tr(QStringLiteral("Εικόνες"))
+                                           + QStringLiteral(" (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
+            const QString path = co_await std::move(choosing);
+            if (path.isEmpty())
+                co_return;
+            auto storing = state->setLogo(readFile(path));
+            co_await std::move(storing);
+        },
+        snackFailure(this));
+    co_await std::move(picking);
 }
 
 QCoro::Task<> SettingsPage::removeLogo()
 {
     app::AppState *state = &m_state;
-    return fileAction([state] { return state->setLogo(std::nullopt); });
+    auto removing = m_fileAction.run([state] { return state->setLogo(std::nullopt); }, snackFailure(this));
+    co_await std::move(removing);
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // Switches and choices are saved at once, the four text fields on Enter and
 // when the page goes, and the larger subjects open pages of their own.
 #include "app/storage/erp_file.h"
+#include "ui/common/screen_operation.h"
 #include "ui/settings/settings_page_rules_p.h"
 
 #include <QCoroTask>
@@ -56,13 +57,16 @@ private:
     void refresh();
     // Writes one change into the settings and saves them; a failure is a snack message.
     QCoro::Task<> saveChange(std::function<void(app::Settings &)> change, bool refreshInbox = false);
-    // One file action (an import, a removal, the logo) at a time; a failure is a snack message.
-    QCoro::Task<> fileAction(std::function<QCoro::Task<>()> action);
+    static QCoro::Task<> saveAndRefresh(app::AppState *state, std::function<void(app::Settings &)> change,
+                                        bool refreshInbox);
     void pushPage(QWidget *page);
 
     app::AppState &m_state;
     BasicsForm m_basics;
-    bool m_fileBusy = false;
+    // One save of the settings at a time: each writes them whole.
+    ScreenOperation m_settingsSave{this};
+    // One file action (an import, a removal, the logo) at a time; a failure is a snack message.
+    ScreenOperation m_fileAction{this, [this] { refresh(); }};
     QLabel *m_title = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_help = nullptr;

@@ -6,6 +6,7 @@
 #include "app/system/program_info.h"
 #include "platform/background.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
 #include "ui/settings/update_dialog_state.h"
@@ -54,8 +55,7 @@ public:
         m_install = dialog->addButton(QStringLiteral("Ενημέρωση"), 1, true);
         // Pressing it starts the installation; the dialog closes only when that ends well.
         disconnect(m_install, &QPushButton::clicked, dialog, nullptr);
-        connect(m_install, &QPushButton::clicked, this,
-                [this] { platform::runInBackground(install(QPointer<UpdateOffer>(this))); });
+        connect(m_install, &QPushButton::clicked, this, [this] { platform::runInBackground(install()); });
         show();
         refresh();
     }
@@ -72,27 +72,28 @@ private:
         m_error->setVisible(!m_state.error().isEmpty());
     }
 
-    static QCoro::Task<> install(QPointer<UpdateOffer> self)
+    QCoro::Task<> install()
     {
-        self->m_state.begin();
-        self->refresh();
-        app::AppState &state = self->m_appState;
-        try {
-            auto installing = state.installUpdate(self->m_update, [self](double fraction) {
-                if (!self)
-                    return;
-                self->m_state.progressed(fraction);
-                self->refresh();
+        const QPointer<UpdateOffer> self(this);
+        app::AppState *state = &m_appState;
+        auto installing = m_installation.run(
+            [this, self, state] {
+                m_state.begin();
+                refresh();
+                return state->installUpdate(m_update, [self](double fraction) {
+                    if (!self)
+                        return;
+                    self->m_state.progressed(fraction);
+                    self->refresh();
+                });
+            },
+            [this](const base::UserError &error) {
+                m_state.failed(app::shownMessage(error));
+                refresh();
             });
-            co_await std::move(installing);
-            if (self)
-                self->m_dialog->answer(1);
-        } catch (const std::exception &error) {
-            if (self) {
-                self->m_state.failed(app::shownMessage(error));
-                self->refresh();
-            }
-        }
+        const bool installed = co_await std::move(installing);
+        if (installed)
+            m_dialog->answer(1);
     }
 
     WindowDialog *m_dialog;
@@ -103,6 +104,7 @@ private:
     QLabel *m_error;
     QPushButton *m_later = nullptr;
     QPushButton *m_install = nullptr;
+    ScreenOperation m_installation{this};
 };
 
 }  // namespace
@@ -122,23 +124,18 @@ QCoro::Task<> showUpdateDialog(QWidget *context, app::AppState &state, app::AppU
 
 QCoro::Task<> checkAndShowUpdate(QWidget *context, app::AppState &state)
 {
-    const QPointer<QWidget> shown(context);
-    std::optional<app::AppUpdate> found;
-    try {
-        auto checking = state.checkForUpdate(true);
-        found = co_await std::move(checking);
-    } catch (const std::exception &error) {
-        if (shown)
-            showSnack(shown, app::shownMessage(error));
+    // The dialog refuses a second copy of itself, so checks need not wait for each other.
+    app::AppState *checked = &state;
+    auto checking = runOnScreen(
+        context, [checked] { return checked->checkForUpdate(true); }, snackFailure(context));
+    const std::optional<std::optional<app::AppUpdate>> found = co_await std::move(checking);
+    if (!found)
+        co_return;
+    if (!*found) {
+        showSnack(context, app::i18n::trf(QStringLiteral("Έχετε την τελευταία έκδοση ({0})."), app::programVersion()));
         co_return;
     }
-    if (!shown)
-        co_return;
-    if (!found) {
-        showSnack(shown, app::i18n::trf(QStringLiteral("Έχετε την τελευταία έκδοση ({0})."), app::programVersion()));
-        co_return;
-    }
-    auto showing = showUpdateDialog(shown, state, *found);
+    auto showing = showUpdateDialog(context, state, **found);
     co_await std::move(showing);
 }
 

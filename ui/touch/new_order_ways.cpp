@@ -70,12 +70,6 @@ QString imageFileFilter()
 NewOrderWays::NewOrderWays(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
 {}
 
-void NewOrderWays::setBusy(bool busy)
-{
-    m_busy = busy;
-    emit busyChanged(busy);
-}
-
 bool NewOrderWays::aiReady()
 {
     if (m_hooks.aiReading())
@@ -86,26 +80,12 @@ bool NewOrderWays::aiReady()
 
 QCoro::Task<> NewOrderWays::run(OrderWay way)
 {
-    if (m_busy)
-        co_return;
-    const QPointer<NewOrderWays> self(this);
     const Hooks hooks = m_hooks;
-    setBusy(true);
-    std::optional<QString> id;
-    QString failure;
-    try {
-        QCoro::Task<std::optional<QString>> stepping = step(way);
-        id = co_await std::move(stepping);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (!failure.isEmpty())
-        hooks.snack(failure);
-    else if (id)
-        hooks.open(*id);
+    auto stepping = m_operation.run([this, way] { return step(way); },
+                                    [hooks](const base::UserError &error) { hooks.snack(app::shownMessage(error)); });
+    const std::optional<std::optional<QString>> id = co_await std::move(stepping);
+    if (id && *id)
+        hooks.open(**id);
 }
 
 QCoro::Task<std::optional<QString>> NewOrderWays::step(OrderWay way)

@@ -3,6 +3,7 @@
 // The new-order sheet of the phone and tablet homes, without widgets: its
 // entries, and the ways they start, each ending by opening the new scan or
 // with a snack message. One way runs at a time.
+#include "ui/common/screen_operation.h"
 #include "ui/common/screen_slots.h"
 
 #include <QByteArray>
@@ -61,7 +62,7 @@ public:
 
     explicit NewOrderWays(Hooks hooks, QObject *parent = nullptr);
 
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_operation.busy(); }
     // Nothing while another way runs.
     QCoro::Task<> run(OrderWay way);
     // True when photos can be read; otherwise explains, without waiting.
@@ -77,10 +78,9 @@ private:
     QCoro::Task<std::optional<QString>> storeFile();
     QCoro::Task<std::optional<QString>> storeVoice();
     QCoro::Task<std::optional<QString>> storeClipboard();
-    void setBusy(bool busy);
 
     Hooks m_hooks;
-    bool m_busy = false;
+    ScreenOperation m_operation{this, [this] { emit busyChanged(m_operation.busy()); }};
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "ui/common/home_view_p.h"
 #include "ui/common/host_services.h"
 #include "ui/common/page_stack.h"
+#include "ui/common/screen_operation.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
@@ -189,6 +190,18 @@ QCoro::Task<> TouchHome::refresh()
 
 QCoro::Task<> TouchHome::deleteScan(mail::MailHeader entry)
 {
+    auto deleting =
+        m_deletion.run([this, entry] { return askAndDelete(entry); },
+                       [this](const base::UserError &error) {
+                           if (m_page)
+                               showSnack(m_page, app::i18n::trf(QStringLiteral("Δεν σβήστηκε η σάρωση: {0}"),
+                                                                app::shownMessage(error)));
+                       });
+    co_await std::move(deleting);
+}
+
+QCoro::Task<> TouchHome::askAndDelete(mail::MailHeader entry)
+{
     if (!app::AppState::isScan(entry.id) || !m_page)
         co_return;
     const QPointer<TouchHome> self(this);
@@ -203,15 +216,8 @@ QCoro::Task<> TouchHome::deleteScan(mail::MailHeader entry)
     // The order pane closes before its scan goes.
     if (m_selected && m_selected->id == entry.id)
         select(std::nullopt);
-    QString failure;
-    try {
-        QCoro::Task<> deleting = m_state.deleteScan(entry.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = app::shownMessage(std::current_exception());
-    }
-    if (self && !failure.isEmpty() && m_page)
-        showSnack(m_page, app::i18n::trf(QStringLiteral("Δεν σβήστηκε η σάρωση: {0}"), failure));
+    QCoro::Task<> deleting = m_state.deleteScan(entry.id);
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> TouchHome::newOrder()

@@ -4,6 +4,7 @@
 // selection, statistics) that outlives a change of layout, and the actions
 // of their lists, bars and banners.
 #include "mail/mail_types.h"
+#include "ui/common/screen_operation.h"
 #include "ui/touch/touch_home_rules_p.h"
 
 #include <QCoroTask>
@@ -68,6 +69,8 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> askAndDelete(mail::MailHeader entry);
+
     app::AppState &m_state;
     QPointer<QWidget> m_page;
     QString m_search;
@@ -75,6 +78,7 @@ private:
     std::optional<mail::MailHeader> m_selected;
     StatsCache *m_stats;
     NewOrderWays *m_ways;
+    ScreenOperation m_deletion{this};
 };
 
 }  // namespace ui

@@ -1,10 +1,15 @@
 #include "ui/order/desk_item_picker.h"
 #include "ui/order/item_picker.h"
+#include "ui/order/not_items_dialog.h"
 #include "ui/order/picker_rules.h"
 
+#include "app/storage/document_store.h"
 #include "engine/catalog_item.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/read_only_folder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/secret_stores.h"
 #include "tests/ui/screen_fixture.h"
 
 #include <QCheckBox>
@@ -18,6 +23,63 @@
 namespace {
 
 class PickersTest : public testsupport::UiTest {};
+
+// The not-items dialog over a window, with two lines marked.
+class NotItemsDialogTest : public testsupport::StateScreenTest {
+protected:
+    void TearDown() override
+    {
+        close();
+        StateScreenTest::TearDown();
+    }
+
+    // Marks lines as an earlier run would have; the state starts after.
+    void mark(int count)
+    {
+        seed({});
+        app::AppState earlier(std::make_unique<testsupport::MemorySecretStore>());
+        testsupport::runTask(earlier.init());
+        const QStringList lines{QStringLiteral("Οδός Αθηνάς 5, Πειραιάς"), QStringLiteral("Τηλ. 210 4111111"),
+                                QStringLiteral("Ευχαριστώ πολύ"),          QStringLiteral("Παράδοση Τρίτη"),
+                                QStringLiteral("ΑΦΜ 099999999"),           QStringLiteral("Καλή συνέχεια")};
+        for (const QString &line : lines.first(count))
+            testsupport::runTask(earlier.setNotItem(line, true));
+    }
+
+    void close()
+    {
+        if (ui::WindowDialog *dialog = this->dialog())
+            dialog->answer(std::nullopt);
+        if (m_showing)
+            testsupport::runTask(std::move(*m_showing));
+        m_showing.reset();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return dialog() == nullptr; }));
+    }
+
+    void open()
+    {
+        m_window.resize(900, 600);
+        m_window.setAttribute(Qt::WA_DontShowOnScreen);
+        m_window.show();
+        m_showing.emplace(ui::showNotItems(&m_window, state));
+        ASSERT_NE(dialog(), nullptr);
+    }
+
+    ui::WindowDialog *dialog() { return m_window.findChild<ui::WindowDialog *>(QStringLiteral("notItemsDialog")); }
+    QList<QPushButton *> removeButtons()
+    {
+        QList<QPushButton *> shown;
+        for (QPushButton *button : dialog()->findChildren<QPushButton *>(QStringLiteral("removeNotItem")))
+            if (button->isVisibleTo(dialog()))
+                shown << button;
+        return shown;
+    }
+    QString title() { return dialog()->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(); }
+    QLabel *status() { return dialog()->findChild<QLabel *>(QStringLiteral("notItemsStatus")); }
+
+    QWidget m_window;
+    std::optional<QCoro::Task<>> m_showing;
+};
 
 app::OrderStat recordOf(QString customer, QString code, QDateTime time, int items)
 {
@@ -184,4 +246,54 @@ TEST_F(PickersTest, TheItemPickerShowsTheFirstQuerysResultsAndGivesTheTappedItem
     const std::optional<engine::Item> item = testsupport::runTask(std::move(picking));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->code(), QStringLiteral("N3"));
+}
+
+TEST_F(NotItemsDialogTest, EachRemovalTakesItsLineAndTheDialogStaysOpenAfterTheLast)
+{
+    mark(2);
+    testsupport::runTask(state.init());
+    open();
+    ASSERT_EQ(removeButtons().size(), 2);
+    EXPECT_EQ(title(), QStringLiteral("Γραμμές που δεν είναι είδη (2)"));
+
+    QTest::mouseClick(removeButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removeButtons().size() == 1; }));
+    EXPECT_EQ(title(), QStringLiteral("Γραμμές που δεν είναι είδη (1)"));
+    EXPECT_EQ(state.notItems().size(), 1);
+
+    QTest::mouseClick(removeButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removeButtons().isEmpty(); }));
+    EXPECT_EQ(title(), QStringLiteral("Γραμμές που δεν είναι είδη (0)"));
+    EXPECT_TRUE(dialog()->findChild<QLabel *>(QStringLiteral("notItemsEmpty"))->isVisibleTo(dialog()));
+    EXPECT_TRUE(status()->isHidden());
+}
+
+TEST_F(NotItemsDialogTest, AFailedRemovalIsShownAndItsLineStays)
+{
+    // The state keeps an unsaved change for the session, so every press below takes one from it.
+    mark(6);
+    const testsupport::ReadOnlyFolder locked(m_dir.path());
+    if (!locked.holds())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+    testsupport::runTask(state.init());
+    open();
+    ASSERT_EQ(removeButtons().size(), 6);
+
+    QTest::mouseClick(removeButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status()->isVisibleTo(dialog()); }));
+    EXPECT_EQ(status()->text(), QStringLiteral("✖ ") + app::DocumentStore::readOnlyMessage());
+    EXPECT_EQ(removeButtons().size(), 6);
+    EXPECT_EQ(title(), QStringLiteral("Γραμμές που δεν είναι είδη (6)"));
+    // Opened again, it fails again, in the language of the moment.
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        close();
+        open();
+        ASSERT_FALSE(removeButtons().isEmpty());
+        QTest::mouseClick(removeButtons().first(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status()->isVisibleTo(dialog()); }));
+        EXPECT_EQ(status()->text(), QStringLiteral("✖ ") + app::i18n::tr(app::DocumentStore::readOnlyMessage()));
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(m_window, QStringLiteral("not_items_failed_") + suffix, QSize(900, 600))
+                .isEmpty());
+    });
 }

@@ -158,15 +158,11 @@ TEST_F(TouchSettingsRules, TheMailAccountSavesWhatItsTestSucceededWith)
                                   QStringLiteral(" πάσο ")}));
     EXPECT_FALSE(flow.save(stored)) << "untested";
 
-    ASSERT_TRUE(flow.task().begin());
-    EXPECT_FALSE(flow.task().begin());
     flow.imapListed(tried, {{QStringLiteral("INBOX"), QStringLiteral("INBOX")},
                             {QStringLiteral("Orders"), QStringLiteral("Orders")}});
     EXPECT_EQ(flow.form().folder, QStringLiteral("Orders")) << "the stored folder stays chosen";
     EXPECT_EQ(flow.task().text(),
               QStringLiteral("✔ Η σύνδεση πέτυχε: 2 φάκελοι. Διαλέξτε τον φάκελο των παραγγελιών."));
-    EXPECT_FALSE(flow.canSave()) << "busy";
-    flow.task().end();
 
     const std::optional<ui::MailSave> save = flow.save(stored);
     ASSERT_TRUE(save);

@@ -200,6 +200,8 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the row commands instead of walking its cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setItemDelegate(new DeskCellDelegate(m_table));
     m_table->setWordWrap(false);
     m_table->setShowGrid(false);
@@ -607,7 +609,12 @@ void DeskOrderView::pick(std::optional<quint64> id)
 {
     m_selected = id;
     showSelection();
-    m_table->setFocus();
+    takeTableFocus();
+}
+
+void DeskOrderView::takeTableFocus()
+{
+    m_table->setFocus(Qt::OtherFocusReason);
 }
 
 void DeskOrderView::rowsEdited()
@@ -618,6 +625,7 @@ void DeskOrderView::rowsEdited()
 
 engine::Row *DeskOrderView::commandRow()
 {
+    takeTableFocus();
     if (m_reanalysing)
         return nullptr;
     engine::Row *row = rowOf(m_order->rows, m_selected);
@@ -654,8 +662,10 @@ void DeskOrderView::lineClicked(int index)
     const PaneLine &line = m_lines[index];
     if (!line.rowIds.isEmpty())
         pick(line.rowIds.first());
-    else if (line.status == LineStatus::miss && !m_reanalysing)
+    else if (line.status == LineStatus::miss && !m_reanalysing) {
+        takeTableFocus();
         platform::runInBackground(runMissTap(line.text));
+    }
 }
 
 void DeskOrderView::changeItem()
@@ -704,6 +714,7 @@ void DeskOrderView::removeRow()
 
 void DeskOrderView::addRow()
 {
+    takeTableFocus();
     if (!m_reanalysing)
         platform::runInBackground(runAddRow());
 }
@@ -717,6 +728,7 @@ void DeskOrderView::setPerBox()
 
 void DeskOrderView::showText()
 {
+    takeTableFocus();
     auto *dialog = new WindowDialog(this);
     dialog->setObjectName(QStringLiteral("readTextDialog"));
     dialog->setTitle(i18n::tr(QStringLiteral("Κείμενο που διαβάστηκε")));

@@ -63,8 +63,14 @@ struct TableLayout {
     bool scrolls;  // wider than available: sideways, with the scrollbar always shown
 };
 // When the natural widths fit, the flexible columns share what the fixed ones
-// leave by their weights, none below its natural width.
-TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available);
+// leave by their weights, none below its natural width. When they do not, the
+// name and then the mail text narrow, and the table scrolls only when that is
+// not enough.
+// nameLeast: the narrowest the name may become, when more than a flexible column's least.
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast = 0);
+// What the name column keeps when a badge of the width stands beside a name:
+// the badge whole and the start of the name; 0 without a badge.
+int nameLeastBeside(int badgeWidth);
 
 // The card alone, or card, splitter and pane.
 int deskMinimumWidth(bool paneShown, int paneWidth);

@@ -4,7 +4,6 @@
 #include "app/system/error_text.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
-#include "ui/common/elided_label.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/pill.h"
 #include "ui/common/short_texts.h"
@@ -450,9 +449,7 @@ QWidget *DeskOrderView::inactiveCell(const engine::Row &row)
 {
     auto *cell = new QWidget;
     cell->setObjectName(QStringLiteral("inactiveCell"));
-    // The name gives way to the badge when the column narrows.
-    auto *name = new ElidedLabel(cell);
-    name->setObjectName(QStringLiteral("inactiveName"));
+    QLabel *name = plain(cell, QStringLiteral("inactiveName"));
     name->setText(row.name);
     // Clicks on the cell reach the table, which selects the row; only the
     // alternative's link is the cell's own.
@@ -544,11 +541,12 @@ void DeskOrderView::fitColumns()
     m_natural = naturalWidths(columns, m_order->rows, measure, [this](DeskColumnKind kind, const engine::Row &row) {
         return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
     });
-    int widestBadge = 0;
-    for (const int badge : std::as_const(m_badgeWidths))
-        widestBadge = std::max(widestBadge, badge);
+    // A name with an inactive badge beside it keeps its whole width: the badge
+    // and its link to the alternative are never cut.
+    const qsizetype name = columnOf(columns, DeskColumnKind::name);
+    const int nameLeast = m_badgeWidths.isEmpty() ? 0 : m_natural[name];
     const int available = m_table->viewport()->width();
-    const TableLayout layout = tableLayout(columns, m_natural, available, nameLeastBeside(widestBadge));
+    const TableLayout layout = tableLayout(columns, m_natural, available, nameLeast);
     m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < layout.widths.size(); ++i)
         m_table->setColumnWidth(i, layout.widths[i]);

@@ -20,8 +20,6 @@ constexpr int splitterWidth = 14;
 constexpr int naturalLeast = 80;
 constexpr int naturalMost = 1200;
 constexpr int cellSpacing = 18;
-// The start of a name that stays beside an inactive badge.
-constexpr int nameStartBesideBadge = 48;
 constexpr qsizetype suggestionsListed = 200;
 constexpr qsizetype bannerLines = 3;
 
@@ -132,11 +130,6 @@ QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::R
         widths << flexibleNaturalWidth(widest);
     }
     return widths;
-}
-
-int nameLeastBeside(int badgeWidth)
-{
-    return badgeWidth > 0 ? flexibleNaturalWidth(badgeWidth + nameStartBesideBadge) : 0;
 }
 
 TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast)

@@ -68,9 +68,6 @@ struct TableLayout {
 // not enough.
 // nameLeast: the narrowest the name may become, when more than a flexible column's least.
 TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast = 0);
-// What the name column keeps when a badge of the width stands beside a name:
-// the badge whole and the start of the name; 0 without a badge.
-int nameLeastBeside(int badgeWidth);
 
 // The card alone, or card, splitter and pane.
 int deskMinimumWidth(bool paneShown, int paneWidth);

@@ -277,9 +277,8 @@ TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternat
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->findChild<ui::Pill *>()->text(), QStringLiteral("ανενεργό"));
     EXPECT_EQ(desk->table()->indexWidget(desk->table()->model()->index(0, 1)), nullptr);
-    // The badge stays whole; the name beside it gives way when the column narrows.
-    EXPECT_GE(desk->table()->columnWidth(1),
-              cell->findChild<QWidget *>(QStringLiteral("inactiveBadge"))->sizeHint().width() + 3 * ui::cellPadding);
+    // The name column is wide enough for the name and its badge.
+    EXPECT_GE(desk->table()->columnWidth(1), cell->sizeHint().width());
     EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_inactive"), {1180, 760}).isEmpty());
 
     // A click on the badge's pill is the table's: it selects the row.

@@ -335,11 +335,10 @@ TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheNameGivesWayFirst)
         {false, {96, 300, 74, 74, 66, 120, 400}, 1000, {96, 170, 74, 74, 66, 120, 400}, false},
         {false, {96, 300, 74, 74, 66, 120, 400}, 600, {96, 98, 74, 74, 66, 120, 98}, true},
     };
-    // Beside an inactive badge the name keeps the badge whole and its own start.
-    EXPECT_EQ(ui::nameLeastBeside(0), 0);
-    EXPECT_EQ(ui::nameLeastBeside(200), 200 + 48 + 18);
-    EXPECT_EQ(ui::tableLayout(shown, {96, 400, 74, 74, 66, 120}, 600, ui::nameLeastBeside(200)).widths,
-              (QList<int>{96, 266, 74, 74, 66, 120}));
+    // A name that must stay whole does not give way; the table scrolls.
+    const ui::TableLayout kept = ui::tableLayout(shown, {96, 400, 74, 74, 66, 120}, 600, 400);
+    EXPECT_EQ(kept.widths, (QList<int>{96, 400, 74, 74, 66, 120}));
+    EXPECT_TRUE(kept.scrolls);
     for (const auto &c : tight) {
         const ui::TableLayout layout = ui::tableLayout(ui::deskColumns(c.paneShown), c.natural, c.available);
         EXPECT_EQ(layout.widths, c.widths) << c.available;

@@ -13,6 +13,7 @@
 #include "tests/support/secret_service.h"
 #include "tests/support/xlsx_builder.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,12 +21,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -130,6 +134,37 @@ protected:
 
     QString statsPath() const { return m_home.path() + QStringLiteral("/data/Brevanto/stats.json"); }
 
+    // A key pressed on the widget that has the focus, as the keyboard gives it.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    // Tab until the focus is where wanted; false when it never gets there.
+    static bool tabTo(const std::function<bool(const QWidget *)> &wanted)
+    {
+        for (int presses = 0; presses < 80; ++presses) {
+            if (QApplication::focusWidget() && wanted(QApplication::focusWidget()))
+                return true;
+            press(Qt::Key_Tab);
+        }
+        return false;
+    }
+    static std::function<bool(const QWidget *)> labelled(const QString &greek)
+    {
+        return [greek](const QWidget *widget) { return widget->property("greek").toString() == greek; };
+    }
+    static std::function<bool(const QWidget *)> named(const QString &name)
+    {
+        return [name](const QWidget *widget) { return widget->objectName() == name; };
+    }
+    static QWidget *shownDialog(QWidget *window)
+    {
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (widget->isVisible() && QByteArray(widget->metaObject()->className()) == "ui::WindowDialog")
+                return widget;
+        return nullptr;
+    }
+
     QTemporaryDir m_home;
     QList<QByteArray> m_saved;
     testsupport::FakePrograms m_programs;
@@ -191,4 +226,88 @@ TEST_F(MainRoadTest, ADemoMailAndThenAPastedOrderGoOutAsWorkbooks)
     const QJsonArray records = QJsonDocument::fromJson(stats.readAll()).array();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].toObject().value(QStringLiteral("id")).toString(), scanId);
+}
+
+TEST_F(MainRoadTest, TheKeyboardAloneOpensCorrectsAndExportsAnOrder)
+{
+    QWidget *window = startProgram();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; }, 20000));
+
+    // The first entry of the list opens beside it.
+    ASSERT_TRUE(tabTo(named(QStringLiteral("mailList"))));
+    press(Qt::Key_Down);
+    QTableView *table = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            table = testsupport::shownOrderTable(window);
+            return table && table->model()->rowCount() >= 3;
+        },
+        20000));
+    const QAbstractItemModel *rows = table->model();
+    const auto cell = [rows](int row, int column) { return rows->index(row, column).data().toString(); };
+    enum Column { code = 0, pieces = 2, boxes = 3, confidence = 5 };
+
+    // Through the rows.
+    ASSERT_TRUE(tabTo([table](const QWidget *widget) { return widget == table; }));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+
+    // A quantity, and back on the row.
+    ASSERT_TRUE(tabTo(labelled(QStringLiteral("Ποσότητα"))));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget()->objectName() == u"askField"; }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(window); }));
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(1, pieces) == u"• 7" || cell(1, boxes) == u"• 7"; }))
+        << cell(1, pieces).toStdString();
+
+    // Another item through the picker, opened by Enter on the row: its search
+    // starts from the row's mail line; the second result is taken.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget()->objectName() == u"deskSearchField"; }));
+    const auto *results = shownDialog(window)->findChild<QTableView *>(QStringLiteral("deskItemTable"));
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->model()->rowCount() >= 2; }));
+    press(Qt::Key_Down);
+    ASSERT_EQ(results->currentIndex().row(), 1);
+    const QString picked = results->model()->index(1, 0).data().toString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(window); }));
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(1, code) == picked; })) << cell(1, code).toStdString();
+    EXPECT_EQ(cell(1, confidence), QStringLiteral("100% χειροκίνητα"));
+
+    // The next row confirmed.
+    press(Qt::Key_Down);
+    ASSERT_TRUE(tabTo(labelled(QStringLiteral("Σωστό"))));
+    press(Qt::Key_Space);
+    EXPECT_EQ(cell(2, confidence), QStringLiteral("100% διόρθωση"));
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    const int rowCount = rows->rowCount();
+
+    // The export, each question answered with its filled button.
+    ASSERT_TRUE(tabTo(named(QStringLiteral("exportButton"))));
+    press(Qt::Key_Space);
+    QString workbook;
+    for (int waited = 0; waited < 400 && workbook.isEmpty(); ++waited) {
+        if (shownDialog(window)) {
+            ASSERT_TRUE(tabTo([](const QWidget *widget) { return widget->property("filled").toBool(); }));
+            press(Qt::Key_Space);
+        }
+        workbook = m_programs.recordedArguments(QStringLiteral("xdg-open")).value(0);
+        QTest::qWait(50);
+    }
+    ASSERT_FALSE(workbook.isEmpty());
+    const QStringList exported = workbookRows(workbook);
+    EXPECT_EQ(exported.size(), rowCount);
+    EXPECT_TRUE(exported.value(1).startsWith(picked + u'|')) << exported.value(1).toStdString();
 }

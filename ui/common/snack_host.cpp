@@ -1,5 +1,7 @@
 #include "ui/common/snack_host.h"
 
+#include "ui/common/focus_return_p.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,14 +36,15 @@ public:
             auto *button = new QPushButton(action->label, this);
             button->setProperty("snackAction", true);
             connect(button, &QPushButton::clicked, this, [this, run = action->run] {
-                deleteLater();
+                dismiss();
                 if (run)
                     run();
             });
             layout->addWidget(button);
         }
         window->installEventFilter(this);
-        QTimer::singleShot(shown, this, &QObject::deleteLater);
+        new FocusReturn(this);
+        QTimer::singleShot(shown, this, &Snack::dismiss);
         place();
         show();
         raise();
@@ -52,6 +55,13 @@ public:
         if (watched == parentWidget() && event->type() == QEvent::Resize)
             place();
         return QFrame::eventFilter(watched, event);
+    }
+
+    // Hidden first, so that a focus on its action goes back where it came from.
+    void dismiss()
+    {
+        hide();
+        deleteLater();
     }
 
 private:
@@ -70,7 +80,10 @@ void showSnack(QWidget *context, const QString &text, std::optional<SnackAction>
                std::chrono::milliseconds shown)
 {
     QWidget *window = context->window();
-    delete window->findChild<Snack *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly);
+    if (auto *last = window->findChild<Snack *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly)) {
+        last->hide();
+        delete last;
+    }
     new Snack(window, text, std::move(action), shown);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/common/window_dialog.h"
 
 #include "app/storage/translation.h"
+#include "ui/common/focus_return_p.h"
 #include "ui/common/tooltips.h"
 
 #include <QEvent>
@@ -86,6 +87,7 @@ WindowDialog::WindowDialog(QWidget *context)
     if (context != parentWidget())
         connect(context, &QObject::destroyed, this, [this] { answer(std::nullopt); });
     hide();
+    new FocusReturn(this);
 }
 
 WindowDialog::~WindowDialog()
@@ -225,6 +227,9 @@ bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
 
 bool WindowDialog::focusNextPrevChild(bool next)
 {
+    // Closing, with the widget that had the focus gone: the focus moves on beneath.
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
     // Tab stays on the card: the screen beneath the barrier takes no keys.
     QWidget *const current = focusWidget() ? focusWidget() : this;
     QWidget *candidate = current;

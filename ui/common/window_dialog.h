@@ -2,7 +2,8 @@
 
 // A dialog inside the window: a barrier dims the window and takes every click,
 // the card sits in its centre, at the right-hand edge or, as a bottom sheet,
-// against the bottom edge. Its answer is awaited (no nested event loop).
+// against the bottom edge. Its answer is awaited (no nested event loop); as it
+// closes, the widget that had the focus before it opened has it again.
 #include "ui/common/reply.h"
 
 #include <QCoroTask>

@@ -203,6 +203,8 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the row commands instead of walking its cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setItemDelegate(new DeskCellDelegate(m_table));
     m_table->setWordWrap(false);
     m_table->setShowGrid(false);
@@ -542,8 +544,12 @@ void DeskOrderView::fitColumns()
     m_natural = naturalWidths(columns, m_order->rows, measure, [this](DeskColumnKind kind, const engine::Row &row) {
         return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
     });
+    // A name with an inactive badge beside it keeps its whole width: the badge
+    // and its link to the alternative are never cut.
+    const qsizetype name = columnOf(columns, DeskColumnKind::name);
+    const int nameLeast = m_badgeWidths.isEmpty() ? 0 : m_natural[name];
     const int available = m_table->viewport()->width();
-    const TableLayout layout = tableLayout(columns, m_natural, available);
+    const TableLayout layout = tableLayout(columns, m_natural, available, nameLeast);
     m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < layout.widths.size(); ++i)
         m_table->setColumnWidth(i, layout.widths[i]);
@@ -610,7 +616,12 @@ void DeskOrderView::pick(std::optional<quint64> id)
 {
     m_selected = id;
     showSelection();
-    m_table->setFocus();
+    takeTableFocus();
+}
+
+void DeskOrderView::takeTableFocus()
+{
+    m_table->setFocus(Qt::OtherFocusReason);
 }
 
 void DeskOrderView::rowsEdited()
@@ -621,6 +632,7 @@ void DeskOrderView::rowsEdited()
 
 engine::Row *DeskOrderView::commandRow()
 {
+    takeTableFocus();
     if (m_reanalysing)
         return nullptr;
     engine::Row *row = rowOf(m_order->rows, m_selected);
@@ -657,8 +669,10 @@ void DeskOrderView::lineClicked(int index)
     const PaneLine &line = m_lines[index];
     if (!line.rowIds.isEmpty())
         pick(line.rowIds.first());
-    else if (line.status == LineStatus::miss && !m_reanalysing)
+    else if (line.status == LineStatus::miss && !m_reanalysing) {
+        takeTableFocus();
         platform::runInBackground(runMissTap(line.text));
+    }
 }
 
 void DeskOrderView::changeItem()
@@ -707,6 +721,7 @@ void DeskOrderView::removeRow()
 
 void DeskOrderView::addRow()
 {
+    takeTableFocus();
     if (!m_reanalysing)
         platform::runInBackground(runAddRow());
 }
@@ -720,6 +735,7 @@ void DeskOrderView::setPerBox()
 
 void DeskOrderView::showText()
 {
+    takeTableFocus();
     auto *dialog = new WindowDialog(this);
     dialog->setObjectName(QStringLiteral("readTextDialog"));
     dialog->setTitle(i18n::tr(QStringLiteral("Κείμενο που διαβάστηκε")));

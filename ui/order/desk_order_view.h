@@ -53,6 +53,9 @@ public:
 
     std::optional<quint64> selected() const;
     QTableView *table() const { return m_table; }
+    // The table's commands and the page's flows give the table the focus first:
+    // the dialogs they open give it back to the table, so the keys work at once.
+    void takeTableFocus();
     bool reanalysing() const { return m_reanalysing; }
 
     // The row commands; each names the row it works on by the selection.
@@ -88,7 +91,7 @@ private:
     void updateCommands();
     void doubleClicked(int row, int column);
     void lineClicked(int index);
-    // The selected row, else the status line says to choose one.
+    // The selected row, else the status line says to choose one; the table takes the focus.
     engine::Row *commandRow();
 
     QCoro::Task<> runChangeItem(quint64 id);

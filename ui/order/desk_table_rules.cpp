@@ -132,13 +132,27 @@ QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::R
     return widths;
 }
 
-TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available)
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast)
 {
     int total = 0;
     for (int width : natural)
         total += width;
-    if (total > available)
-        return {natural, true};
+    if (total > available) {
+        // The long texts give way, the name first, each down to the narrowest a
+        // flexible column is, and are cut with an ellipsis; the numbers and the
+        // confidence stay whole. Only what still does not fit scrolls.
+        QList<int> widths = natural;
+        for (const DeskColumnKind kind : {DeskColumnKind::name, DeskColumnKind::mailText}) {
+            const qsizetype at = columnOf(columns, kind);
+            if (at < 0 || total <= available)
+                continue;
+            const int least = std::max(flexibleNaturalWidth(0), kind == DeskColumnKind::name ? nameLeast : 0);
+            const int narrowed = std::max(std::min(least, widths[at]), widths[at] - (total - available));
+            total -= widths[at] - narrowed;
+            widths[at] = narrowed;
+        }
+        return {widths, total > available};
+    }
     int fixed = 0;
     for (const DeskColumn &column : columns)
         fixed += column.width;

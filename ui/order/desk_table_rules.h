@@ -63,8 +63,11 @@ struct TableLayout {
     bool scrolls;  // wider than available: sideways, with the scrollbar always shown
 };
 // When the natural widths fit, the flexible columns share what the fixed ones
-// leave by their weights, none below its natural width.
-TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available);
+// leave by their weights, none below its natural width. When they do not, the
+// name and then the mail text narrow, and the table scrolls only when that is
+// not enough.
+// nameLeast: the narrowest the name may become, when more than a flexible column's least.
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast = 0);
 
 // The card alone, or card, splitter and pane.
 int deskMinimumWidth(bool paneShown, int paneWidth);

@@ -281,6 +281,8 @@ void OrderPage::act(PageAction action)
 {
     if (!m_handOn)
         return;
+    if (m_desk)
+        m_desk->takeTableFocus();
     switch (action) {
     case PageAction::send:
         platform::runInBackground(m_handOn->send());

@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -319,6 +321,129 @@ TEST_F(SharedPiecesTest, TabStaysOnAWindowDialogsCard)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), cancel);
     EXPECT_FALSE(beneath->hasFocus());
+}
+
+TEST_F(SharedPiecesTest, EveryOverlayGivesTheFocusBackToTheWidgetThatHadIt)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    auto *layout = new QHBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *had = new QLineEdit(&window);
+    layout->addWidget(first);
+    layout->addWidget(had);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto dialogOf = [&window] {
+        auto *dialog = new ui::WindowDialog(&window);
+        dialog->setTitle(QStringLiteral("Τίτλος"));
+        auto *field = new QLineEdit(dialog->card());
+        field->setObjectName(QStringLiteral("field"));
+        dialog->setContent(field);
+        dialog->addButton(QStringLiteral("Άκυρο"), 0);
+        dialog->addButton(QStringLiteral("OK"), 1, true);
+        return dialog;
+    };
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    struct Case {
+        const char *kind;
+        std::function<void(ui::WindowDialog &)> shape;
+        std::function<void(ui::WindowDialog &)> close;
+    };
+    const Case cases[] = {
+        {"a centred card, Escape", [](ui::WindowDialog &) {}, [&](ui::WindowDialog &) { press(Qt::Key_Escape); }},
+        {"a centred card, a button pressed with Space", [](ui::WindowDialog &) {},
+         [&](ui::WindowDialog &) {
+             press(Qt::Key_Tab);
+             press(Qt::Key_Tab);
+             press(Qt::Key_Tab);
+             press(Qt::Key_Space);
+         }},
+        {"a field focused at first, answered from it",
+         [](ui::WindowDialog &dialog) {
+             auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("field"));
+             dialog.setInitialFocus(field);
+             QObject::connect(field, &QLineEdit::returnPressed, &dialog, [&dialog] { dialog.answer(1); });
+         },
+         [&](ui::WindowDialog &) {
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+             press(Qt::Key_Return);
+         }},
+        {"a click on the barrier", [](ui::WindowDialog &) {},
+         [](ui::WindowDialog &dialog) {
+             QTest::mouseClick(&dialog, Qt::LeftButton, {}, {4, 4});
+         }},
+        {"a side panel", [](ui::WindowDialog &dialog) { dialog.setSidePanel(400, 16); },
+         [&](ui::WindowDialog &) { press(Qt::Key_Escape); }},
+        {"a bottom sheet, Escape", [](ui::WindowDialog &dialog) { dialog.setBottomSheet(ui::SheetHeight::content); },
+         [&](ui::WindowDialog &) { press(Qt::Key_Escape); }},
+        {"a bottom sheet, dragged down",
+         [](ui::WindowDialog &dialog) { dialog.setBottomSheet(ui::SheetHeight::content); },
+         [](ui::WindowDialog &dialog) {
+             testsupport::waitUntilRisen(&dialog);
+             QWidget *card = dialog.card();
+             const QPoint grip(card->width() / 2, 4);
+             QTest::mousePress(card, Qt::LeftButton, {}, grip);
+             QTest::mouseMove(card, grip + QPoint(0, card->height()));
+             QTest::mouseRelease(card, Qt::LeftButton, {}, grip + QPoint(0, card->height()));
+         }},
+    };
+    for (const Case &c : cases) {
+        had->setFocus();
+        QPointer<ui::WindowDialog> dialog = dialogOf();
+        c.shape(*dialog);
+        dialog->open();
+        ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog)
+            << c.kind;
+        c.close(*dialog);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); })) << c.kind;
+        EXPECT_EQ(QApplication::focusWidget(), had) << c.kind;
+    }
+
+    // A focus that the answer moved on purpose stays where it went.
+    had->setFocus();
+    ui::WindowDialog *dialog = dialogOf();
+    QObject::connect(dialog, &ui::WindowDialog::answered, first, [first] { first->setFocus(); });
+    dialog->open();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    // The widget that had it gone meanwhile, the focus lands on one still shown.
+    auto *gone = new QLineEdit(&window);
+    layout->addWidget(gone);
+    gone->show();
+    gone->setFocus();
+    dialog = dialogOf();
+    dialog->open();
+    delete gone;
+    press(Qt::Key_Escape);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(QApplication::focusWidget()->isVisible());
+
+    // A snack whose action the clerk reached gives the focus back as it goes,
+    // whether it times out, is replaced or its action runs.
+    const std::function<void()> ends[] = {
+        [] { QTest::qWait(120); },
+        [&window] { ui::showSnack(&window, QStringLiteral("Δεύτερο")); },
+        [&] { press(Qt::Key_Space); },
+    };
+    for (const std::function<void()> &end : ends) {
+        had->setFocus();
+        bool undone = false;
+        ui::showSnack(&window, QStringLiteral("Σβήστηκε"),
+                      ui::SnackAction{QStringLiteral("Αναίρεση"), [&undone] { undone = true; }},
+                      std::chrono::milliseconds(100));
+        QPushButton *action = nullptr;
+        for (QPushButton *button : window.findChildren<QPushButton *>())
+            if (button->property("snackAction").toBool() && button->isVisible())
+                action = button;
+        ASSERT_NE(action, nullptr);
+        action->setFocus(Qt::TabFocusReason);
+        end();
+        EXPECT_EQ(QApplication::focusWidget(), had);
+    }
 }
 
 TEST_F(SharedPiecesTest, APageGivesItsResultAndNoneWhenPoppedOtherwise)

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include <algorithm>
@@ -177,6 +178,36 @@ TEST_F(DesktopHomeTest, TheWindowWithADemoOrderInBothThemesAndLanguages)
         settle();
         EXPECT_FALSE(
             testsupport::saveScreenshot(window, QStringLiteral("desktop_home_") + suffix, {1440, 900}).isEmpty());
+    });
+    // The order with the longest names, in the window at its first size, the
+    // sidebar folded, the list at its first width and the mail pane shown.
+    window.select(longestMail());
+    ui::OrderPage *page = openedPage();
+    ASSERT_TRUE(state.settings().emailPane);
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        settle();
+        EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("desktop_order_window_") + suffix, {1440, 900})
+                         .isEmpty());
+        auto *desk = page->findChild<ui::DeskOrderView *>();
+        EXPECT_EQ(desk->findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0) << suffix.toStdString();
+        // Every column within the table, the table not scrolling sideways.
+        QTableView *table = desk->table();
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << suffix.toStdString();
+        const int columns = table->model()->columnCount();
+        EXPECT_EQ(columns, 6);
+        EXPECT_LE(table->columnViewportPosition(columns - 1) + table->columnWidth(columns - 1),
+                  table->viewport()->width());
+        // The name gave way: its longest texts are cut, the confidence is whole.
+        const int name = int(ui::columnOf(ui::deskColumns(true), ui::DeskColumnKind::name));
+        int widestName = 0;
+        for (const engine::Row &row : page->order()->rows)
+            widestName = std::max(widestName, table->fontMetrics().horizontalAdvance(row.name));
+        EXPECT_GT(widestName, table->columnWidth(name) - 2 * ui::cellPadding) << suffix.toStdString();
+        const int confidence = int(ui::columnOf(ui::deskColumns(true), ui::DeskColumnKind::confidence));
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            EXPECT_LE(table->fontMetrics().horizontalAdvance(table->model()->index(row, confidence).data().toString())
+                          + ui::confidenceDotSpace + 2 * ui::cellPadding,
+                      table->columnWidth(confidence));
     });
     window.select(std::nullopt);
     settle();

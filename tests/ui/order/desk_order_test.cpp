@@ -16,6 +16,7 @@
 #include "tests/ui/screen_fixture.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,126 @@ TEST_F(DeskOrderTest, KeysMoveTheSelectionAndCommandsWithoutOneSaySo)
     EXPECT_FALSE(desk->selected());
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("noRows"))->isVisibleTo(page.get()));
     EXPECT_FALSE(page->findChild<QPushButton *>(QStringLiteral("exportButton"))->isEnabled());
+}
+
+TEST_F(DeskOrderTest, EveryDialogOfTheTableGivesTheFocusBackToItsSelectedRow)
+{
+    // An order that looks like one passed on a moment ago, so that the export
+    // also asks about a duplicate.
+    const std::shared_ptr<app::Order> opened = testsupport::runTask(state.open(longestMail()));
+    const QList<app::OrderStat> records = testsupport::runTask(state.loadStats());
+    const auto recent = std::find_if(records.crbegin(), records.crend(), [this](const app::OrderStat &record) {
+        return record.time > state.clock().now().addSecs(-24 * 3600) && record.items.size() >= 2;
+    });
+    ASSERT_NE(recent, records.crend());
+    auto order = std::make_shared<app::Order>(*opened);
+    order->customer = engine::Customer{recent->customerCode, recent->customer};
+    order->rows = order->rows.mid(0, recent->items.size());
+    for (qsizetype i = 0; i < order->rows.size(); ++i)
+        order->rows[i].code = recent->items[i].code;
+    ASSERT_GE(order->rows.size(), 2);
+    order->rows.back().score = engine::sureScore - 10;  // a row to check, so the export asks first
+
+    std::unique_ptr<ui::OrderPage> page = openPage(order);
+    page->resize(1180, 760);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto *desk = page->findChild<ui::DeskOrderView *>();
+    QTableView *table = desk->table();
+    table->setFocus();
+    select(*desk, 0);
+
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto pressOn = [&page, &press](const QString &greek) {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->property("greek").toString() == greek || button->objectName() == greek)
+                button->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+    };
+    const auto shownDialog = [&page] {
+        for (ui::WindowDialog *dialog : page->findChildren<ui::WindowDialog *>())
+            if (dialog->isVisible())
+                return dialog;
+        return static_cast<ui::WindowDialog *>(nullptr);
+    };
+    struct Case {
+        const char *how;
+        std::function<void()> open;
+        std::vector<const char *>
+            dialogs;  // answered in turn: the last one by Escape, the others by their filled button
+    };
+    const Case cases[] = {
+        {"the quantity from its button", [&] { pressOn(QStringLiteral("Ποσότητα")); }, {"askDialog"}},
+        {"the item picker from Enter", [&] { press(Qt::Key_Return); }, {"deskItemDialog"}},
+        {"the item picker from its button", [&] { pressOn(QStringLiteral("Αλλαγή είδους")); }, {"deskItemDialog"}},
+        {"the pieces per box from the order number's field",
+         [&] {
+             page->findChild<QLineEdit *>(QStringLiteral("orderNoField"))->setFocus();
+             desk->setPerBox();
+         },
+         {"askDialog"}},
+        {"the check before an export", [&] { pressOn(QStringLiteral("exportButton")); }, {"checkDialog"}},
+        {"the duplicate after it",
+         [&] { pressOn(QStringLiteral("exportButton")); },
+         {"checkDialog", "duplicateDialog"}},
+    };
+    for (const Case &c : cases) {
+        c.open();
+        for (size_t i = 0; i < c.dialogs.size(); ++i) {
+            ui::WindowDialog *dialog = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; })) << c.how;
+            ASSERT_EQ(dialog->objectName(), QLatin1String(c.dialogs[i])) << c.how;
+            ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog);
+            if (i + 1 < c.dialogs.size()) {
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->property("filled").toBool())
+                        button->click();
+            } else {
+                press(Qt::Key_Escape);
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(); })) << c.how;
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::focusWidget(), table) << c.how;
+        EXPECT_EQ(table->currentIndex().row(), 0) << c.how;
+        // The keys work at once.
+        press(Qt::Key_Down);
+        EXPECT_EQ(desk->selected(), order->rows[1].id) << c.how;
+        press(Qt::Key_Up);
+        EXPECT_EQ(desk->selected(), order->rows[0].id) << c.how;
+    }
+
+    page.reset();
+
+    // A red line of the mail, "not an item" from its dialog.
+    page = openPage();
+    page->resize(1180, 760);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    desk = page->findChild<ui::DeskOrderView *>();
+    table = desk->table();
+    const auto made = std::find_if(page->order()->rows.begin(), page->order()->rows.end(),
+                                   [](const engine::Row &row) { return row.src.contains(QStringLiteral("πασιον")); });
+    ASSERT_NE(made, page->order()->rows.end());
+    table->setFocus();
+    select(*desk, int(made - page->order()->rows.begin()));
+    press(Qt::Key_Delete);
+    const std::optional<quint64> selected = desk->selected();
+    auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
+    const int line = int(page->order()->read.lines.indexOf(QStringLiteral("2 πασιον")));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
+    ui::WindowDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; }));
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("missDialog"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("missNotItem"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui::shownSnack(page.get()).isEmpty(); }));
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(desk->selected(), selected);
 }
 
 TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)

@@ -311,7 +311,7 @@ TEST(DeskTableRules, FlexibleColumnsAreNaturalWithin98And1218)
     EXPECT_EQ(adorned[5], ui::confidenceDotSpace + 320 + 18);
 }
 
-TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheTableScrolls)
+TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheNameGivesWayFirst)
 {
     const QList<ui::DeskColumn> shown = ui::deskColumns(true);
     const QList<int> natural{96, 200, 74, 74, 66, 120};  // 630 in all
@@ -319,9 +319,31 @@ TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheTableScrolls)
     EXPECT_FALSE(fits.scrolls);
     // 1010 - 310 fixed = 700, shared 5 : 2.
     EXPECT_EQ(fits.widths, (QList<int>{96, 500, 74, 74, 66, 200}));
-    const ui::TableLayout tight = ui::tableLayout(shown, natural, 629);
-    EXPECT_TRUE(tight.scrolls);
-    EXPECT_EQ(tight.widths, natural);
+    // Too narrow: the name gives way first, then the mail text, each down to
+    // 98; only what is still too wide scrolls.
+    const struct {
+        bool paneShown;
+        QList<int> natural;
+        int available;
+        QList<int> widths;
+        bool scrolls;
+    } tight[] = {
+        {true, natural, 629, {96, 199, 74, 74, 66, 120}, false},
+        {true, natural, 528, {96, 98, 74, 74, 66, 120}, false},
+        {true, natural, 500, {96, 98, 74, 74, 66, 120}, true},
+        {false, {96, 300, 74, 74, 66, 120, 400}, 800, {96, 98, 74, 74, 66, 120, 272}, false},
+        {false, {96, 300, 74, 74, 66, 120, 400}, 1000, {96, 170, 74, 74, 66, 120, 400}, false},
+        {false, {96, 300, 74, 74, 66, 120, 400}, 600, {96, 98, 74, 74, 66, 120, 98}, true},
+    };
+    // A name that must stay whole does not give way; the table scrolls.
+    const ui::TableLayout kept = ui::tableLayout(shown, {96, 400, 74, 74, 66, 120}, 600, 400);
+    EXPECT_EQ(kept.widths, (QList<int>{96, 400, 74, 74, 66, 120}));
+    EXPECT_TRUE(kept.scrolls);
+    for (const auto &c : tight) {
+        const ui::TableLayout layout = ui::tableLayout(ui::deskColumns(c.paneShown), c.natural, c.available);
+        EXPECT_EQ(layout.widths, c.widths) << c.available;
+        EXPECT_EQ(layout.scrolls, c.scrolls) << c.available;
+    }
 
     // A share that would cut a column's texts gives way to its natural width.
     const ui::TableLayout pinned = ui::tableLayout(shown, {96, 200, 74, 74, 66, 180}, 700);

@@ -81,7 +81,7 @@ QCoro::Task<> BackupButtons::create()
         std::optional<QString> folder;
         if (self && password && m_state.isDesktop()) {
             auto choosing = m_dialogs.chooseFolder(
-                this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")));
+                this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")), {});
             const QString chosen = co_await std::move(choosing);
             if (!chosen.isEmpty())
                 folder = chosen;

@@ -45,7 +45,7 @@ public:
         co_return file && !file->isEmpty() ? QStringList{*file} : QStringList();
     }
     QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
-    QCoro::Task<QString> chooseFolder(QWidget *, QString) override { co_return QString(); }
+    QCoro::Task<QString> chooseFolder(QWidget *, QString, QString) override { co_return QString(); }
 
     void release(const QString &file)
     {

@@ -549,7 +549,7 @@ TEST_F(DesktopSettingsTest, Screenshots)
           testsupport::pngOf({240, 80}));
     for (const QSize size : {QSize(1440, 900), QSize(900, 700)}) {
         window.resize(size);
-        for (const char *id : {"files", "office", "appearance"}) {
+        for (const char *id : {"files", "email", "office", "appearance"}) {
             open(state, QString::fromUtf8(id));
             if (QString::fromUtf8(id) == QStringLiteral("appearance"))
                 scroll()->setValue(scroll()->maximum());

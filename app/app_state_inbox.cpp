@@ -99,7 +99,6 @@ QCoro::Task<QList<std::pair<QString, QString>>> AppState::signInMicrosoft()
     const QPointer<AppState> self(this);
     const std::shared_ptr<mail::MicrosoftSource> source =
         mail::createMicrosoft(msClientId(), std::nullopt, msTokenKeeper());
-    mail::msSignInStep().set(QStringLiteral("Στοιχεία λογαριασμού…"));
     QCoro::Task<QString> signingIn = source->signIn();
     const QString account = co_await std::move(signingIn);
     if (!self)

@@ -22,4 +22,9 @@ QString supportPhoneInternational()
     return QStringLiteral("+30 ") + supportPhone();
 }
 
+QString versionLinePhone()
+{
+    return QStringLiteral(BREVANTO_VERSION_LINE_PHONE);
+}
+
 }  // namespace base

@@ -34,6 +34,11 @@ constexpr std::array<WeekdayName, 20> weekdayNames{{
 constexpr std::array<const char16_t *, 7> shownWeekdays{u"Δευτέρα",   u"Τρίτη",   u"Τετάρτη", u"Πέμπτη",
                                                         u"Παρασκευή", u"Σάββατο", u"Κυριακή"};
 
+QString greekWeekday(QDate date)
+{
+    return QString::fromUtf16(shownWeekdays[date.dayOfWeek() - 1]);
+}
+
 const QRegularExpression &cue()
 {
     static const QRegularExpression expression = engine::re(QStringLiteral(
@@ -130,14 +135,14 @@ std::optional<DeliveryDate> deliveryDate(const QStringList &lines, const QDateTi
 
 QString weekdayName(QDate date)
 {
-    return i18n::tr(QString::fromUtf16(shownWeekdays[date.dayOfWeek() - 1]));
+    return i18n::tr(greekWeekday(date));
 }
 
 QString deliveryText(QDate date)
 {
     if (!date.isValid())
         return {};
-    return weekdayName(date) + u' ' + twoDigits(date.day()) + u'/' + twoDigits(date.month());
+    return greekWeekday(date) + u' ' + twoDigits(date.day()) + u'/' + twoDigits(date.month());
 }
 
 QString deliveryDmy(QDate date)

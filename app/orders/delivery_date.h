@@ -28,7 +28,7 @@ std::optional<DeliveryDate> deliveryDate(const QStringList &lines, const QDateTi
 // The day of the week in the clerk's language: "Πέμπτη".
 QString weekdayName(QDate date);
 
-// "Πέμπτη 05/06".
+// "Πέμπτη 05/06", the weekday in Greek whatever the display language.
 QString deliveryText(QDate date);
 
 // "05/06/2025", as the order files carry it.

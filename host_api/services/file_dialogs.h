@@ -22,8 +22,9 @@ public:
     // The chosen path; empty when the user cancels.
     virtual QCoro::Task<QString> saveFile(QWidget *parent, QString title, QString suggestedPath,
                                           QStringList nameFilters) = 0;
-    // The chosen folder; empty when the user cancels.
-    virtual QCoro::Task<QString> chooseFolder(QWidget *parent, QString title) = 0;
+    // The chosen folder; empty when the user cancels. The dialog opens at the
+    // start folder when one is given.
+    virtual QCoro::Task<QString> chooseFolder(QWidget *parent, QString title, QString startFolder) = 0;
 };
 
 }  // namespace services

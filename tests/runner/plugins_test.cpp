@@ -12,6 +12,7 @@
 #include "tests/support/fake_programs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -94,9 +95,13 @@ TEST_F(Plugins, FileDialogThatIsCancelledOrLosesItsWindowAnswersNothing)
     openDialog()->reject();
     EXPECT_EQ(testsupport::runTask(std::move(cancelled)), QString());
 
+    // The folder chooser opens where it is told.
+    QTemporaryDir start;
     auto parent = std::make_unique<QWidget>();
-    auto orphaned = service<services::FileDialogs>().chooseFolder(parent.get(), QStringLiteral("Φάκελος"));
+    auto orphaned =
+        service<services::FileDialogs>().chooseFolder(parent.get(), QStringLiteral("Φάκελος"), start.path());
     ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(openDialog()->directory().absolutePath(), QDir(start.path()).absolutePath());
     parent.reset();
     EXPECT_EQ(testsupport::runTask(std::move(orphaned)), QString());
 }

@@ -98,10 +98,7 @@ AssistantPage::AssistantPage(app::AppState &state, ShowMail showMail, QWidget *p
     m_back = new QPushButton(bar);
     m_back->setObjectName(QStringLiteral("assistantBack"));
     m_back->setProperty("flat", true);
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        if (PageStack *stack = PageStack::of(this))
-            stack->pop(this);
-    });
+    connect(m_back, &QPushButton::clicked, this, &AssistantPage::backPressed);
     m_title = plainLabel(bar, QStringLiteral("assistantTitle"));
     m_title->setProperty("role", QStringLiteral("title"));
     m_provider = plainLabel(bar, QStringLiteral("assistantProvider"));
@@ -206,8 +203,12 @@ AssistantPage::~AssistantPage()
 
 void AssistantPage::open(QWidget *context, app::AppState &state)
 {
-    if (PageStack *stack = PageStack::of(context))
-        stack->push(new AssistantPage(state));
+    PageStack *stack = PageStack::of(context);
+    if (!stack)
+        return;
+    auto *page = new AssistantPage(state);
+    connect(page, &AssistantPage::backPressed, stack, [stack, page] { stack->pop(page); });
+    stack->push(page);
 }
 
 QCoro::Task<> AssistantPage::prepare()
@@ -369,7 +370,6 @@ void AssistantPage::refresh()
     m_title->setText(app::i18n::tr(QStringLiteral("Βοηθός AI")));
     m_provider->setText(app::i18n::tr(ai::providerName(m_state.settings().aiProvider)));
     m_back->setText(QStringLiteral("‹ ") + app::i18n::tr(QStringLiteral("Πίσω")));
-    m_back->setVisible(PageStack::of(this) != nullptr);
     m_newConversation->setToolTip(app::i18n::tr(QStringLiteral("Νέα συνομιλία")));
     m_newConversation->setEnabled(!m_chat.busy());
     m_field->setPlaceholderText(app::i18n::tr(QStringLiteral("Ρωτήστε για την παραγγελία, τα είδη ή τα email")));
@@ -398,13 +398,6 @@ void AssistantPage::changeEvent(QEvent *event)
     // Only restyled: widgets must not go while the application repolishes them.
     if (event->type() == QEvent::PaletteChange)
         restyle();
-}
-
-void AssistantPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Back is offered once the page stands on a stack.
-    refresh();
 }
 
 void AssistantPage::resizeEvent(QResizeEvent *event)

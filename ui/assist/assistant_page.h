@@ -55,11 +55,14 @@ public:
     void send();
     void newConversation();
 
+signals:
+    // "Back" was pressed: the host that shows the page takes it away.
+    void backPressed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> prepare();

@@ -233,7 +233,7 @@ QWidget *HelpPage::messageWidget(const HelpMessage &message)
     bubble->setObjectName(QStringLiteral("helpBubble"));
     bubble->setStyleSheet(QStringLiteral("#helpBubble { background-color: %1; border-radius: 16px; }"
                                          " #helpBubble QLabel { color: %2; }")
-                              .arg(cssColor(message.fromUser ? colors.secondaryContainer : colors.surfaceContainerHigh),
+                              .arg(cssColor(message.fromUser ? colors.primaryContainer : colors.surfaceContainerHigh),
                                    cssColor(colors.onSurface)));
     auto *inside = new QVBoxLayout(bubble);
     inside->setContentsMargins(bubblePadding, 10, bubblePadding, 10);

@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QStringList>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace ui {
 
@@ -258,6 +259,23 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter)
             return u'•';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // Fusion outlines check boxes and radio buttons a shade darker than the
+    // window colour, which vanishes on the dark window. Drawn over a window
+    // colour lighter than the theme's outline colour (palette Dark), that shade
+    // comes out near the outline colour in either theme.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (button && (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)) {
+            QStyleOptionButton outlined(*button);
+            outlined.palette.setColor(QPalette::Window, button->palette.color(QPalette::Dark).lighter(150));
+            QProxyStyle::drawPrimitive(element, &outlined, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
 

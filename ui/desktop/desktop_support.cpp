@@ -68,7 +68,9 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(8, 6, 8, 8);
         layout->addLayout(top);
-        layout->addWidget(new AssistantPage(state, std::move(select), this), 1);
+        auto *page = new AssistantPage(state, std::move(select), this);
+        connect(page, &AssistantPage::backPressed, this, &QObject::deleteLater);
+        layout->addWidget(page, 1);
         window.installEventFilter(this);
         place();
     }

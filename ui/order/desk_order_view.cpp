@@ -130,6 +130,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_subtitle->setProperty("tone", QStringLiteral("outline"));
     m_sure = new Pill(QString(), PillKind::ok, card);
     m_toCheck = new Pill(QString(), PillKind::warn, card);
+    m_toCheck->setObjectName(QStringLiteral("rowsToCheck"));
     m_headerButtons = new QWidget(card);
     auto *headerButtons = new QHBoxLayout(m_headerButtons);
     headerButtons->setContentsMargins(0, 0, 0, 0);
@@ -473,8 +474,8 @@ void DeskOrderView::retranslate()
     const int sure = int(order.rows.size()) - order.toCheck();
     m_sure->setPill(i18n::trf(QStringLiteral("{0} σίγουρα"), sure), PillKind::ok);
     m_sure->setVisible(sure > 0);
-    m_toCheck->setPill(i18n::trf(QStringLiteral("{0} θέλ{1} έλεγχο"), order.toCheck(),
-                                 i18n::tr(order.toCheck() == 1 ? QStringLiteral("ει") : QStringLiteral("ουν"))),
+    // The plural for every count, one line too.
+    m_toCheck->setPill(i18n::trf(QStringLiteral("{0} θέλ{1} έλεγχο"), order.toCheck(), i18n::tr(QStringLiteral("ουν"))),
                        PillKind::warn);
     m_toCheck->setVisible(order.toCheck() > 0);
 

@@ -101,7 +101,6 @@ void RowEditor::showItem()
     m_code->setText(m_editor.code);
     m_name->setText(m_editor.name);
     m_save->setText(rowEditorSaveLabel(m_editor.changed));
-    tipped(m_editor.changed ? QStringLiteral("Αποθήκευση") : QStringLiteral("Σωστό"), m_save);
 }
 
 QCoro::Task<> RowEditor::changeItem()

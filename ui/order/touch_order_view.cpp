@@ -246,7 +246,10 @@ void TouchOrderView::buildPhone()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(titleBar);
-    layout->addWidget(plainScroll(content, this), 1);
+    // A phone scrolls by touch: a scroll bar would only stand beside the cards.
+    QScrollArea *scroll = plainScroll(content, this);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll, 1);
     layout->addWidget(bottomBar(this, buttons));
 }
 

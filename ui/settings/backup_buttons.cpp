@@ -81,8 +81,8 @@ QCoro::Task<> BackupButtons::makeCopy()
     const std::optional<QString> password = co_await std::move(asking);
     std::optional<QString> folder;
     if (self && password && m_state.isDesktop()) {
-        auto choosing =
-            m_dialogs.chooseFolder(this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")));
+        auto choosing = m_dialogs.chooseFolder(
+            this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")), {});
         const QString chosen = co_await std::move(choosing);
         if (!chosen.isEmpty())
             folder = chosen;

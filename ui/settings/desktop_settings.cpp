@@ -57,6 +57,10 @@ private:
     // Texts that wrap once the scroll bar takes its width move the sections;
     // the one gone to stays at the top until the clerk scrolls or works.
     void keepSectionShown();
+    // A busy action disables the button that started it, and Qt would pass
+    // the focus on to the next control, scrolling the list to it: the dialog
+    // holds the focus meanwhile and gives it back when the action ends.
+    void holdFocusWhileBusy();
     void refresh();
     QCoro::Task<> save();
     // Closing without saving waits while a save runs: its end closes the
@@ -77,6 +81,7 @@ private:
     bool m_saving = false;
     QString m_saveFailure;
     QPointer<SettingsSection> m_shownSection;
+    QPointer<QWidget> m_heldFocus;
 };
 
 DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWidget *parent)
@@ -93,6 +98,8 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     , m_cancel(labelledButton(this, QStringLiteral("settingsCancel"), QStringLiteral("Άκυρο")))
 {
     setObjectName(QStringLiteral("desktopSettings"));
+    // Ahead of the sections, which disable their buttons on the same notice.
+    connect(m_context, &SettingsContext::refreshed, this, &DesktopSettings::holdFocusWhileBusy);
     m_title->setProperty("role", QStringLiteral("title"));
     m_close->setObjectName(QStringLiteral("settingsClose"));
     m_close->setProperty("flat", true);
@@ -158,8 +165,22 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     m_context->refresh();
 }
 
+void DesktopSettings::holdFocusWhileBusy()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_context->busy() || m_heldFocus || !focused || focused == this || !isAncestorOf(focused))
+        return;
+    m_heldFocus = focused;
+    setFocus(Qt::OtherFocusReason);
+}
+
 void DesktopSettings::refresh()
 {
+    if (!m_context->busy() && m_heldFocus) {
+        if (m_heldFocus->isEnabled() && m_heldFocus->isVisible())
+            m_heldFocus->setFocus(Qt::OtherFocusReason);
+        m_heldFocus.clear();
+    }
     m_title->setText(app::i18n::tr(QStringLiteral("Ρυθμίσεις")));
     setPlainToolTip(m_close, app::i18n::tr(QStringLiteral("Κλείσιμο")));
     relabel(m_save);

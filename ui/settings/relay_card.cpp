@@ -6,8 +6,10 @@
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/labelled_button_p.h"
+#include "ui/common/painted_icon_p.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/snack_host.h"
+#include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/window_dialog.h"
 
@@ -22,7 +24,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -41,6 +42,15 @@ QString member(const platform::Json &reply, const char *key)
 {
     const auto found = reply.find(key);
     return found == reply.end() || found->is_null() ? QString() : platform::textForm(*found);
+}
+
+// A power sign: a ring open at the top and a bar through the opening.
+QIcon powerIcon(const QColor &colour)
+{
+    return paintedIcon(18, colour, [](QPainter &painter) {
+        painter.drawArc(QRectF(3, 3.5, 12, 12), 125 * 16, 290 * 16);
+        painter.drawLine(QPointF(9, 1.5), QPointF(9, 8.5));
+    });
 }
 
 // Two overlapping sheets, drawn so that no font needs the sign.
@@ -92,7 +102,6 @@ RelayCard::RelayCard(app::AppState &state, QWidget *parent)
     setProperty("card", true);
     m_title->setProperty("role", QStringLiteral("title"));
     m_text->setWordWrap(true);
-    m_activate->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     m_linesLayout->setContentsMargins(0, 0, 0, 0);
     m_linesLayout->setSpacing(4);
     m_ip->setObjectName(QStringLiteral("relayIp"));
@@ -129,6 +138,7 @@ RelayCard::RelayCard(app::AppState &state, QWidget *parent)
             [this] { platform::runInBackground(run(m_ip->text().trimmed(), false)); });
     connect(m_newPassword, &QPushButton::clicked, this, [this] { platform::runInBackground(run(std::nullopt, true)); });
     connect(&app::i18n::languageNotifier(), &app::i18n::LanguageNotifier::changed, this, &RelayCard::refresh);
+    paintIcons();
     refresh();
 }
 
@@ -136,8 +146,14 @@ void RelayCard::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        for (QPushButton *copy : findChildren<QPushButton *>(QStringLiteral("relayCopy")))
-            copy->setIcon(copyIcon(palette().color(QPalette::ButtonText)));
+        paintIcons();
+}
+
+void RelayCard::paintIcons()
+{
+    m_activate->setIcon(powerIcon(QColor::fromRgba(colorScheme(brightnessOf(palette())).onPrimary)));
+    for (QPushButton *copy : findChildren<QPushButton *>(QStringLiteral("relayCopy")))
+        copy->setIcon(copyIcon(palette().color(QPalette::ButtonText)));
 }
 
 void RelayCard::addLine(const QString &greekLabel, const QString &value, bool secret)
@@ -249,7 +265,7 @@ QCoro::Task<> RelayCard::setUp(std::optional<QString> ip, bool reset)
     if (!self)
         co_return;
     m_reply = mergedRelayReply(m_reply, reply);
-    if (const QString shownIp = member(m_reply, "ip"); !shownIp.isEmpty())
+    if (const QString shownIp = member(reply, "ip"); !shownIp.isEmpty())
         m_ip->setText(shownIp);
     if (savingIp)
         m_status = app::i18n::tr(QStringLiteral("✔ Η IP αποθηκεύτηκε: η σύνδεση επιτρέπεται μόνο από αυτήν."));

@@ -37,10 +37,11 @@ public:
     QCoro::Task<> run(std::optional<QString> ip, bool reset);
 
 protected:
-    // The copy icons are drawn in the theme's colours.
+    // The icons are drawn in the theme's colours.
     void changeEvent(QEvent *event) override;
 
 private:
+    void paintIcons();
     // The texts and the connection lines; the reply and the typed IP are the
     // card's own and outlive every notice of the state.
     void refresh();

@@ -210,7 +210,7 @@ private:
     static QString versionLine()
     {
         QString line = QStringLiteral("Brevanto ") + app::programVersion();
-        if (const QString phone = base::supportPhone(); !phone.isEmpty())
+        if (const QString phone = base::versionLinePhone(); !phone.isEmpty())
             line += app::i18n::trf(QStringLiteral("  ·  Υποστήριξη: {0}"), phone);
         if (const QString email = app::supportEmail(); !email.isEmpty())
             line += QStringLiteral("  ·  ") + email;
@@ -232,8 +232,8 @@ private:
         const std::optional<QString> customer = co_await std::move(asking);
         if (!self || !customer)
             co_return;
-        auto choosing = dialogs->chooseFolder(context().view(),
-                                              app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")));
+        auto choosing = dialogs->chooseFolder(
+            context().view(), app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")), {});
         const QString folder = co_await std::move(choosing);
         if (!self || folder.isEmpty())
             co_return;

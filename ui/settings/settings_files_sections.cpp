@@ -166,8 +166,8 @@ private:
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
-        auto choosing =
-            dialogs->chooseFolder(context().view(), app::i18n::tr(QStringLiteral("Φάκελος εξαγωγής Excel")));
+        auto choosing = dialogs->chooseFolder(context().view(), app::i18n::tr(QStringLiteral("Φάκελος εξαγωγής Excel")),
+                                              draft().outDir.trimmed());
         const QString chosen = co_await std::move(choosing);
         if (!self || chosen.isEmpty())
             co_return;

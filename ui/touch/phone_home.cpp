@@ -124,14 +124,18 @@ PhoneHome::PhoneHome(TouchHome &home, QWidget *parent)
     content->addWidget(m_chips);
     content->addWidget(m_tiles, 1);
     m_scroll->setWidget(m_content);
+    // A phone scrolls by touch: a scroll bar would only narrow the tiles.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bottomBar"));
     bar->setProperty("bar", QStringLiteral("tinted"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(barHeight);
+    // A 390 wide phone leaves each item about a fifth of the bar: no margins,
+    // so that the widest label keeps its item clear of the new-order button.
     auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(8, 0, 8, 0);
+    barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
     const auto item = [this, barLayout](QString sign, QString label, std::optional<QString> tip, bool current,
                                         std::function<void()> action) {
@@ -143,7 +147,7 @@ PhoneHome::PhoneHome(TouchHome &home, QWidget *parent)
     item(QStringLiteral("📥"), QStringLiteral("Παραγγελίες"), QStringLiteral("Τα email και οι σαρώσεις με παραγγελίες."),
          true, [] {});
     item(QStringLiteral("📊"), QStringLiteral("Στατιστικά"), std::nullopt, false, [this] { m_home.statistics(); });
-    barLayout->addSpacing(newOrderSide + 16);
+    barLayout->addSpacing(newOrderSide + 4);
     item(QStringLiteral("✨"), QStringLiteral("Βοηθός"), std::nullopt, false, [this] { m_home.assistantOrInfo(); });
     item(QStringLiteral("⚙"), QStringLiteral("Ρυθμίσεις"), std::nullopt, false, [this] { m_home.settings(); });
 

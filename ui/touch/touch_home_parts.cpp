@@ -501,7 +501,8 @@ NavItem::NavItem(QString sign, QString greekLabel, std::optional<QString> greekT
     m_sign->setAlignment(Qt::AlignCenter);
     m_sign->setFont(pixelFont(font(), 20, QFont::Normal));
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setFont(pixelFont(font(), 12, current ? QFont::Bold : QFont::Medium));
+    // The phone's bottom bar gives each label about a fifth of its width.
+    m_label->setFont(pixelFont(font(), onDark ? 12 : 11, current ? QFont::Bold : QFont::Medium));
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setStyleSheet(QStringLiteral("background-color: #D92D20; color: white; border-radius: 8px;"
                                           " padding: 0 5px; font-size: 11px; font-weight: 700;"));

@@ -71,12 +71,14 @@ public:
         co_return chosen.value(0);
     }
 
-    QCoro::Task<QString> chooseFolder(QWidget *parent, QString title) override
+    QCoro::Task<QString> chooseFolder(QWidget *parent, QString title, QString startFolder) override
     {
         QPointer<QFileDialog> dialog = newDialog(parent, title, {});
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
+        if (!startFolder.isEmpty())
+            dialog->setDirectory(startFolder);
         const QStringList chosen = co_await answerOf(dialog);
         co_return chosen.value(0);
     }

@@ -105,6 +105,9 @@ TEST_F(AssistantPageTest, WithoutAKeyACloudProviderOffersNoAssistant)
     EXPECT_EQ(page.chat().messages().size(), 2);
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("assistantProvider"))->text(),
               QStringLiteral("Claude (Anthropic)"));
+    // Back leaves the page.
+    button(page, "assistantBack")->click();
+    EXPECT_EQ(stack.depth(), 1);
 
     testsupport::inEachLanguageAndTheme([this](const QString &suffix) {
         ui::PageStack shot(new QWidget);

@@ -12,6 +12,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,26 @@ TEST_F(HelpPageTest, AWideWindowShowsItAgainstItsRightEdgeWithTheFieldFocused)
     EXPECT_TRUE(texts(*page, "helpRelatedLabel").isEmpty());
     ask(*page, QStringLiteral("Ιστορικό πελάτη"));
     EXPECT_EQ(texts(*page, "helpRelatedLabel"), QStringList{QStringLiteral("Σχετικά:")});
+}
+
+TEST_F(HelpPageTest, TheUsersBubbleStandsInThePrimaryContainerColour)
+{
+    for (const ui::Brightness brightness : {ui::Brightness::light, ui::Brightness::dark}) {
+        ui::applyTheme(ui::appTheme(brightness, true));
+        const auto window = openHelp(1100);
+        ui::HelpPage *page = pageIn(*window);
+        ask(*page, QStringLiteral("διπλή παραγγελία"));
+        QTest::qWait(50);
+        const auto asked = page->findChildren<QWidget *>(QStringLiteral("helpUserMessage"));
+        ASSERT_EQ(asked.size(), 1);
+        auto *bubble = asked.first()->findChild<QFrame *>(QStringLiteral("helpBubble"));
+        ASSERT_TRUE(bubble);
+        // Inside the bubble's right padding, clear of its text and corners.
+        const QImage shown = bubble->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() - 4, shown.height() / 2),
+                  QColor::fromRgba(ui::colorScheme(brightness).primaryContainer));
+    }
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
 }
 
 TEST_F(HelpPageTest, ANarrowWindowPushesAPageAndLeavesTheFieldAlone)

@@ -371,18 +371,25 @@ TEST_F(DesktopShellTest, TheHelpMenusDialogsFitTheirTextsInTheFirstAndTheSmalles
     }
 }
 
-TEST_F(DesktopShellTest, TheAssistantLauncherRaisesTheOpenAssistant)
+TEST_F(DesktopShellTest, TheAssistantLauncherRaisesTheOpenAssistantAndBackClosesIt)
 {
     setSettings([](app::Settings &settings) { settings.aiAssistant = true; });
     ui::DesktopHome &window = home();
     settle();
     QTest::mouseClick(row("navAssistant"), Qt::LeftButton);
-    QWidget *panel = window.support()->assistantPanel();
+    QPointer<QWidget> panel = window.support()->assistantPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry().right(), window.width() - 24 - 1);
     QTest::mouseClick(row("navAssistant"), Qt::LeftButton);
     EXPECT_EQ(window.support()->assistantPanel(), panel);
     EXPECT_EQ(window.findChildren<QWidget *>(QStringLiteral("assistantPanel")).size(), 1);
+
+    auto *back = panel->findChild<QPushButton *>(QStringLiteral("assistantBack"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&panel] { return !panel; }, 1000));
+    EXPECT_FALSE(window.support()->assistantPanel());
 }
 
 }  // namespace

@@ -506,6 +506,30 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     EXPECT_FALSE(desk->reanalysing());
 }
 
+TEST_F(DeskOrderTest, TheHeaderWordsItsCountOfRowsToCheckInThePluralForOneRowToo)
+{
+    struct {
+        int toCheck;
+        const char16_t *language;
+        QString pill;
+    } const cases[] = {
+        {1, u"el", QStringLiteral("1 θέλουν έλεγχο")},
+        {3, u"el", QStringLiteral("3 θέλουν έλεγχο")},
+        {1, u"en", QStringLiteral("1 need review")},
+    };
+    const std::shared_ptr<app::Order> opened = testsupport::runTask(state.open(longestMail()));
+    ASSERT_GE(opened->rows.size(), 3);
+    for (const auto &c : cases) {
+        app::i18n::use(c.language);
+        auto order = std::make_shared<app::Order>(*opened);
+        for (qsizetype at = 0; at < order->rows.size(); ++at)
+            order->rows[at].score = at < c.toCheck ? 70 : 100;
+        const std::unique_ptr<ui::OrderPage> page = openPage(order);
+        EXPECT_EQ(page->findChild<ui::Pill *>(QStringLiteral("rowsToCheck"))->text(), c.pill);
+    }
+    app::i18n::use(u"el");
+}
+
 TEST_F(DeskOrderTest, AnEditInA400RowOrderRedrawsOnlyItsRow)
 {
     const std::shared_ptr<app::Order> opened = testsupport::runTask(state.open(longestMail()));

@@ -135,13 +135,16 @@ TEST_F(OrderPageRulesTest, TheDuplicateTextNamesWhenAndWhatLeft)
 TEST_F(OrderPageRulesTest, TheDeliveryChipSaysWhereItsDateCameFrom)
 {
     EXPECT_EQ(ui::deliveryLabel(std::nullopt), QStringLiteral("Παράδοση: —"));
-    EXPECT_TRUE(ui::deliveryLabel(QDate(2026, 3, 12)).startsWith(QStringLiteral("Παράδοση: ")));
+    EXPECT_EQ(ui::deliveryLabel(QDate(2026, 3, 12)), QStringLiteral("Παράδοση: Πέμπτη 12/03"));
     EXPECT_EQ(ui::deliveryTooltip(std::nullopt, QStringLiteral("αύριο")),
               QStringLiteral("Δεν γράφει ημερομηνία παράδοσης. Πατήστε για να την ορίσετε."));
     EXPECT_EQ(ui::deliveryTooltip(QDate(2026, 3, 12), QStringLiteral("την Πέμπτη")),
               QStringLiteral("Από το email: «την Πέμπτη». Πατήστε για αλλαγή."));
     EXPECT_EQ(ui::deliveryTooltip(QDate(2026, 3, 12), QString()),
               QStringLiteral("Ορίστηκε από εσάς. Πατήστε για αλλαγή."));
+    // The weekday stays in Greek in English too.
+    app::i18n::use(u"en");
+    EXPECT_EQ(ui::deliveryLabel(QDate(2026, 3, 12)), QStringLiteral("Delivery: Πέμπτη 12/03"));
 }
 
 TEST_F(OrderPageRulesTest, ThePickerOffersAWeekBackToNinetyDaysAheadAndTheOrdersOwnDate)

@@ -6,6 +6,7 @@
 #include "ui/common/page_stack.h"
 #include "ui/common/pill.h"
 #include "ui/common/window_dialog.h"
+#include "ui/order/item_picker.h"
 #include "ui/order/order_page.h"
 #include "ui/order/row_card.h"
 #include "ui/order/touch_order_rules.h"
@@ -210,6 +211,29 @@ TEST_F(TouchOrderTest, TheLineEditorConfirmsDeletesAndADismissedSheetChangesNoth
     QTest::qWait(50);
     EXPECT_EQ(rows[1].qty, second.qty);
     EXPECT_EQ(rows[1].score, second.score);
+
+    // Another item turns Σωστό into Αποθήκευση, which carries no help of the
+    // settings' save; dismissed afterwards, the row keeps its item.
+    tap(cards(*page)[1]);
+    editor = sheet(*stack, QStringLiteral("rowEditorSheet"));
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QPushButton *>(QStringLiteral("editorChangeItem"))->click();
+    QListWidget *found = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto *picker = stack->findChild<ui::ItemPicker *>();
+            found = picker ? picker->findChild<QListWidget *>() : nullptr;
+            return found && found->count() > 0;
+        },
+        2000));
+    emit found->itemClicked(found->item(found->count() - 1));
+    auto *save = editor->findChild<QPushButton *>(QStringLiteral("editorSave"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->text() == QStringLiteral("Αποθήκευση"); }, 2000));
+    EXPECT_TRUE(save->toolTip().isEmpty()) << save->toolTip().toStdString();
+    ASSERT_NE(editor->findChild<QLabel *>(QStringLiteral("editorCode"))->text(), second.code);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_EQ(rows[1].code, second.code);
 
     // Διαγραφή removes the row at once.
     const qsizetype count = rows.size();

@@ -3,6 +3,8 @@
 #include "app/app_state.h"
 #include "app/storage/erp_file.h"
 #include "app/storage/translation.h"
+#include "app/system/export_files.h"
+#include "app/system/program_info.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
@@ -470,6 +472,31 @@ TEST_F(DesktopSettingsTest, TheLogoIsChosenAndRemovedAtOnce)
     EXPECT_FALSE(state.logo());
 }
 
+TEST_F(DesktopSettingsTest, TheExportFolderChooserOpensAtTheFolderInTheField)
+{
+    start({});
+    open(state, QStringLiteral("export"));
+    button(QStringLiteral("chooseOutDir"))->click();
+    ASSERT_TRUE(settled([&] { return dialogs.folders == 1; }));
+    EXPECT_EQ(dialogs.startFolders, QStringList{app::defaultExportDir()}) << "the default folder the field shows";
+
+    QTemporaryDir typed;
+    type(QStringLiteral("outDir"), u' ' + typed.path() + u' ');
+    button(QStringLiteral("chooseOutDir"))->click();
+    ASSERT_TRUE(settled([&] { return dialogs.folders == 2; }));
+    EXPECT_EQ(dialogs.startFolders.last(), typed.path());
+    EXPECT_EQ(field(QStringLiteral("outDir"))->text(), u' ' + typed.path() + u' ') << "cancelled, nothing changes";
+}
+
+// The build names no number for the version line: it offers the support address alone.
+TEST_F(DesktopSettingsTest, TheVersionLineCarriesOnlyTheContactsTheBuildNames)
+{
+    start({});
+    open(state);
+    EXPECT_EQ(child<QLabel>(dialog(), QStringLiteral("versionLine"))->text(),
+              QStringLiteral("Brevanto ") + app::programVersion() + QStringLiteral("  ·  ") + app::supportEmail());
+}
+
 TEST_F(DesktopSettingsTest, TheCustomerConfigurationIsWrittenUnderTheSanitisedName)
 {
     start({{"companyName", "Ποτά Άλφα"}});
@@ -522,7 +549,7 @@ TEST_F(DesktopSettingsTest, Screenshots)
           testsupport::pngOf({240, 80}));
     for (const QSize size : {QSize(1440, 900), QSize(900, 700)}) {
         window.resize(size);
-        for (const char *id : {"files", "office", "appearance"}) {
+        for (const char *id : {"files", "email", "office", "appearance"}) {
             open(state, QString::fromUtf8(id));
             if (QString::fromUtf8(id) == QStringLiteral("appearance"))
                 scroll()->setValue(scroll()->maximum());

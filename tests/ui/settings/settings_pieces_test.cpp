@@ -326,6 +326,9 @@ TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
     Host host({760, 640});
     auto *card = host.add(new ui::RelayCard(*state));
     EXPECT_TRUE(child<QPushButton>(card, QStringLiteral("relayActivate"))->isVisibleTo(card));
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        testsupport::saveScreenshot(host.window, QStringLiteral("relay_card_inactive_") + suffix);
+    });
     const qsizetype before = m_peer.requests().size();
     m_peer.enqueue(json({{"ok", true},
                          {"host", "db.kolvex.example"},
@@ -362,6 +365,15 @@ TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
     EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("relayPasswordWarning")));
     EXPECT_EQ(bodyOf(m_peer.requests().last())["ip"], "203.0.113.9");
     EXPECT_EQ(child<QLineEdit>(card, QStringLiteral("relayIp"))->text(), QStringLiteral("203.0.113.9"));
+
+    // Only the newest reply refills the field: one without an IP leaves what was typed.
+    child<QLineEdit>(card, QStringLiteral("relayIp"))->setText(QStringLiteral("198.51.100.4"));
+    m_peer.enqueue(json({{"ok", true}, {"host", "db.kolvex.example"}, {"password", "Zq9-twice"}}));
+    child<QPushButton>(card, QStringLiteral("relayNewPassword"))->click();
+    ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("relayResetConfirm")); }));
+    buttonLabelled(host.dialog(QStringLiteral("relayResetConfirm")), QStringLiteral("Νέος κωδικός"))->click();
+    ASSERT_TRUE(settled([&] { return card->findChild<QLabel *>(QStringLiteral("relayPasswordWarning")); }));
+    EXPECT_EQ(child<QLineEdit>(card, QStringLiteral("relayIp"))->text(), QStringLiteral("198.51.100.4"));
 
     m_peer.enqueue(json({{"ok", true}, {"managed", true}}));
     child<QPushButton>(card, QStringLiteral("relaySaveIp"))->click();

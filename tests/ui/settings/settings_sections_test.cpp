@@ -11,12 +11,15 @@
 #include "tests/ui/settings/settings_test_support.h"
 #include "ui/settings/relay_card.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -242,3 +245,32 @@ TEST_F(SettingsSectionsTest, Screenshots)
 }
 
 }  // namespace
+
+// A check disables the button that started it: the list stays where the clerk
+// had it, and the focus comes back to the button when the check ends.
+TEST_F(SettingsSectionsTest, AChecksListStaysPutAndItsButtonGetsTheFocusBack)
+{
+    testsupport::HttpPeer cloud;
+    start(Json{{"aiProvider", "openai"}});
+    state.setCloudAi(std::make_shared<ai::CloudAi>(hostsAt(cloud)));
+    open(QStringLiteral("ai"));
+    auto *list = find<QScrollArea>(QStringLiteral("settingsList"));
+    auto *check = find<QPushButton>(QStringLiteral("checkAiKey"));
+    // The button at the bottom of the view, the controls after it out of sight.
+    list->verticalScrollBar()->setValue(check->mapTo(list->widget(), QPoint(0, check->height())).y()
+                                        - list->viewport()->height());
+    settle();
+    const int before = list->verticalScrollBar()->value();
+    QTest::mouseClick(find<QLineEdit>(QStringLiteral("aiKey")), Qt::LeftButton);
+    QTest::keyClicks(find<QLineEdit>(QStringLiteral("aiKey")), QStringLiteral("sk-1"));
+    cloud.enqueue(lateJson(R"({"data":[{"id":"gpt-5"}]})", 200ms));
+    QTest::mouseClick(check, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_EQ(list->verticalScrollBar()->value(), before);
+    ASSERT_TRUE(
+        testsupport::settled([this] { return statusShown(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: gpt-5.")); }));
+    settle();
+    EXPECT_EQ(list->verticalScrollBar()->value(), before);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+}

@@ -25,13 +25,16 @@ public:
         co_return file.isEmpty() ? QStringList() : QStringList{file};
     }
     QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
-    QCoro::Task<QString> chooseFolder(QWidget *, QString) override
+    QCoro::Task<QString> chooseFolder(QWidget *, QString, QString startFolder) override
     {
         ++folders;
+        startFolders.append(startFolder);
         co_return folder;
     }
 
     QString folder;
+    // Where each folder chooser was asked to open.
+    QStringList startFolders;
     QString file;
     int opened = 0;
     int folders = 0;

@@ -8,7 +8,9 @@
 #include "ui/settings/settings_page.h"
 
 #include "app/storage/document_store.h"
+#include "app/system/program_info.h"
 #include "host_api/services/file_dialogs.h"
+#include "mail/sign_in_step.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/read_only_folder.h"
@@ -45,7 +47,7 @@ public:
         co_return file && !file->isEmpty() ? QStringList{*file} : QStringList();
     }
     QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
-    QCoro::Task<QString> chooseFolder(QWidget *, QString) override { co_return QString(); }
+    QCoro::Task<QString> chooseFolder(QWidget *, QString, QString) override { co_return QString(); }
 
     void release(const QString &file)
     {
@@ -284,6 +286,26 @@ TEST_F(TouchSettingsTest, TheListShowsEveryGroupAndOpensItsPages)
 namespace {
 
 // The mail account page against a private Dovecot.
+// The step text stays empty until the browser has given a sign-in: one that
+// fails before then never claims to be reading the account.
+TEST_F(TouchSettingsTest, AMicrosoftSignInThatFailsBeforeReadingTheAccountShowsNoStep)
+{
+    // Without an application id the sign-in ends before the browser is asked.
+    if (!app::msClientId().isEmpty())
+        GTEST_SKIP() << "this build signs in to Microsoft for real";
+    start({});
+    auto &page = push(new ui::MailAccountPage(state, false));
+    child<QPushButton>(page, QStringLiteral("mailKind_microsoft"))->click();
+    QStringList steps;
+    QObject::connect(&mail::msSignInStep(), &mail::SignInStep::changed, &page,
+                     [&steps](const QString &text) { steps.append(text); });
+    runTask(page.connectMicrosoft());
+    EXPECT_EQ(textOf(page, QStringLiteral("mailStatus")),
+              QStringLiteral("✖ Λείπει το Application (client) ID της εφαρμογής στη Microsoft."));
+    EXPECT_TRUE(steps.isEmpty()) << steps.join(u'|').toStdString();
+    EXPECT_TRUE(mail::msSignInStep().text().isEmpty());
+}
+
 class MailAccountPageTest : public testsupport::WithMailServer<TouchSettingsTest> {
 protected:
     void trustServer(app::AppState &target)

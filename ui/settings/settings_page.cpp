@@ -547,12 +547,13 @@ QCoro::Task<> SettingsPage::saveBasics()
 QCoro::Task<> SettingsPage::saveChange(std::function<void(app::Settings &)> change, bool refreshInbox)
 {
     app::AppState *state = &m_state;
-    auto saving =
-        m_settingsSave.run([state, change, refreshInbox] { return saveAndRefresh(state, change, refreshInbox); },
-                           [this](const base::UserError &error) {
-                               showSnack(this, app::shownMessage(error));
-                               refresh();
-                           });
+    // A switch flipped while another change saves is saved too, not dropped.
+    auto saving = runOnScreen(
+        QPointer<QObject>(this), [state, change, refreshInbox] { return saveAndRefresh(state, change, refreshInbox); },
+        [this](const base::UserError &error) {
+            showSnack(this, app::shownMessage(error));
+            refresh();
+        });
     co_await std::move(saving);
 }
 

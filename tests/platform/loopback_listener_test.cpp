@@ -102,20 +102,22 @@ TEST(LoopbackListener, EveryRequestAndARestartBeginTheIdleLimitAgain)
 {
     platform::LoopbackListener listener;
     listener.listen();
-    listener.setIdleLimit(400ms);
+    // Each pause leaves the limit a wide margin, since a loaded machine (the
+    // sanitizer runs) can stall a request for a good part of a second.
+    listener.setIdleLimit(1000ms);
     platform::HttpClient browser;
     auto waiting = listener.waitForRequest(isCallback);
     for (int i = 0; i < 3; ++i) {
-        testsupport::runTask(pause(250ms));
+        testsupport::runTask(pause(400ms));
         EXPECT_EQ(testsupport::runTask(browser.send(get(listener.port(), QStringLiteral("/other")))).status, 404);
     }
-    testsupport::runTask(pause(250ms));
+    testsupport::runTask(pause(400ms));
     listener.restartIdleTimer();
     QElapsedTimer sinceRestart;
     sinceRestart.start();
     // Had a request not restarted the limit, the wait would have ended long ago.
     EXPECT_THROW(testsupport::runTask(std::move(waiting)), platform::TimeoutError);
-    EXPECT_GE(sinceRestart.elapsed(), 390);
+    EXPECT_GE(sinceRestart.elapsed(), 990);
 }
 
 TEST(LoopbackListener, BindsTheGivenPortAndSaysWhenItIsTaken)

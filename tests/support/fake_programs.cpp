@@ -38,9 +38,12 @@ void FakePrograms::addUnstartable(const QString &name)
 
 void FakePrograms::addRecorder(const QString &name, int exitCode)
 {
-    // Each argument ended by a NUL, so that none can run into the next.
-    add(name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + recordOf(name).toUtf8() + "'\nexit "
-                  + QByteArray::number(exitCode) + '\n');
+    // Each argument ended by a NUL, so that none can run into the next. The
+    // record appears by a rename, whole, so that a reader polling for it never
+    // takes the first arguments for all of them.
+    const QByteArray record = recordOf(name).toUtf8();
+    add(name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record + ".part'\nmv '" + record + ".part' '"
+                  + record + "'\nexit " + QByteArray::number(exitCode) + '\n');
 }
 
 QStringList FakePrograms::recordedArguments(const QString &name) const

@@ -152,7 +152,7 @@ TEST_F(ProblemReport, WhenOutlookCannotPrepareTheMailTheZipIsShownInItsFolder)
             platform::overrideOnWindows(windows);
             const QByteArray path = qgetenv("PATH");
             qputenv("PATH", powershell.programs().folder().toUtf8() + ":/usr/bin:/bin");
-            const app::ReportOutcome outcome = report(QString(), 300ms);
+            const app::ReportOutcome outcome = report(QString(), 1s);
             qputenv("PATH", path);
             EXPECT_EQ(outcome.mail, QString()) << what;
             EXPECT_TRUE(QFile::exists(outcome.zipPath)) << what;

@@ -98,6 +98,10 @@ private:
 
 MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget *parent)
     : QFrame(parent)
+    , m_state(state)
+    , m_date(order.header.date)
+    , m_fromEmail(order.read.fromEmail)
+    , m_detail(plain(QString(), this))
     , m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("mailPane"));
@@ -106,16 +110,12 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
     auto *avatar = mailAvatar(state, entry, 36, this);
     auto *name = plain(order.read.fromName.isEmpty() ? order.read.fromEmail : order.read.fromName, this);
     name->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    QStringList details;
-    if (!order.read.fromEmail.isEmpty())
-        details << order.read.fromEmail;
-    details << timeAgo(entry.date, state.clock());
-    auto *detail = plain(details.join(QStringLiteral(" · ")), this);
-    detail->setProperty("tone", QStringLiteral("outline"));
+    m_detail->setObjectName(QStringLiteral("mailDetail"));
+    m_detail->setProperty("tone", QStringLiteral("outline"));
     auto *senderText = new QVBoxLayout;
     senderText->setSpacing(0);
     senderText->addWidget(name);
-    senderText->addWidget(detail);
+    senderText->addWidget(m_detail);
     auto *sender = new QHBoxLayout;
     sender->addWidget(avatar);
     sender->addLayout(senderText, 1);
@@ -194,6 +194,14 @@ void MailPane::show(const QList<PaneLine> &lines, std::optional<quint64> selecte
 
 void MailPane::retranslate()
 {
+    // The time since the message came moves on with every refresh, and its
+    // "now" is a word of the display language.
+    QStringList details;
+    if (!m_fromEmail.isEmpty())
+        details << m_fromEmail;
+    details << timeAgo(m_date, m_state.clock());
+    m_detail->setText(details.join(QStringLiteral(" · ")));
+
     const QString words[] = {QStringLiteral("βρέθηκε"), QStringLiteral("έλεγχος"), QStringLiteral("δεν βρέθηκε")};
     for (int i = 0; i < m_legend.size(); ++i)
         m_legend[i]->setText(app::i18n::tr(words[i]));

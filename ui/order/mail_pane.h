@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "ui/order/mail_pane_rules.h"
 
+#include <QDateTime>
 #include <QFrame>
 
 class QLabel;
@@ -27,6 +28,10 @@ signals:
     void lineClicked(int index);
 
 private:
+    const app::AppState &m_state;
+    QDateTime m_date;
+    QString m_fromEmail;
+    QLabel *m_detail;
     QListWidget *m_list;
     QList<QLabel *> m_legend;
 };

@@ -441,6 +441,15 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
             testsupport::saveScreenshot(page, QStringLiteral("desk_order_handoff_") + suffix, orderPane).isEmpty());
     });
 
+    // The pane's time since the message, just come, speaks the display language.
+    auto *detail = page.findChild<QLabel *>(QStringLiteral("mailDetail"));
+    for (const auto &[language, now] : {std::pair{u"en", QStringLiteral("now")}, {u"el", QStringLiteral("τώρα")}}) {
+        testsupport::inLanguage(language);
+        state.notify();
+        EXPECT_TRUE(QTest::qWaitFor([detail, now] { return detail->text().endsWith(now); }))
+            << detail->text().toStdString();
+    }
+
     // A typed line leads to its row.
     auto *desk = page.findChild<ui::DeskOrderView *>();
     const QRect second = list->visualItemRect(list->item(before + 1));

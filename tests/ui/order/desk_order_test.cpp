@@ -443,6 +443,7 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
 
     // The pane's time since the message, just come, speaks the display language.
     auto *detail = page.findChild<QLabel *>(QStringLiteral("mailDetail"));
+    ASSERT_NE(detail, nullptr);
     for (const auto &[language, now] : {std::pair{u"en", QStringLiteral("now")}, {u"el", QStringLiteral("τώρα")}}) {
         testsupport::inLanguage(language);
         state.notify();

@@ -58,8 +58,7 @@ public:
                                      "border-radius:14px;}"));
         auto *close = new QPushButton(QStringLiteral("✕"), this);
         close->setObjectName(QStringLiteral("assistantClose"));
-        close->setFlat(true);
-        close->setFixedSize(30, 30);
+        close->setProperty("flat", true);
         setPlainToolTip(close, app::i18n::tr(QStringLiteral("Κλείσιμο")));
         connect(close, &QPushButton::clicked, this, &QObject::deleteLater);
         auto *top = new QHBoxLayout;

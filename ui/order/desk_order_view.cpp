@@ -788,9 +788,10 @@ QCoro::Task<std::optional<QString>> DeskOrderView::ask(QString title, QString la
     auto *content = new QWidget(dialog->card());
     auto *caption = new QLabel(label, content);
     caption->setTextFormat(Qt::PlainText);
+    // An item's name may be longer than the field.
+    caption->setWordWrap(true);
     auto *field = new QLineEdit(initial, content);
     field->setObjectName(QStringLiteral("askField"));
-    field->setFixedWidth(askFieldWidth);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->selectAll();
     auto *layout = new QVBoxLayout(content);
@@ -798,6 +799,7 @@ QCoro::Task<std::optional<QString>> DeskOrderView::ask(QString title, QString la
     layout->addWidget(caption);
     layout->addWidget(field);
     dialog->setContent(content);
+    dialog->setContentWidth(askFieldWidth);
     dialog->setInitialFocus(field);
     dialog->addButton(QStringLiteral("Άκυρο"), dialogNo);
     dialog->addButton(QStringLiteral("OK"), dialogYes, true);

@@ -30,7 +30,7 @@ namespace ui {
 namespace {
 
 // Wider than 380, so that the three buttons of the code stage fit in both languages.
-constexpr int recoveryWidth = 560;
+constexpr int recoveryWidth = 600;
 constexpr int cardWidth = 620;
 constexpr int newCodeLength = 6;
 

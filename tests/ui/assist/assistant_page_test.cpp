@@ -7,6 +7,7 @@
 
 #include "tests/assistant/provider_peer.h"
 #include "tests/support/coro.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
@@ -165,6 +166,8 @@ TEST_F(AssistantPageTest, TheLocalModelStreamsItsAnswerAndTheChangesFollowIt)
     testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
         EXPECT_FALSE(
             testsupport::saveScreenshot(stack, QStringLiteral("assistant_chat_") + suffix, {520, 720}).isEmpty());
+        const QStringList cut = testsupport::cutTexts(page);
+        EXPECT_TRUE(cut.isEmpty()) << suffix.toStdString() << ": " << cut.join(u" | ").toStdString();
     });
     app::i18n::use(u"en");
     EXPECT_EQ(shown(page).back().second, QStringLiteral("Changes made:\n✔ Γραμμή 1: 3 ΚΙΒ"));

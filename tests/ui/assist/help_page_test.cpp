@@ -8,6 +8,7 @@
 #include "help/help_engine.h"
 
 #include "tests/support/coro.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
@@ -272,25 +273,34 @@ TEST_F(HelpPageTest, EnglishShowsEnglishTextsWhileActionLabelsFollowTheTable)
     EXPECT_EQ(actionButton(*page)->text(), QStringLiteral("Open settings"));
 }
 
-// The help over a desktop window and as a phone page, with a question answered,
-// a topic with its button and a fallback.
+// The help beside the program's first window and the smallest one its work
+// area takes without scrolling (1016 × 640), and as a phone page, with a
+// question answered, a topic with its button and a fallback: no text cut.
 TEST_F(HelpPageTest, Screenshots)
 {
+    const QSize windows[] = {{1440, 900}, {1016, 640}, {420, 760}};
     testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
         const bool english = suffix.startsWith(QStringLiteral("en"));
-        for (const int width : {1100, 420}) {
-            const auto window = openHelp(width, english ? std::optional<QString>()
-                                                        : QStringLiteral("Ο Βοηθός AI δεν είναι ενεργός (⚙ Ρυθμίσεις → "
-                                                                         "AI). Μέχρι τότε απαντώ σε ερωτήσεις για τη "
-                                                                         "χρήση της εφαρμογής."));
+        for (const QSize &size : windows) {
+            const auto window =
+                openHelp(size.width(), english ? std::optional<QString>()
+                                               : QStringLiteral("Ο Βοηθός AI δεν είναι ενεργός (⚙ "
+                                                                "Ρυθμίσεις → AI). Μέχρι τότε απαντώ σε "
+                                                                "ερωτήσεις για τη χρήση της εφαρμογής."));
+            window->resize(size);
             ui::HelpPage *page = pageIn(*window);
             ask(*page, english ? QStringLiteral("duplicate order warning") : QStringLiteral("διπλή παραγγελία"));
             ask(*page, english ? QStringLiteral("how do I connect gmail") : QStringLiteral("σύνδεση email gmail"));
             ask(*page, QStringLiteral("zzz"));
             QTest::qWait(300);
+            const bool beside = size.width() > 700;
             const QString shot =
-                QStringLiteral("help_") + (width > 700 ? QStringLiteral("dialog_") : QStringLiteral("page_")) + suffix;
+                beside ? QStringLiteral("help_dialog_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix)
+                       : QStringLiteral("help_page_") + suffix;
             EXPECT_FALSE(testsupport::saveScreenshot(*window, shot).isEmpty()) << shot.toStdString();
+            const QWidget *shown = beside ? page->parentWidget()->parentWidget() : page;
+            const QStringList cut = testsupport::cutTexts(*shown);
+            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
         }
     });
 }

@@ -392,4 +392,29 @@ TEST_F(DesktopShellTest, TheAssistantLauncherRaisesTheOpenAssistantAndBackCloses
     EXPECT_FALSE(window.support()->assistantPanel());
 }
 
+// The assistant's panel against the right-hand edge of the program's first
+// window and of the smallest one: no text cut, in either language.
+TEST_F(DesktopShellTest, TheAssistantPanelFitsItsTextsInTheFirstAndTheSmallestWindow)
+{
+    setSettings([](app::Settings &settings) { settings.aiAssistant = true; });
+    ui::DesktopHome &window = home();
+    for (const QSize &size : {QSize(1440, 900), QSize(1016, 640)}) {
+        window.resize(size);
+        testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+            settle();
+            QTest::mouseClick(row("navAssistant"), Qt::LeftButton);
+            const QPointer<QWidget> panel = window.support()->assistantPanel();
+            ASSERT_TRUE(panel);
+            QTest::qWait(50);
+            const QString shot =
+                QStringLiteral("desktop_assistant_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix);
+            EXPECT_FALSE(testsupport::saveScreenshot(window, shot).isEmpty()) << shot.toStdString();
+            const QStringList cut = testsupport::cutTexts(*panel);
+            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+            QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("assistantClose")), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&panel] { return !panel; }));
+        });
+    }
+}
+
 }  // namespace

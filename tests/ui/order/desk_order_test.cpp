@@ -6,10 +6,12 @@
 #include "ui/common/theme.h"
 #include "ui/order/customer_field_p.h"
 #include "ui/order/desk_order_view.h"
+#include "ui/order/desk_row_commands.h"
 #include "ui/order/desk_table_rules.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
 
+#include "tests/support/cut_texts.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/order/hand_off_entry.h"
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -215,6 +218,56 @@ TEST_F(DeskOrderTest, EveryDialogOfTheTableGivesTheFocusBackToItsSelectedRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui::shownSnack(page.get()).isEmpty(); }));
     EXPECT_EQ(QApplication::focusWidget(), table);
     EXPECT_EQ(desk->selected(), selected);
+}
+
+// The table's dialogs over the program's first window and the smallest one its
+// desktop layout takes without scrolling (a list of 300 and an order of 640
+// beside the folded sidebar), for a row of a long name: no text cut and the
+// item picker inside the window, in either language.
+TEST_F(DeskOrderTest, TheTablesDialogsFitTheirTextsInTheFirstAndTheSmallestWindow)
+{
+    const std::shared_ptr<app::Order> opened = testsupport::runTask(state.open(longestMail()));
+    auto order = std::make_shared<app::Order>(*opened);
+    const auto known = std::find_if(order->rows.cbegin(), order->rows.cend(), [this](const engine::Row &row) {
+        return ui::takesPerBox(row, state.catalog().get());
+    });
+    ASSERT_NE(known, order->rows.cend());
+    engine::Row row = *known;
+    row.name = QStringLiteral("ΜΠΥΡΑ ΜΑΥΡΗ ΦΙΑΛΗ 330ML ΣΥΣΚΕΥΑΣΙΑ ΔΩΡΟΥ ΜΕ ΠΟΤΗΡΙ ΚΑΙ ΑΝΟΙΧΤΗΡΙ ΣΕ ΚΟΥΤΙ");
+    order->rows = {row};
+    const std::pair<const char *, std::function<void(ui::DeskOrderView &)>> dialogs[] = {
+        {"quantity", [](ui::DeskOrderView &desk) { desk.changeQuantity(); }},
+        {"per_box", [](ui::DeskOrderView &desk) { desk.setPerBox(); }},
+        {"item_picker", [](ui::DeskOrderView &desk) { desk.changeItem(); }},
+    };
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        for (const QSize size : {QSize(1440, 900), QSize(1016, 640)}) {
+            const std::unique_ptr<ui::OrderPage> page = openPage(order);
+            page->resize(size);
+            page->show();
+            auto *desk = page->findChild<ui::DeskOrderView *>();
+            select(*desk, 0);
+            for (const auto &[name, open] : dialogs) {
+                open(*desk);
+                QPointer<ui::WindowDialog> dialog;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = page->findChild<ui::WindowDialog *>()); }));
+                // The picker's list is filled by a search in the background.
+                if (auto *found = dialog->findChild<QTableWidget *>())
+                    EXPECT_TRUE(QTest::qWaitFor([found] { return found->rowCount() > 0; }));
+                QTest::qWait(20);
+                const QString shot = QStringLiteral("desk_dialog_%1_%2x%3_%4")
+                                         .arg(QString::fromLatin1(name))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(suffix);
+                EXPECT_FALSE(testsupport::saveScreenshot(*page, shot).isEmpty()) << shot.toStdString();
+                const QStringList cut = testsupport::cutTexts(*dialog);
+                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                dialog->answer(std::nullopt);
+                ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog; }));
+            }
+        }
+    });
 }
 
 TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)

@@ -5,6 +5,7 @@
 #include "app/storage/translation.h"
 #include "app/system/export_files.h"
 #include "app/system/program_info.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xlsx_builder.h"
 #include "tests/ui/screen_fixture.h"
@@ -533,9 +534,16 @@ TEST_F(DesktopSettingsTest, TheMakerAccountCoversTheDialogAndGivesItBackWithItsE
     auto *account = child<QWidget>(dialog(), QStringLiteral("accountPage"));
     ASSERT_TRUE(settled([&] { return account->isVisible(); }));
     EXPECT_FALSE(settings()->isVisible());
-    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
-        testsupport::saveScreenshot(window, QStringLiteral("desktop_settings_account_") + suffix);
-    });
+    for (const QSize size : {QSize(1440, 900), QSize(1016, 640)}) {
+        window.resize(size);
+        testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+            QTest::qWait(20);
+            const QString shot = QStringLiteral("desktop_settings_account_%1_%2").arg(size.width()).arg(suffix);
+            testsupport::saveScreenshot(window, shot);
+            const QStringList cut = testsupport::cutTexts(*dialog());
+            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+        });
+    }
     button(QStringLiteral("accountBack"))->click();
     ASSERT_TRUE(settled([&] { return settings()->isVisible(); }));
     EXPECT_EQ(field(QStringLiteral("salesName"))->text(), QStringLiteral("Νίκος"));
@@ -547,7 +555,9 @@ TEST_F(DesktopSettingsTest, Screenshots)
            {"fileNames", {{"customers", "pelates_2024_telikos_katalogos_me_ola_ta_stoixeia.xlsx"}}},
            {"fileCounts", {{"customers", 412}}}},
           testsupport::pngOf({240, 80}));
-    for (const QSize size : {QSize(1440, 900), QSize(900, 700)}) {
+    // The program's first window and the smallest one its work area takes
+    // without scrolling: no text of any section cut, in either language.
+    for (const QSize size : {QSize(1440, 900), QSize(1016, 640)}) {
         window.resize(size);
         for (const char *id : {"files", "email", "office", "appearance"}) {
             open(state, QString::fromUtf8(id));
@@ -557,9 +567,11 @@ TEST_F(DesktopSettingsTest, Screenshots)
                 // As a language switch of the state tells the pieces that follow its notices.
                 state.notify();
                 QTest::qWait(20);
-                testsupport::saveScreenshot(window,
-                                            QStringLiteral("desktop_settings_%1_%2_%3")
-                                                .arg(QString::fromUtf8(id), QString::number(size.width()), suffix));
+                const QString shot = QStringLiteral("desktop_settings_%1_%2_%3")
+                                         .arg(QString::fromUtf8(id), QString::number(size.width()), suffix);
+                testsupport::saveScreenshot(window, shot);
+                const QStringList cut = testsupport::cutTexts(*dialog());
+                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
             });
             button(QStringLiteral("settingsCancel"))->click();
             ASSERT_TRUE(settled([&] { return !dialog(); }));

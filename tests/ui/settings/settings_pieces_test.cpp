@@ -12,6 +12,7 @@
 #include "host_api/services/file_dialogs.h"
 #include "platform/system_kind.h"
 #include "tests/app/account_state_fixture.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 #include "tests/ui/settings/settings_test_support.h"
@@ -63,6 +64,30 @@ struct Host {
 void clearSnack(const Host &host)
 {
     delete host.window.findChild<QWidget *>(QStringLiteral("snackMessage"), Qt::FindDirectChildrenOnly);
+}
+
+// The dialog that open shows over a window of the program's first size and of
+// the smallest its work area takes without scrolling (a list of 300 and an
+// order of 640 beside the folded sidebar), in each language and theme: shot,
+// with no text cut and nothing out of its card.
+void expectFitting(const char *name, const std::function<ui::WindowDialog *(Host &)> &open)
+{
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        for (const QSize size : {QSize(1440, 900), QSize(1016, 640)}) {
+            Host host(size);
+            ui::WindowDialog *dialog = open(host);
+            ASSERT_TRUE(dialog) << name;
+            QTest::qWait(20);
+            const QString shot = QStringLiteral("settings_dialog_%1_%2x%3_%4")
+                                     .arg(QString::fromLatin1(name))
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(suffix);
+            EXPECT_FALSE(testsupport::saveScreenshot(host.window, shot).isEmpty()) << shot.toStdString();
+            const QStringList cut = testsupport::cutTexts(*dialog);
+            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+        }
+    });
 }
 
 class SettingsPiecesTest : public testsupport::StateScreenTest {};
@@ -171,6 +196,53 @@ TEST_F(SettingsPiecesTest, BackupIsMadeWithACheckedPasswordAndRestoredWithItsDat
               QStringLiteral("Έγινε επαναφορά του αντιγράφου της %1.")
                   .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     EXPECT_EQ(state.settings().companyName, QStringLiteral("Ποτά Άλφα"));
+}
+
+TEST_F(SettingsPiecesTest, TheBackupAndUpdateDialogsFitTheirTexts)
+{
+    start({});
+    ScriptedFileDialogs files;
+    std::vector<QCoro::Task<std::optional<QString>>> passwords;
+    std::vector<QCoro::Task<>> updates;
+    const app::AppUpdate update{QStringLiteral("1.5.0"), QString(64, u'a'), QStringLiteral("https://example.gr/p.zip"),
+                                QStringLiteral("Γρηγορότερη ανάγνωση φωτογραφιών και σαρωμένων παραγγελιών, νέα "
+                                               "στατιστικά ανά προμηθευτή και διορθώσεις στην εξαγωγή."),
+                                10};
+    const auto password = [&](bool creating) {
+        return [&, creating](Host &host) {
+            passwords.push_back(ui::askBackupPassword(&host.window, creating));
+            return host.dialog(QStringLiteral("backupPassword"));
+        };
+    };
+    expectFitting("backup_password_new", password(true));
+    expectFitting("backup_password", password(false));
+    // A refused password shows why under its field.
+    expectFitting("backup_password_refused", [&](Host &host) {
+        ui::WindowDialog *dialog = password(true)(host);
+        child<QLineEdit>(dialog, QStringLiteral("backupPasswordField"))->setText(QStringLiteral("12345"));
+        buttonLabelled(dialog, QStringLiteral("OK"))->click();
+        EXPECT_TRUE(child<QLabel>(dialog, QStringLiteral("backupPasswordError"))->isVisibleTo(dialog));
+        return dialog;
+    });
+    expectFitting("restore_confirm", [&](Host &host) {
+        host.add(new ui::BackupButtons(state, files, {}))
+            ->findChild<QPushButton *>(QStringLiteral("restoreBackup"))
+            ->click();
+        EXPECT_TRUE(settled([&] { return host.dialog(QStringLiteral("restoreConfirm")); }));
+        return host.dialog(QStringLiteral("restoreConfirm"));
+    });
+    expectFitting("update", [&](Host &host) {
+        updates.push_back(ui::showUpdateDialog(&host.window, state, update));
+        return host.dialog(QStringLiteral("updateDialog"));
+    });
+    // Off Windows the installation fails with its message.
+    expectFitting("update_failed", [&](Host &host) {
+        updates.push_back(ui::showUpdateDialog(&host.window, state, update));
+        ui::WindowDialog *dialog = host.dialog(QStringLiteral("updateDialog"));
+        buttonLabelled(dialog, app::i18n::tr(QStringLiteral("Ενημέρωση")))->click();
+        EXPECT_TRUE(settled([&] { return child<QLabel>(dialog, QStringLiteral("updateError"))->isVisibleTo(dialog); }));
+        return dialog;
+    });
 }
 
 TEST_F(SettingsPiecesTest, CustomerConfigurationIsWrittenWholeUnderASafeName)
@@ -468,6 +540,44 @@ TEST_F(MakerPiecesTest, AccountPageSignsInKeepingTheAddressAndRecoversAPassword)
     buttonLabelled(host.dialog(QStringLiteral("deleteAccountConfirm")), QStringLiteral("Άκυρο"))->click();
     QTest::qWait(30);
     EXPECT_TRUE(state->session());
+}
+
+// The account's dialogs, signed out and in: the forgotten password at its
+// first stage and at its code stage with a refusal, and the deletion.
+TEST_F(MakerPiecesTest, TheAccountsDialogsFitTheirTexts)
+{
+    auto state = startWith();
+    const auto recovery = [&](Host &host) {
+        auto *page = new ui::AccountPage(*state);
+        host.layout->addWidget(page, 1);
+        child<QLineEdit>(page, QStringLiteral("accountEmail"))
+            ->setText(QStringLiteral("eleni.papadopoulou@example.gr"));
+        child<QPushButton>(page, QStringLiteral("accountForgot"))->click();
+        EXPECT_TRUE(settled([&] { return host.dialog(QStringLiteral("recoveryDialog")); }));
+        return host.dialog(QStringLiteral("recoveryDialog"));
+    };
+    expectFitting("account_recovery", recovery);
+    expectFitting("account_recovery_code", [&](Host &host) {
+        ui::WindowDialog *dialog = recovery(host);
+        m_peer.enqueue(PeerAnswer::reply(200, "{}"));
+        buttonLabelled(dialog, app::i18n::tr(QStringLiteral("Αποστολή κωδικού")))->click();
+        EXPECT_TRUE(
+            settled([&] { return child<QLineEdit>(dialog, QStringLiteral("recoveryCode"))->isVisibleTo(dialog); }));
+        child<QLineEdit>(dialog, QStringLiteral("recoveryCode"))->setText(QStringLiteral("123456"));
+        child<QLineEdit>(dialog, QStringLiteral("recoveryNewPassword"))->setText(QStringLiteral("short"));
+        buttonLabelled(dialog, app::i18n::tr(QStringLiteral("Αποθήκευση και σύνδεση")))->click();
+        auto *error = child<QLabel>(dialog, QStringLiteral("recoveryError"));
+        EXPECT_TRUE(settled([&] { return error->isVisibleTo(dialog); }));
+        return dialog;
+    });
+    state = startWith({{QStringLiteral("kolv_session"), session(QStringLiteral("r1"), 3600).toJson()}});
+    expectFitting("account_delete", [&](Host &host) {
+        auto *page = new ui::AccountPage(*state);
+        host.layout->addWidget(page, 1);
+        child<QPushButton>(page, QStringLiteral("accountDelete"))->click();
+        EXPECT_TRUE(settled([&] { return host.dialog(QStringLiteral("deleteAccountConfirm")); }));
+        return host.dialog(QStringLiteral("deleteAccountConfirm"));
+    });
 }
 
 }  // namespace

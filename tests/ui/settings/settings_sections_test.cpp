@@ -5,6 +5,7 @@
 #include "app/storage/translation.h"
 #include "platform/background.h"
 #include "tests/ai/cloud_peer.h"
+#include "tests/support/cut_texts.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
@@ -237,7 +238,10 @@ TEST_F(SettingsSectionsTest, Screenshots)
                 const int room = find<QWidget>(QStringLiteral("settingsList"))->width() - 24;
                 EXPECT_LE(find<QWidget>(section + QStringLiteral("Section"))->minimumSizeHint().width(), room)
                     << section.toStdString() << ' ' << suffix.toStdString();
-                testsupport::saveScreenshot(window, QStringLiteral("settings_%1_%2_%3").arg(section, width, suffix));
+                const QString shot = QStringLiteral("settings_%1_%2_%3").arg(section, width, suffix);
+                testsupport::saveScreenshot(window, shot);
+                const QStringList cut = testsupport::cutTexts(*find<QWidget>(section + QStringLiteral("Section")));
+                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
                 closeDialog();
             }
         }

@@ -26,6 +26,15 @@ QString joined(const QStringList &parts)
 
 }  // namespace
 
+TabletFit tabletFit(int viewWidth, bool paneWanted, const TabletCardNeeds &needs)
+{
+    const int paneTakes = tabletMailPaneGap + tabletMailPaneWidth;
+    const int cardAtLeast = std::max(needs.content, needs.barTwoLines);
+    const bool pane = paneWanted && viewWidth - paneTakes >= cardAtLeast;
+    const int card = pane ? viewWidth - paneTakes : viewWidth;
+    return {pane, card >= needs.barOneLine};
+}
+
 bool countedInBoxes(const engine::Row &row)
 {
     return row.unit == engine::unitBoxes;

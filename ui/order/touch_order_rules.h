@@ -19,6 +19,27 @@ namespace ui {
 // The two touch layouts differ in a few texts.
 enum class TouchLayout { phone, tablet };
 
+// The tablet's mail pane, at the right of the order card.
+constexpr int tabletMailPaneWidth = 320;
+constexpr int tabletMailPaneGap = 14;
+
+// The widths the tablet's order card needs: for all but its bottom bar, and
+// for the bar with its buttons on one line or the send button on a line of its own.
+struct TabletCardNeeds {
+    int content = 0;
+    int barOneLine = 0;
+    int barTwoLines = 0;
+};
+struct TabletFit {
+    bool mailPane = false;
+    bool barOnOneLine = true;
+    bool operator==(const TabletFit &) const = default;
+};
+// The mail pane stands beside the card where the card keeps what it needs,
+// with its bar on two lines at the least; elsewhere the mail opens as a sheet
+// from the card's header. The bar takes one line where the card has room.
+TabletFit tabletFit(int viewWidth, bool paneWanted, const TabletCardNeeds &needs);
+
 // A row counted in boxes shows boxes in its card's box, any other row pieces.
 bool countedInBoxes(const engine::Row &row);
 

@@ -34,8 +34,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -44,11 +47,10 @@ namespace i18n = app::i18n;
 namespace {
 
 constexpr int barHeight = 52;
-constexpr int tabletPaneWidth = 320;
-constexpr int paneGap = 14;
+constexpr int barSpacing = 10;
 
 // The bar along the bottom, on the card colour with a thin rule along its top.
-QFrame *bottomBar(QWidget *parent, QHBoxLayout *buttons)
+QFrame *bottomBar(QWidget *parent, QBoxLayout *buttons)
 {
     auto *bar = new QFrame(parent);
     bar->setObjectName(QStringLiteral("touchBottomBar"));
@@ -61,9 +63,15 @@ QFrame *bottomBar(QWidget *parent, QHBoxLayout *buttons)
     layout->setSpacing(0);
     layout->addWidget(rule);
     buttons->setContentsMargins(14, 10, 14, 10);
-    buttons->setSpacing(10);
+    buttons->setSpacing(barSpacing);
     layout->addLayout(buttons);
     return bar;
+}
+
+// The width a box layout gives the widget when it has no more to share out.
+int laidOutWidth(const QWidget &widget)
+{
+    return std::clamp(widget.sizeHint().width(), widget.minimumWidth(), widget.maximumWidth());
 }
 
 QPixmap iconPixmap(const QIcon &icon)
@@ -255,7 +263,8 @@ void TouchOrderView::buildPhone()
 
 void TouchOrderView::buildTablet()
 {
-    auto *card = new QFrame(this);
+    m_card = new QFrame(this);
+    QFrame *card = m_card;
     card->setObjectName(QStringLiteral("tabletCard"));
     card->setProperty("card", true);
     auto *titles = new QVBoxLayout;
@@ -263,6 +272,7 @@ void TouchOrderView::buildTablet()
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     auto *header = new QHBoxLayout;
+    m_header = header;
     header->setContentsMargins(18, 14, 10, 0);
     header->setSpacing(8);
     header->addLayout(titles, 1);
@@ -281,6 +291,7 @@ void TouchOrderView::buildTablet()
     rowsLayout->addStretch(1);
 
     auto *body = new QVBoxLayout;
+    m_body = body;
     body->setContentsMargins(18, 4, 18, 0);
     body->setSpacing(10);
     body->addWidget(m_customer);
@@ -291,10 +302,17 @@ void TouchOrderView::buildTablet()
     m_rowsScroll = plainScroll(rows, card);
     body->addWidget(m_rowsScroll, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_buttons.pylon);
-    buttons->addWidget(m_share);
+    // Where the card is too narrow for all four, the send button takes a line
+    // of its own under the others.
+    m_secondary = new QHBoxLayout;
+    m_secondary->setSpacing(barSpacing);
+    m_secondary->addWidget(m_add);
+    m_secondary->addWidget(m_buttons.pylon);
+    m_secondary->addWidget(m_share);
+    auto *buttons = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_bar = buttons;
+    buttons->addLayout(m_secondary);
+    buttons->setAlignment(m_secondary, Qt::AlignLeft);
     buttons->addWidget(m_buttons.send, 1);
     for (QPushButton *button : {m_add, m_buttons.pylon, m_buttons.send})
         button->setFixedHeight(barHeight);
@@ -312,7 +330,7 @@ void TouchOrderView::buildTablet()
     cardLayout->addWidget(bar);
 
     m_pane = new MailPane(m_state, *m_order, this);
-    m_pane->setFixedWidth(tabletPaneWidth);
+    m_pane->setFixedWidth(tabletMailPaneWidth);
     connect(m_pane, &MailPane::lineClicked, this, [this](int index) {
         if (index < 0 || index >= m_lines.size())
             return;
@@ -324,7 +342,7 @@ void TouchOrderView::buildTablet()
     });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(paneGap);
+    layout->setSpacing(tabletMailPaneGap);
     layout->addWidget(card, 1);
     layout->addWidget(m_pane);
 }
@@ -334,6 +352,37 @@ void TouchOrderView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         refresh();
+}
+
+void TouchOrderView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Across a width where the mail pane or the bar's line changes, the page
+    // shows the parts that fit; nothing is built anew.
+    if (m_layout == TouchLayout::tablet && tabletFitNow() != m_fit)
+        m_changed();
+}
+
+TabletFit TouchOrderView::tabletFitNow() const
+{
+    // From the widgets and freshly from the layouts: a text set just now has not
+    // reached the layouts' own sizes yet.
+    m_header->invalidate();
+    m_body->invalidate();
+    const int frame = m_card->rect().width() - m_card->contentsRect().width();
+    const QMargins barMargins = m_bar->contentsMargins();
+    const int bar = frame + barMargins.left() + barMargins.right();
+    int secondary = -m_secondary->spacing();
+    for (const QPushButton *button : {m_add, m_buttons.pylon, m_share})
+        if (!button->isHidden())
+            secondary += laidOutWidth(*button) + m_secondary->spacing();
+    const int send = laidOutWidth(*m_buttons.send);
+    const TabletCardNeeds needs{
+        .content = frame + std::max(m_header->minimumSize().width(), m_body->minimumSize().width()),
+        .barOneLine = bar + secondary + m_bar->spacing() + send,
+        .barTwoLines = bar + std::max(secondary, send),
+    };
+    return tabletFit(width(), m_state.settings().emailPane, needs);
 }
 
 void TouchOrderView::applyIcons()
@@ -435,8 +484,10 @@ void TouchOrderView::refresh()
         m_buttons.deleteScan->setText(QString());
         setPlainToolTip(m_buttons.deleteScan,
                         i18n::tr(helpSentence(QStringLiteral("Διαγραφή σάρωσης")).value_or(QString())));
-        const bool pane = m_state.settings().emailPane;
+        m_fit = tabletFitNow();
+        const bool pane = m_fit.mailPane;
         m_pane->setVisible(pane);
+        m_bar->setDirection(m_fit.barOnOneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         m_pane->show(m_lines, std::nullopt);
         m_pane->retranslate();
         if (pane)

@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -56,6 +58,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildPhone();
@@ -67,6 +70,7 @@ private:
     void fillCards();
     void fillNotes();
     void applyIcons();
+    TabletFit tabletFitNow() const;
     // Rows take no edits while a re-analysis replaces them or the order is passed on.
     bool editable() const;
 
@@ -107,6 +111,12 @@ private:
     QVBoxLayout *m_cards;
     QLabel *m_empty = nullptr;
     QScrollArea *m_rowsScroll = nullptr;
+    QFrame *m_card = nullptr;
+    QHBoxLayout *m_header = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QHBoxLayout *m_secondary = nullptr;
+    QBoxLayout *m_bar = nullptr;
+    TabletFit m_fit;
     MailPane *m_pane = nullptr;
 };
 

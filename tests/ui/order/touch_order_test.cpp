@@ -174,6 +174,30 @@ TEST_F(TouchRulesTest, TheEditorWritesTheQuantityAlwaysAndTheItemOnlyWhenConfirm
     EXPECT_EQ(ui::rowEditorSaveLabel(true), QStringLiteral("Save"));
 }
 
+TEST_F(TouchRulesTest, TheTabletKeepsItsMailPaneWhileTheCardHasWhatItNeedsAndItsBarWrapsFirst)
+{
+    // A card whose content needs 300 and whose bar needs 283 on two lines.
+    struct Case {
+        int width;
+        bool paneWanted;
+        int barOneLine;
+        ui::TabletFit fit;
+    };
+    const Case cases[] = {
+        {790, true, 441, {true, true}},    // beside a wide tablet's list
+        {790, true, 535, {true, false}},   // with Pylon the send button goes under the others
+        {634, true, 300, {true, true}},    // just wide enough for the pane
+        {633, true, 300, {false, true}},   // one short: the mail opens as a sheet
+        {534, true, 535, {false, false}},  // no pane and still too narrow for one line
+        {790, false, 535, {false, true}},  // the pane switched off gives the card all the width
+    };
+    for (const Case &c : cases) {
+        const ui::TabletFit fit = ui::tabletFit(c.width, c.paneWanted, {300, c.barOneLine, 283});
+        EXPECT_EQ(fit.mailPane, c.fit.mailPane) << c.width << ' ' << c.barOneLine;
+        EXPECT_EQ(fit.barOnOneLine, c.fit.barOnOneLine) << c.width << ' ' << c.barOneLine;
+    }
+}
+
 TEST_F(TouchOrderTest, TheLineEditorConfirmsDeletesAndADismissedSheetChangesNothing)
 {
     ui::PageStack *stack = nullptr;

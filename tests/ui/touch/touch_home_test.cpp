@@ -4,6 +4,7 @@
 // dialog of photo reading; and what the clerk sees at each size.
 #include "ui/home_page.h"
 
+#include "tests/support/cut_texts.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_source.h"
 #include "tests/ui/screen_fixture.h"
@@ -324,4 +325,54 @@ TEST_F(TouchHomeTest, TheHomesAtEachSizeInBothThemesAndLanguages)
     page({1280, 800});
     settle();
     shoot(QStringLiteral("tablet_home_order"), {1280, 800});
+}
+
+TEST_F(TouchHomeTest, TheOpenOrderFitsItsPaneAtEachTabletWidth)
+{
+    // Pylon set up, so that the order's bottom bar is at its widest.
+    app::Settings settings = state.settings();
+    settings.pylon = {{QStringLiteral("pylon_url"), QStringLiteral("https://erp.example")},
+                      {QStringLiteral("pylon_apicode"), QStringLiteral("K1")},
+                      {QStringLiteral("pylon_user"), QStringLiteral("clerk")}};
+    testsupport::runTask(state.saveSettings(settings));
+    const mail::MailHeader entry = longestMail();
+    ui::HomePage &home = page({1280, 800});
+    home.touch()->openId(entry.id);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return home.tablet()->orderPage() && home.tablet()->orderPage()->order(); }, 10000));
+    ui::OrderPage *order = home.tablet()->orderPage();
+    const std::shared_ptr<app::Order> opened = order->order();
+    auto *add = order->findChild<QPushButton *>(QStringLiteral("addRowButton"));
+    add->setFocus();
+
+    struct Case {
+        int width;
+        bool mailPane;
+    };
+    const Case cases[] = {{900, false}, {1024, false}, {1280, true}};
+    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+        for (const Case &c : cases) {
+            page({c.width, 800});
+            settle();
+            const QString at = QString::number(c.width) + u'_' + suffix;
+            // The same page and order, focus where it was: the width only shows what fits.
+            ASSERT_EQ(home.tablet()->orderPage(), order) << at.toStdString();
+            EXPECT_EQ(home.touch()->selected()->id, entry.id);
+            EXPECT_EQ(state.currentOrder(), opened);
+            EXPECT_EQ(order->layoutKind(), ui::OrderLayout::tablet);
+            EXPECT_EQ(order->focusWidget(), add) << at.toStdString();
+            // The cards a refresh made anew take their width from the layouts' next turn.
+            QStringList cut;
+            (void)QTest::qWaitFor([&] { return (cut = testsupport::cutTexts(*m_stack)).isEmpty(); }, 2000);
+            EXPECT_TRUE(cut.isEmpty()) << at.toStdString() << ": " << cut.join(u" | ").toStdString();
+            EXPECT_TRUE(order->parentWidget()->rect().contains(order->geometry())) << at.toStdString();
+            auto *mailPane = order->findChild<QWidget *>(QStringLiteral("mailPane"));
+            ASSERT_EQ(mailPane->isVisibleTo(order), c.mailPane) << at.toStdString();
+            if (c.mailPane)
+                EXPECT_TRUE(
+                    m_stack->rect().contains(QRect(mailPane->mapTo(m_stack.get(), QPoint(0, 0)), mailPane->size())))
+                    << at.toStdString();
+            shoot(QStringLiteral("tablet_order_") + at, {c.width, 800});
+        }
+    });
 }

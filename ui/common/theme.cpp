@@ -1,5 +1,7 @@
 #include "ui/common/theme_p.h"
 
+#include "ui/common/drop_down_arrows_p.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -142,6 +144,8 @@ QString styleSheetOf(Brightness brightness, bool dense)
     // A focused field's border is one pixel wider; its padding gives the pixel back.
     const int fieldPaddingY = dense ? 8 : 14;
     const int fieldPaddingX = 14;
+    const int dropDownWidth = 28;
+    const int scrollBarWidth = 10;
     const QString inputs = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox");
     const QString focusedInputs = QStringLiteral(
         "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus");
@@ -176,6 +180,27 @@ QString styleSheetOf(Brightness brightness, bool dense)
             .arg(focusedInputs, primary)
             .arg(fieldPaddingY - 1)
             .arg(fieldPaddingX - 1),
+        // A styled button draws no bevel, and the arrow on it is an image.
+        QStringLiteral("QComboBox::drop-down { border: none; background: transparent; width: %1px; }")
+            .arg(dropDownWidth),
+        QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: %2px; height: %3px; }")
+            .arg(dropDownArrow(QColor::fromRgba(colors.onSurfaceVariant)))
+            .arg(dropDownArrowSize.width())
+            .arg(dropDownArrowSize.height()),
+        QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1\"); }").arg(dropDownArrow(surfaces.disabled)),
+        // Under a style sheet a scroll area's bars would be drawn the oldest way,
+        // with arrow boxes: a rounded handle on no track instead.
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }").arg(scrollBarWidth),
+        QStringLiteral("QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }")
+            .arg(scrollBarWidth),
+        QStringLiteral("QScrollBar::handle { background-color: %1; border-radius: 3px; margin: 2px; }")
+            .arg(cssColour(colors.outline)),
+        QStringLiteral("QScrollBar::handle:hover, QScrollBar::handle:pressed { background-color: %1; }")
+            .arg(cssColour(colors.onSurfaceVariant)),
+        QStringLiteral("QScrollBar::handle:vertical { min-height: 32px; }"),
+        QStringLiteral("QScrollBar::handle:horizontal { min-width: 32px; }"),
+        QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"),
+        QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: none; }"),
         QStringLiteral("QMenu { background-color: %1; border: 1px solid %2; padding: 6px; }").arg(card, line),
         QStringLiteral("QMenu::item { padding: 8px 16px; border-radius: 8px; }"),
         QStringLiteral("QMenu::item:selected { background-color: %1; color: %2; }")

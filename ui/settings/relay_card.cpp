@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "platform/background.h"
 #include "ui/common/clear_layout_p.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/painted_icon_p.h"
 #include "ui/common/plain_label.h"
@@ -17,7 +18,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace ui {
 
@@ -68,6 +70,29 @@ QIcon copyIcon(const QColor &colour)
     return QIcon(pixmap);
 }
 
+// A line's label or value: as wide as its text on one line where the card has
+// the room, wrapped where it has not, as on a phone.
+class LineText final : public QLabel {
+public:
+    LineText(QWidget *parent, const QString &objectName, const QString &text) : QLabel(parent)
+    {
+        setObjectName(objectName);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setText(text);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const QSize oneLine =
+            fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, text()).size();
+        return oneLine
+               + QSize(2 * margin() + margins.left() + margins.right(),
+                       2 * margin() + margins.top() + margins.bottom());
+    }
+};
+
 }  // namespace
 
 platform::Json mergedRelayReply(const platform::Json &shown, const platform::Json &reply)
@@ -88,7 +113,7 @@ RelayCard::RelayCard(app::AppState &state, QWidget *parent)
     , m_activate(
           labelledButton(this, QStringLiteral("relayActivate"), QStringLiteral("Ενεργοποίηση για το Pylon μου"), true))
     , m_lines(new QWidget(this))
-    , m_linesLayout(new QVBoxLayout(m_lines))
+    , m_linesLayout(new QGridLayout(m_lines))
     , m_ipRow(new QWidget(this))
     , m_ipLabel(plainLabel(m_ipRow, QStringLiteral("relayIpLabel")))
     , m_ip(new QLineEdit(m_ipRow))
@@ -103,19 +128,28 @@ RelayCard::RelayCard(app::AppState &state, QWidget *parent)
     m_title->setProperty("role", QStringLiteral("title"));
     m_text->setWordWrap(true);
     m_linesLayout->setContentsMargins(0, 0, 0, 0);
-    m_linesLayout->setSpacing(4);
+    m_linesLayout->setHorizontalSpacing(16);
+    m_linesLayout->setVerticalSpacing(4);
+    m_linesLayout->setColumnStretch(1, 1);
     m_ip->setObjectName(QStringLiteral("relayIp"));
     m_ip->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_ip->setMaximumWidth(240);
     m_ipHelp->setProperty("tone", QStringLiteral("outline"));
-    auto *ipLayout = new QGridLayout(m_ipRow);
+    m_ipLabel->setWordWrap(true);
+    m_ipHelp->setWordWrap(true);
+    // The buttons go under the field where the card is narrow, as on a phone.
+    auto *ipControls = new QWidget(m_ipRow);
+    auto *controlsLayout = new FlowLayout(ipControls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->addWidget(m_ip);
+    controlsLayout->addWidget(m_saveIp);
+    controlsLayout->addWidget(m_newPassword);
+    auto *ipLayout = new QVBoxLayout(m_ipRow);
     ipLayout->setContentsMargins(0, 8, 0, 0);
-    ipLayout->addWidget(m_ipLabel, 0, 0, 1, 3);
-    ipLayout->addWidget(m_ip, 1, 0);
-    ipLayout->addWidget(m_saveIp, 1, 1);
-    ipLayout->addWidget(m_newPassword, 1, 2);
-    ipLayout->addWidget(m_ipHelp, 2, 0, 1, 3);
-    ipLayout->setColumnStretch(3, 1);
+    ipLayout->setSpacing(6);
+    ipLayout->addWidget(m_ipLabel);
+    ipLayout->addWidget(ipControls);
+    ipLayout->addWidget(m_ipHelp);
     m_progress->setObjectName(QStringLiteral("relayProgress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
@@ -156,20 +190,34 @@ void RelayCard::paintIcons()
         copy->setIcon(copyIcon(palette().color(QPalette::ButtonText)));
 }
 
-void RelayCard::addLine(const QString &greekLabel, const QString &value, bool secret)
+void RelayCard::showLines()
 {
-    auto *line = new QWidget(m_lines);
-    auto *label = plainLabel(line, QStringLiteral("relayLineLabel"));
-    label->setText(app::i18n::tr(greekLabel));
-    label->setMinimumWidth(200);
-    auto *shown = plainLabel(line, QStringLiteral("relayLineValue"));
-    shown->setText(value);
+    int row = 0;
+    addLine(row++, QStringLiteral("Διεύθυνση Server"), member(m_reply, "host"), false);
+    addLine(row++, QStringLiteral("Θύρα"), member(m_reply, "port"), false);
+    addLine(row++, QStringLiteral("Alias Βάσης"), member(m_reply, "database"), false);
+    addLine(row++, QStringLiteral("Όνομα Χρήστη"), member(m_reply, "user"), false);
+    if (m_reply.contains(passwordKey)) {
+        addLine(row++, QStringLiteral("Κωδικός"), member(m_reply, "password"), true);
+        auto *warning = plainLabel(m_lines, QStringLiteral("relayPasswordWarning"));
+        warning->setProperty("tone", QStringLiteral("error"));
+        warning->setWordWrap(true);
+        warning->setText(app::i18n::tr(QStringLiteral("Αντιγράψτε τον τώρα: δεν θα ξαναφανεί.")));
+        m_linesLayout->addWidget(warning, row++, 0, 1, 3);
+        warning->show();
+    }
+    addLine(row++, QStringLiteral("Στο τέλος της Σύνδεσης"), QStringLiteral("; SslMode=Required; CharSet=utf8mb4"),
+            false);
+}
+
+void RelayCard::addLine(int row, const QString &greekLabel, const QString &value, bool secret)
+{
+    auto *label = new LineText(m_lines, QStringLiteral("relayLineLabel"), app::i18n::tr(greekLabel));
+    auto *shown = new LineText(m_lines, QStringLiteral("relayLineValue"), value);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (secret)
         shown->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    auto *copy = new QPushButton(line);
+    auto *copy = new QPushButton(m_lines);
     copy->setObjectName(QStringLiteral("relayCopy"));
     copy->setProperty("flat", true);
     copy->setIcon(copyIcon(palette().color(QPalette::ButtonText)));
@@ -178,20 +226,11 @@ void RelayCard::addLine(const QString &greekLabel, const QString &value, bool se
         QGuiApplication::clipboard()->setText(value);
         showSnack(this, app::i18n::tr(QStringLiteral("Αντιγράφηκε")));
     });
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label);
-    row->addWidget(shown, 1);
-    row->addWidget(copy);
-    m_linesLayout->addWidget(line);
-    line->show();
-    if (secret) {
-        auto *warning = plainLabel(m_lines, QStringLiteral("relayPasswordWarning"));
-        warning->setProperty("tone", QStringLiteral("error"));
-        warning->setText(app::i18n::tr(QStringLiteral("Αντιγράψτε τον τώρα: δεν θα ξαναφανεί.")));
-        m_linesLayout->addWidget(warning);
-        warning->show();
-    }
+    m_linesLayout->addWidget(label, row, 0, Qt::AlignVCenter);
+    m_linesLayout->addWidget(shown, row, 1, Qt::AlignVCenter);
+    m_linesLayout->addWidget(copy, row, 2, Qt::AlignVCenter);
+    for (QWidget *widget : std::initializer_list<QWidget *>{label, shown, copy})
+        widget->show();
 }
 
 void RelayCard::refresh()
@@ -215,15 +254,8 @@ void RelayCard::refresh()
     relabel(m_newPassword);
     m_activate->setVisible(!answered);
     clearLayout(m_linesLayout);
-    if (details) {
-        addLine(QStringLiteral("Διεύθυνση Server"), member(m_reply, "host"), false);
-        addLine(QStringLiteral("Θύρα"), member(m_reply, "port"), false);
-        addLine(QStringLiteral("Alias Βάσης"), member(m_reply, "database"), false);
-        addLine(QStringLiteral("Όνομα Χρήστη"), member(m_reply, "user"), false);
-        if (m_reply.contains(passwordKey))
-            addLine(QStringLiteral("Κωδικός"), member(m_reply, "password"), true);
-        addLine(QStringLiteral("Στο τέλος της Σύνδεσης"), QStringLiteral("; SslMode=Required; CharSet=utf8mb4"), false);
-    }
+    if (details)
+        showLines();
     m_lines->setVisible(details);
     m_ipRow->setVisible(details);
     m_ipLabel->setText(app::i18n::tr(QStringLiteral("Δημόσια IP του server του Pylon")));

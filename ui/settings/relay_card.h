@@ -11,11 +11,11 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QVBoxLayout;
 
 namespace app {
 class AppState;
@@ -45,7 +45,11 @@ private:
     // The texts and the connection lines; the reply and the typed IP are the
     // card's own and outlive every notice of the state.
     void refresh();
-    void addLine(const QString &greekLabel, const QString &value, bool secret);
+    // The connection lines stand in a grid: the labels' column is as wide as
+    // the longest label of the language shown, and each value stands level
+    // with its label.
+    void showLines();
+    void addLine(int row, const QString &greekLabel, const QString &value, bool secret);
     QCoro::Task<> setUp(std::optional<QString> ip, bool reset);
 
     app::AppState &m_state;
@@ -56,7 +60,7 @@ private:
     QLabel *m_text;
     QPushButton *m_activate;
     QWidget *m_lines;
-    QVBoxLayout *m_linesLayout;
+    QGridLayout *m_linesLayout;
     QWidget *m_ipRow;
     QLabel *m_ipLabel;
     QLineEdit *m_ip;

@@ -1,14 +1,20 @@
 #include "ui/common/theme_p.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 using ui::Brightness;
 
@@ -94,4 +100,70 @@ TEST(Theme, DenseInputFieldsAreLower)
     EXPECT_LT(dense, regular);
     // 14 pixels of space above and below the text of a regular field.
     EXPECT_GE(regular, 2 * 14 + QFontMetrics(QApplication::font()).height());
+}
+
+// The drop-down of a combo box shows the arrow in the theme's colour and
+// nothing else of its own: no bevelled button around it, in either theme and
+// density, and the list still opens.
+TEST(Theme, ADropDownShowsItsArrowOnTheFieldWithNoButtonDrawn)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        for (const bool dense : {true, false}) {
+            SCOPED_TRACE((brightness == Brightness::light ? "light, dense " : "dark, dense ") + std::to_string(dense));
+            const ui::AppTheme theme = ui::appTheme(brightness, dense);
+            ui::applyTheme(theme);
+            QComboBox combo;
+            combo.addItems({QStringLiteral("Πρώτο"), QStringLiteral("Δεύτερο")});
+            combo.ensurePolished();
+            combo.resize(220, combo.sizeHint().height());
+            const QImage shown = combo.grab().toImage();
+            QStyleOptionComboBox option;
+            option.initFrom(&combo);
+            option.subControls = QStyle::SC_All;
+            const QRect dropDown =
+                combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
+            ASSERT_FALSE(dropDown.isEmpty());
+
+            const QColor field = theme.palette.color(QPalette::Base);
+            const QColor arrow = QColor::fromRgba(ui::colorScheme(brightness).onSurfaceVariant);
+            // Each colour channel of a blend lies the same share of the way from the field to the arrow.
+            const auto blendOfFieldAndArrow = [&](const QColor &pixel) {
+                const int toArrow[] = {arrow.red() - field.red(), arrow.green() - field.green(),
+                                       arrow.blue() - field.blue()};
+                const int toPixel[] = {pixel.red() - field.red(), pixel.green() - field.green(),
+                                       pixel.blue() - field.blue()};
+                const double share =
+                    double(toPixel[0] + toPixel[1] + toPixel[2]) / (toArrow[0] + toArrow[1] + toArrow[2]);
+                if (share < -0.02 || share > 1.02)
+                    return false;
+                for (int channel = 0; channel < 3; ++channel)
+                    if (std::abs(toPixel[channel] - share * toArrow[channel]) > 4)
+                        return false;
+                return true;
+            };
+            // The field's rounded border reaches into the drop-down at its corners.
+            const int corner = 10;
+            const auto inBorderCorner = [&](int x, int y) {
+                return x >= combo.width() - corner && (y < corner || y >= combo.height() - corner);
+            };
+            int arrowPixels = 0;
+            QStringList stray;
+            for (int y = dropDown.top(); y <= dropDown.bottom(); ++y)
+                for (int x = dropDown.left(); x <= dropDown.right(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (pixel == arrow)
+                        ++arrowPixels;
+                    else if (!inBorderCorner(x, y) && !blendOfFieldAndArrow(pixel))
+                        stray << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(pixel.name());
+                }
+            EXPECT_GE(arrowPixels, 8);
+            EXPECT_TRUE(stray.isEmpty()) << stray.mid(0, 6).join(u"; ").toStdString();
+
+            combo.show();
+            combo.showPopup();
+            EXPECT_TRUE(combo.view()->isVisible());
+            combo.hidePopup();
+        }
+    }
+    ui::applyTheme(ui::appTheme(Brightness::light, true));
 }

@@ -380,6 +380,18 @@ protected:
     {
         return PeerAnswer::reply(200, QByteArray::fromStdString(body.dump()), {{"Content-Type", "application/json"}});
     }
+    // No text of the card is cut, and each value stands level with its label.
+    static void expectWholeAndLevel(const QWidget *card)
+    {
+        const QStringList cut = testsupport::cutTexts(*card);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+        const auto labels = card->findChildren<QLabel *>(QStringLiteral("relayLineLabel"));
+        const auto values = card->findChildren<QLabel *>(QStringLiteral("relayLineValue"));
+        ASSERT_EQ(labels.size(), values.size());
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            EXPECT_NEAR(QRectF(labels[i]->geometry()).center().y(), QRectF(values[i]->geometry()).center().y(), 0.5)
+                << labels[i]->text().toStdString();
+    }
     QStringList lineLabels(const QWidget *card) const
     {
         QStringList labels;
@@ -395,7 +407,7 @@ TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
     const auto state = startWith({{QStringLiteral("kolv_session"), session(QStringLiteral("r1"), 3600).toJson()}});
     // The first inbox refresh asks the service too; the card's answers come after it.
     ASSERT_TRUE(settled([&] { return m_peer.requests().size() == 2; }));
-    Host host({760, 640});
+    Host host({760, 720});
     auto *card = host.add(new ui::RelayCard(*state));
     EXPECT_TRUE(child<QPushButton>(card, QStringLiteral("relayActivate"))->isVisibleTo(card));
     testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
@@ -417,9 +429,16 @@ TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
     state->notify();
     QTest::qWait(20);
     EXPECT_EQ(lineLabels(card).size(), 6);
-    testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
-        testsupport::saveScreenshot(host.window, QStringLiteral("relay_card_") + suffix);
-    });
+    // As wide as in the desktop's settings and on a phone's page.
+    for (const int width : {620, 344}) {
+        card->setFixedWidth(width);
+        testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
+            const QString name = QStringLiteral("relay_card_%1_").arg(width) + suffix;
+            SCOPED_TRACE(name.toStdString());
+            testsupport::saveScreenshot(host.window, name);
+            expectWholeAndLevel(card);
+        });
+    }
 
     // A reset cancelled asks nothing.
     child<QPushButton>(card, QStringLiteral("relayNewPassword"))->click();

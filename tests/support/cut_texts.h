@@ -3,11 +3,15 @@
 // What a clerk would see cut on a screen: a label or a button narrower than its
 // text on one line, a wrapping label lower than its lines, a widget standing out
 // of its parent. Scrolled content and elided texts are the screens' own choice.
+#include "tests/support/screenshot.h"
+
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -33,6 +37,15 @@ inline QStringList cutTexts(const QWidget &root)
             cut << button->text();
     }
     return cut;
+}
+
+// Shoots the window as the named screenshot and expects nothing of the part
+// of it cut, naming the shot in each failure.
+inline void expectShownWhole(QWidget &window, const QWidget &part, const QString &shot, QSize size = {})
+{
+    EXPECT_FALSE(saveScreenshot(window, shot, size).isEmpty()) << shot.toStdString();
+    const QStringList cut = cutTexts(part);
+    EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
 }
 
 }  // namespace testsupport

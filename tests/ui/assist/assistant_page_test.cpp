@@ -164,10 +164,7 @@ TEST_F(AssistantPageTest, TheLocalModelStreamsItsAnswerAndTheChangesFollowIt)
     EXPECT_EQ(page.findChildren<QWidget *>(QStringLiteral("chatBot")).size(), 1);
 
     testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
-        EXPECT_FALSE(
-            testsupport::saveScreenshot(stack, QStringLiteral("assistant_chat_") + suffix, {520, 720}).isEmpty());
-        const QStringList cut = testsupport::cutTexts(page);
-        EXPECT_TRUE(cut.isEmpty()) << suffix.toStdString() << ": " << cut.join(u" | ").toStdString();
+        testsupport::expectShownWhole(stack, page, QStringLiteral("assistant_chat_") + suffix, {520, 720});
     });
     app::i18n::use(u"en");
     EXPECT_EQ(shown(page).back().second, QStringLiteral("Changes made:\n✔ Γραμμή 1: 3 ΚΙΒ"));

@@ -297,10 +297,8 @@ TEST_F(HelpPageTest, Screenshots)
             const QString shot =
                 beside ? QStringLiteral("help_dialog_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix)
                        : QStringLiteral("help_page_") + suffix;
-            EXPECT_FALSE(testsupport::saveScreenshot(*window, shot).isEmpty()) << shot.toStdString();
             const QWidget *shown = beside ? page->parentWidget()->parentWidget() : page;
-            const QStringList cut = testsupport::cutTexts(*shown);
-            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+            testsupport::expectShownWhole(*window, *shown, shot);
         }
     });
 }

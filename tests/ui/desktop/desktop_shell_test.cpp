@@ -361,9 +361,7 @@ TEST_F(DesktopShellTest, TheHelpMenusDialogsFitTheirTextsInTheFirstAndTheSmalles
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(suffix);
-                EXPECT_FALSE(testsupport::saveScreenshot(window, shot).isEmpty()) << shot.toStdString();
-                const QStringList cut = testsupport::cutTexts(*shown);
-                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                testsupport::expectShownWhole(window, *shown, shot);
                 shown->answer(std::nullopt);
                 EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown; }));
             }
@@ -408,9 +406,7 @@ TEST_F(DesktopShellTest, TheAssistantPanelFitsItsTextsInTheFirstAndTheSmallestWi
             QTest::qWait(50);
             const QString shot =
                 QStringLiteral("desktop_assistant_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix);
-            EXPECT_FALSE(testsupport::saveScreenshot(window, shot).isEmpty()) << shot.toStdString();
-            const QStringList cut = testsupport::cutTexts(*panel);
-            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+            testsupport::expectShownWhole(window, *panel, shot);
             QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("assistantClose")), Qt::LeftButton);
             EXPECT_TRUE(QTest::qWaitFor([&panel] { return !panel; }));
         });

@@ -260,9 +260,7 @@ TEST_F(DeskOrderTest, TheTablesDialogsFitTheirTextsInTheFirstAndTheSmallestWindo
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(suffix);
-                EXPECT_FALSE(testsupport::saveScreenshot(*page, shot).isEmpty()) << shot.toStdString();
-                const QStringList cut = testsupport::cutTexts(*dialog);
-                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                testsupport::expectShownWhole(*page, *dialog, shot);
                 dialog->answer(std::nullopt);
                 ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog; }));
             }

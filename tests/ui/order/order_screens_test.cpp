@@ -291,11 +291,9 @@ TEST_F(OrderScreensTest, TheDialogsFitTheirTextsInTheFirstAndTheSmallestWindow)
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(suffix);
-                EXPECT_FALSE(testsupport::saveScreenshot(*window, shot, size).isEmpty()) << shot.toStdString();
                 const auto *dialog = window->findChild<ui::WindowDialog *>();
                 ASSERT_TRUE(dialog) << shot.toStdString();
-                const QStringList cut = testsupport::cutTexts(*dialog);
-                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                testsupport::expectShownWhole(*window, *dialog, shot, size);
             }
         }
     });

@@ -539,9 +539,7 @@ TEST_F(DesktopSettingsTest, TheMakerAccountCoversTheDialogAndGivesItBackWithItsE
         testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
             QTest::qWait(20);
             const QString shot = QStringLiteral("desktop_settings_account_%1_%2").arg(size.width()).arg(suffix);
-            testsupport::saveScreenshot(window, shot);
-            const QStringList cut = testsupport::cutTexts(*dialog());
-            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+            testsupport::expectShownWhole(window, *dialog(), shot);
         });
     }
     button(QStringLiteral("accountBack"))->click();
@@ -569,9 +567,7 @@ TEST_F(DesktopSettingsTest, Screenshots)
                 QTest::qWait(20);
                 const QString shot = QStringLiteral("desktop_settings_%1_%2_%3")
                                          .arg(QString::fromUtf8(id), QString::number(size.width()), suffix);
-                testsupport::saveScreenshot(window, shot);
-                const QStringList cut = testsupport::cutTexts(*dialog());
-                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                testsupport::expectShownWhole(window, *dialog(), shot);
             });
             button(QStringLiteral("settingsCancel"))->click();
             ASSERT_TRUE(settled([&] { return !dialog(); }));

@@ -83,9 +83,7 @@ void expectFitting(const char *name, const std::function<ui::WindowDialog *(Host
                                      .arg(size.width())
                                      .arg(size.height())
                                      .arg(suffix);
-            EXPECT_FALSE(testsupport::saveScreenshot(host.window, shot).isEmpty()) << shot.toStdString();
-            const QStringList cut = testsupport::cutTexts(*dialog);
-            EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+            testsupport::expectShownWhole(host.window, *dialog, shot);
         }
     });
 }

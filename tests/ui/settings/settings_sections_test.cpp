@@ -239,9 +239,7 @@ TEST_F(SettingsSectionsTest, Screenshots)
                 EXPECT_LE(find<QWidget>(section + QStringLiteral("Section"))->minimumSizeHint().width(), room)
                     << section.toStdString() << ' ' << suffix.toStdString();
                 const QString shot = QStringLiteral("settings_%1_%2_%3").arg(section, width, suffix);
-                testsupport::saveScreenshot(window, shot);
-                const QStringList cut = testsupport::cutTexts(*find<QWidget>(section + QStringLiteral("Section")));
-                EXPECT_TRUE(cut.isEmpty()) << shot.toStdString() << ": " << cut.join(u" | ").toStdString();
+                testsupport::expectShownWhole(window, *find<QWidget>(section + QStringLiteral("Section")), shot);
                 closeDialog();
             }
         }

@@ -1,12 +1,19 @@
 #include "ui/order/order_dialogs.h"
 
 #include "app/storage/translation.h"
+#include "ui/common/painted_icon_p.h"
+#include "ui/common/theme.h"
+#include "ui/common/theme_p.h"
 #include "ui/order/order_page_rules.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPolygonF>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -16,6 +23,28 @@ namespace {
 constexpr int checkDialogWidth = 520;
 constexpr QRgb duplicateIconColor = 0xFFEF6C00;
 constexpr int productsFieldWidth = 560;
+
+// Qt's calendar paints weekends a pure red, harsh on the dark theme, and its
+// month arrows as stock pictures of another look: both take the theme's colours.
+void themeCalendar(QCalendarWidget &calendar)
+{
+    QTextCharFormat weekend = calendar.weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(QColor::fromRgba(colorScheme(brightnessOf(calendar.palette())).error));
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        calendar.setWeekdayTextFormat(day, weekend);
+    const QColor onBar = calendar.palette().color(QPalette::HighlightedText);
+    const std::pair<const char *, bool> arrows[] = {{"qt_calendar_prevmonth", false}, {"qt_calendar_nextmonth", true}};
+    for (const auto &[name, forward] : arrows) {
+        auto *button = calendar.findChild<QToolButton *>(QLatin1String(name));
+        if (!button)
+            continue;
+        button->setIcon(paintedIcon(16, onBar, [forward](QPainter &painter) {
+            const qreal tip = forward ? 11 : 5;
+            const qreal back = forward ? 6 : 10;
+            painter.drawPolyline(QPolygonF{{back, 3}, {tip, 8}, {back, 13}});
+        }));
+    }
+}
 
 }  // namespace
 
@@ -107,6 +136,7 @@ WindowDialog *dateDialog(QWidget *context, const QString &greekTitle, const Deli
     calendar->setDateRange(setup.first, setup.last);
     calendar->setSelectedDate(setup.initial);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    themeCalendar(*calendar);
     dialog->setContent(calendar);
     dialog->setCardWidth(400);
     dialog->setInitialFocus(calendar);

@@ -19,6 +19,7 @@
 #include "tests/ui/screen_fixture.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QThreadPool>
+#include <QToolButton>
 
 #include <vector>
 
@@ -251,6 +253,35 @@ TEST_F(OrderScreensTest, TheTaxNumberProductsAndDeliveryDialogs)
             ui::deliveryDialog(window, ui::deliveryPicker(QDate(2026, 3, 10), QDate(2026, 3, 12)), &picked)->open();
         });
     });
+}
+
+// Weekends in the theme's error colour, readable on the dark card too, and the
+// month arrows drawn in the colour of the calendar's bar.
+TEST_F(OrderScreensTest, TheCalendarTakesTheThemesColours)
+{
+    QDate picked;
+    for (const ui::Brightness brightness : {ui::Brightness::light, ui::Brightness::dark}) {
+        ui::applyTheme(ui::appTheme(brightness, true));
+        const std::unique_ptr<QWidget> window(windowWith({900, 600}, [&](QWidget *parent) {
+            ui::deliveryDialog(parent, ui::deliveryPicker(QDate(2026, 3, 10), QDate(2026, 3, 12)), &picked)->open();
+        }));
+        const auto *calendar = window->findChild<QCalendarWidget *>(QStringLiteral("deliveryCalendar"));
+        ASSERT_NE(calendar, nullptr);
+        const QColor error = QColor::fromRgba(ui::colorScheme(brightness).error);
+        for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+            EXPECT_EQ(calendar->weekdayTextFormat(day).foreground().color(), error);
+        const QRgb onBar = calendar->palette().color(QPalette::HighlightedText).rgb();
+        for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+            const QImage arrow =
+                calendar->findChild<QToolButton *>(QLatin1String(name))->icon().pixmap({16, 16}, 2).toImage();
+            bool drawn = false;
+            for (int y = 0; y < arrow.height() && !drawn; ++y)
+                for (int x = 0; x < arrow.width() && !drawn; ++x)
+                    drawn = arrow.pixel(x, y) == onBar;
+            EXPECT_TRUE(drawn) << name;
+        }
+    }
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
 }
 
 // The order page's dialogs in the program's first window and in the smallest

@@ -59,6 +59,20 @@ for row in rows[start:]:
                                   {path});
 }
 
+// The shown order table once it holds at least that many rows; null when none
+// does within the time an opening order is given.
+QTableView *awaitOrderTable(QWidget *window, int rows)
+{
+    QTableView *table = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            table = testsupport::shownOrderTable(window);
+            return table && table->model()->rowCount() >= rows;
+        },
+        20000);
+    return shown ? table : nullptr;
+}
+
 class MainRoadTest : public SecretServiceTest {
 protected:
     void SetUp() override
@@ -104,13 +118,8 @@ protected:
     QString openChangeAndExport(QWidget *window, QWidget *row, int *rowsLeft)
     {
         QTest::mouseClick(row, Qt::LeftButton);
-        QTableView *table = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                table = testsupport::shownOrderTable(window);
-                return table && table->model()->rowCount() >= 2;
-            },
-            20000));
+        QTableView *table = awaitOrderTable(window, 2);
+        EXPECT_NE(table, nullptr);
         if (!table)
             return {};
         const int before = table->model()->rowCount();
@@ -240,13 +249,8 @@ TEST_F(MainRoadTest, TheKeyboardAloneOpensCorrectsAndExportsAnOrder)
     // The first entry of the list opens beside it.
     ASSERT_TRUE(tabTo(named(QStringLiteral("mailList"))));
     press(Qt::Key_Down);
-    QTableView *table = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            table = testsupport::shownOrderTable(window);
-            return table && table->model()->rowCount() >= 3;
-        },
-        20000));
+    QTableView *table = awaitOrderTable(window, 3);
+    ASSERT_NE(table, nullptr);
     const QAbstractItemModel *rows = table->model();
     const auto cell = [rows](int row, int column) { return rows->index(row, column).data().toString(); };
     enum Column { code = 0, pieces = 2, boxes = 3, confidence = 5 };

@@ -279,8 +279,11 @@ TEST(WriteGate, ClosingWaitsForThoseInsideAndKeepsNewcomersOutUntilItOpens)
     };
     QCoro::Task<> first = writer(&gate, &steps, QStringLiteral("a"));
     QCoro::Task<> closing = restorer(&gate, &steps);
+    // A newcomer that comes while the gate is closed, however late the timers of
+    // a loaded machine fire.
     QCoro::Task<> late = [](app::WriteGate *gate, QStringList *steps) -> QCoro::Task<> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(45));
+        while (!gate->isClosed())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         QCoro::Task<app::WriteGate::Pass> entering = gate->enter();
         app::WriteGate::Pass pass = co_await std::move(entering);
         steps->append(QStringLiteral("b in"));

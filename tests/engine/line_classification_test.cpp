@@ -113,6 +113,22 @@ TEST(LooksLikeItem, NeedsLettersAndAQuantityAndNoContactLine)
         EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
 }
 
+// A contact word counts where a word starts, as «Τηλ.», «TEL.», «FAX» are
+// written, never inside a product's name.
+TEST(LooksLikeItem, ContactWordsStartAWord)
+{
+    for (const QString &line :
+         {QStringLiteral("8 κιβ AMSTEL 500ML ΚΟΥΤΙ"), QStringLiteral("8 κιβ STELLA ARTOIS 330ML ΦΙΑΛΗ"),
+          QStringLiteral("AMSTEL 500ML ΚΟΥΤΙ | 8 | ΚΙΒ"), QStringLiteral("2 κιβ HOTEL ΚΡΑΣΙ"),
+          QStringLiteral("3 κιβ ΕΙΣΟΔΟΣ ΚΡΑΣΙ"), QStringLiteral("2 κιβ PRIVATE RESERVE")})
+        EXPECT_TRUE(looksLikeItem(line)) << line.toStdString();
+    for (const QString &line :
+         {QStringLiteral("TEL. 2101234 ext 12"), QStringLiteral("Tel:210 1234"), QStringLiteral("ΤΗΛ/FAX 21012 34"),
+          QStringLiteral("(ΤΗΛ 2 κιβ)"), QStringLiteral("2 κιβ, fax 2101"), QStringLiteral("VAT 12 ΚΙΒ"),
+          QStringLiteral("orders@shop.gr 2")})
+        EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
+}
+
 TEST(IsAddress, RecognisesStreetsPostalCodesAndTowns)
 {
     for (const QString &line :

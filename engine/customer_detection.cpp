@@ -3,6 +3,7 @@
 #include "engine/expressions.h"
 #include "engine/invisible_characters_p.h"
 #include "engine/learned_store_domains_p.h"
+#include "engine/order_number_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -40,18 +41,6 @@ const QRegularExpression &_bvName()
 {
     static const QRegularExpression expression =
         compileDirect(QStringLiteral(R"((?:^|(?<=[\n\r\x{2028}\x{2029}]))Πελάτης \| (.+))"));
-    return expression;
-}
-
-// Matched against plainUpper text. The number starts with a digit and has at
-// least three characters. The blank runs are possessive: what lies between them
-// never starts with a blank, so giving blanks back finds no other match, while
-// trying every split of a long run exhausts the matcher's step limit and loses a
-// number further on.
-const QRegularExpression &_orderRe()
-{
-    static const QRegularExpression expression = re(QStringLiteral(
-        R"((?:P\s?O|ORDER|ORDINE|COMMANDE|PEDIDO|BESTELLUNG|ΠΑΡΑΓΓΕΛΙΑ[Σ]?)\s*+(?:NO|NR|N|NUM(?:BER|ERO)?|#|ΑΡ|ΑΡΙΘΜΟΣ)?\.?\s*+[:#]?\s*+(\d[A-Z0-9\-/]{2,}))"));
     return expression;
 }
 

@@ -129,6 +129,20 @@ TEST(LooksLikeItem, ContactWordsStartAWord)
         EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
 }
 
+TEST(LooksLikeItem, OrderNumberLinesAreNoItems)
+{
+    for (const QString &line :
+         {QStringLiteral("Αρ. παραγγελίας 4471"), QStringLiteral("Παραγγελία νούμερο 3"),
+          QStringLiteral("Αριθμός παραγγελίας: 12"), QStringLiteral("Παραγγελία αρ. 4521"),
+          QStringLiteral("Order no. 7"), QStringLiteral("ORDER #12"), QStringLiteral("PO: 12-77/B"),
+          QStringLiteral("Order No. 4521 / delivery"), QStringLiteral("Παραγγελία Νο 5")})
+        EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
+    // The label inside a name, or an order of boxes, is no order number.
+    for (const QString &line : {QStringLiteral("2 κιβ CAMPO 500ML"), QStringLiteral("Παραγγελία: 3 κιβ βότκα"),
+                                QStringLiteral("Order 5 cases gin")})
+        EXPECT_TRUE(looksLikeItem(line)) << line.toStdString();
+}
+
 TEST(IsAddress, RecognisesStreetsPostalCodesAndTowns)
 {
     for (const QString &line :

@@ -108,15 +108,19 @@ CustomerGuess findCustomer(const MailSender &mail, QStringView body, const Custo
     const bool shared = store.isShared(address);
     if (const auto customer = ownWorkbookCustomer(body, customers))
         return {customer, true};
-    if (const auto customer = store.customerFor(address))
+    if (const auto customer = store.customerForAddress(address))
+        return {customer, true};
+    // A shared address is no evidence, even when the list holds it.
+    if (customers && !shared) {
+        const auto known = customers->byEmail().constFind(address);
+        if (known != customers->byEmail().cend())
+            return {*known, true};
+    }
+    // After the addresses: a customer learned for the domain is never the one
+    // of an address that the list gives to another customer.
+    if (const auto customer = store.customerForDomain(address))
         return {customer, true};
     if (customers) {
-        // A shared address is no evidence, even when the list holds it.
-        if (!shared) {
-            const auto known = customers->byEmail().constFind(address);
-            if (known != customers->byEmail().cend())
-                return {*known, true};
-        }
         if (const auto customer = vatCustomer(mail.subject, body, *customers))
             return {customer, true};
         if (const auto customer = fuzzyCustomer(mail, address, shared, *customers))

@@ -124,7 +124,7 @@ QStringList _extraWords(const QStringList &words, const QStringList &context)
     return extra;
 }
 
-std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
+std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const LineQuantity &quantity,
                           const Catalog &catalog, const QStringList &context, Extractor extractor)
 {
     const QString desc = _description(text);
@@ -181,7 +181,8 @@ std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const Q
         score = std::min(score, thinEvidenceCap);
     if (score <= acceptAbove)
         return std::nullopt;
-    return _row(text, active[best->index], quantity, score, how::description);
+    const Item &item = active[best->index];
+    return _row(text, item, quantity.of(item), score, how::description);
 }
 
 std::optional<QString> _closestWord(const QString &word, const Catalog &catalog)

@@ -27,8 +27,8 @@ QStringList _common(const QStringList &a, const QStringList &b);
 QStringList _extraWords(const QStringList &words, const QStringList &context);
 
 // The best active item for a line's description, or none. words is
-// meaningful(text); quantity that of the order line; context the heading
-// words that precede the line.
+// meaningful(text); quantity that of the order line, which also tells its
+// pack and size; context the heading words that precede the line.
 std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const LineQuantity &quantity,
                           const Catalog &catalog, const QStringList &context, Extractor extractor = extract);
 

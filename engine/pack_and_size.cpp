@@ -1,6 +1,7 @@
 #include "engine/pack_and_size_p.h"
 
 #include "engine/catalog_item.h"
+#include "engine/quantity_expressions_p.h"
 #include "engine/strict_number.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
@@ -119,9 +120,39 @@ bool namesAnyVolume(double number, const QList<double> &millilitres)
     return std::any_of(millilitres.begin(), millilitres.end(), [&](double ml) { return namesVolume(number, ml); });
 }
 
+Packs packsIn(QStringView latText)
+{
+    Packs packs = 0;
+    for (qsizetype at = 0; at < latText.size();) {
+        if (!isCapital(latText[at])) {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < latText.size() && isCapital(latText[at]))
+            ++at;
+        packs |= Packs(packOfWord(latText.sliced(start, at - start)));
+    }
+    return packs;
+}
+
 QString latName(const Item &item)
 {
     return lat(plainUpper(item.name()));
+}
+
+Pack packIn(QStringView latName)
+{
+    Packs packs = packsIn(latName);
+    if (packs)
+        packs = packsIn(latName.toString().replace(_packInName(), QStringLiteral(" ")));
+    // A plastic bottle is named by both words; a can and a bottle together
+    // name no pack at all.
+    if (packs & Packs(Pack::pet))
+        return Pack::pet;
+    if (packs == Packs(Pack::can) || packs == Packs(Pack::bottle))
+        return Pack(packs);
+    return Pack::none;
 }
 
 }  // namespace engine

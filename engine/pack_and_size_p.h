@@ -27,6 +27,9 @@ using Packs = quint8;
 // «CAN»); a glass is a bottle.
 Pack packOfWord(QStringView latWord);
 
+// The packs that the words of a lat upper-case text name.
+Packs packsIn(QStringView latText);
+
 // The volumes written with their unit in a lat upper-case text, in
 // millilitres: «0,7L» 700, «33CL» 330, «1,5 ΛΙΤ» 1,500.
 QList<double> volumesIn(QStringView latText);
@@ -44,4 +47,8 @@ bool namesAnyVolume(double number, const QList<double> &millilitres);
 
 // An item's name as pack words and volumes are read from: lat(plainUpper(name)).
 QString latName(const Item &item);
+// The pack the name says, its pack description left out (the «ΦΙΑΛ» of «ΚΙΒ 6
+// ΦΙΑΛ» counts pieces); none for a name that says none, or says two.
+Pack packIn(QStringView latName);
+
 }  // namespace engine

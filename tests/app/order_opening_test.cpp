@@ -288,15 +288,24 @@ QString whoseIs(const engine::Customer &customer)
     return customer.code + u' ' + customer.name + QStringLiteral(", sure");
 }
 
+QString rowOf(const Order &order)
+{
+    if (order.rows.size() != 1)
+        return QStringLiteral("%1 rows").arg(order.rows.size());
+    const engine::Row &row = order.rows[0];
+    return row.code + u' ' + row.qty + u' ' + row.unit;
+}
+
 }  // namespace
 
 // Once the first of them is sent, the shops at one provider still open each as
 // its own customer, and a shop the list lacks as no listed one, now and after a
-// start.
+// start; each row is the item and the boxes the clerk reads.
 TEST_F(ProviderMailTest, AfterOneSendEachShopOpensAsItsOwnCustomer)
 {
     const std::shared_ptr<Order> first = open(*m_state, 0);
     EXPECT_EQ(whoseIs(*first), whoseIs(glaros));
+    EXPECT_EQ(rowOf(*first), QStringLiteral("B1 5 ΚΙΒ"));
     EXPECT_EQ(runTask(m_state->send(first, SendWay::exportFile, {})).way, QStringLiteral("export"));
     EXPECT_EQ(m_state->storage().readJson(QStringLiteral("senders")),
               (platform::Json{{"glaros.cafe@mail.gr", {{"code", "Π101"}, {"name", "ΚΑΦΕΤΕΡΙΑ ΓΛΑΡΟΣ"}}}}));
@@ -304,10 +313,13 @@ TEST_F(ProviderMailTest, AfterOneSendEachShopOpensAsItsOwnCustomer)
     const auto expectOpened = [&](AppState &state) {
         const std::shared_ptr<Order> second = open(state, 1);
         EXPECT_EQ(whoseIs(*second), whoseIs(ampeli));
+        EXPECT_EQ(rowOf(*second), QStringLiteral("B11 8 ΚΙΒ"));
         const std::shared_ptr<Order> third = open(state, 2);
         EXPECT_EQ(whoseIs(*third), whoseIs(meltemi));
+        EXPECT_EQ(rowOf(*third), QStringLiteral("B11 3 ΚΙΒ"));
         const std::shared_ptr<Order> unlisted = open(state, 3);
         EXPECT_EQ(whoseIs(*unlisted), QStringLiteral(" Ψησταριά Μάκης"));
+        EXPECT_EQ(rowOf(*unlisted), QStringLiteral("B1 24 ΚΙΒ"));
     };
     expectOpened(*m_state);
 

@@ -140,6 +140,7 @@ QCoro::Task<> AppState::_loadLocal()
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
     m_store = engine::Store(engine::learnedFromJson(m_storage.readJson(QStringLiteral("learned"))),
                             engine::sendersFromJson(m_storage.readJson(QStringLiteral("senders"))));
+    m_store.useCustomerList(m_customers.get());
     applySettings();
     m_sentIds = idsOf(QStringLiteral("sent"));
     m_readIds = idsOf(QStringLiteral("read"));

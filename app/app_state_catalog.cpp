@@ -239,8 +239,10 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
         } else {
             // Catalog and customers change together, so no reader sees one without the other.
             std::swap(m_catalog, built->catalog);
-            if (built->hasItems)
+            if (built->hasItems) {
                 std::swap(m_customers, built->customers);
+                m_store.useCustomerList(m_customers.get());
+            }
         }
         notify();
     }

@@ -4,6 +4,7 @@
 #include "engine/fuzzy_description_p.h"
 #include "engine/invisible_characters_p.h"
 #include "engine/line_classifiers_p.h"
+#include "engine/line_quantity_p.h"
 #include "engine/greek_to_latin_p.h"
 #include "engine/line_preparation_p.h"
 #include "engine/line_words_p.h"
@@ -30,33 +31,8 @@ bool isAllDigits(QStringView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The quantity of the line, else of its quantity-only line below it, unless a
-// table column gives it.
-class QuantityReader {
-public:
-    QuantityReader(const OrderLine &line, const std::optional<QtyUnit> &tableQty) : m_line(line), m_tableQty(tableQty)
-    {}
-
-    QtyUnit operator()(QStringView name = {}) const
-    {
-        if (m_tableQty && !m_tableQty->qty.isEmpty())
-            return *m_tableQty;
-        QtyUnit found = name.isEmpty() ? m_line.quantity : qtyUnit(m_line.text, name);
-        if (found.qty.isEmpty() && m_line.below) {
-            found.qty = m_line.below->qty;
-            if (!m_line.below->unit.isEmpty())
-                found.unit = m_line.below->unit;
-        }
-        return found;
-    }
-
-private:
-    const OrderLine &m_line;
-    const std::optional<QtyUnit> &m_tableQty;
-};
-
 std::optional<Row> learnedRow(const QString &line, const QString &key, const Catalog &catalog, const Store &store,
-                              const std::optional<QString> &customer, const QuantityReader &qu)
+                              const std::optional<QString> &customer, const LineQuantity &qu)
 {
     const QString scope = customer.value_or(QString());
     std::optional<QString> code = store.learnedCode(scope, key);
@@ -69,11 +45,11 @@ std::optional<Row> learnedRow(const QString &line, const QString &key, const Cat
     const Item *item = catalog.byCode(*code);
     if (!item)
         return std::nullopt;
-    return _row(line, *item, qu(), 100, how::learned);
+    return _row(line, *item, qu.of(*item), 100, how::learned);
 }
 
 std::optional<Row> codeRow(const OrderLine &line, const Catalog &catalog, const QString &orderNo,
-                           const QuantityReader &qu)
+                           const LineQuantity &qu)
 {
     const QStringList tokens = _tokens(line.text);
     const QString orderKey = orderNo.isEmpty() ? QString() : Catalog::codeKey(orderNo);
@@ -89,7 +65,7 @@ std::optional<Row> codeRow(const OrderLine &line, const Catalog &catalog, const 
         if (!accepted)
             accepted = !_common(line.words, item.words()).isEmpty() || (_rlen(token) >= 4 && tokens.size() <= 3);
         if (accepted)
-            return _row(line.text, item, qu(token), 100, how::code);
+            return _row(line.text, item, qu.of(item, token), 100, how::code);
     }
     return std::nullopt;
 }
@@ -104,40 +80,39 @@ std::optional<Row> capped(std::optional<Row> row, const QString &line)
 }
 
 std::optional<Row> descriptionRow(const OrderLine &line, const Catalog &catalog, const QStringList &context,
-                                  const QuantityReader &qu, Extractor extractor)
+                                  const LineQuantity &qu, Extractor extractor)
 {
     const QString &text = line.text;
     const QStringList &words = line.words;
     if (_rlen(line.key) > descriptionLimit || words.isEmpty() || _phone().match(text).hasMatch())
         return std::nullopt;
-    const QtyUnit quantity = qu();
-    if (quantity.qty.isEmpty())
+    if (qu().qty.isEmpty())
         return std::nullopt;
-    std::optional<Row> row = _fuzzy(text, words, quantity, catalog, context, extractor);
+    std::optional<Row> row = _fuzzy(text, words, qu, catalog, context, extractor);
     // A context that added no words to the search would only repeat it.
     if (!row && !_extraWords(words, context).isEmpty())
-        row = _fuzzy(text, words, quantity, catalog, {}, extractor);
+        row = _fuzzy(text, words, qu, catalog, {}, extractor);
     if (!row && _greek().match(text).hasMatch()) {
         const QString latin = greekToLatin(text);
         if (latin != text)
-            row = capped(_fuzzy(latin, meaningful(latin), quantity, catalog, context, extractor), text);
+            row = capped(_fuzzy(latin, meaningful(latin), qu, catalog, context, extractor), text);
     }
     if (row)
         return row;
     const std::optional<QString> fixed = _vocabFix(text, catalog);
     if (!fixed)
         return std::nullopt;
-    return capped(_fuzzy(*fixed, meaningful(*fixed), quantity, catalog, context, extractor), text);
+    return capped(_fuzzy(*fixed, meaningful(*fixed), qu, catalog, context, extractor), text);
 }
 
 std::optional<Row> matchLine(const OrderLine &line, const Catalog &catalog, const Store &store,
                              const std::optional<QString> &customer, const QStringList &context, const QString &orderNo,
                              const std::optional<QtyUnit> &tableQty, Extractor extractor)
 {
-    if (_rlen(line.key) < 3 || line.qtyOnly || _isHeader(line.text) || containsContactWord(plainUpper(line.text))
-        || isTotalLine(line.text))
+    if (_rlen(line.key) < 3 || line.reading.qtyOnly || _isHeader(line.text)
+        || containsContactWord(plainUpper(line.text)) || isTotalLine(line.text))
         return std::nullopt;
-    const QuantityReader qu(line, tableQty);
+    const LineQuantity qu(line.text, line.reading, line.below, tableQty);
     if (auto row = learnedRow(line.text, line.key, catalog, store, customer, qu))
         return row;
     if (auto row = codeRow(line, catalog, orderNo, qu))
@@ -157,14 +132,13 @@ QList<OrderLine> orderLines(const QStringList &prepared)
         line.text = text;
         line.key = norm(line.text);
         line.words = meaningful(line.text);
-        line.qtyOnly = isQtyOnly(line.text);
-        line.quantity = qtyUnit(line.text);
-        qtyOnly.push_back(line.qtyOnly);
+        line.reading = readQuantity(line.text);
+        qtyOnly.push_back(line.reading.qtyOnly);
         lines.append(std::move(line));
     }
     const QHash<qsizetype, qsizetype> below = _qtyLinesMap(qtyOnly);
     for (auto entry = below.constBegin(); entry != below.constEnd(); ++entry)
-        lines[entry.key()].below = lines[entry.value()].quantity;
+        lines[entry.key()].below = lines[entry.value()].reading.quantity;
     return lines;
 }
 
@@ -218,8 +192,8 @@ QList<Row> analyzeWith(Extractor extractor, const QStringList &lines, const std:
         }
         const std::optional<Row> row = matchLine(line, catalog, store, customer, context, orderNo, tableQty, extractor);
         if (!row) {
-            if (!line.words.isEmpty() && line.words.size() <= 3 && line.quantity.qty.isEmpty() && !line.below
-                && !line.qtyOnly)
+            if (!line.words.isEmpty() && line.words.size() <= 3 && line.reading.quantity.qty.isEmpty() && !line.below
+                && !line.reading.qtyOnly)
                 context = line.words;
         } else {
             const QString rowKey = row->code + QChar(0) + row->qty + QChar(0) + row->unit;

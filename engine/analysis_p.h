@@ -2,16 +2,16 @@
 
 #include "engine/analysis.h"
 #include "engine/fuzzy_choices_p.h"
+#include "engine/quantity_reading_p.h"
 
 namespace engine {
 
 // One prepared order line with what every strategy reads of it.
 struct OrderLine {
     QString text;
-    QString key;        // norm(text)
-    QStringList words;  // meaningful(text)
-    bool qtyOnly = false;
-    QtyUnit quantity;              // qtyUnit(text)
+    QString key;                   // norm(text)
+    QStringList words;             // meaningful(text)
+    QuantityReading reading;       // readQuantity(text)
     std::optional<QtyUnit> below;  // of the quantity-only line written under it
 };
 

@@ -3,6 +3,7 @@
 #include "engine/expressions.h"
 #include "engine/invisible_characters_p.h"
 #include "engine/learned_store_domains_p.h"
+#include "engine/order_number_p.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
 
@@ -40,18 +41,6 @@ const QRegularExpression &_bvName()
 {
     static const QRegularExpression expression =
         compileDirect(QStringLiteral(R"((?:^|(?<=[\n\r\x{2028}\x{2029}]))Πελάτης \| (.+))"));
-    return expression;
-}
-
-// Matched against plainUpper text. The number starts with a digit and has at
-// least three characters. The blank runs are possessive: what lies between them
-// never starts with a blank, so giving blanks back finds no other match, while
-// trying every split of a long run exhausts the matcher's step limit and loses a
-// number further on.
-const QRegularExpression &_orderRe()
-{
-    static const QRegularExpression expression = re(QStringLiteral(
-        R"((?:P\s?O|ORDER|ORDINE|COMMANDE|PEDIDO|BESTELLUNG|ΠΑΡΑΓΓΕΛΙΑ[Σ]?)\s*+(?:NO|NR|N|NUM(?:BER|ERO)?|#|ΑΡ|ΑΡΙΘΜΟΣ)?\.?\s*+[:#]?\s*+(\d[A-Z0-9\-/]{2,}))"));
     return expression;
 }
 
@@ -119,15 +108,19 @@ CustomerGuess findCustomer(const MailSender &mail, QStringView body, const Custo
     const bool shared = store.isShared(address);
     if (const auto customer = ownWorkbookCustomer(body, customers))
         return {customer, true};
-    if (const auto customer = store.customerFor(address))
+    if (const auto customer = store.customerForAddress(address))
+        return {customer, true};
+    // A shared address is no evidence, even when the list holds it.
+    if (customers && !shared) {
+        const auto known = customers->byEmail().constFind(address);
+        if (known != customers->byEmail().cend())
+            return {*known, true};
+    }
+    // After the addresses: a customer learned for the domain is never the one
+    // of an address that the list gives to another customer.
+    if (const auto customer = store.customerForDomain(address))
         return {customer, true};
     if (customers) {
-        // A shared address is no evidence, even when the list holds it.
-        if (!shared) {
-            const auto known = customers->byEmail().constFind(address);
-            if (known != customers->byEmail().cend())
-                return {*known, true};
-        }
         if (const auto customer = vatCustomer(mail.subject, body, *customers))
             return {customer, true};
         if (const auto customer = fuzzyCustomer(mail, address, shared, *customers))

@@ -27,12 +27,13 @@ struct MailSender {
 };
 
 // The evidence, strongest first: the customer rows of our own order workbook
-// in the body, the learned sender memory, the customer list's addresses, a VAT
-// number in the subject or body, a fuzzy match of the company domain, display
-// name and subject against the customer names, and finally a new customer named
-// after the sender. A sender in a shared domain is never recognised by address,
-// domain or name. body: the message's text lines joined with "\n"; customers:
-// null when no customers file has been imported.
+// in the body, the learned sender address, the customer list's addresses, the
+// customer learned for the sender's domain, a VAT number in the subject or
+// body, a fuzzy match of the company domain, display name and subject against
+// the customer names, and finally a new customer named after the sender. A
+// sender in a shared domain is never recognised by address, domain or name.
+// body: the message's text lines joined with "\n"; customers: null when no
+// customers file has been imported.
 CustomerGuess findCustomer(const MailSender &mail, QStringView body, const Customers *customers, const Store &store);
 
 // The customer's order number from the first text that holds one («Παραγγελία

@@ -33,6 +33,23 @@ QString vatDigits(QStringView cell)
     return digits;
 }
 
+QSet<QString> domainsOfSeveralCodes(const QHash<QString, Customer> &byEmail)
+{
+    QHash<QString, QString> codeOfDomain;
+    QSet<QString> domains;
+    for (auto entry = byEmail.cbegin(); entry != byEmail.cend(); ++entry) {
+        const QString domain = entry.key().mid(entry.key().lastIndexOf(u'@') + 1);
+        if (domain.isEmpty())
+            continue;
+        const auto known = codeOfDomain.constFind(domain);
+        if (known == codeOfDomain.cend())
+            codeOfDomain.insert(domain, entry->code);
+        else if (*known != entry->code)
+            domains.insert(domain);
+    }
+    return domains;
+}
+
 }  // namespace
 
 nlohmann::ordered_json Customer::toJson() const
@@ -81,6 +98,7 @@ std::shared_ptr<const Customers> Customers::fromSheet(const Sheet &sheet)
         }
     }
     customers->m_names = Choices(names);
+    customers->m_multiCustomerDomains = domainsOfSeveralCodes(customers->m_byEmail);
     return customers;
 }
 

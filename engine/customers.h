@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,10 @@ public:
     const QHash<QString, QString> &afmByCode() const { return m_afmByCode; }
     // norm of every name, index for index with list().
     const Choices &names() const { return m_names; }
+    // The mail domains under which the list holds customers of two or more
+    // codes: an internet provider's mail that small shops write from, not one
+    // company's own.
+    const QSet<QString> &multiCustomerDomains() const { return m_multiCustomerDomains; }
 
 private:
     Customers() = default;
@@ -48,6 +53,7 @@ private:
     QHash<QString, Customer> m_byAfm;
     QHash<QString, QString> m_afmByCode;
     Choices m_names;
+    QSet<QString> m_multiCustomerDomains;
 };
 
 }  // namespace engine

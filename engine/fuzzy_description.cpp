@@ -5,12 +5,14 @@
 #include "engine/fuzzy_score.h"
 #include "engine/line_preparation_p.h"
 #include "engine/line_words_p.h"
+#include "engine/pack_and_size_p.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
 
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -55,8 +57,10 @@ QSet<QString> bracketWords(const QString &text)
     return result;
 }
 
-// Lexicographic: shared words, context words, not promotional, mean similarity.
-using RankKey = std::array<double, 4>;
+// Lexicographic: shared words, pack and size, context words, not promotional,
+// mean similarity.
+using RankKey = std::array<double, 5>;
+constexpr size_t packAndSizeRank = 1;
 
 struct Candidate {
     qsizetype index = -1;
@@ -64,7 +68,51 @@ struct Candidate {
     double setScore = 0;
     QStringList shared;
     QStringList itemWords;
+    bool contradicts = false;  // its pack or size is not the line's
 };
+
+// Where items differ only by pack or by size, the line's pack word and size
+// choose: an item that agrees ranks above one that says nothing of them, and
+// that above one that contradicts the line. A size counts as the line's when
+// it is written with its unit, or when a number of the line gives the size of
+// one of the candidates. Only the candidates that share the most words can
+// win, so only theirs are read.
+void rankPackAndSize(std::vector<Candidate> &candidates, const ItemsView &active, const LineQuantity &quantity)
+{
+    double mostShared = 0;
+    for (Candidate &candidate : candidates) {
+        candidate.key[packAndSizeRank] = 1;
+        mostShared = std::max(mostShared, candidate.key[0]);
+    }
+    const Packs linePacks = quantity.packs();
+    const bool mayStateSize = quantity.statesAnySize();
+    if (!linePacks && !mayStateSize)
+        return;
+    struct Read {
+        Candidate *candidate;
+        Pack pack;
+        bool sized;   // the name gives a volume
+        bool stated;  // the line gives one of them
+    };
+    std::vector<Read> reads;
+    bool lineStatesSize = quantity.writesVolume();
+    for (Candidate &candidate : candidates) {
+        if (candidate.key[0] < mostShared)
+            continue;
+        const QString name = latName(active[candidate.index]);
+        const QList<double> volumes = mayStateSize ? volumesIn(name) : QList<double>();
+        const bool stated = !volumes.isEmpty() && quantity.statesVolume(volumes);
+        lineStatesSize = lineStatesSize || stated;
+        reads.push_back({&candidate, linePacks ? packIn(name) : Pack::none, !volumes.isEmpty(), stated});
+    }
+    for (const Read &read : reads) {
+        const bool packKnown = read.pack != Pack::none;
+        const bool packAgrees = packKnown && (linePacks & Packs(read.pack));
+        const bool sizeKnown = lineStatesSize && read.sized;
+        read.candidate->contradicts = (packKnown && !packAgrees) || (sizeKnown && !read.stated);
+        read.candidate->key[packAndSizeRank] = read.candidate->contradicts ? 0 : 1 + int(packAgrees) + int(sizeKnown);
+    }
+}
 
 }  // namespace
 
@@ -124,7 +172,7 @@ QStringList _extraWords(const QStringList &words, const QStringList &context)
     return extra;
 }
 
-std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
+std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const LineQuantity &quantity,
                           const Catalog &catalog, const QStringList &context, Extractor extractor)
 {
     const QString desc = _description(text);
@@ -142,7 +190,7 @@ std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const Q
     const ChoiceQuery descQuery(desc, names);
     const QString descSorted = sortedWords(desc);
     QSet<qsizetype> seen;
-    std::optional<Candidate> best;
+    std::vector<Candidate> candidates;
     for (const Match &hit : shortlist) {
         if (seen.contains(hit.index))
             continue;
@@ -159,10 +207,15 @@ std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const Q
         const bool itemPromo = !linePromo && promo().match(item.nname()).hasMatch();
         const qsizetype contextWords = _common(extra, candidate.itemWords).size();
         const double sortScore = ratio(descSorted, sortedWords(item.cname()));
-        candidate.key = {double(candidate.shared.size()), double(contextWords), itemPromo ? 0.0 : 1.0,
+        candidate.key = {double(candidate.shared.size()), 0, double(contextWords), itemPromo ? 0.0 : 1.0,
                          (sortScore + candidate.setScore) / 2};
+        candidates.push_back(std::move(candidate));
+    }
+    rankPackAndSize(candidates, active, quantity);
+    const Candidate *best = nullptr;
+    for (const Candidate &candidate : candidates) {
         if (!best || candidate.key > best->key)
-            best = std::move(candidate);
+            best = &candidate;
     }
     if (!best)
         return std::nullopt;
@@ -177,11 +230,12 @@ std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const Q
     const double cover = shared / std::max(1.0, shared + double(unmatched));
     const double raw = cover == 1 ? best->setScore : std::min(best->setScore, 60 + 40 * cover);
     int score = int(raw);
-    if (words.size() == 1 || shared / std::max(1.0, double(best->itemWords.size())) < 0.5)
+    if (words.size() == 1 || shared / std::max(1.0, double(best->itemWords.size())) < 0.5 || best->contradicts)
         score = std::min(score, thinEvidenceCap);
     if (score <= acceptAbove)
         return std::nullopt;
-    return _row(text, active[best->index], quantity, score, how::description);
+    const Item &item = active[best->index];
+    return _row(text, item, quantity.of(item), score, how::description);
 }
 
 std::optional<QString> _closestWord(const QString &word, const Catalog &catalog)

@@ -2,6 +2,7 @@
 
 #include "engine/catalog.h"
 #include "engine/fuzzy_choices_p.h"
+#include "engine/line_quantity_p.h"
 #include "engine/quantity.h"
 #include "engine/row.h"
 
@@ -26,8 +27,9 @@ QStringList _common(const QStringList &a, const QStringList &b);
 QStringList _extraWords(const QStringList &words, const QStringList &context);
 
 // The best active item for a line's description, or none. words is
-// meaningful(text); context the heading words that precede the line.
-std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const QtyUnit &quantity,
+// meaningful(text); quantity that of the order line, which also tells its
+// pack and size; context the heading words that precede the line.
+std::optional<Row> _fuzzy(const QString &text, const QStringList &words, const LineQuantity &quantity,
                           const Catalog &catalog, const QStringList &context, Extractor extractor = extract);
 
 // The line with every long word that the catalog does not know replaced by its

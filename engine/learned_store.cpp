@@ -52,28 +52,52 @@ bool Store::isShared(QStringView address) const
     return sharedDomains().contains(key.mid(key.lastIndexOf(u'@') + 1));
 }
 
+void Store::useCustomerList(const Customers *customers)
+{
+    m_addressOnlyDomains = customers ? customers->multiCustomerDomains() : QSet<QString>();
+}
+
+QString Store::companyDomainOf(const QString &key) const
+{
+    const QString domain = companyDomain(key);
+    return m_addressOnlyDomains.contains(domain) ? QString() : domain;
+}
+
 void Store::rememberCustomer(QStringView address, const Customer &customer)
 {
     const QString key = senderKey(address);
     if (key.isEmpty() || customer.name.isEmpty() || isShared(key))
         return;
     m_senders.insert(key, customer);
-    if (const QString domain = companyDomain(key); !domain.isEmpty())
+    if (const QString domain = companyDomainOf(key); !domain.isEmpty())
         m_senders.insert(u'@' + domain, customer);
 }
 
 std::optional<Customer> Store::customerFor(QStringView address) const
 {
+    if (std::optional<Customer> customer = customerForAddress(address))
+        return customer;
+    return customerForDomain(address);
+}
+
+std::optional<Customer> Store::customerForAddress(QStringView address) const
+{
     const QString key = senderKey(address);
     if (key.isEmpty() || isShared(key))
         return std::nullopt;
-    if (const Customer *customer = m_senders.find(key))
-        return *customer;
-    if (const QString domain = companyDomain(key); !domain.isEmpty()) {
-        if (const Customer *customer = m_senders.find(u'@' + domain))
-            return *customer;
-    }
-    return std::nullopt;
+    const Customer *customer = m_senders.find(key);
+    return customer ? std::optional(*customer) : std::nullopt;
+}
+
+// A domain learned before its customers were listed gives way once they are.
+std::optional<Customer> Store::customerForDomain(QStringView address) const
+{
+    const QString key = senderKey(address);
+    if (key.isEmpty() || isShared(key))
+        return std::nullopt;
+    const QString domain = companyDomainOf(key);
+    const Customer *customer = domain.isEmpty() ? nullptr : m_senders.find(u'@' + domain);
+    return customer ? std::optional(*customer) : std::nullopt;
 }
 
 const Store::KeyCodes &Store::keyCodes(const QString &scope) const

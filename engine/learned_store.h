@@ -53,14 +53,26 @@ public:
     QSet<QString> sharedDomains() const;
     bool isShared(QStringView address) const;
 
+    // The customer list of the senders: a domain under which it names
+    // customers of two or more codes is an internet provider's, whose senders
+    // are known by full address only, as those of the public web-mail
+    // services are. None (no list) learns every company domain.
+    void useCustomerList(const Customers *customers);
+
     // Remembers the customer for the address and, for a company domain, for the
     // whole domain. Nothing for an empty address or name or a shared domain.
     void rememberCustomer(QStringView address, const Customer &customer);
     // The customer remembered for the address, else for its company domain.
     std::optional<Customer> customerFor(QStringView address) const;
+    // The two halves of customerFor.
+    std::optional<Customer> customerForAddress(QStringView address) const;
+    std::optional<Customer> customerForDomain(QStringView address) const;
 
 private:
     friend std::optional<QString> _learnedByKey(const Store &store, const QString &scope, const QString &key);
+
+    // The domain of a sender key that names one company, else empty.
+    QString companyDomainOf(const QString &key) const;
 
     // learnKey of a scope's lines → code; none where the lines disagree.
     using KeyCodes = QHash<QString, std::optional<QString>>;
@@ -69,6 +81,7 @@ private:
     Learned m_learned;
     Senders m_senders;
     QStringList m_shared;
+    QSet<QString> m_addressOnlyDomains;
     // Bumped by every change of m_learned. Re-teaching a line with another code
     // changes no count, so the cache is checked against this, not against sizes.
     quint64 m_revision = 0;

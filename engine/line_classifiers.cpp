@@ -2,6 +2,7 @@
 
 #include "engine/expressions.h"
 #include "engine/line_words_p.h"
+#include "engine/order_number_p.h"
 #include "engine/strict_number.h"
 #include "engine/text_keys.h"
 #include "engine/white_space.h"
@@ -94,7 +95,8 @@ bool looksLikeItem(QStringView line)
     if (norm(text).size() <= 3 || isQtyOnly(text) || !letter.match(text).hasMatch() || isTotalLine(text))
         return false;
     // Accented contact words are not recognised here, unlike in the matcher.
-    if (containsContactWord(text.toUpper()) || _phone().match(text).hasMatch() || isAddress(text))
+    if (containsContactWord(text.toUpper()) || _phone().match(text).hasMatch() || isAddress(text)
+        || isOrderNumberLine(text))
         return false;
     const QtyUnit quantity = qtyUnit(text);
     return !quantity.qty.isEmpty() && (!quantity.unit.isEmpty() || words(text).size() < 7);

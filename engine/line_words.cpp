@@ -42,8 +42,13 @@ const QStringList &contactWords()
 bool containsContactWord(QStringView upperText)
 {
     for (const QString &word : contactWords()) {
-        if (upperText.contains(word))
-            return true;
+        // A word that starts with a letter counts only at a word's start:
+        // «ΤΗΛ.», «TEL:», never the TEL of AMSTEL, STELLA or HOTEL.
+        const bool needsWordStart = word.front().isLetter();
+        for (qsizetype at = upperText.indexOf(word); at >= 0; at = upperText.indexOf(word, at + 1)) {
+            if (!needsWordStart || at == 0 || !upperText[at - 1].isLetter())
+                return true;
+        }
     }
     return false;
 }

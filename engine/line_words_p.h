@@ -8,9 +8,10 @@ namespace engine {
 
 // The word tables of line classification. All hold upper-case, accent-free text.
 
-// Substrings that mark contact or header information («ΤΗΛ», «@», «Δ.Ο.Υ»).
+// Texts that mark contact or header information («ΤΗΛ», «@», «Δ.Ο.Υ»).
 const QStringList &contactWords();
-// True when the upper-case text contains one of the contact words.
+// True when the upper-case text contains one of the contact words; one that
+// starts with a letter only where no letter stands before it.
 bool containsContactWord(QStringView upperText);
 
 // Towns and areas; a whole-word match marks an address when the line holds a digit.

@@ -28,7 +28,11 @@ bool isKeyCharacter(char16_t c)
 
 void mapInPlace(QString &text, std::u16string_view from, std::u16string_view to)
 {
+    // Most characters of a text lie outside the few that are mapped.
+    const auto [lowest, highest] = std::minmax_element(from.begin(), from.end());
     for (QChar &c : text) {
+        if (c.unicode() < *lowest || c.unicode() > *highest)
+            continue;
         const auto at = from.find(c.unicode());
         if (at != std::u16string_view::npos)
             c = QChar(to[at]);

@@ -3,6 +3,8 @@
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_source.h"
+#include "tests/support/xlsx_builder.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,4 +202,133 @@ TEST_F(OrderOpeningTest, OfTwoOpensTheNewerOneBecomesTheOpenOrder)
     const std::shared_ptr<Order> first = runTask(std::move(older));
     EXPECT_EQ(first->header.id, QStringLiteral("m1"));
     EXPECT_EQ(m_state->currentOrder(), second);
+}
+
+namespace {
+
+const engine::Customer glaros{QStringLiteral("Π101"), QStringLiteral("ΚΑΦΕΤΕΡΙΑ ΓΛΑΡΟΣ")};
+const engine::Customer ampeli{QStringLiteral("Π102"), QStringLiteral("ΤΑΒΕΡΝΑ ΑΜΠΕΛΙ")};
+const engine::Customer meltemi{QStringLiteral("Π103"), QStringLiteral("ΜΠΑΡ ΜΕΛΤΕΜΙ")};
+
+// Out of demo mode, with items and customers imported as the ERP exports them
+// and an inbox of mails from shops that write from their provider's mail.
+class ProviderMailTest : public StartedStateTest {
+protected:
+    void SetUp() override
+    {
+        StartedStateTest::SetUp();
+        m_state = start();
+        runTask(m_state->importFile(ErpFile::items, QStringLiteral("είδη.xlsx"),
+                                    testsupport::xlsxFromRows({
+                                        {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα")},
+                                        {QStringLiteral("B1"), QStringLiteral("ΑΛΦΑ 330ML ΚΟΥΤΙ")},
+                                        {QStringLiteral("B2"), QStringLiteral("ΑΛΦΑ 500ML ΚΟΥΤΙ")},
+                                        {QStringLiteral("B3"), QStringLiteral("ΑΛΦΑ 330ML ΦΙΑΛΗ")},
+                                        {QStringLiteral("B10"), QStringLiteral("AMSTEL 330ML ΦΙΑΛΗ")},
+                                        {QStringLiteral("B11"), QStringLiteral("AMSTEL 500ML ΚΟΥΤΙ")},
+                                    })));
+        runTask(
+            m_state->importFile(ErpFile::customers, QStringLiteral("πελάτες.xlsx"),
+                                testsupport::xlsxFromRows({
+                                    {QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία"), QStringLiteral("E-mail")},
+                                    {glaros.code, glaros.name, QStringLiteral("glaros.cafe@mail.gr")},
+                                    {ampeli.code, ampeli.name, QStringLiteral("ampeli.taverna@mail.gr")},
+                                    {meltemi.code, meltemi.name, QStringLiteral("meltemi.bar@mail.gr")},
+                                })));
+        mail(QStringLiteral("1"), QStringLiteral("glaros.cafe@mail.gr"), QStringLiteral("Γλάρος"),
+             {QStringLiteral("ΑΛΦΑ 330 κουτι 5κιβ")});
+        mail(QStringLiteral("2"), QStringLiteral("ampeli.taverna@mail.gr"), QStringLiteral("Αμπέλι"),
+             {QStringLiteral("8 κιβ AMSTEL 500ML ΚΟΥΤΙ")});
+        mail(QStringLiteral("3"), QStringLiteral("meltemi.bar@mail.gr"), QStringLiteral("Μελτέμι"),
+             {QStringLiteral("3 κουτια ΑΜΣΤΕΛ 500")});
+        mail(QStringLiteral("4"), QStringLiteral("psistaria@mail.gr"), QStringLiteral("Ψησταριά Μάκης"),
+             {QStringLiteral("24 κουτιά ΑΛΦΑ 330")});
+        connectTo(*m_state);
+    }
+
+    void mail(const QString &id, const QString &from, const QString &name, const QStringList &lines)
+    {
+        m_script.messages.insert(
+            id, mail::MailRead{from, name, QStringLiteral("Παραγγελία"), lines.join(u'\n'), lines, {}});
+        m_headers.append(testsupport::entry(id, 0, QStringLiteral("Παραγγελία"), from));
+    }
+
+    void connectTo(AppState &state)
+    {
+        state.setSourceMaker(QStringLiteral("scripted"), [this] {
+            return testsupport::made(
+                std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), m_script));
+        });
+        testsupport::SourceScript::Answer answer;
+        answer.headers = m_headers;
+        m_script.answers = {answer};
+        changeSettings(state, [this](Settings &settings) {
+            settings.mailKind = QStringLiteral("scripted");
+            settings.outDir = path(QStringLiteral("exports"));
+        });
+        runTask(state.connect());
+    }
+
+    std::shared_ptr<Order> open(AppState &state, qsizetype at) { return runTask(state.open(m_headers[at])); }
+
+    testsupport::SourceScript m_script;
+    QList<mail::MailHeader> m_headers;
+    std::unique_ptr<AppState> m_state;
+};
+
+// The customer, and whether it is sure.
+QString whoseIs(const Order &order)
+{
+    const QString who = order.customer ? order.customer->code + u' ' + order.customer->name : QStringLiteral("none");
+    return order.customerSure ? who + QStringLiteral(", sure") : who;
+}
+
+QString whoseIs(const engine::Customer &customer)
+{
+    return customer.code + u' ' + customer.name + QStringLiteral(", sure");
+}
+
+QString rowOf(const Order &order)
+{
+    if (order.rows.size() != 1)
+        return QStringLiteral("%1 rows").arg(order.rows.size());
+    const engine::Row &row = order.rows[0];
+    return row.code + u' ' + row.qty + u' ' + row.unit;
+}
+
+}  // namespace
+
+// Once the first of them is sent, the shops at one provider still open each as
+// its own customer, and a shop the list lacks as no listed one, now and after a
+// start; each row is the item and the boxes the clerk reads.
+TEST_F(ProviderMailTest, AfterOneSendEachShopOpensAsItsOwnCustomer)
+{
+    const std::shared_ptr<Order> first = open(*m_state, 0);
+    EXPECT_EQ(whoseIs(*first), whoseIs(glaros));
+    EXPECT_EQ(rowOf(*first), QStringLiteral("B1 5 ΚΙΒ"));
+    EXPECT_EQ(runTask(m_state->send(first, SendWay::exportFile, {})).way, QStringLiteral("export"));
+    EXPECT_EQ(m_state->storage().readJson(QStringLiteral("senders")),
+              (platform::Json{{"glaros.cafe@mail.gr", {{"code", "Π101"}, {"name", "ΚΑΦΕΤΕΡΙΑ ΓΛΑΡΟΣ"}}}}));
+
+    const auto expectOpened = [&](AppState &state) {
+        const std::shared_ptr<Order> second = open(state, 1);
+        EXPECT_EQ(whoseIs(*second), whoseIs(ampeli));
+        EXPECT_EQ(rowOf(*second), QStringLiteral("B11 8 ΚΙΒ"));
+        const std::shared_ptr<Order> third = open(state, 2);
+        EXPECT_EQ(whoseIs(*third), whoseIs(meltemi));
+        EXPECT_EQ(rowOf(*third), QStringLiteral("B11 3 ΚΙΒ"));
+        const std::shared_ptr<Order> unlisted = open(state, 3);
+        EXPECT_EQ(whoseIs(*unlisted), QStringLiteral(" Ψησταριά Μάκης"));
+        EXPECT_EQ(rowOf(*unlisted), QStringLiteral("B1 24 ΚΙΒ"));
+    };
+    expectOpened(*m_state);
+
+    // A start over what an earlier version learned: the provider's domain.
+    platform::Json learned = m_state->storage().readJson(QStringLiteral("senders"));
+    learned["@mail.gr"] = {{"code", "Π101"}, {"name", "ΚΑΦΕΤΕΡΙΑ ΓΛΑΡΟΣ"}};
+    runTask(storageOf(*m_state).writeJson(QStringLiteral("senders"), std::move(learned)));
+    m_state.reset();
+    const std::unique_ptr<AppState> restarted = start();
+    connectTo(*restarted);
+    expectOpened(*restarted);
 }

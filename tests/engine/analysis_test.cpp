@@ -126,6 +126,123 @@ TEST(Analysis, LinesThatAreNotMatched)
     EXPECT_TRUE(analyze({}, {}, *drinks(), Store(), {}).isEmpty());
 }
 
+namespace {
+
+// Beers and soft drinks whose items differ only by pack or by size.
+std::shared_ptr<const Catalog> beers()
+{
+    static const auto catalog = catalogOf({
+        {QStringLiteral("B1"), QStringLiteral("ΑΛΦΑ 330ML ΚΟΥΤΙ")},
+        {QStringLiteral("B2"), QStringLiteral("ΑΛΦΑ 500ML ΚΟΥΤΙ")},
+        {QStringLiteral("B3"), QStringLiteral("ΑΛΦΑ 330ML ΦΙΑΛΗ")},
+        {QStringLiteral("B4"), QStringLiteral("ΜΥΘΟΣ 500ML ΦΙΑΛΗ")},
+        {QStringLiteral("B5"), QStringLiteral("ΜΥΘΟΣ 330ML ΚΟΥΤΙ")},
+        {QStringLiteral("B6"), QStringLiteral("HEINEKEN 330ML ΦΙΑΛΗ ΚΙΒ24ΤΜΧ")},
+        {QStringLiteral("B7"), QStringLiteral("HEINEKEN 330ML ΚΟΥΤΙ ΚΙΒ24ΤΜΧ")},
+        {QStringLiteral("B8"), QStringLiteral("HEINEKEN 500ML ΦΙΑΛΗ")},
+        {QStringLiteral("B9"), QStringLiteral("HEINEKEN 500ML ΚΟΥΤΙ")},
+        {QStringLiteral("B10"), QStringLiteral("AMSTEL 330ML ΦΙΑΛΗ")},
+        {QStringLiteral("B11"), QStringLiteral("AMSTEL 500ML ΚΟΥΤΙ")},
+        {QStringLiteral("B12"), QStringLiteral("STELLA ARTOIS 330ML ΦΙΑΛΗ")},
+        {QStringLiteral("B13"), QStringLiteral("COCA COLA 500ML PET")},
+        {QStringLiteral("B14"), QStringLiteral("COCA COLA 250ML ΓΥΑΛΙ")},
+    });
+    return catalog;
+}
+
+struct BeerCase {
+    QString line;
+    QString code;
+    QString qty;
+    QString unit;
+    int score = 0;  // 0: not checked
+    int mostScore = 100;
+};
+
+void expectBeers(const BeerCase &c, const Catalog &catalog)
+{
+    const QList<Row> rows = analyze({c.line}, {}, catalog, Store(), {});
+    SCOPED_TRACE(c.line.toStdString());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].code, c.code) << rows[0].name.toStdString();
+    EXPECT_EQ(rows[0].qty, c.qty);
+    EXPECT_EQ(rows[0].unit, c.unit);
+    if (c.score) {
+        EXPECT_EQ(rows[0].score, c.score);
+    }
+    EXPECT_LE(rows[0].score, c.mostScore);
+}
+
+}  // namespace
+
+// The pack word and the size of the line choose among items that differ only
+// by them; a size beside the pack word is no quantity.
+TEST(Analysis, PackAndSizeChooseTheItem)
+{
+    const QString boxes = QStringLiteral("ΚΙΒ");
+    const QString pieces = QStringLiteral("ΤΕΜ");
+    const BeerCase cases[] = {
+        {QStringLiteral("ΑΛΦΑ 330 κουτι 5κιβ"), QStringLiteral("B1"), QStringLiteral("5"), boxes},
+        {QStringLiteral("ΜΥΘΟΣ 330 κουτι 5κιβ"), QStringLiteral("B5"), QStringLiteral("5"), boxes},
+        {QStringLiteral("24 κουτιά ΑΛΦΑ 330"), QStringLiteral("B1"), QStringLiteral("24"), boxes},
+        {QStringLiteral("3 κουτια ΑΜΣΤΕΛ 500"), QStringLiteral("B11"), QStringLiteral("3"), boxes},
+        {QStringLiteral("3 κιβ ΑΜΣΤΕΛ 500"), QStringLiteral("B11"), QStringLiteral("3"), boxes},
+        {QStringLiteral("ΑΜΣΤΕΛ 500 3"), QStringLiteral("B11"), QStringLiteral("3"), pieces},
+        {QStringLiteral("ΑΛΦΑ 330 φιάλη 2 κιβ"), QStringLiteral("B3"), QStringLiteral("2"), boxes},
+        {QStringLiteral("8 κιβ HEINEKEN 330ML ΚΟΥΤΙ ΚΙΒ24ΤΜΧ"), QStringLiteral("B7"), QStringLiteral("8"), boxes, 100},
+        {QStringLiteral("8 κιβ HEINEKEN 330ML ΦΙΑΛΗ ΚΙΒ24ΤΜΧ"), QStringLiteral("B6"), QStringLiteral("8"), boxes, 100},
+        // One word names the item: a guess, but the right one.
+        {QStringLiteral("8 κιβ HEINEKEN 500ML ΚΟΥΤΙ"), QStringLiteral("B9"), QStringLiteral("8"), boxes, 89},
+        {QStringLiteral("8 κιβ HEINEKEN 500 can"), QStringLiteral("B9"), QStringLiteral("8"), boxes},
+        {QStringLiteral("2 κιβ heineken 0,5 φιαλη"), QStringLiteral("B8"), QStringLiteral("2"), boxes},
+        {QStringLiteral("COCA COLA 500 PET 4 κιβ"), QStringLiteral("B13"), QStringLiteral("4"), boxes},
+        {QStringLiteral("COCA COLA γυαλί 2 κιβ"), QStringLiteral("B14"), QStringLiteral("2"), boxes},
+        // No longer taken for contact lines.
+        {QStringLiteral("8 κιβ AMSTEL 500ML ΚΟΥΤΙ"), QStringLiteral("B11"), QStringLiteral("8"), boxes, 89},
+        {QStringLiteral("8 κιβ STELLA ARTOIS 330ML ΦΙΑΛΗ"), QStringLiteral("B12"), QStringLiteral("8"), boxes, 100},
+    };
+    for (const BeerCase &c : cases)
+        expectBeers(c, *beers());
+}
+
+// An item whose pack or size is not the line's is at best a guess to check.
+TEST(Analysis, AContradictedPackOrSizeIsNeverSure)
+{
+    const auto bottlesOnly = catalogOf({{QStringLiteral("B6"), QStringLiteral("HEINEKEN 330ML ΦΙΑΛΗ ΚΙΒ24ΤΜΧ")},
+                                        {QStringLiteral("B10"), QStringLiteral("AMSTEL 330ML ΦΙΑΛΗ")}});
+    const QString boxes = QStringLiteral("ΚΙΒ");
+    const BeerCase cases[] = {
+        {QStringLiteral("8 κιβ HEINEKEN 330ML ΚΟΥΤΙ ΚΙΒ24ΤΜΧ"), QStringLiteral("B6"), QStringLiteral("8"), boxes, 0,
+         89},
+        {QStringLiteral("8 κιβ HEINEKEN 500ML ΦΙΑΛΗ ΚΙΒ24ΤΜΧ"), QStringLiteral("B6"), QStringLiteral("8"), boxes, 0,
+         89},
+        {QStringLiteral("8 κιβ HEINEKEN 330 can ΚΙΒ24ΤΜΧ"), QStringLiteral("B6"), QStringLiteral("8"), boxes, 0, 89},
+    };
+    for (const BeerCase &c : cases)
+        expectBeers(c, *bottlesOnly);
+}
+
+// A workbook or CSV row becomes a row when its description names an item,
+// whether or not its header is one the reader knows.
+TEST(Analysis, TableRowsWithDescriptionQuantityAndUnit)
+{
+    for (const QString &header :
+         {QStringLiteral("Περιγραφή | Ποσότητα | Μονάδα"), QStringLiteral("Είδος | Ποσότητα | Μονάδα")}) {
+        SCOPED_TRACE(header.toStdString());
+        const QList<Row> rows =
+            analyze({header, QStringLiteral("AMSTEL 500ML ΚΟΥΤΙ | 8 | ΚΙΒ"),
+                     QStringLiteral("HEINEKEN 330ML ΚΟΥΤΙ | 12 | ΤΕΜ"), QStringLiteral("ΑΛΦΑ 330 ΚΟΥΤΙ | 5 | ΚΙΒ")},
+                    {}, *beers(), Store(), {});
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0].code, QStringLiteral("B11"));
+        EXPECT_EQ(rows[0].qty + rows[0].unit, QStringLiteral("8ΚΙΒ"));
+        EXPECT_EQ(rows[1].code, QStringLiteral("B7"));
+        EXPECT_EQ(rows[1].qty + rows[1].unit, QStringLiteral("12ΤΕΜ"));
+        EXPECT_EQ(rows[2].code, QStringLiteral("B1"));
+        EXPECT_EQ(rows[2].qty + rows[2].unit, QStringLiteral("5ΚΙΒ"));
+    }
+}
+
 TEST(Analysis, HeadingContextPrefersItsItems)
 {
     const auto syrups = catalogOf({{QStringLiteral("S1"), QStringLiteral("ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML")},

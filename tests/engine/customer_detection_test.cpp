@@ -154,6 +154,59 @@ TEST_F(CustomerDetection, OtherwiseANewCustomerNamedAfterTheSender)
     EXPECT_EQ(find({.email = QStringLiteral("maria@shop.gr"), .name = QStringLiteral("Μαρία")}), CustomerGuess{});
 }
 
+// Small shops write from their internet provider's mail: one order from such a
+// sender teaches its address, never the provider's domain, and a customer that
+// an older store learned for the domain gives way to the listed addresses.
+TEST(CustomerDetectionAtAProvider, EachListedAddressIsItsOwnCustomer)
+{
+    const Customer glaros{QStringLiteral("Π101"), QStringLiteral("ΚΑΦΕΤΕΡΙΑ ΓΛΑΡΟΣ")};
+    const Customer ampeli{QStringLiteral("Π102"), QStringLiteral("ΤΑΒΕΡΝΑ ΑΜΠΕΛΙ")};
+    const Customer meltemi{QStringLiteral("Π103"), QStringLiteral("ΜΠΑΡ ΜΕΛΤΕΜΙ")};
+    const Customer kava{QStringLiteral("Π104"), QStringLiteral("ΚΑΒΑ ΠΑΡΑΔΕΙΓΜΑ")};
+    const auto customers = Customers::fromSheet(readXlsx(testsupport::xlsxFromRows({
+        {QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία"), QStringLiteral("E-mail")},
+        {glaros.code, glaros.name, QStringLiteral("glaros.cafe@mail.gr; glaros.orders@mail.gr")},
+        {ampeli.code, ampeli.name, QStringLiteral("ampeli.taverna@mail.gr")},
+        {meltemi.code, meltemi.name, QStringLiteral("meltemi.bar@mail.gr")},
+        {kava.code, kava.name, QStringLiteral("orders@kava-paradeigma.gr; boss@kava-paradeigma.gr")},
+    })));
+    const auto find = [&](const QString &email, const Store &store, const QString &name = {}) {
+        return findCustomer({.email = email, .name = name}, {}, customers.get(), store);
+    };
+    const CustomerGuess unlisted{Customer{QString(), QStringLiteral("Ψησταριά")}, false};
+
+    Store store;
+    store.useCustomerList(customers.get());
+    store.rememberCustomer(u"glaros.cafe@mail.gr", glaros);
+    store.rememberCustomer(u"orders@kava-paradeigma.gr", kava);
+    QStringList learned;
+    for (const auto &[key, customer] : store.senders())
+        learned.append(key);
+    EXPECT_EQ(learned, (QStringList{QStringLiteral("glaros.cafe@mail.gr"), QStringLiteral("orders@kava-paradeigma.gr"),
+                                    QStringLiteral("@kava-paradeigma.gr")}));
+    EXPECT_EQ(find(QStringLiteral("glaros.cafe@mail.gr"), store), (CustomerGuess{glaros, true}));
+    EXPECT_EQ(find(QStringLiteral("ampeli.taverna@mail.gr"), store), (CustomerGuess{ampeli, true}));
+    EXPECT_EQ(find(QStringLiteral("meltemi.bar@mail.gr"), store), (CustomerGuess{meltemi, true}));
+    EXPECT_EQ(find(QStringLiteral("psistaria@mail.gr"), store, QStringLiteral("Ψησταριά")), unlisted);
+    // A company's own domain, one customer's alone, is learned as before.
+    EXPECT_EQ(find(QStringLiteral("accounts@kava-paradeigma.gr"), store), (CustomerGuess{kava, true}));
+
+    // A store that learned the domain before the list named its customers.
+    Store::Senders senders;
+    senders.insert(QStringLiteral("glaros.cafe@mail.gr"), glaros);
+    senders.insert(QStringLiteral("@mail.gr"), glaros);
+    const Store older({}, senders);
+    EXPECT_EQ(find(QStringLiteral("ampeli.taverna@mail.gr"), older), (CustomerGuess{ampeli, true}));
+    EXPECT_EQ(find(QStringLiteral("psistaria@mail.gr"), older), (CustomerGuess{glaros, true}));
+    Store listed = older;
+    listed.useCustomerList(customers.get());
+    EXPECT_EQ(find(QStringLiteral("psistaria@mail.gr"), listed, QStringLiteral("Ψησταριά")), unlisted);
+    EXPECT_EQ(listed.customerFor(u"psistaria@mail.gr"), std::nullopt);
+    // The clerk's word for an address beats the list's.
+    listed.rememberCustomer(u"meltemi.bar@mail.gr", glaros);
+    EXPECT_EQ(find(QStringLiteral("meltemi.bar@mail.gr"), listed), (CustomerGuess{glaros, true}));
+}
+
 TEST(OrderNumber, WorkedExamples)
 {
     const struct {

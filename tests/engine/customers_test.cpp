@@ -61,6 +61,8 @@ TEST(Customers, RowsAndIndexes)
                                                {QStringLiteral("a@x.gr"), QStringLiteral("C3")},
                                                {QStringLiteral("b@y.gr"), QStringLiteral("C3")},
                                                {QStringLiteral("c@z.gr"), QStringLiteral("C3")}}));
+    // Under ilios.gr the list names two customers; x.gr, y.gr and z.gr are one customer's each.
+    EXPECT_EQ(customers->multiCustomerDomains(), QSet<QString>{QStringLiteral("ilios.gr")});
 
     // EL and spaces or dashes around nine digits; 8 and 10 digits are no VAT number.
     EXPECT_EQ(customers->byAfm().keys(), QStringList{QStringLiteral("123456789")});

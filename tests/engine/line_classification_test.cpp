@@ -113,6 +113,36 @@ TEST(LooksLikeItem, NeedsLettersAndAQuantityAndNoContactLine)
         EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
 }
 
+// A contact word counts where a word starts, as «Τηλ.», «TEL.», «FAX» are
+// written, never inside a product's name.
+TEST(LooksLikeItem, ContactWordsStartAWord)
+{
+    for (const QString &line :
+         {QStringLiteral("8 κιβ AMSTEL 500ML ΚΟΥΤΙ"), QStringLiteral("8 κιβ STELLA ARTOIS 330ML ΦΙΑΛΗ"),
+          QStringLiteral("AMSTEL 500ML ΚΟΥΤΙ | 8 | ΚΙΒ"), QStringLiteral("2 κιβ HOTEL ΚΡΑΣΙ"),
+          QStringLiteral("3 κιβ ΕΙΣΟΔΟΣ ΚΡΑΣΙ"), QStringLiteral("2 κιβ PRIVATE RESERVE")})
+        EXPECT_TRUE(looksLikeItem(line)) << line.toStdString();
+    for (const QString &line :
+         {QStringLiteral("TEL. 2101234 ext 12"), QStringLiteral("Tel:210 1234"), QStringLiteral("ΤΗΛ/FAX 21012 34"),
+          QStringLiteral("(ΤΗΛ 2 κιβ)"), QStringLiteral("2 κιβ, fax 2101"), QStringLiteral("VAT 12 ΚΙΒ"),
+          QStringLiteral("orders@shop.gr 2")})
+        EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
+}
+
+TEST(LooksLikeItem, OrderNumberLinesAreNoItems)
+{
+    for (const QString &line :
+         {QStringLiteral("Αρ. παραγγελίας 4471"), QStringLiteral("Παραγγελία νούμερο 3"),
+          QStringLiteral("Αριθμός παραγγελίας: 12"), QStringLiteral("Παραγγελία αρ. 4521"),
+          QStringLiteral("Order no. 7"), QStringLiteral("ORDER #12"), QStringLiteral("PO: 12-77/B"),
+          QStringLiteral("Order No. 4521 / delivery"), QStringLiteral("Παραγγελία Νο 5")})
+        EXPECT_FALSE(looksLikeItem(line)) << line.toStdString();
+    // The label inside a name, or an order of boxes, is no order number.
+    for (const QString &line : {QStringLiteral("2 κιβ CAMPO 500ML"), QStringLiteral("Παραγγελία: 3 κιβ βότκα"),
+                                QStringLiteral("Order 5 cases gin")})
+        EXPECT_TRUE(looksLikeItem(line)) << line.toStdString();
+}
+
 TEST(IsAddress, RecognisesStreetsPostalCodesAndTowns)
 {
     for (const QString &line :

@@ -1,6 +1,7 @@
 #include "engine/quantity.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/quantity_format.h"
+#include "engine/quantity_reading_p.h"
 #include "engine/canon_p.h"
 #include "engine/text_keys.h"
 #include "tests/support/order_generator.h"
@@ -73,6 +74,71 @@ TEST(QtyUnit, ReadsTheShapesOfAQuantity)
     };
     for (const LineCase &c : cases)
         EXPECT_EQ(qtyUnit(c.line), c.expected) << c.line.toStdString();
+}
+
+// A container size beside a pack word is the can's or the bottle's when the
+// line holds another quantity; with none, the line is read as written.
+TEST(QtyUnit, AContainerSizeBesideAPackWordIsNoQuantity)
+{
+    const LineCase cases[] = {
+        {QStringLiteral("ΑΛΦΑ 330 κουτι 5κιβ"), {QStringLiteral("5"), boxes}},
+        {QStringLiteral("ΜΥΘΟΣ 330 κουτί 5 κιβ"), {QStringLiteral("5"), boxes}},
+        {QStringLiteral("κουτί 330 ΜΥΘΟΣ 5 κιβ"), {QStringLiteral("5"), boxes}},
+        {QStringLiteral("ΚΟΥΤΙ. 500 ΑΜΣΤΕΛ x6"), {QStringLiteral("6"), {}}},
+        {QStringLiteral("ΑΜΣΤΕΛ 330 κουτάκι 4"), {QStringLiteral("4"), {}}},
+        {QStringLiteral("ΝΕΡΟ 1,5 φιάλη 6 κιβ"), {QStringLiteral("6"), boxes}},
+        {QStringLiteral("ΚΡΑΣΙ 750 φιαλη 2 κιβ"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("ΜΠΥΡΑ 0,5 γυαλί 10"), {QStringLiteral("10"), {}}},
+        {QStringLiteral("ΚΟΚΑ ΚΟΛΑ 2 PET 6 κιβ"), {QStringLiteral("6"), boxes}},
+        {QStringLiteral("COCA COLA 500 PET 4"), {QStringLiteral("4"), {}}},
+        {QStringLiteral("HEINEKEN 330 can 5"), {QStringLiteral("5"), {}}},
+        {QStringLiteral("AMSTEL 500 kouti 3 kib"), {QStringLiteral("3"), boxes}},
+        {QStringLiteral("FANTA 250 bottle 2 cases"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("AMSTEL 500ML ΚΟΥΤΙ | 8 | ΚΙΒ"), {QStringLiteral("8"), boxes}},
+        {QStringLiteral("HEINEKEN 330ML ΚΟΥΤΙ | 12 | ΤΕΜ"), {QStringLiteral("12"), {}}},
+        {QStringLiteral("ΑΛΦΑ 330ML κουτί 5"), {QStringLiteral("5"), {}}},
+        // Counts, not sizes.
+        {QStringLiteral("ΑΛΦΑ 330 φιάλη 2 κιβ"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("ΦΙΑΛΗ 2 ΚΙΒ ΑΛΦΑ 330"), {QStringLiteral("2"), boxes}},
+        {QStringLiteral("ΑΛΦΑ ΚΟΥΤΙ 5"), {QStringLiteral("5"), boxes}},
+        {QStringLiteral("24 κουτιά ΑΛΦΑ 330"), {QStringLiteral("24"), boxes}},
+        {QStringLiteral("3 κουτια ΑΜΣΤΕΛ 500"), {QStringLiteral("3"), boxes}},
+        {QStringLiteral("5 κουτί ΑΛΦΑ 330"), {QStringLiteral("5"), boxes}},
+        {QStringLiteral("1 φιάλη ΟΥΖΟ 700ML"), {QStringLiteral("1"), pieces}},
+        {QStringLiteral("12 φιάλες ΚΡΑΣΙ 750"), {QStringLiteral("12"), pieces}},
+        // No other quantity: read as written.
+        {QStringLiteral("ΑΛΦΑ 330 κουτι"), {QStringLiteral("330"), boxes}},
+        {QStringLiteral("COCA COLA 500 PET"), {QStringLiteral("500"), {}}},
+        // 400 is no container size.
+        {QStringLiteral("ΑΛΦΑ 400 κουτι 5κιβ"), {QStringLiteral("400"), boxes}},
+    };
+    for (const LineCase &c : cases)
+        EXPECT_EQ(qtyUnit(c.line), c.expected) << c.line.toStdString();
+}
+
+// Once the item is known, a number that is its size is not the quantity when
+// the line holds another one; a number opening the line stays the quantity.
+TEST(QtyUnit, TheItemsSizeIsNoQuantity)
+{
+    const struct {
+        QString line;
+        QList<double> volumes;
+        QtyUnit expected;
+    } cases[] = {
+        {QStringLiteral("ΑΜΣΤΕΛ 500 3"), {500}, {QStringLiteral("3"), {}}},
+        {QStringLiteral("ΑΜΣΤΕΛ 500 3"), {330}, {QStringLiteral("500"), {}}},
+        {QStringLiteral("ΑΜΣΤΕΛ 500 κιβ 3"), {500}, {QStringLiteral("3"), boxes}},
+        {QStringLiteral("ΝΕΡΟ ΖΑΓΟΡΙ 1 6"), {1000}, {QStringLiteral("6"), {}}},
+        {QStringLiteral("ΝΕΡΟ 0,5 24 τεμ"), {500}, {QStringLiteral("24"), pieces}},
+        {QStringLiteral("HEINEKEN 330 2"), {330, 6600}, {QStringLiteral("2"), {}}},
+        {QStringLiteral("1 ΟΥΖΟ 12 700"), {1000}, {QStringLiteral("1"), {}}},
+        {QStringLiteral("ΑΜΣΤΕΛ 500"), {500}, {QStringLiteral("500"), {}}},
+        {QStringLiteral("3 κιβ ΑΜΣΤΕΛ 500"), {500}, {QStringLiteral("3"), boxes}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(forVolumes(readQuantity(c.line), c.volumes).quantity, c.expected)
+            << c.line.toStdString() << " for " << c.volumes.value(0);
+    }
 }
 
 // The line is matched in its lat form, so the Greek size words must be too.

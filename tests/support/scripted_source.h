@@ -6,6 +6,7 @@
 #include "mail/mail_source.h"
 
 #include <QCoroTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,9 @@ struct SourceScript {
 
     QList<Answer> answers;  // the last one repeats
     QStringList errors;     // what the source says it could not read
+    // What reading an id gives; an id not here reads as a message whose subject
+    // and only line are the label and the id.
+    QHash<QString, mail::MailRead> messages;
     std::chrono::milliseconds readDelay{0};
     std::chrono::milliseconds closeDelay{0};
     bool marksFail = false;
@@ -72,6 +76,8 @@ public:
         script.reads.append(id);
         const QString label = m_label;
         co_await QCoro::sleepFor(script.readDelay);
+        if (const auto message = script.messages.constFind(id); message != script.messages.cend())
+            co_return *message;
         mail::MailRead read;
         read.subject = label + QStringLiteral(" ") + id;
         read.lines = {read.subject};

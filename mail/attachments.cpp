@@ -74,10 +74,15 @@ QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString 
     bool scanned = false;
     try {
         if (extension == u".pdf") {
-            QCoro::Task<QStringList> reading = pdfLines(bytes, 3.0, 3.0);
-            const QStringList found = co_await std::move(reading);
-            m_lines += found;
-            scanned = found.isEmpty();
+            QCoro::Task<PdfText> reading = pdfLines(bytes, 3.0, 3.0);
+            const PdfText found = co_await std::move(reading);
+            m_lines += found.lines;
+            scanned = found.lines.isEmpty();
+            if (found.pagesRead < found.pageCount)
+                m_notes.append(name
+                               + QStringLiteral(": διαβάστηκαν μόνο οι πρώτες %1 σελίδες από %2")
+                                     .arg(found.pagesRead)
+                                     .arg(found.pageCount));
         } else {
             m_lines += tableLines(bytes, extension);
         }

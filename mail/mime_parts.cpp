@@ -158,13 +158,32 @@ std::optional<QByteArray> bodyBytes(GMimeObject *object)
     return streamBytes(out.get());
 }
 
+bool isBase64Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+           || c == '=';
+}
+
+// Base64 as mail carries it: lines of its letters alone (white space at their
+// ends aside), together a multiple of 4 long. A plain sentence has spaces in
+// its lines, or letters outside the alphabet.
 bool isBase64Text(const QByteArray &bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
-               || c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
-    });
+    qsizetype letters = 0;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!std::all_of(trimmed.begin(), trimmed.end(), isBase64Letter))
+            return false;
+        letters += trimmed.size();
+    }
+    return letters % 4 == 0;
 }
+
+bool hasEightBitBytes(const QByteArray &bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
+}
+
 
 struct PartText {
     QString text;
@@ -197,7 +216,10 @@ PartText partText(GMimeObject *object)
             QStringLiteral("Ο τύπος του κειμένου του μηνύματος δεν δηλώνεται πλήρως· διαβάστηκε ως απλό κείμενο."));
     const QByteArray bytes = textBytes(object, part.notes);
     const QString declared = typeParameter(object, "charset").toLower();
-    std::optional<DecodedText> decoded = declared.isEmpty() ? std::nullopt : decodeLabelled(bytes, declared);
+    // Bytes over 127 cannot be US-ASCII: the label is a program's default,
+    // written over text in whatever set the sender's system uses.
+    const bool labelHolds = !declared.isEmpty() && !(declared == u"us-ascii" && hasEightBitBytes(bytes));
+    std::optional<DecodedText> decoded = labelHolds ? decodeLabelled(bytes, declared) : std::nullopt;
     if (!decoded) {
         decoded = decodeUnlabelled(bytes);
         if (!declared.isEmpty())

@@ -243,6 +243,72 @@ TEST(ParseMessage, UntidyCharacterSetsAndLabels)
     }
 }
 
+// Bytes over 127 under the US-ASCII label read as a body without a label:
+// windows-1253 where they are not UTF-8 as a whole, and UTF-8 with its Greek
+// whole where one byte strays.
+TEST(ParseMessage, UsAsciiLabelOverEightBitBytes)
+{
+    const auto readAs = [](const char *charset) {
+        return QStringLiteral(
+                   "Το κείμενο του μηνύματος δεν διαβάζεται ως «us-ascii» και διαβάστηκε ως %1: ελέγξτε τους χαρακτήρες.")
+            .arg(QLatin1String(charset));
+    };
+    const struct {
+        const char *file;
+        QStringList lines;
+        QStringList notes;
+    } cases[] = {
+        {"us_ascii_windows1253.eml",
+         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ νερό")},
+         {readAs("windows-1253")}},
+        {"us_ascii_utf8_stray_byte.eml",
+         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ \uFFFDνερό")},
+         {readAs("utf-8"),
+          QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «utf-8» και φαίνονται ως "
+                         "«\uFFFD»: ελέγξτε τους χαρακτήρες.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const mail::MailRead read = parsed(message(QStringLiteral("untidy/") + QLatin1String(c.file)));
+        EXPECT_EQ(read.lines, c.lines);
+        EXPECT_EQ(read.notes, c.notes);
+    }
+}
+
+// Labelled base64 is decoded only where it is base64: lines of its letters
+// alone, a multiple of 4 of them.
+TEST(ParseMessage, TextLabelledBase64)
+{
+    const QString notBase64 = QStringLiteral(
+        "Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· διαβάστηκε όπως είναι: ελέγξτε τους χαρακτήρες.");
+    const struct {
+        const char *file;
+        QStringList lines;
+        QStringList notes;
+    } cases[] = {
+        {"base64_label_latin_text.eml",
+         {QStringLiteral("Order for tomorrow"), QStringLiteral("2 cases water")},
+         {notBase64}},
+        {"base64_label_plain_text.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {notBase64}},
+        {"base64_trailing_spaces.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const mail::MailRead read = parsed(message(QStringLiteral("untidy/") + QLatin1String(c.file)));
+        EXPECT_EQ(read.lines, c.lines);
+        EXPECT_EQ(read.notes, c.notes);
+    }
+}
+
+// Paragraphs that hold only a byte-order mark, zero-width characters or white
+// space give no line; a zero-width character beside text stays with it.
+TEST(ParseMessage, HtmlLinesThatShowEmpty)
+{
+    const mail::MailRead read = parsed(message(QStringLiteral("untidy/html_invisible_lines.eml")));
+    EXPECT_EQ(read.lines, (QStringList{QStringLiteral("Καλημέρα,"), QStringLiteral("2 κιβ νερό"),
+                                       QStringLiteral("\u200B3 τεμ χυμός")}));
+}
+
 // A sender without an address gives its name and no address, so that nothing
 // is learned from one.
 TEST(ParseMessage, SendersWithoutAnAddress)

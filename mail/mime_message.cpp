@@ -14,7 +14,7 @@ QCoro::Task<MailRead> parseMessage(QByteArray message)
         QCoro::Task<> adding = reader.add(file.name, file.bytes);
         co_await std::move(adding);
     }
-    FinishedLines finished = finish(bodyLines(parts.body) + reader.lines(), parts.notes + reader.notes());
+    FinishedLines finished = finish(bodyLines(parts.body, parts.kind) + reader.lines(), parts.notes + reader.notes());
     co_return MailRead{parts.fromEmail,           parts.fromName,           parts.subject, parts.body,
                        std::move(finished.lines), std::move(finished.notes)};
 }

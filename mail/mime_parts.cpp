@@ -4,6 +4,7 @@
 #include "mail/html_text.h"
 #include "mail/mime_header.h"
 #include "mail/mime_header_p.h"
+#include "mail/text_lines.h"
 
 #include "engine/white_space.h"
 
@@ -184,7 +185,6 @@ bool hasEightBitBytes(const QByteArray &bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
 }
 
-
 struct PartText {
     QString text;
     QStringList notes;
@@ -347,6 +347,8 @@ MessageParts readMessageParts(const QByteArray &raw)
     }
     if (const std::optional<QString> subject = rawHeader(headers, "Subject"))
         parts.subject = decodeHeader(*subject);
+    parts.kind =
+        bodyKindOf(parts.subject, rawHeader(headers, "In-Reply-To").has_value() || rawHeader(headers, "References"));
 
     GMimeObject *root = g_mime_message_get_mime_part(message.get());
     if (!root)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/text_lines.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,6 +19,7 @@ struct MessageParts {
     QString fromEmail;
     QString fromName;
     QString subject;
+    BodyKind kind = BodyKind::Message;
     QString body;       // plain text; an HTML body already turned into text
     QStringList notes;  // about the body (a character set that did not read)
     QList<NamedFile> attachments;

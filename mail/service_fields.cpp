@@ -9,7 +9,8 @@ namespace mail {
 MailRead readMessage(QString fromEmail, QString fromName, QString subject, QString content,
                      const Attachments &attachments, QStringList notes)
 {
-    FinishedLines finished = finish(bodyLines(content) + attachments.lines(), notes + attachments.notes());
+    FinishedLines finished =
+        finish(bodyLines(content, bodyKindOf(subject)) + attachments.lines(), notes + attachments.notes());
     return MailRead{std::move(fromEmail), std::move(fromName),       std::move(subject),
                     std::move(content),   std::move(finished.lines), std::move(finished.notes)};
 }

@@ -49,12 +49,14 @@ QString fileExtension(const QString &name)
 Attachments::Attachments() : m_hook(aiReadingHook())
 {}
 
-QCoro::Task<> Attachments::add(QString name, QByteArray bytes)
+QCoro::Task<> Attachments::add(QString name, QByteArray bytes, QString typeExtension)
 {
     ++m_added;
     if (name.isEmpty())
         name = QStringLiteral("att%1").arg(m_added);
-    const QString extension = fileExtension(name);
+    QString extension = fileExtension(name);
+    if (extension.isEmpty())
+        extension = typeExtension;
     if (imageExtensions.contains(extension)) {
         if (bytes.size() >= smallestPhotoRead) {
             QCoro::Task<> reading = readByAi(name, bytes);
@@ -66,6 +68,12 @@ QCoro::Task<> Attachments::add(QString name, QByteArray bytes)
     } else if (!passedOver.contains(extension)) {
         m_notes.append(name + QStringLiteral(": τύπος αρχείου που δεν διαβάζεται"));
     }
+}
+
+void Attachments::addText(const QStringList &lines, const QStringList &notes)
+{
+    m_lines += lines;
+    m_notes += notes;
 }
 
 QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString extension)

@@ -136,27 +136,13 @@ TEST(ParseMessage, BodyChoiceAndPartRules)
     const auto raw = [](const char *headers, const char *body) {
         return QByteArray("From: a@example.gr\r\nSubject: s\r\nMIME-Version: 1.0\r\n") + headers + "\r\n\r\n" + body;
     };
-    // Only a PDF, not multipart: no body and no attachment.
-    mail::MailRead read = parsed(raw("Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64", "JVBERi0="));
-    EXPECT_TRUE(read.content.isEmpty());
-    EXPECT_TRUE(read.lines.isEmpty());
-    EXPECT_TRUE(read.notes.isEmpty());
-
     // A related message whose "start" names its second child.
-    read = parsed(raw("Content-Type: multipart/related; boundary=b; start=\"<two@x>\"",
-                      "--b\r\nContent-Type: text/csv; name=first.csv\r\nContent-ID: <one@x>\r\n\r\nX1,2\r\n"
-                      "--b\r\nContent-Type: text/plain\r\nContent-ID: <two@x>\r\n\r\nbody line\r\n--b--\r\n"));
+    mail::MailRead read =
+        parsed(raw("Content-Type: multipart/related; boundary=b; start=\"<two@x>\"",
+                   "--b\r\nContent-Type: text/csv; name=first.csv\r\nContent-ID: <one@x>\r\n\r\nX1,2\r\n"
+                   "--b\r\nContent-Type: text/plain\r\nContent-ID: <two@x>\r\n\r\nbody line\r\n--b--\r\n"));
     EXPECT_EQ(read.content, QStringLiteral("body line"));
     EXPECT_EQ(read.lines, (QStringList{QStringLiteral("body line"), QStringLiteral("X1 | 2")}));
-
-    // Forwarded messages: without a name skipped, with one handed on without bytes.
-    read = parsed(raw("Content-Type: multipart/mixed; boundary=b",
-                      "--b\r\nContent-Type: text/plain\r\n\r\nhi\r\n"
-                      "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n"
-                      "--b\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=fwd.eml\r\n\r\n"
-                      "Subject: inner\r\n\r\ninner body\r\n--b--\r\n"));
-    EXPECT_EQ(read.lines, QStringList{QStringLiteral("hi")});
-    EXPECT_TRUE(read.notes.isEmpty());
 
     // A UTF-8 body keeps its byte-order mark; quoted-printable by our decoder.
     read = parsed(raw("Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable",

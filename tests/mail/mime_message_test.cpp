@@ -2,6 +2,7 @@
 #include "mail/mime_parts_p.h"
 
 #include "tests/mail/fixtures.h"
+#include "tests/mail/message_cases.h"
 #include "tests/support/coro.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"
@@ -239,26 +240,18 @@ TEST(ParseMessage, UsAsciiLabelOverEightBitBytes)
                    "Το κείμενο του μηνύματος δεν διαβάζεται ως «us-ascii» και διαβάστηκε ως %1: ελέγξτε τους χαρακτήρες.")
             .arg(QLatin1String(charset));
     };
-    const struct {
-        const char *file;
-        QStringList lines;
-        QStringList notes;
-    } cases[] = {
-        {"us_ascii_windows1253.eml",
-         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ νερό")},
-         {readAs("windows-1253")}},
-        {"us_ascii_utf8_stray_byte.eml",
-         {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ \uFFFDνερό")},
-         {readAs("utf-8"),
-          QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «utf-8» και φαίνονται ως "
-                         "«\uFFFD»: ελέγξτε τους χαρακτήρες.")}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        const mail::MailRead read = parsed(message(QStringLiteral("untidy/") + QLatin1String(c.file)));
-        EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
-    }
+    testsupport::expectLinesAndNotes(
+        QStringLiteral("mail/untidy"),
+        {
+            {"us_ascii_windows1253.eml",
+             {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ νερό")},
+             {readAs("windows-1253")}},
+            {"us_ascii_utf8_stray_byte.eml",
+             {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ \uFFFDνερό")},
+             {readAs("utf-8"),
+              QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «utf-8» και φαίνονται ως "
+                             "«\uFFFD»: ελέγξτε τους χαρακτήρες.")}},
+        });
 }
 
 // Labelled base64 is decoded only where it is base64: lines of its letters
@@ -267,23 +260,15 @@ TEST(ParseMessage, TextLabelledBase64)
 {
     const QString notBase64 = QStringLiteral(
         "Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· διαβάστηκε όπως είναι: ελέγξτε τους χαρακτήρες.");
-    const struct {
-        const char *file;
-        QStringList lines;
-        QStringList notes;
-    } cases[] = {
-        {"base64_label_latin_text.eml",
-         {QStringLiteral("Order for tomorrow"), QStringLiteral("2 cases water")},
-         {notBase64}},
-        {"base64_label_plain_text.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {notBase64}},
-        {"base64_trailing_spaces.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        const mail::MailRead read = parsed(message(QStringLiteral("untidy/") + QLatin1String(c.file)));
-        EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
-    }
+    testsupport::expectLinesAndNotes(
+        QStringLiteral("mail/untidy"),
+        {
+            {"base64_label_latin_text.eml",
+             {QStringLiteral("Order for tomorrow"), QStringLiteral("2 cases water")},
+             {notBase64}},
+            {"base64_label_plain_text.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {notBase64}},
+            {"base64_trailing_spaces.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {}},
+        });
 }
 
 // Paragraphs that hold only a byte-order mark, zero-width characters or white

@@ -4,6 +4,7 @@
 #include "mail/mime_message.h"
 
 #include "tests/mail/fixtures.h"
+#include "tests/mail/message_cases.h"
 #include "tests/support/coro.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-mail::MailRead wrapped(const char *file)
-{
-    return testsupport::runTask(
-        mail::parseMessage(testsupport::fixtureBytes(QStringLiteral("mail/wrapped"), QString::fromLatin1(file))));
-}
+const QString folder = QStringLiteral("mail/wrapped");
 
 // The customer's mail inside: a line of text and order.pdf.
 const QStringList customersOrder{QStringLiteral("2 κιβ ΑΜΣΤΕΛ 330"), QStringLiteral("Παραγγελία"),
@@ -36,30 +33,22 @@ QString forwardedNote(const QString &subject)
 // the same reader reads them; named or not, inline or attached.
 TEST(WrappedMessages, ForwardedMessagesAfterTheirForwardersText)
 {
-    const struct {
-        const char *file;
-        QStringList lines;
-        QStringList notes;
-    } cases[] = {
-        {"outlook_forward_attached.eml",
-         QStringList{QStringLiteral("Σας προωθώ την παραγγελία."), QStringLiteral("--"), QStringLiteral("Γιώργος")}
-             + customersOrder,
-         {forwardedNote(QStringLiteral("Παραγγελία"))}},
-        {"forward_inline_unnamed.eml",
-         QStringList{QStringLiteral("Για εκτέλεση.")} + customersOrder,
-         {forwardedNote(QStringLiteral("Παραγγελία"))}},
-        {"forwarded_twice.eml",
-         QStringList{QStringLiteral("Η παραγγελία που ήρθε."), QStringLiteral("Από τον πωλητή.")} + customersOrder,
-         {QStringLiteral("Προωθημένο μήνυμα «Fwd: Παραγγελία Κάβας» από giorgos@example.gr: διαβάστηκε μετά το "
-                         "κείμενο του μηνύματος."),
-          forwardedNote(QStringLiteral("Παραγγελία Κάβας"))}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        const mail::MailRead read = wrapped(c.file);
-        EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
-    }
+    testsupport::expectLinesAndNotes(
+        folder,
+        {
+            {"outlook_forward_attached.eml",
+             QStringList{QStringLiteral("Σας προωθώ την παραγγελία."), QStringLiteral("--"), QStringLiteral("Γιώργος")}
+                 + customersOrder,
+             {forwardedNote(QStringLiteral("Παραγγελία"))}},
+            {"forward_inline_unnamed.eml",
+             QStringList{QStringLiteral("Για εκτέλεση.")} + customersOrder,
+             {forwardedNote(QStringLiteral("Παραγγελία"))}},
+            {"forwarded_twice.eml",
+             QStringList{QStringLiteral("Η παραγγελία που ήρθε."), QStringLiteral("Από τον πωλητή.")} + customersOrder,
+             {QStringLiteral("Προωθημένο μήνυμα «Fwd: Παραγγελία Κάβας» από giorgos@example.gr: διαβάστηκε μετά το "
+                             "κείμενο του μηνύματος."),
+              forwardedNote(QStringLiteral("Παραγγελία Κάβας"))}},
+        });
 }
 
 // A thousand forwards one inside the other: eight are read, and the clerk is
@@ -79,53 +68,39 @@ TEST(WrappedMessages, SmimeSignedAndEncrypted)
 {
     const QString signedNote = QStringLiteral(
         "Το μήνυμα είναι υπογεγραμμένο (S/MIME): διαβάστηκε το περιεχόμενό του, χωρίς έλεγχο της υπογραφής.");
-    const struct {
-        const char *file;
-        QStringList lines;
-        QStringList notes;
-    } cases[] = {
-        {"smime_clear_signed.eml", customersOrder, {}},
-        {"smime_opaque_signed.eml", customersOrder, {signedNote}},
-        {"smime_encrypted.eml",
-         {},
-         {QStringLiteral("Το μήνυμα είναι κρυπτογραφημένο (S/MIME) και δεν μπορεί να διαβαστεί: ζητήστε από τον "
-                         "αποστολέα να το στείλει χωρίς κρυπτογράφηση.")}},
-        {"smime_damaged.eml", {}, {QStringLiteral("Το περιεχόμενο S/MIME του μηνύματος δεν διαβάζεται.")}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        const mail::MailRead read = wrapped(c.file);
+    const QList<mail::MailRead> reads = testsupport::expectLinesAndNotes(
+        folder,
+        {
+            {"smime_clear_signed.eml", customersOrder, {}},
+            {"smime_opaque_signed.eml", customersOrder, {signedNote}},
+            {"smime_encrypted.eml",
+             {},
+             {QStringLiteral("Το μήνυμα είναι κρυπτογραφημένο (S/MIME) και δεν μπορεί να διαβαστεί: ζητήστε από τον "
+                             "αποστολέα να το στείλει χωρίς κρυπτογράφηση.")}},
+            {"smime_damaged.eml", {}, {QStringLiteral("Το περιεχόμενο S/MIME του μηνύματος δεν διαβάζεται.")}},
+        });
+    for (const mail::MailRead &read : reads)
         EXPECT_EQ(read.subject, QStringLiteral("Order"));
-        EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
-    }
 }
 
 // A message that is one file, as scanners and ERPs send it, is read as that
 // file, by its media type where it has no name.
 TEST(WrappedMessages, MessagesThatAreOneFile)
 {
-    const struct {
-        const char *file;
-        QStringList lines;
-        QStringList notes;
-    } cases[] = {
-        {"only_pdf.eml", customersOrder.mid(1), {}},
-        {"only_pdf_unnamed.eml", customersOrder.mid(1), {}},
-        {"only_workbook_unnamed.eml", {QStringLiteral("Κωδικός | Ποσότητα"), QStringLiteral("A1 | 4")}, {}},
-        {"only_csv.eml", {QStringLiteral("A1 | 4"), QStringLiteral("B2 | 7")}, {}},
-        {"only_photo_unnamed.eml",
-         {},
-         {QStringLiteral("att1: εικόνα ή σαρωμένο έγγραφο, δεν διαβάστηκε (ενεργοποιήστε την «Ανάγνωση χειρόγραφων» "
+    const QList<mail::MailRead> reads = testsupport::expectLinesAndNotes(
+        folder, {
+                    {"only_pdf.eml", customersOrder.mid(1), {}},
+                    {"only_pdf_unnamed.eml", customersOrder.mid(1), {}},
+                    {"only_workbook_unnamed.eml", {QStringLiteral("Κωδικός | Ποσότητα"), QStringLiteral("A1 | 4")}, {}},
+                    {"only_csv.eml", {QStringLiteral("A1 | 4"), QStringLiteral("B2 | 7")}, {}},
+                    {"only_photo_unnamed.eml",
+                     {},
+                     {QStringLiteral(
+                         "att1: εικόνα ή σαρωμένο έγγραφο, δεν διαβάστηκε (ενεργοποιήστε την «Ανάγνωση χειρόγραφων» "
                          "στις Ρυθμίσεις)")}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        const mail::MailRead read = wrapped(c.file);
+                });
+    for (const mail::MailRead &read : reads)
         EXPECT_TRUE(read.content.isEmpty());
-        EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
-    }
 }
 
 // Python's email package reads a file that begins with a mailbox's envelope
@@ -133,11 +108,7 @@ TEST(WrappedMessages, MessagesThatAreOneFile)
 // without headers as body text alone; so do we, the last with a note.
 TEST(WrappedMessages, FilesThatBeginBeforeTheirHeaders)
 {
-    const struct {
-        const char *file;
-        QStringList lines;
-        QStringList notes;
-    } cases[] = {
+    const QList<testsupport::MessageCase> cases = {
         {"envelope_line.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 κιβ σόδα")}, {}},
         {"cut_received_header.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 κιβ σόδα")}, {}},
         {"no_headers.eml",
@@ -145,8 +116,8 @@ TEST(WrappedMessages, FilesThatBeginBeforeTheirHeaders)
          {QStringLiteral("Το μήνυμα δεν αρχίζει με επικεφαλίδες: διαβάστηκε ολόκληρο ως κείμενο.")}},
     };
     QStringList paths;
-    for (const auto &c : cases)
-        paths.append(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/mail/wrapped/")
+    for (const testsupport::MessageCase &c : cases)
+        paths.append(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/") + folder + u'/'
                      + QLatin1String(c.file));
     const QStringList python = testsupport::runPython(
         QStringLiteral(
@@ -158,16 +129,14 @@ TEST(WrappedMessages, FilesThatBeginBeforeTheirHeaders)
             "        'address': sender.addr_spec if sender else '',\n"
             "        'body': m.get_payload(decode=True).decode('utf-8').replace('\\r\\n', '\\n').strip()}))\n"),
         paths);
-    ASSERT_EQ(python.size(), std::size(cases));
-    for (qsizetype i = 0; i < python.size(); ++i) {
+    const QList<mail::MailRead> reads = testsupport::expectLinesAndNotes(folder, cases);
+    ASSERT_EQ(python.size(), reads.size());
+    for (qsizetype i = 0; i < reads.size(); ++i) {
         SCOPED_TRACE(cases[i].file);
         const QJsonObject theirs = QJsonDocument::fromJson(python[i].toUtf8()).object();
-        const mail::MailRead read = wrapped(cases[i].file);
-        EXPECT_EQ(read.subject, theirs[QStringLiteral("subject")].toString());
-        EXPECT_EQ(read.fromEmail, theirs[QStringLiteral("address")].toString());
-        EXPECT_EQ(read.content.split(QStringLiteral("\r\n")).join(u'\n').trimmed(),
+        EXPECT_EQ(reads[i].subject, theirs[QStringLiteral("subject")].toString());
+        EXPECT_EQ(reads[i].fromEmail, theirs[QStringLiteral("address")].toString());
+        EXPECT_EQ(reads[i].content.split(QStringLiteral("\r\n")).join(u'\n').trimmed(),
                   theirs[QStringLiteral("body")].toString());
-        EXPECT_EQ(read.lines, cases[i].lines);
-        EXPECT_EQ(read.notes, cases[i].notes);
     }
 }

@@ -15,8 +15,9 @@ bool matches(const QRegularExpression &pattern, const QString &piece)
 bool isForwardLine(const QString &piece)
 {
     static const QRegularExpression pattern = engine::re(
-        QStringLiteral("^\\s*(?:-{2,}\\s*(?:Forwarded message|Προωθημένο μήνυμα)|Begin forwarded message:|\\S+ "
-                       "προωθημένου μηνύματος:)"),
+        QStringLiteral(
+            "^\\s*(?:-{2,}\\s*(?:Forwarded message|Προωθημένο μήνυμα)|Begin forwarded message:|(?:Αρχή|Έναρξη) "
+            "προωθημένου μηνύματος:)"),
         true);
     return matches(pattern, piece);
 }
@@ -104,11 +105,22 @@ qsizetype headerBlockAt(const QStringList &pieces, qsizetype at)
     return 0;
 }
 
+// Whether a piece begins the way some mark begins: one test that passes over
+// nearly every line of a long body, before the tests of each mark.
+bool mayBeginMark(const QString &piece)
+{
+    static const QRegularExpression pattern = engine::re(
+        QStringLiteral("^\\s*(?:>\\s*)?(?:-{2}|_{10}|On |Στις |From|Από|De|Da|Von|Begin |Αρχή |Έναρξη )"), true);
+    return matches(pattern, piece);
+}
+
 }  // namespace
 
 HistoryMarkAt historyMarkAt(const QStringList &pieces, qsizetype at)
 {
     const QString &piece = pieces[at];
+    if (!mayBeginMark(piece))
+        return {};
     if (isForwardLine(piece))
         return {HistoryMark::Forward, 1};
     if (isAttribution(piece))

@@ -19,14 +19,16 @@ struct ForwardedText {
 using ReadingStep = std::variant<NamedFile, ForwardedText>;
 
 // The files of a message, then the messages it forwards, each with its own
-// text before its files.
-void gatherSteps(const MessageParts &parts, QList<ReadingStep> &steps)
+// text before its files; their quoted history goes to `history`.
+void gatherSteps(const MessageParts &parts, QList<ReadingStep> &steps, QStringList &history)
 {
     for (const NamedFile &file : parts.attachments)
         steps.append(file);
     for (const MessageParts &forwarded : parts.forwarded) {
-        steps.append(ForwardedText{bodyLines(forwarded.body, forwarded.kind), forwarded.notes});
-        gatherSteps(forwarded, steps);
+        BodyText body = splitBody(forwarded.body, forwarded.kind);
+        steps.append(ForwardedText{std::move(body.lines), forwarded.notes});
+        history += body.history;
+        gatherSteps(forwarded, steps, history);
     }
 }
 
@@ -35,8 +37,9 @@ void gatherSteps(const MessageParts &parts, QList<ReadingStep> &steps)
 QCoro::Task<MailRead> parseMessage(QByteArray message)
 {
     const MessageParts parts = readMessageParts(message);
+    BodyText body = splitBody(parts.body, parts.kind);
     QList<ReadingStep> steps;
-    gatherSteps(parts, steps);
+    gatherSteps(parts, steps, body.history);
     Attachments reader;
     for (const ReadingStep &step : steps) {
         if (const auto *text = std::get_if<ForwardedText>(&step)) {
@@ -47,9 +50,14 @@ QCoro::Task<MailRead> parseMessage(QByteArray message)
         QCoro::Task<> adding = reader.add(file.name, file.bytes, file.typeExtension);
         co_await std::move(adding);
     }
-    FinishedLines finished = finish(bodyLines(parts.body, parts.kind) + reader.lines(), parts.notes + reader.notes());
-    co_return MailRead{parts.fromEmail,           parts.fromName,           parts.subject, parts.body,
-                       std::move(finished.lines), std::move(finished.notes)};
+    FinishedLines finished = finish(body.lines + reader.lines(), parts.notes + reader.notes());
+    co_return MailRead{parts.fromEmail,
+                       parts.fromName,
+                       parts.subject,
+                       parts.body,
+                       std::move(finished.lines),
+                       std::move(finished.notes),
+                       body.history.mid(0, maxMessageLines)};
 }
 
 }  // namespace mail

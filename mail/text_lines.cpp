@@ -25,16 +25,27 @@ BodyKind bodyKindOf(const QString &subject, bool answersAMessage)
     return word.startsWith(u"fw") || word == u"πρθ" ? BodyKind::Forward : BodyKind::Reply;
 }
 
-QStringList bodyLines(const QString &text, BodyKind kind)
+namespace {
+
+void appendStripped(QStringList &lines, const QString &piece)
+{
+    QString line = engine::trimmed(piece);
+    if (!line.isEmpty())
+        lines.append(std::move(line));
+}
+
+}  // namespace
+
+BodyText splitBody(const QString &text, BodyKind kind)
 {
     const QStringList pieces = splitLines(text);
-    QStringList kept;
-    qsizetype ownLines = 0;  // kept lines of the message's own text: not quoted, no mark's
+    BodyText body;
+    qsizetype ownLines = 0;  // lines of the message's own text: not quoted, no mark's
     bool forwardedHeaderNext = kind == BodyKind::Forward;
-    const auto keep = [&kept](const QString &piece) {
-        QString line = engine::trimmed(piece);
-        if (!line.isEmpty())
-            kept.append(std::move(line));
+    const auto historyFrom = [&](qsizetype at) {
+        for (; at < pieces.size(); ++at)
+            appendStripped(body.history, pieces[at]);
+        return body;
     };
     for (qsizetype at = 0; at < pieces.size();) {
         const HistoryMarkAt found = historyMarkAt(pieces, at);
@@ -42,8 +53,10 @@ QStringList bodyLines(const QString &text, BodyKind kind)
         case HistoryMark::None: {
             const QString line = engine::trimmed(pieces[at]);
             const bool quoted = isQuoted(line);
-            if (!line.isEmpty() && !(quoted && kind == BodyKind::Reply && ownLines > 0)) {
-                kept.append(line);
+            if (quoted && kind == BodyKind::Reply && ownLines > 0) {
+                body.history.append(line);
+            } else if (!line.isEmpty()) {
+                body.lines.append(line);
                 ownLines += quoted ? 0 : 1;
             }
             ++at;
@@ -55,21 +68,26 @@ QStringList bodyLines(const QString &text, BodyKind kind)
         case HistoryMark::Attribution:
         case HistoryMark::Header:
             if (!forwardedHeaderNext && ownLines > 0)
-                return kept;
+                return historyFrom(at);
             forwardedHeaderNext = false;
             break;
         case HistoryMark::Weak:
-            if (!forwardedHeaderNext && kept.size() >= 4)
-                return kept;
+            if (!forwardedHeaderNext && body.lines.size() >= 4)
+                return historyFrom(at);
             forwardedHeaderNext = false;
             break;
         }
         // A mark read through: its lines stay, they name the sender.
         for (qsizetype i = at; i < at + found.pieces; ++i)
-            keep(pieces[i]);
+            appendStripped(body.lines, pieces[i]);
         at += found.pieces;
     }
-    return kept;
+    return body;
+}
+
+QStringList bodyLines(const QString &text, BodyKind kind)
+{
+    return splitBody(text, kind).lines;
 }
 
 FinishedLines finish(QStringList lines, QStringList notes)

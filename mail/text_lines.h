@@ -17,13 +17,21 @@ enum class BodyKind { Message, Reply, Forward };
 // an In-Reply-To or References header, which an answer carries.
 BodyKind bodyKindOf(const QString &subject, bool answersAMessage = false);
 
-// The stripped, non-empty lines of a message body that are its own text: the
-// quoted history of a reply is left out, however short the new text above it.
-// An attribution or an earlier message's header ends the new text; in a reply,
-// lines quoted with ">" below new text are left out. What stands above any new
-// text is read, so that a mail that only quotes still gives its lines, and so
-// is the first header of a forward, with the message it carries. A bare From:
-// line (or a rule of underscores) ends the new text once 4 lines were kept.
+// A message body as stripped, non-empty lines: its own text, which the order
+// is read from, and the quoted history that it answers, which is only shown.
+// An attribution or an earlier message's header ends the own text, however
+// short it is; in a reply, lines quoted with ">" below own text are history.
+// What stands above any own text is read, so that a mail that only quotes
+// still gives its lines, and so is the first header of a forward, with the
+// message it carries. A bare From: line (or a rule of underscores) ends the
+// own text once 4 lines were kept.
+struct BodyText {
+    QStringList lines;
+    QStringList history;
+};
+BodyText splitBody(const QString &text, BodyKind kind = BodyKind::Message);
+
+// The own lines of splitBody.
 QStringList bodyLines(const QString &text, BodyKind kind = BodyKind::Message);
 
 // A message yields at most this many lines.

@@ -46,8 +46,13 @@ TEST(Replies, OnlyTheNewTextOfEveryProgramsReply)
         SCOPED_TRACE(file);
         const mail::MailRead read = reply(file);
         EXPECT_EQ(read.lines, QStringList{newOrder});
-        // The mail pane shows the whole message.
-        EXPECT_TRUE(read.content.contains(oldOrder.first())) << read.content.toStdString();
+        // The mail pane shows the whole message: the lines, then the history.
+        QStringList whole;
+        for (const QString &piece : mail::splitLines(read.content)) {
+            if (!piece.trimmed().isEmpty())
+                whole.append(piece.trimmed());
+        }
+        EXPECT_EQ(read.lines + read.history, whole);
     }
 }
 

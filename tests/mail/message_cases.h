@@ -34,4 +34,15 @@ inline QList<mail::MailRead> expectLinesAndNotes(const QString &folder, const QL
     return reads;
 }
 
+// The start of a Python program that reads each message whose path comes on
+// its standard input with Python's email package, as `m`, and its first sender
+// as `sender` (or None); the caller adds what it prints of them.
+inline QString pythonForEachMessage()
+{
+    return QStringLiteral("import sys, json, email, email.policy\n"
+                          "for path in sys.stdin.read().split('\\n')[:-1]:\n"
+                          "    m = email.message_from_bytes(open(path, 'rb').read(), policy=email.policy.default)\n"
+                          "    sender = m['from'].addresses[0] if m['from'] else None\n");
+}
+
 }  // namespace testsupport

@@ -45,14 +45,11 @@ TEST(ParseMessage, HeadersAsPythonDecodesThem)
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     const QStringList expected = testsupport::runPython(
-        QStringLiteral(
-            "import sys, json, email, email.policy\n"
-            "for path in sys.stdin.read().split('\\n')[:-1]:\n"
-            "    m = email.message_from_bytes(open(path, 'rb').read(), policy=email.policy.default)\n"
-            "    sender = m['from'].addresses[0] if m['from'] else None\n"
-            "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
-            "        'name': sender.display_name if sender else '', 'address': sender.addr_spec if sender else '',\n"
-            "        'files': [p.get_filename() for p in m.walk() if p.get_filename()]}))\n"),
+        testsupport::pythonForEachMessage()
+            + QStringLiteral(
+                "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
+                "        'name': sender.display_name if sender else '', 'address': sender.addr_spec if sender else '',\n"
+                "        'files': [p.get_filename() for p in m.walk() if p.get_filename()]}))\n"),
         [&] {
             QStringList paths;
             for (const QString &file : files)

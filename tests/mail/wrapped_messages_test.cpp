@@ -120,14 +120,11 @@ TEST(WrappedMessages, FilesThatBeginBeforeTheirHeaders)
         paths.append(qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/") + folder + u'/'
                      + QLatin1String(c.file));
     const QStringList python = testsupport::runPython(
-        QStringLiteral(
-            "import sys, json, email, email.policy\n"
-            "for path in sys.stdin.read().split('\\n')[:-1]:\n"
-            "    m = email.message_from_bytes(open(path, 'rb').read(), policy=email.policy.default)\n"
-            "    sender = m['from'].addresses[0] if m['from'] else None\n"
-            "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
-            "        'address': sender.addr_spec if sender else '',\n"
-            "        'body': m.get_payload(decode=True).decode('utf-8').replace('\\r\\n', '\\n').strip()}))\n"),
+        testsupport::pythonForEachMessage()
+            + QStringLiteral(
+                "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
+                "        'address': sender.addr_spec if sender else '',\n"
+                "        'body': m.get_payload(decode=True).decode('utf-8').replace('\\r\\n', '\\n').strip()}))\n"),
         paths);
     const QList<mail::MailRead> reads = testsupport::expectLinesAndNotes(folder, cases);
     ASSERT_EQ(python.size(), reads.size());

@@ -1,7 +1,9 @@
 // Messages to lines: a 2 MB HTML mail (Outlook-like, quoted-printable) and a
 // 5 MB message with attachments (CSV, workbook, PDF, photo). Besides the time,
-// each reports "peak_MB": how far one reading raised the heap in use.
+// each reports "peak_MB": how far one reading raised the heap in use. And the
+// text of a PDF of 100,000 pages, which the page cap bounds.
 #include "mail/mime_message.h"
+#include "mail/pdf_text.h"
 
 #include "tests/support/xlsx_builder.h"
 
@@ -151,5 +153,49 @@ void MessageWithAttachmentsToLines(benchmark::State &state)
     readMessage(state, message);
 }
 BENCHMARK(MessageWithAttachmentsToLines)->Unit(benchmark::kMillisecond);
+
+// A PDF of `pages` pages, each with one line of the standard Helvetica.
+QByteArray pdfOfPages(int pages)
+{
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray &body) {
+        offsets.append(out.size());
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    QByteArray kids;
+    for (int page = 0; page < pages; ++page)
+        kids += QByteArray::number(4 + 2 * page) + " 0 R ";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int page = 0; page < pages; ++page) {
+        const QByteArray text = "BT /F1 12 Tf 20 50 Td (page " + QByteArray::number(page + 1) + ") Tj ET";
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 3 0 R >> >> "
+               "/Contents "
+               + QByteArray::number(5 + 2 * page) + " 0 R >>");
+        object("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream");
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// Read to the page cap; with every page read (the cap raised past the page
+// count) this file took 544 s.
+void PdfOfManyPagesToLines(benchmark::State &state)
+{
+    static const QByteArray pdf = pdfOfPages(100000);
+    for (auto _ : state) {
+        const mail::PdfText text = QCoro::waitFor(mail::pdfLines(pdf));
+        benchmark::DoNotOptimize(text);
+        state.counters["pages_read"] = text.pagesRead;
+    }
+}
+BENCHMARK(PdfOfManyPagesToLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

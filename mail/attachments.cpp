@@ -49,12 +49,14 @@ QString fileExtension(const QString &name)
 Attachments::Attachments() : m_hook(aiReadingHook())
 {}
 
-QCoro::Task<> Attachments::add(QString name, QByteArray bytes)
+QCoro::Task<> Attachments::add(QString name, QByteArray bytes, QString typeExtension)
 {
     ++m_added;
     if (name.isEmpty())
         name = QStringLiteral("att%1").arg(m_added);
-    const QString extension = fileExtension(name);
+    QString extension = fileExtension(name);
+    if (extension.isEmpty())
+        extension = typeExtension;
     if (imageExtensions.contains(extension)) {
         if (bytes.size() >= smallestPhotoRead) {
             QCoro::Task<> reading = readByAi(name, bytes);
@@ -68,16 +70,27 @@ QCoro::Task<> Attachments::add(QString name, QByteArray bytes)
     }
 }
 
+void Attachments::addText(const QStringList &lines, const QStringList &notes)
+{
+    m_lines += lines;
+    m_notes += notes;
+}
+
 QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString extension)
 {
     std::exception_ptr failure;
     bool scanned = false;
     try {
         if (extension == u".pdf") {
-            QCoro::Task<QStringList> reading = pdfLines(bytes, 3.0, 3.0);
-            const QStringList found = co_await std::move(reading);
-            m_lines += found;
-            scanned = found.isEmpty();
+            QCoro::Task<PdfText> reading = pdfLines(bytes, 3.0, 3.0);
+            const PdfText found = co_await std::move(reading);
+            m_lines += found.lines;
+            scanned = found.lines.isEmpty();
+            if (found.pagesRead < found.pageCount)
+                m_notes.append(name
+                               + QStringLiteral(": διαβάστηκαν μόνο οι πρώτες %1 σελίδες από %2")
+                                     .arg(found.pagesRead)
+                                     .arg(found.pageCount));
         } else {
             m_lines += tableLines(bytes, extension);
         }

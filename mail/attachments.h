@@ -29,8 +29,14 @@ public:
     Attachments();
 
     // Never throws: a file that cannot be read becomes a note. Await each call
-    // before the next so that lines and notes keep the attachments' order.
-    QCoro::Task<> add(QString name, QByteArray bytes);
+    // before the next so that lines and notes keep the attachments' order. A
+    // name without an extension is read as the kind typeExtension names, when
+    // given (".pdf" for a message that is one PDF).
+    QCoro::Task<> add(QString name, QByteArray bytes, QString typeExtension = {});
+
+    // The text of a message carried among the files (a forwarded one): its
+    // lines and notes, in their place.
+    void addText(const QStringList &lines, const QStringList &notes);
 
     const QStringList &lines() const { return m_lines; }
     const QStringList &notes() const { return m_notes; }

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace mail {
@@ -261,6 +263,18 @@ QString collapsedLine(const QString &line)
     return engine::trimmed(QStringView(out).sliced(begin, end - begin));
 }
 
+// A byte-order mark or a zero-width character, which editors leave in
+// paragraphs that show empty (U+200B to U+200D, U+2060, U+FEFF).
+bool isInvisible(QChar c)
+{
+    return (c >= QChar(0x200B) && c <= QChar(0x200D)) || c == QChar(0x2060) || c == QChar(0xFEFF);
+}
+
+bool showsEmpty(const QString &line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return isInvisible(c) || engine::isSpaceUnit(c); });
+}
+
 }  // namespace
 
 QString htmlToText(const QString &html)
@@ -270,7 +284,7 @@ QString htmlToText(const QString &html)
     QStringList lines;
     for (const QString &piece : splitLines(text)) {
         QString line = collapsedLine(piece);
-        if (!line.isEmpty())
+        if (!showsEmpty(line))
             lines.append(std::move(line));
     }
     return lines.join(u'\n');

@@ -25,6 +25,7 @@ struct MailRead {
     QString content;
     QStringList lines;
     QStringList notes;
+    QStringList history = {};  // the quoted history that `lines` leave out: shown beside them, never read
 };
 
 // The time of an entry as the inbox holds it: local time of the zone, cut to the minute.

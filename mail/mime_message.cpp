@@ -4,19 +4,60 @@
 #include "mail/mime_parts_p.h"
 #include "mail/text_lines.h"
 
+#include <variant>
+
 namespace mail {
+
+namespace {
+
+// What the attachment reader takes, in turn: a file, or the text of a
+// forwarded message with its notes.
+struct ForwardedText {
+    QStringList lines;
+    QStringList notes;
+};
+using ReadingStep = std::variant<NamedFile, ForwardedText>;
+
+// The files of a message, then the messages it forwards, each with its own
+// text before its files; their quoted history goes to `history`.
+void gatherSteps(const MessageParts &parts, QList<ReadingStep> &steps, QStringList &history)
+{
+    for (const NamedFile &file : parts.attachments)
+        steps.append(file);
+    for (const MessageParts &forwarded : parts.forwarded) {
+        BodyText body = splitBody(forwarded.body, forwarded.kind);
+        steps.append(ForwardedText{std::move(body.lines), forwarded.notes});
+        history += body.history;
+        gatherSteps(forwarded, steps, history);
+    }
+}
+
+}  // namespace
 
 QCoro::Task<MailRead> parseMessage(QByteArray message)
 {
     const MessageParts parts = readMessageParts(message);
+    BodyText body = splitBody(parts.body, parts.kind);
+    QList<ReadingStep> steps;
+    gatherSteps(parts, steps, body.history);
     Attachments reader;
-    for (const NamedFile &file : parts.attachments) {
-        QCoro::Task<> adding = reader.add(file.name, file.bytes);
+    for (const ReadingStep &step : steps) {
+        if (const auto *text = std::get_if<ForwardedText>(&step)) {
+            reader.addText(text->lines, text->notes);
+            continue;
+        }
+        const NamedFile &file = std::get<NamedFile>(step);
+        QCoro::Task<> adding = reader.add(file.name, file.bytes, file.typeExtension);
         co_await std::move(adding);
     }
-    FinishedLines finished = finish(bodyLines(parts.body) + reader.lines(), parts.notes + reader.notes());
-    co_return MailRead{parts.fromEmail,           parts.fromName,           parts.subject, parts.body,
-                       std::move(finished.lines), std::move(finished.notes)};
+    FinishedLines finished = finish(body.lines + reader.lines(), parts.notes + reader.notes());
+    co_return MailRead{parts.fromEmail,
+                       parts.fromName,
+                       parts.subject,
+                       parts.body,
+                       std::move(finished.lines),
+                       std::move(finished.notes),
+                       body.history.mid(0, maxMessageLines)};
 }
 
 }  // namespace mail

@@ -1,29 +1,20 @@
-#include "mail/mime_parts_p.h"
+#include "mail/mime_tree_p.h"
 
 #include "mail/charsets_p.h"
-#include "mail/html_text.h"
 #include "mail/mime_header.h"
 #include "mail/mime_header_p.h"
 
 #include "engine/white_space.h"
 
-#include <gmime/gmime.h>
+#include <QHash>
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 
 namespace mail {
 
 namespace {
-
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Unref>;
 
 struct Freed {
     void operator()(gpointer memory) const { g_free(memory); }
@@ -34,32 +25,12 @@ QString fromRaw(const char *raw)
     return raw ? decodeUnlabelled(QByteArray(raw)).text : QString();
 }
 
-// The raw value of the first header of that name, unfolded.
-std::optional<QString> rawHeader(GMimeObject *object, const char *name)
-{
-    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
-    if (!header)
-        return std::nullopt;
-    return unfoldHeader(fromRaw(g_mime_header_get_raw_value(header)));
-}
-
 // A Content-Type without a subtype ("text") is no valid type, which RFC 2045
 // reads as plain text.
 bool lacksSubtype(GMimeObject *object)
 {
     const std::optional<QString> type = rawHeader(object, "Content-Type");
     return type && !type->section(u';', 0, 0).contains(u'/');
-}
-
-QString mediaType(GMimeObject *object)
-{
-    if (lacksSubtype(object))
-        return QStringLiteral("text/plain");
-    GMimeContentType *type = g_mime_object_get_content_type(object);
-    if (!type)
-        return QStringLiteral("text/plain");
-    const std::unique_ptr<char, Freed> text(g_mime_content_type_get_mime_type(type));
-    return QString::fromUtf8(text.get()).toLower();
 }
 
 QString mainType(const QString &type)
@@ -142,34 +113,31 @@ std::optional<QByteArray> rawBody(GMimeObject *object)
     return streamBytes(out.get());
 }
 
-// The body of a leaf part decoded for its transfer encoding; quoted-printable by
-// our own decoder, which keeps a stray "=" where others drop it.
-std::optional<QByteArray> bodyBytes(GMimeObject *object)
+bool isBase64Letter(char c)
 {
-    if (transferEncoding(object) == u"quoted-printable") {
-        const std::optional<QByteArray> raw = rawBody(object);
-        return raw ? std::optional(decodeQuotedPrintable(*raw)) : std::nullopt;
-    }
-    GMimeDataWrapper *content = contentOf(object);
-    if (!content)
-        return std::nullopt;
-    const Owned<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_data_wrapper_write_to_stream(content, out.get());
-    return streamBytes(out.get());
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+           || c == '=';
 }
 
+// Base64 as mail carries it: lines of its letters alone (white space at their
+// ends aside), together a multiple of 4 long. A plain sentence has spaces in
+// its lines, or letters outside the alphabet.
 bool isBase64Text(const QByteArray &bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
-               || c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
-    });
+    qsizetype letters = 0;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!std::all_of(trimmed.begin(), trimmed.end(), isBase64Letter))
+            return false;
+        letters += trimmed.size();
+    }
+    return letters % 4 == 0;
 }
 
-struct PartText {
-    QString text;
-    QStringList notes;
-};
+bool hasEightBitBytes(const QByteArray &bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
+}
 
 // The bytes of a text part. One labelled base64 that holds letters outside the
 // alphabet was never encoded: its text is read as it stands.
@@ -186,6 +154,116 @@ QByteArray textBytes(GMimeObject *object, QStringList &notes)
     return bodyBytes(object).value_or(QByteArray());
 }
 
+// Depth first, the first plain-text part wins; HTML serves when there is none.
+void collectBody(GMimeObject *object, int depth, GMimeObject *&html, GMimeObject *&plain)
+{
+    if (plain || depth > maxMimeDepth || isAttachment(object))
+        return;
+    const QString type = mediaType(object);
+    if (mainType(type) == u"text") {
+        if (subType(type) == u"plain")
+            plain = object;
+        else if (subType(type) == u"html" && !html)
+            html = object;
+        return;
+    }
+    const QList<GMimeObject *> parts = children(object);
+    if (mainType(type) != u"multipart" || parts.isEmpty())
+        return;
+    if (subType(type) == u"related") {
+        collectBody(relatedRoot(object, parts), depth + 1, html, plain);
+        return;
+    }
+    for (GMimeObject *part : parts)
+        collectBody(part, depth + 1, html, plain);
+}
+
+bool isBodyType(const QString &type)
+{
+    return type == u"text/plain" || type == u"text/html" || type == u"multipart/related"
+           || type == u"multipart/alternative";
+}
+
+void addAttachment(GMimeObject *object, FoundParts &found)
+{
+    if (isForwarded(object)) {
+        found.forwarded.append(object);
+        return;
+    }
+    const bool container = mediaType(object).startsWith(u"multipart/");
+    found.files.append({partName(object).value_or(QString()),
+                        container ? QByteArray() : bodyBytes(object).value_or(QByteArray()),
+                        {}});
+}
+
+// The attachments among a multipart's children. A nested multipart that is not
+// the body's (the content of a signed message, a forwarded mixed part) is looked
+// into by the same rules, so that the files inside it are found; its own text is
+// its body, not an attachment of an unreadable kind.
+void findAttachmentsIn(GMimeObject *object, int depth, FoundParts &found)
+{
+    const QString type = mediaType(object);
+    const QList<GMimeObject *> parts = children(object);
+    if (depth > maxMimeDepth || mainType(type) != u"multipart" || subType(type) == u"alternative" || parts.isEmpty())
+        return;
+    if (subType(type) == u"related") {
+        GMimeObject *root = relatedRoot(object, parts);
+        for (GMimeObject *part : parts) {
+            if (part != root)
+                addAttachment(part, found);
+        }
+        return;
+    }
+    std::set<QString> bodySubtypes;
+    for (GMimeObject *part : parts) {
+        const QString childType = mediaType(part);
+        const QString sub = subType(childType);
+        if (isBodyType(childType) && !isAttachment(part) && !bodySubtypes.contains(sub))
+            bodySubtypes.insert(sub);
+        else if (mainType(childType) == u"multipart" && !isAttachment(part))
+            findAttachmentsIn(part, depth + 1, found);
+        else
+            addAttachment(part, found);
+    }
+}
+
+}  // namespace
+
+std::optional<QString> rawHeader(GMimeObject *object, const char *name)
+{
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    if (!header)
+        return std::nullopt;
+    return unfoldHeader(fromRaw(g_mime_header_get_raw_value(header)));
+}
+
+QString mediaType(GMimeObject *object)
+{
+    if (lacksSubtype(object))
+        return QStringLiteral("text/plain");
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    if (!type)
+        return QStringLiteral("text/plain");
+    const std::unique_ptr<char, Freed> text(g_mime_content_type_get_mime_type(type));
+    return QString::fromUtf8(text.get()).toLower();
+}
+
+// The body of a leaf part decoded for its transfer encoding; quoted-printable by
+// our own decoder, which keeps a stray "=" where others drop it.
+std::optional<QByteArray> bodyBytes(GMimeObject *object)
+{
+    if (transferEncoding(object) == u"quoted-printable") {
+        const std::optional<QByteArray> raw = rawBody(object);
+        return raw ? std::optional(decodeQuotedPrintable(*raw)) : std::nullopt;
+    }
+    GMimeDataWrapper *content = contentOf(object);
+    if (!content)
+        return std::nullopt;
+    const Owned<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, out.get());
+    return streamBytes(out.get());
+}
+
 // The text in its declared set, a byte that does not read becoming U+FFFD; in
 // a set that is not known, or without one, as unlabelled bytes. The clerk is
 // told of anything that may have read wrong.
@@ -197,7 +275,10 @@ PartText partText(GMimeObject *object)
             QStringLiteral("Ο τύπος του κειμένου του μηνύματος δεν δηλώνεται πλήρως· διαβάστηκε ως απλό κείμενο."));
     const QByteArray bytes = textBytes(object, part.notes);
     const QString declared = typeParameter(object, "charset").toLower();
-    std::optional<DecodedText> decoded = declared.isEmpty() ? std::nullopt : decodeLabelled(bytes, declared);
+    // Bytes over 127 cannot be US-ASCII: the label is a program's default,
+    // written over text in whatever set the sender's system uses.
+    const bool labelHolds = !declared.isEmpty() && !(declared == u"us-ascii" && hasEightBitBytes(bytes));
+    std::optional<DecodedText> decoded = labelHolds ? decodeLabelled(bytes, declared) : std::nullopt;
     if (!decoded) {
         decoded = decodeUnlabelled(bytes);
         if (!declared.isEmpty())
@@ -216,36 +297,6 @@ PartText partText(GMimeObject *object)
     return part;
 }
 
-// Depth first, the first plain-text part wins; HTML serves when there is none.
-void findBody(GMimeObject *object, int depth, GMimeObject *&html, GMimeObject *&plain)
-{
-    if (plain || depth > maxMimeDepth || isAttachment(object))
-        return;
-    const QString type = mediaType(object);
-    if (mainType(type) == u"text") {
-        if (subType(type) == u"plain")
-            plain = object;
-        else if (subType(type) == u"html" && !html)
-            html = object;
-        return;
-    }
-    const QList<GMimeObject *> parts = children(object);
-    if (mainType(type) != u"multipart" || parts.isEmpty())
-        return;
-    if (subType(type) == u"related") {
-        findBody(relatedRoot(object, parts), depth + 1, html, plain);
-        return;
-    }
-    for (GMimeObject *part : parts)
-        findBody(part, depth + 1, html, plain);
-}
-
-bool isBodyType(const QString &type)
-{
-    return type == u"text/plain" || type == u"text/html" || type == u"multipart/related"
-           || type == u"multipart/alternative";
-}
-
 std::optional<QString> partName(GMimeObject *object)
 {
     if (std::optional<QString> name = headerParam(rawHeader(object, "Content-Disposition"), QStringLiteral("filename")))
@@ -259,86 +310,48 @@ std::optional<QString> partName(GMimeObject *object)
     return std::nullopt;
 }
 
-void addAttachment(GMimeObject *object, QList<NamedFile> &files)
+QString typeExtension(const QString &type)
 {
-    const QString type = mediaType(object);
-    const QString name = partName(object).value_or(QString());
-    if (name.isEmpty() && type == u"message/rfc822")
-        return;
-    const bool container = type.startsWith(u"multipart/") || type == u"message/rfc822";
-    files.append({name, container ? QByteArray() : bodyBytes(object).value_or(QByteArray())});
+    static const QHash<QString, QString> extensions = {
+        {QStringLiteral("application/pdf"), QStringLiteral(".pdf")},
+        {QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"), QStringLiteral(".xlsx")},
+        {QStringLiteral("application/vnd.ms-excel.sheet.macroenabled.12"), QStringLiteral(".xlsm")},
+        {QStringLiteral("application/vnd.ms-excel"), QStringLiteral(".xls")},
+        {QStringLiteral("text/csv"), QStringLiteral(".csv")},
+        {QStringLiteral("image/jpeg"), QStringLiteral(".jpg")},
+        {QStringLiteral("image/png"), QStringLiteral(".png")},
+        {QStringLiteral("image/tiff"), QStringLiteral(".tif")},
+        {QStringLiteral("image/gif"), QStringLiteral(".gif")},
+        {QStringLiteral("image/bmp"), QStringLiteral(".bmp")},
+    };
+    return extensions.value(type);
 }
 
-// The attachments among a multipart's children. A nested multipart that is not
-// the body's (the content of a signed message, a forwarded mixed part) is looked
-// into by the same rules, so that the files inside it are found; its own text is
-// its body, not an attachment of an unreadable kind.
-void findAttachments(GMimeObject *object, int depth, QList<NamedFile> &files)
+bool isForwarded(GMimeObject *object)
 {
-    const QString type = mediaType(object);
-    const QList<GMimeObject *> parts = children(object);
-    if (depth > maxMimeDepth || mainType(type) != u"multipart" || subType(type) == u"alternative" || parts.isEmpty())
-        return;
-    if (subType(type) == u"related") {
-        GMimeObject *root = relatedRoot(object, parts);
-        for (GMimeObject *part : parts) {
-            if (part != root)
-                addAttachment(part, files);
-        }
-        return;
-    }
-    std::set<QString> bodySubtypes;
-    for (GMimeObject *part : parts) {
-        const QString childType = mediaType(part);
-        const QString sub = subType(childType);
-        if (isBodyType(childType) && !isAttachment(part) && !bodySubtypes.contains(sub))
-            bodySubtypes.insert(sub);
-        else if (mainType(childType) == u"multipart" && !isAttachment(part))
-            findAttachments(part, depth + 1, files);
-        else
-            addAttachment(part, files);
-    }
+    return GMIME_IS_MESSAGE_PART(object);
 }
 
-GMimeMessage *parse(GMimeStream *stream)
+GMimeMessage *parse(const QByteArray &raw)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { g_mime_init(); });
-    const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
+    const Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size())));
+    const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     return g_mime_parser_construct_message(parser.get(), nullptr);
 }
 
-}  // namespace
-
-MessageParts readMessageParts(const QByteArray &raw)
+BodyPart findBody(GMimeObject *root)
 {
-    MessageParts parts;
-    const Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size())));
-    const Owned<GMimeMessage> message(parse(stream.get()));
-    if (!message)
-        return parts;
-    GMimeObject *headers = GMIME_OBJECT(message.get());
-    if (const std::optional<QString> from = rawHeader(headers, "From")) {
-        const Mailbox sender = firstMailbox(*from);
-        parts.fromEmail = sender.address;
-        parts.fromName = sender.name;
-    }
-    if (const std::optional<QString> subject = rawHeader(headers, "Subject"))
-        parts.subject = decodeHeader(*subject);
-
-    GMimeObject *root = g_mime_message_get_mime_part(message.get());
-    if (!root)
-        return parts;
     GMimeObject *html = nullptr;
     GMimeObject *plain = nullptr;
-    findBody(root, 0, html, plain);
-    if (GMimeObject *body = plain ? plain : html) {
-        PartText text = partText(body);
-        parts.body = body == plain ? text.text : htmlToText(text.text);
-        parts.notes += text.notes;
-    }
-    findAttachments(root, 0, parts.attachments);
-    return parts;
+    collectBody(root, 0, html, plain);
+    return plain ? BodyPart{plain, false} : BodyPart{html, html != nullptr};
+}
+
+void findAttachments(GMimeObject *root, FoundParts &found)
+{
+    findAttachmentsIn(root, 0, found);
 }
 
 }  // namespace mail

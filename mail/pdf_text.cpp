@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -22,24 +23,30 @@ namespace {
 constexpr int maxPictures = 5;
 constexpr double pictureSide = 1600.0;
 
-// Two characters further apart than xTol, scaled by their height over this,
-// are two words. Poppler leaves the space characters out, so the gap is all
-// there is, and a space grows with the size: the narrowest of common fonts
-// (Calibri's, Cambria's) are 0.22 of it, 2.4 points at 11 points, below a
-// fixed 3. Poppler's boxes are 0.8 to 1 times the font size high, so the
-// default of 3 points parts characters more than 2.25 points apart in 12-point
-// text and keeps the letters of 2 points apart together.
-constexpr double xTolHeight = 16.0;
+// Two characters further apart than this share of their box's height are two
+// words, as pdftotext parts them at a tenth of the font size. Poppler leaves
+// the space characters out, so the gap is all there is. Its box spans the
+// font's ascent to its descent, 0.8 (the standard fonts) to 1.33 (what office
+// programs embed) times the font size, so the limit lies between 0.08 and 0.13
+// of the font size: above what kerning leaves between letters, below the
+// narrowest word space (a fifth of the size in condensed Calibri).
+constexpr double wordGapOfHeight = 0.1;
+
+// Where the baseline lies in a character's box, from its top: the ascent's
+// share of ascent and descent, 0.73 to 0.8 in common fonts.
+constexpr double baselineOfHeight = 0.75;
 
 // One positioned character; y grows downwards from the top of the page.
 struct PdfChar {
     char32_t text;
     double x0;
     double x1;
-    double y;
+    double y;  // the top of its box
     qsizetype seq;
     double height;
     qsizetype word;  // the Poppler word it belongs to
+
+    double baseline() const { return y + baselineOfHeight * height; }
 };
 
 void ignorePopplerMessage(const QString &, const QVariant &)
@@ -127,9 +134,11 @@ QString lineText(QList<PdfChar> line, double xTol)
             spacePending = true;
             continue;
         }
-        const double gap = previous ? c.x0 - previous->x1 : 0.0;
-        if (previous && (spacePending || gap > xTol * std::min(c.height, previous->height) / xTolHeight))
-            text.append(u' ');
+        if (previous) {
+            const double wordGap = std::min(xTol, wordGapOfHeight * std::min(c.height, previous->height));
+            if (spacePending || c.x0 - previous->x1 > wordGap)
+                text.append(u' ');
+        }
         text.append(QString::fromUcs4(&c.text, 1));
         previous = &c;
         spacePending = false;
@@ -137,30 +146,89 @@ QString lineText(QList<PdfChar> line, double xTol)
     return engine::trimmed(text);
 }
 
-QStringList readLines(const QByteArray &bytes, double yTol, double xTol)
+// Whether a character, next after `previous` down the page, still stands on
+// its line: level with it at the baseline, as a larger amount stands beside its
+// label, or at the top, as table cells hang their texts. For characters of one
+// size both steps are the same.
+bool onTheSameLine(const PdfChar &previous, const PdfChar &next, double yTol)
+{
+    return next.baseline() <= previous.baseline() + yTol || next.y <= previous.y + yTol;
+}
+
+// The stretches across the page that the higher characters of a line cover.
+// A character under one of them stands on the next line down, however the
+// steps chain it on: else a label of two lines beside a larger amount between
+// them would be read as one line, letters interleaved.
+class CoveredSpans {
+public:
+    void clear() { m_spans.clear(); }
+
+    void add(double left, double right)
+    {
+        auto next = m_spans.upper_bound(left);
+        if (next != m_spans.begin() && std::prev(next)->second >= left)
+            next = std::prev(next);
+        while (next != m_spans.end() && next->first <= right) {
+            left = std::min(left, next->first);
+            right = std::max(right, next->second);
+            next = m_spans.erase(next);
+        }
+        m_spans.emplace(left, right);
+    }
+
+    bool overlaps(double left, double right) const
+    {
+        auto after = m_spans.lower_bound(right);
+        return after != m_spans.begin() && std::prev(after)->second > left;
+    }
+
+private:
+    std::map<double, double> m_spans;  // left to right, apart from each other
+};
+
+// The page's characters as its lines, top to bottom.
+QStringList pageLines(QList<PdfChar> chars, double yTol, double xTol)
+{
+    std::sort(chars.begin(), chars.end(), [](const PdfChar &a, const PdfChar &b) {
+        return a.baseline() != b.baseline() ? a.baseline() < b.baseline() : a.seq < b.seq;
+    });
+    QStringList lines;
+    CoveredSpans covered;
+    qsizetype start = 0;
+    qsizetype higher = 0;  // the line's characters before it are in `covered`
+    for (qsizetype i = 1; i <= chars.size(); ++i) {
+        if (i < chars.size()) {
+            const PdfChar &next = chars[i];
+            for (; higher < i && chars[higher].baseline() < next.baseline() - yTol; ++higher)
+                covered.add(chars[higher].x0, chars[higher].x1);
+            if (onTheSameLine(chars[i - 1], next, yTol) && !covered.overlaps(next.x0, next.x1))
+                continue;
+        }
+        QString line = lineText(chars.sliced(start, i - start), xTol);
+        if (!line.isEmpty())
+            lines.append(std::move(line));
+        start = higher = i;
+        covered.clear();
+    }
+    return lines;
+}
+
+PdfText readLines(const QByteArray &bytes, double yTol, double xTol)
 {
     const std::unique_ptr<Poppler::Document> document = openPdf(bytes);
-    QStringList lines;
-    for (int index = 0; index < document->numPages(); ++index) {
+    PdfText text;
+    text.pageCount = document->numPages();
+    text.pagesRead = std::min(text.pageCount, maxPdfPages);
+    for (int index = 0; index < text.pagesRead; ++index) {
         const std::unique_ptr<Poppler::Page> page = document->page(index);
         if (!page)
             continue;
         QList<PdfChar> chars = pageChars(*page, Poppler::Page::Rotate0);
         if (const Poppler::Page::Rotation turn = readingTurn(chars); turn != Poppler::Page::Rotate0)
             chars = pageChars(*page, turn);
-        std::sort(chars.begin(), chars.end(),
-                  [](const PdfChar &a, const PdfChar &b) { return a.y != b.y ? a.y < b.y : a.seq < b.seq; });
-        qsizetype start = 0;
-        for (qsizetype i = 1; i <= chars.size(); ++i) {
-            if (i < chars.size() && chars[i].y <= chars[i - 1].y + yTol)
-                continue;
-            QString line = lineText(chars.sliced(start, i - start), xTol);
-            if (!line.isEmpty())
-                lines.append(std::move(line));
-            start = i;
-        }
+        text.lines += pageLines(std::move(chars), yTol, xTol);
     }
-    return lines;
+    return text;
 }
 
 QByteArray jpeg(const QImage &image)
@@ -195,10 +263,9 @@ QList<QByteArray> renderPages(const QByteArray &bytes)
 
 }  // namespace
 
-QCoro::Task<QStringList> pdfLines(QByteArray bytes, double yTol, double xTol)
+QCoro::Task<PdfText> pdfLines(QByteArray bytes, double yTol, double xTol)
 {
-    QCoro::Task<QStringList> reading =
-        platform::inBackground([bytes, yTol, xTol] { return readLines(bytes, yTol, xTol); });
+    QCoro::Task<PdfText> reading = platform::inBackground([bytes, yTol, xTol] { return readLines(bytes, yTol, xTol); });
     co_return co_await std::move(reading);
 }
 

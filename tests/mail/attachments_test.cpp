@@ -1,4 +1,5 @@
 #include "mail/attachments.h"
+#include "mail/pdf_text.h"
 
 #include "platform/errors.h"
 
@@ -6,6 +7,9 @@
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
 
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +21,24 @@ namespace {
 void add(Attachments &reader, const QString &name, const QByteArray &bytes)
 {
     testsupport::runTask(reader.add(name, bytes));
+}
+
+// A PDF of `pages` pages, each with one line: "σελίδα" and its number.
+QByteArray pdfOfPages(int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
+    QPainter painter(&writer);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        painter.drawText(QPointF(100, 200), QStringLiteral("σελίδα %1").arg(page));
+    }
+    painter.end();
+    return bytes;
 }
 
 const QString aiOff = QStringLiteral(
@@ -75,6 +97,19 @@ TEST_F(AttachmentsTest, PdfTextScansAndBrokenFiles)
               (QStringList{QStringLiteral("Παραγγελία"), QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}));
     EXPECT_EQ(reader.notes(), (QStringList{QStringLiteral("scan.pdf") + aiOff,
                                            QStringLiteral("fake.pdf: σφάλμα ανάγνωσης (το PDF δεν ανοίγει)")}));
+}
+
+// A file of thousands of pages is read to its 200th, and the clerk is told.
+TEST_F(AttachmentsTest, PdfReadToItsPageCap)
+{
+    Attachments reader;
+    add(reader, QStringLiteral("catalog.pdf"), pdfOfPages(mail::maxPdfPages + 50));
+    add(reader, QStringLiteral("order.pdf"), pdfOfPages(mail::maxPdfPages));
+    ASSERT_EQ(reader.lines().size(), 2 * mail::maxPdfPages);
+    EXPECT_EQ(reader.lines()[mail::maxPdfPages - 1], QStringLiteral("σελίδα 200"));
+    EXPECT_EQ(reader.lines().last(), QStringLiteral("σελίδα 200"));
+    EXPECT_EQ(reader.notes(),
+              QStringList{QStringLiteral("catalog.pdf: διαβάστηκαν μόνο οι πρώτες 200 σελίδες από 250")});
 }
 
 TEST_F(AttachmentsTest, AiReadingThroughTheHookCopiedAtTheStart)

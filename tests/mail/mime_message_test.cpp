@@ -2,6 +2,7 @@
 #include "mail/mime_parts_p.h"
 
 #include "tests/mail/fixtures.h"
+#include "tests/mail/message_cases.h"
 #include "tests/support/coro.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"
@@ -44,14 +45,11 @@ TEST(ParseMessage, HeadersAsPythonDecodesThem)
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     const QStringList expected = testsupport::runPython(
-        QStringLiteral(
-            "import sys, json, email, email.policy\n"
-            "for path in sys.stdin.read().split('\\n')[:-1]:\n"
-            "    m = email.message_from_bytes(open(path, 'rb').read(), policy=email.policy.default)\n"
-            "    sender = m['from'].addresses[0] if m['from'] else None\n"
-            "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
-            "        'name': sender.display_name if sender else '', 'address': sender.addr_spec if sender else '',\n"
-            "        'files': [p.get_filename() for p in m.walk() if p.get_filename()]}))\n"),
+        testsupport::pythonForEachMessage()
+            + QStringLiteral(
+                "    print(json.dumps({'subject': str(m['subject'] or ''),\n"
+                "        'name': sender.display_name if sender else '', 'address': sender.addr_spec if sender else '',\n"
+                "        'files': [p.get_filename() for p in m.walk() if p.get_filename()]}))\n"),
         [&] {
             QStringList paths;
             for (const QString &file : files)
@@ -136,27 +134,13 @@ TEST(ParseMessage, BodyChoiceAndPartRules)
     const auto raw = [](const char *headers, const char *body) {
         return QByteArray("From: a@example.gr\r\nSubject: s\r\nMIME-Version: 1.0\r\n") + headers + "\r\n\r\n" + body;
     };
-    // Only a PDF, not multipart: no body and no attachment.
-    mail::MailRead read = parsed(raw("Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64", "JVBERi0="));
-    EXPECT_TRUE(read.content.isEmpty());
-    EXPECT_TRUE(read.lines.isEmpty());
-    EXPECT_TRUE(read.notes.isEmpty());
-
     // A related message whose "start" names its second child.
-    read = parsed(raw("Content-Type: multipart/related; boundary=b; start=\"<two@x>\"",
-                      "--b\r\nContent-Type: text/csv; name=first.csv\r\nContent-ID: <one@x>\r\n\r\nX1,2\r\n"
-                      "--b\r\nContent-Type: text/plain\r\nContent-ID: <two@x>\r\n\r\nbody line\r\n--b--\r\n"));
+    mail::MailRead read =
+        parsed(raw("Content-Type: multipart/related; boundary=b; start=\"<two@x>\"",
+                   "--b\r\nContent-Type: text/csv; name=first.csv\r\nContent-ID: <one@x>\r\n\r\nX1,2\r\n"
+                   "--b\r\nContent-Type: text/plain\r\nContent-ID: <two@x>\r\n\r\nbody line\r\n--b--\r\n"));
     EXPECT_EQ(read.content, QStringLiteral("body line"));
     EXPECT_EQ(read.lines, (QStringList{QStringLiteral("body line"), QStringLiteral("X1 | 2")}));
-
-    // Forwarded messages: without a name skipped, with one handed on without bytes.
-    read = parsed(raw("Content-Type: multipart/mixed; boundary=b",
-                      "--b\r\nContent-Type: text/plain\r\n\r\nhi\r\n"
-                      "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n"
-                      "--b\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=fwd.eml\r\n\r\n"
-                      "Subject: inner\r\n\r\ninner body\r\n--b--\r\n"));
-    EXPECT_EQ(read.lines, QStringList{QStringLiteral("hi")});
-    EXPECT_TRUE(read.notes.isEmpty());
 
     // A UTF-8 body keeps its byte-order mark; quoted-printable by our decoder.
     read = parsed(raw("Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable",
@@ -241,6 +225,56 @@ TEST(ParseMessage, UntidyCharacterSetsAndLabels)
         EXPECT_EQ(read.lines, c.lines);
         EXPECT_EQ(read.notes, c.notes);
     }
+}
+
+// Bytes over 127 under the US-ASCII label read as a body without a label:
+// windows-1253 where they are not UTF-8 as a whole, and UTF-8 with its Greek
+// whole where one byte strays.
+TEST(ParseMessage, UsAsciiLabelOverEightBitBytes)
+{
+    const auto readAs = [](const char *charset) {
+        return QStringLiteral(
+                   "Το κείμενο του μηνύματος δεν διαβάζεται ως «us-ascii» και διαβάστηκε ως %1: ελέγξτε τους χαρακτήρες.")
+            .arg(QLatin1String(charset));
+    };
+    testsupport::expectLinesAndNotes(
+        QStringLiteral("mail/untidy"),
+        {
+            {"us_ascii_windows1253.eml",
+             {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ νερό")},
+             {readAs("windows-1253")}},
+            {"us_ascii_utf8_stray_byte.eml",
+             {QStringLiteral("Καλημέρα σας,"), QStringLiteral("2 κιβ \uFFFDνερό")},
+             {readAs("utf-8"),
+              QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «utf-8» και φαίνονται ως "
+                             "«\uFFFD»: ελέγξτε τους χαρακτήρες.")}},
+        });
+}
+
+// Labelled base64 is decoded only where it is base64: lines of its letters
+// alone, a multiple of 4 of them.
+TEST(ParseMessage, TextLabelledBase64)
+{
+    const QString notBase64 = QStringLiteral(
+        "Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· διαβάστηκε όπως είναι: ελέγξτε τους χαρακτήρες.");
+    testsupport::expectLinesAndNotes(
+        QStringLiteral("mail/untidy"),
+        {
+            {"base64_label_latin_text.eml",
+             {QStringLiteral("Order for tomorrow"), QStringLiteral("2 cases water")},
+             {notBase64}},
+            {"base64_label_plain_text.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {notBase64}},
+            {"base64_trailing_spaces.eml", {QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}, {}},
+        });
+}
+
+// Paragraphs that hold only a byte-order mark, zero-width characters or white
+// space give no line; a zero-width character beside text stays with it.
+TEST(ParseMessage, HtmlLinesThatShowEmpty)
+{
+    const mail::MailRead read = parsed(message(QStringLiteral("untidy/html_invisible_lines.eml")));
+    EXPECT_EQ(read.lines, (QStringList{QStringLiteral("Καλημέρα,"), QStringLiteral("2 κιβ νερό"),
+                                       QStringLiteral("\u200B3 τεμ χυμός")}));
 }
 
 // A sender without an address gives its name and no address, so that nothing

@@ -22,15 +22,16 @@ greek = ["Παραγγελία για αύριο", "2 κιβ νερό 1,5 lt", "
 latin = ["Order for tomorrow", "2 cases water 1.5 lt", "12 pcs orange juice"]
 
 
-def glyph_by_glyph(c, font, size, x, y, text, space=None, shuffled=False):
+def glyph_by_glyph(c, font, size, x, y, text, space=None, shuffled=False, kern=0.0):
     """Each glyph drawn on its own, in reading order or shuffled; words apart
-    by the font's space (or by `space` em), without a space glyph."""
+    by the font's space (or by `space` em), without a space glyph; the letters
+    of a word `kern` em apart and closer by turns, as kerning leaves them."""
     gap = pdfmetrics.stringWidth(" ", font, size) if space is None else space * size
     glyphs = []
     for word in text.split(" "):
-        for glyph in word:
+        for index, glyph in enumerate(word):
             glyphs.append((x, glyph))
-            x += pdfmetrics.stringWidth(glyph, font, size)
+            x += pdfmetrics.stringWidth(glyph, font, size) + kern * size * (1 if index % 2 else -1)
         x += gap
     if shuffled:
         random.Random(len(text) + size).shuffle(glyphs)
@@ -42,9 +43,9 @@ def glyph_by_glyph(c, font, size, x, y, text, space=None, shuffled=False):
 def page_of_glyphs(name, rows, width=500, height=700):
     c = canvas.Canvas(str(out / name), pagesize=(width, height), invariant=1)
     y = height - 20
-    for font, size, text, space, *shuffled in rows:
+    for font, size, text, space, *more in rows:
         y -= size * 1.8
-        glyph_by_glyph(c, font, size, 20, y, text, space, *shuffled)
+        glyph_by_glyph(c, font, size, 20, y, text, space, *more)
     c.showPage()
     c.save()
 
@@ -57,6 +58,11 @@ page_of_glyphs("glyphs_base14.pdf",
                [(f, s, t, None) for f in ("Helvetica", "Times-Roman", "Courier") for s in sizes for t in latin[:2]],
                height=900)
 page_of_glyphs("glyphs_narrow_spaces.pdf", [("DejaVu", s, greek[1], 0.2) for s in sizes], height=400)
+# Condensed text, its spaces 0.15 em, and letters kerned 0.04 em apart and
+# together, as Word and Scribus set them.
+page_of_glyphs("glyphs_condensed_kerned.pdf",
+               [("DejaVu", s, t, 0.15, False, 0.04) for s in sizes for t in ("W0310 ΚΡΑΣΙ ΛΕΥΚΟ ΞΗΡΟ 750 ΜΛ", latin[1])],
+               height=500)
 
 # Glyphs drawn in no order, as programs that draw a page by fonts or by
 # columns leave them.

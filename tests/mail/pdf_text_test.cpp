@@ -3,6 +3,7 @@
 #include "engine/format_error.h"
 
 #include "tests/mail/fixtures.h"
+#include "tests/mail/pdftotext.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
 
@@ -29,7 +30,7 @@ QByteArray pdf(const char *name)
 
 QStringList linesOf(const QByteArray &bytes)
 {
-    return testsupport::runTask(mail::pdfLines(bytes));
+    return testsupport::runTask(mail::pdfLines(bytes)).lines;
 }
 
 QString failureOf(const QByteArray &bytes)
@@ -82,10 +83,13 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message
 
 }  // namespace
 
+// Words part at a tenth of the font size, as pdftotext parts them, and at
+// xTol (3 points) whatever the size: 2 points apart in 12-point text is a word
+// space, 4 points always.
 TEST(PdfLines, GapsStepsAndOrderFromCharacterBoxes)
 {
     EXPECT_EQ(linesOf(pdf("gaps.pdf")),
-              (QStringList{QStringLiteral("abcd"), QStringLiteral("ef gh"), QStringLiteral("ij kl"),
+              (QStringList{QStringLiteral("ab cd"), QStringLiteral("ef gh"), QStringLiteral("ij kl"),
                            QStringLiteral("mn op"), QStringLiteral("qr"), QStringLiteral("st"), QStringLiteral("uv wx"),
                            QStringLiteral("2 κιβ νερό")}));
     EXPECT_EQ(linesOf(pdf("order.pdf")),
@@ -100,6 +104,17 @@ TEST(PdfLines, QtWrittenTextTopDown)
     EXPECT_EQ(linesOf(bytes), (QStringList{QStringLiteral("πάνω 5 κιβ δεξιά"), QStringLiteral("κάτω")}));
 }
 
+// A larger amount stands on its label's line whether it shares the label's
+// baseline, its top or its middle, or stands a little higher; beside a label of
+// two lines it joins one of them and leaves the other whole.
+TEST(PdfLines, LargerAmountsBesideTheirLabels)
+{
+    EXPECT_EQ(linesOf(pdf("amounts.pdf")),
+              (QStringList{QStringLiteral("Σύνολο κιβωτίων: 24"), QStringLiteral("Κιβώτια νερό: 25"),
+                           QStringLiteral("Φιάλες κρασί: 26"), QStringLiteral("Τεμάχια χυμός: 27"),
+                           QStringLiteral("Σύνολο 36"), QStringLiteral("παραγγελίας:")}));
+}
+
 TEST(PdfLines, LigaturesRotationFormsAndScans)
 {
     EXPECT_EQ(linesOf(pdf("ligature.pdf")), QStringList{QStringLiteral("filter flat")});
@@ -111,8 +126,8 @@ TEST(PdfLines, LigaturesRotationFormsAndScans)
 }
 
 // pdftotext, an independent reader, reads the same lines from text drawn one
-// glyph at a time at every size, from large headings with spread letters and
-// from pages turned every way. A page turned over upright text reads as the
+// glyph at a time at every size, condensed and kerned, from large headings with
+// spread letters and from pages turned every way. A page turned over upright text reads as the
 // upright page (pdftotext reads one turned by 270 degrees bottom line first).
 TEST(PdfLines, GlyphByGlyphTextAndTurnedPagesAsPdftotextReadsThem)
 {
@@ -124,20 +139,14 @@ TEST(PdfLines, GlyphByGlyphTextAndTurnedPagesAsPdftotextReadsThem)
         {qEnvironmentVariable("BREVANTO_SOURCE_DIR") + QStringLiteral("/tests/mail/pdf_layouts.py"), folder.path()});
     ASSERT_TRUE(writer.waitForFinished(60000) && writer.exitCode() == 0) << writer.readAllStandardError().toStdString();
     const QStringList files = QString::fromUtf8(writer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(files.size(), 11);
+    ASSERT_EQ(files.size(), 12);
 
     // One page of all.pdf per file, in their order.
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                               dir.filePath(QStringLiteral("all.pdf")), QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(60000) && reader.exitCode() == 0);
-    const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f');
-    ASSERT_GE(pages.size(), files.size());
+    const QList<QStringList> pages = testsupport::pdftotextPages(dir.filePath(QStringLiteral("all.pdf")));
+    ASSERT_EQ(pages.size(), files.size());
     QHash<QString, QStringList> theirs;
     for (qsizetype i = 0; i < files.size(); ++i)
-        for (const QString &line : pages[i].split(u'\n'))
-            if (!line.simplified().isEmpty())
-                theirs[files[i]].append(line.simplified());
+        theirs[files[i]] = pages[i];
 
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());

@@ -390,8 +390,9 @@ void DeskOrderView::recomputeLines()
 {
     PaneLinesBasis basis = paneLinesBasis(m_order->read.lines, m_order->rows, m_state.notItems());
     if (basis != m_linesBasis) {
-        m_lines = paneLines(m_order->read.lines, m_order->rows,
-                            [this](const QString &line) { return m_state.looksMissing(line); });
+        m_lines = paneLines(
+            m_order->read.lines, m_order->rows, [this](const QString &line) { return m_state.looksMissing(line); },
+            m_order->read.history);
         m_linesBasis = std::move(basis);
     }
     const bool pane = m_state.settings().emailPane;

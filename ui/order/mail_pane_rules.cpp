@@ -11,10 +11,10 @@
 namespace ui {
 
 QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &rows,
-                          const std::function<bool(const QString &)> &looksMissing)
+                          const std::function<bool(const QString &)> &looksMissing, const QStringList &history)
 {
     QList<PaneLine> shown;
-    shown.reserve(lines.size());
+    shown.reserve(lines.size() + history.size());
     const QStringList sources = engine::lineSources(rows);
     for (const QString &line : lines) {
         PaneLine pane{line};
@@ -30,6 +30,8 @@ QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &ro
         }
         shown << pane;
     }
+    for (const QString &line : history)
+        shown << PaneLine{line, LineStatus::none, {}};
     return shown;
 }
 

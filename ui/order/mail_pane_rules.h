@@ -29,10 +29,11 @@ struct PaneLine {
     friend bool operator==(const PaneLine &, const PaneLine &) = default;
 };
 
-// Every read line with its status; worked out once per change of the rows and
+// Every read line with its status, then the quoted history of a reply, which
+// is not read and so has none; worked out once per change of the rows and
 // shared by the pane, the banner and the status bar.
 QList<PaneLine> paneLines(const QStringList &lines, const QList<engine::Row> &rows,
-                          const std::function<bool(const QString &)> &looksMissing);
+                          const std::function<bool(const QString &)> &looksMissing, const QStringList &history = {});
 
 // What the lines' statuses depend on: they need working out again only when
 // it changes.

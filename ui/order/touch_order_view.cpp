@@ -412,8 +412,9 @@ void TouchOrderView::refresh()
     const bool phone = m_layout == TouchLayout::phone;
     const Brightness brightness = brightnessOf(palette());
     const ColorScheme &colors = colorScheme(brightness);
-    m_lines =
-        paneLines(order.read.lines, order.rows, [this](const QString &line) { return m_state.looksMissing(line); });
+    m_lines = paneLines(
+        order.read.lines, order.rows, [this](const QString &line) { return m_state.looksMissing(line); },
+        order.read.history);
     const QStringList missed = missedOf(m_lines);
 
     QFont titleFont = font();

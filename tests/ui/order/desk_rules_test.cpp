@@ -182,6 +182,19 @@ TEST(MailPaneRules, ALineIsGreenAmberRedOrNothing)
     // Confirming the row to check turns its line green.
     rows[2].score = 100;
     EXPECT_EQ(ui::paneLines(lines, rows, looksMissing)[1].status, ui::LineStatus::ok);
+
+    // A reply's quoted history follows, shown but never missed, even where it
+    // names the same items.
+    const QList<ui::PaneLine> withHistory =
+        ui::paneLines(lines, rows, looksMissing, {QStringLiteral("> 2 κιβ νερό"), QStringLiteral("> 5 φάντα")});
+    ASSERT_EQ(withHistory.size(), 7);
+    EXPECT_EQ(withHistory.mid(0, 5), ui::paneLines(lines, rows, looksMissing));
+    for (const ui::PaneLine &line : withHistory.mid(5)) {
+        EXPECT_EQ(line.status, ui::LineStatus::none);
+        EXPECT_TRUE(line.rowIds.isEmpty());
+    }
+    EXPECT_EQ(withHistory.last().text, QStringLiteral("> 5 φάντα"));
+    EXPECT_EQ(ui::missedOf(withHistory), QStringList{QStringLiteral("5 φάντα")});
 }
 
 TEST(MailPaneRules, ColoursFollowTheBrightness)

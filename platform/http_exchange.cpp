@@ -15,6 +15,10 @@ namespace {
 
 constexpr int maxRedirects = 5;
 
+// What Qt may hold of an answer before we have taken it. Without a bound its
+// network thread reads a fast sender into memory far ahead of the size check.
+constexpr qint64 readBufferBytes = 1024 * 1024;
+
 // A body that can be read only once, so that Qt cannot send its request again.
 class OnceReadBody : public QIODevice {
 public:
@@ -74,7 +78,7 @@ std::exception_ptr timedOut()
 std::exception_ptr interrupted()
 {
     return std::make_exception_ptr(
-        TransportError(QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση.")));
+        CutShortError(QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση.")));
 }
 
 std::exception_ptr tooLarge()
@@ -94,7 +98,7 @@ std::exception_ptr transportFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
-        return std::make_exception_ptr(TransportError(QStringLiteral("Δεν ήταν δυνατή η σύνδεση με την υπηρεσία.")));
+        return std::make_exception_ptr(UnreachableError(QStringLiteral("Δεν ήταν δυνατή η σύνδεση με την υπηρεσία.")));
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ContentReSendError:  // a request sent once, whose connection closed
@@ -159,6 +163,10 @@ HttpExchange::HttpExchange(QNetworkAccessManager &manager, const HttpRequest &re
     startLimit(m_idle, request.limits.idle);
 
     QNetworkReply *reply = m_reply;
+    // Qt starts the request from the event loop and only then listens for
+    // the size: set any earlier, it would be lost and Qt would read on unbounded.
+    QMetaObject::invokeMethod(
+        &m_receiver, [reply] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_receiver, [this] { onHeaders(); });
     QObject::connect(reply, &QNetworkReply::readyRead, &m_receiver, [this] { onData(); });
     QObject::connect(reply, &QNetworkReply::finished, &m_receiver, [this] { onFinished(); });

@@ -75,10 +75,14 @@ std::exception_ptr timedOut()
     return std::make_exception_ptr(TimeoutError(QStringLiteral("Η υπηρεσία δεν απάντησε εγκαίρως.")));
 }
 
+QString interruptedText()
+{
+    return QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση.");
+}
+
 std::exception_ptr interrupted()
 {
-    return std::make_exception_ptr(
-        CutShortError(QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση.")));
+    return std::make_exception_ptr(CutShortError(interruptedText()));
 }
 
 std::exception_ptr tooLarge()
@@ -86,8 +90,9 @@ std::exception_ptr tooLarge()
     return std::make_exception_ptr(OversizeError(QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη.")));
 }
 
-// Qt's own error text is English and may hold the address: never shown.
-std::exception_ptr transportFailure(QNetworkReply::NetworkError error)
+// Qt's own error text is English and may hold the address: never shown. A
+// connection that closes is an answer cut short once the answer has begun.
+std::exception_ptr transportFailure(QNetworkReply::NetworkError error, bool answerBegun)
 {
     switch (error) {
     case QNetworkReply::TimeoutError:
@@ -102,7 +107,7 @@ std::exception_ptr transportFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ContentReSendError:  // a request sent once, whose connection closed
-        return interrupted();
+        return answerBegun ? interrupted() : std::make_exception_ptr(TransportError(interruptedText()));
     case QNetworkReply::SslHandshakeFailedError:
         return std::make_exception_ptr(TransportError(QStringLiteral("Η ασφαλής σύνδεση με την υπηρεσία απέτυχε.")));
     case QNetworkReply::InsecureRedirectError:
@@ -255,7 +260,7 @@ void HttpExchange::onFinished()
     if (!m_failure) {
         const QNetworkReply::NetworkError error = m_reply->error();
         if (error != QNetworkReply::NoError && !(m_headersArrived && isAnsweredStatus(error)))
-            m_failure = transportFailure(error);
+            m_failure = transportFailure(error, m_headersArrived);
         else if (isCutShort())
             m_failure = interrupted();
     }

@@ -185,6 +185,19 @@ std::optional<ImapPart> partOf(const ImapValue &value, QByteArray section, int d
     return part;
 }
 
+// The item of that name in the first FETCH answer for the UID that holds it.
+std::optional<ImapValue> fetchedItem(const QList<ImapResponse> &answers, quint32 uid, QByteArrayView name)
+{
+    for (const ImapResponse &answer : answers) {
+        const auto items = fetchItems(answer);
+        if (!items || uidOf(*items) != uid)
+            continue;
+        if (const ImapValue *value = item(*items, name))
+            return *value;
+    }
+    return std::nullopt;
+}
+
 qint64 sizeOf(const ImapResponse &answer)
 {
     qint64 size = answer.line.size() + answerOverhead;
@@ -374,31 +387,23 @@ QCoro::Task<std::optional<QByteArray>> ImapClient::fetchMessage(quint32 uid)
 {
     const QByteArray fetch = "UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[])";
     const QList<ImapResponse> answers = co_await command(fetch);
-    for (const ImapResponse &answer : answers) {
-        const auto items = fetchItems(answer);
-        if (!items || uidOf(*items) != uid)
-            continue;
-        if (const ImapValue *body = item(*items, "BODY[]"); body && body->kind == ImapValue::Kind::String)
-            co_return body->text;
-    }
-    co_return std::nullopt;
+    const std::optional<ImapValue> body = fetchedItem(answers, uid, "BODY[]");
+    if (!body || body->kind != ImapValue::Kind::String)
+        co_return std::nullopt;
+    co_return body->text;
 }
 
 QCoro::Task<std::optional<ImapPart>> ImapClient::fetchParts(quint32 uid)
 {
     const QByteArray fetch = "UID FETCH " + QByteArray::number(uid) + " (UID BODYSTRUCTURE)";
     const QList<ImapResponse> answers = co_await command(fetch);
-    for (const ImapResponse &answer : answers) {
-        const auto items = fetchItems(answer);
-        if (!items || uidOf(*items) != uid)
-            continue;
-        const ImapValue *structure = item(*items, "BODYSTRUCTURE");
-        std::optional<ImapPart> parts = structure ? partOf(*structure, "1", 0) : std::nullopt;
-        if (!parts)
-            throw platform::TransportError(QStringLiteral("Ο διακομιστής email έστειλε απάντηση που δεν διαβάζεται."));
-        co_return parts;
-    }
-    co_return std::nullopt;
+    const std::optional<ImapValue> structure = fetchedItem(answers, uid, "BODYSTRUCTURE");
+    if (!structure)
+        co_return std::nullopt;
+    std::optional<ImapPart> parts = partOf(*structure, "1", 0);
+    if (!parts)
+        throw platform::TransportError(QStringLiteral("Ο διακομιστής email έστειλε απάντηση που δεν διαβάζεται."));
+    co_return parts;
 }
 
 QCoro::Task<QHash<QByteArray, QByteArray>> ImapClient::fetchSections(quint32 uid, QList<QByteArray> sections)

@@ -16,8 +16,9 @@ namespace {
 constexpr int maxRedirects = 5;
 
 // What Qt may hold of an answer before we have taken it. Without a bound its
-// network thread reads a fast sender into memory far ahead of the size check.
-constexpr qint64 readBufferBytes = 1024 * 1024;
+// network thread reads a fast sender into memory far ahead of the size check;
+// and a stream's reader handles at most this much in one turn of the event loop.
+constexpr qint64 readBufferBytes = 256 * 1024;
 
 // A body that can be read only once, so that Qt cannot send its request again.
 class OnceReadBody : public QIODevice {

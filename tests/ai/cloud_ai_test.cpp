@@ -130,7 +130,7 @@ TEST(CloudAi, RepliesPastTheirBoundsOrCutShortSayWhatBefellThem)
                                        QStringLiteral("/v1/chat/completions"), {{"model", "m"}})),
                   message)
             << what;
-        EXPECT_LT(testsupport::peakMemoryBytes(), 300 * 1024 * 1024) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 
     // Fifteen megabytes of escaped Greek: parsed on the UI thread, they would hold it still.

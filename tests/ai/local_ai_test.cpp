@@ -305,7 +305,7 @@ TEST(LocalAi, AnAnswerPastItsBoundsEndsWithWhatBefellItAndIsNotSentAgain)
         EXPECT_EQ(failure, message) << what;
         EXPECT_EQ(peer.requests().size(), 1) << what;
         EXPECT_EQ(starts, 0) << what;
-        EXPECT_LT(testsupport::peakMemoryBytes(), 300 * 1024 * 1024) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
         EXPECT_EQ(shown > 0, stream) << what;
         EXPECT_LT(stalls.longestMs(), 500) << what;
     }

@@ -154,7 +154,7 @@ TEST_F(ImapSourceTest, AMessageTooLargeToReadWholeIsReadWithoutItsLargestPart)
     testsupport::StallWatch watch;
     const MailRead read = runTask(source.read(headers.at(0).id));
     EXPECT_LT(watch.longestMs(), 500);
-    EXPECT_LT(testsupport::peakMemoryBytes(), 300 * 1024 * 1024);
+    EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory);
     EXPECT_EQ(read.subject, QStringLiteral("Με σχέδιο"));
     EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
     EXPECT_TRUE(read.lines.join(u'|').contains(QStringLiteral("ΛΕΜ-1"))) << read.lines.join(u'|').toStdString();

@@ -58,9 +58,12 @@ protected:
         return server;
     }
 
-    static std::unique_ptr<ImapClient> signedIn(const ScriptedLinePeer &peer)
+    static std::unique_ptr<ImapClient> signedIn(const ScriptedLinePeer &peer,
+                                                std::chrono::milliseconds inactivity = 300ms)
     {
-        auto client = std::make_unique<ImapClient>(endpoint(peer.port()));
+        MailServer server = endpoint(peer.port());
+        server.inactivityLimit = inactivity;
+        auto client = std::make_unique<ImapClient>(server);
         runTask(client->connectAndLogin(QStringLiteral("u"), QStringLiteral("secret")));
         return client;
     }
@@ -289,9 +292,6 @@ namespace {
 
 const QString tooLarge = QStringLiteral("Ο διακομιστής email έστειλε απάντηση υπερβολικά μεγάλη για να διαβαστεί.");
 
-// What a test lets the process hold at its peak, peers and all.
-constexpr qint64 mostMemory = 300 * 1024 * 1024;
-
 // A server gone wrong sends without end; the client holds no more than its
 // bounds and gives up with a Greek message, dropping the connection.
 TEST_F(ScriptedImap, AnswersPastTheirBoundsFailTheCommandAndDropTheConnection)
@@ -316,7 +316,8 @@ TEST_F(ScriptedImap, AnswersPastTheirBoundsFailTheCommandAndDropTheConnection)
             answer.repeat = repeat;
             return answer;
         });
-        const auto client = signedIn(*flooding);
+        // No silence is waited for here: a limit that a slow machine's handshake never meets.
+        const auto client = signedIn(*flooding, 10s);
         testsupport::resetPeakMemory();
         try {
             runTask(client->fetchMessage(5));
@@ -325,7 +326,7 @@ TEST_F(ScriptedImap, AnswersPastTheirBoundsFailTheCommandAndDropTheConnection)
             EXPECT_EQ(error.message(), message) << what;
         }
         EXPECT_FALSE(client->isConnected()) << what;
-        EXPECT_LT(testsupport::peakMemoryBytes(), mostMemory) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 }
 
@@ -344,6 +345,7 @@ TEST_F(ScriptedImap, ADripEndsAtTheCommandsLimit)
         return answer;
     });
     MailServer server = endpoint(dripping->port());
+    server.inactivityLimit = 10s;
     server.commandLimit = 1s;
     ImapSource source(ImapAccount{server, {}, QStringLiteral("u"), QStringLiteral("secret"), QStringLiteral("INBOX")});
     QElapsedTimer clock;
@@ -388,7 +390,7 @@ TEST_F(ScriptedImap, SmtpRepliesPastTheirBoundsFailTheSending)
         } catch (const MailLimitError &error) {
             EXPECT_EQ(error.message(), tooLarge) << what;
         }
-        EXPECT_LT(testsupport::peakMemoryBytes(), mostMemory) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 }
 

@@ -294,7 +294,7 @@ TEST(HttpClient, HoldsItsCapAgainstAnEndlessAnswerWhateverItsFraming)
                   QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη."))
             << what;
         EXPECT_LT(stalls.longestMs(), 500) << what;
-        EXPECT_LT(testsupport::peakMemoryBytes(), 300 * 1024 * 1024) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 }
 

@@ -13,6 +13,15 @@ namespace testsupport {
 void resetPeakMemory();
 qint64 peakMemoryBytes();
 
+// The most a test lets the process hold while a hostile peer streams past a
+// bound, peer and all. A sanitizer build holds freed memory back (its
+// quarantine) and shadows what it holds, so there it may hold that much more.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr qint64 mostPeakMemory = qint64(300 + 768) * 1024 * 1024;
+#else
+inline constexpr qint64 mostPeakMemory = qint64(300) * 1024 * 1024;
+#endif
+
 // The longest time the thread it lives on went without running its event
 // loop, from construction on: a timer ticks every few milliseconds and the
 // widest gap between ticks is the longest stall.

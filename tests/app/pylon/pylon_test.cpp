@@ -290,7 +290,7 @@ TEST_F(PylonTest, RepliesPastTheirBoundsFailAndLargePagesAreReadOffTheScreensThr
         m_peer.enqueue(answer);
         testsupport::resetPeakMemory();
         EXPECT_EQ(failureOf(Pylon(settings(), {}).login()), tooLarge) << what;
-        EXPECT_LT(testsupport::peakMemoryBytes(), 300 * 1024 * 1024) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 
     // A short page, the last one.

@@ -119,8 +119,9 @@ QCoro::Task<platform::Json> CloudAi::exchange(platform::HttpRequest request, QSt
     request.limits.deadline = m_hosts.limit;
     request.limits.maxBodyBytes = replyBytes;
     const auto tooLarge = [&provider] {
-        return CloudAiError(QStringLiteral("Η απάντηση της υπηρεσίας AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε ({0})."),
-                            {providerName(provider)});
+        return CloudAiError(
+            QStringLiteral("Η απάντηση της υπηρεσίας AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε ({0})."),
+            {providerName(provider)});
     };
     platform::HttpResponse response;
     try {

@@ -511,9 +511,8 @@ QCoro::Task<ImapResponse> ImapClient::readResponse(qint64 &gathered)
         if (count.endsWith('+'))
             count.chop(1);
         const std::optional<quint32> size = parseDecimal(count);
-        const bool digits = !count.isEmpty() && std::all_of(count.begin(), count.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        });
+        const bool digits =
+            !count.isEmpty() && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!size && !digits)
             co_return response;
         if (!size || *size > largestMessageBytes) {

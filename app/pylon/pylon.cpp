@@ -228,10 +228,9 @@ QCoro::Task<T> Pylon::post(QString operation, platform::Json body, Posting posti
             {shownUrl()});
     }
     const qsizetype bytes = response.body.size();
-    auto reading = platform::readReply(
-        bytes, [body = std::move(response.body), status = response.status, password = m_password, read] {
-            return read(acceptedReply(body, status, password), password);
-        });
+    auto reading =
+        platform::readReply(bytes, [body = std::move(response.body), status = response.status, password = m_password,
+                                    read] { return read(acceptedReply(body, status, password), password); });
     co_return co_await std::move(reading);
 }
 

@@ -280,9 +280,10 @@ TEST(LocalAi, AnAnswerPastItsBoundsEndsWithWhatBefellItAndIsNotSentAgain)
          PeerAnswer().head(200, {{"Content-Length", "100"}}).send(R"({"message":)").wait(20ms).drop(), cut},
         {"a stream without end", true, streamed(PeerAnswer()).repeat(PeerAnswer::framedChunk(piece)), tooLarge},
         {"a stream that drips", true,
-         streamed(PeerAnswer()).repeat(PeerAnswer::framedChunk(R"({"message":{"content":"."}})"
-                                                                "\n"),
-                                       50ms),
+         streamed(PeerAnswer())
+             .repeat(PeerAnswer::framedChunk(R"({"message":{"content":"."}})"
+                                             "\n"),
+                     50ms),
          tooSlow},
     };
     for (const auto &[what, stream, answer, message] : cases) {

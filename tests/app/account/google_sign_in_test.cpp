@@ -98,9 +98,8 @@ TEST_F(GoogleSignIn, TheRedirectsCodeIsExchangedWithTheVerifierOfTheChallenge)
 // without the sign-in's state it gets 404 and the sign-in waits on for its own.
 TEST_F(GoogleSignIn, ACallbackWithoutTheSignInsStateLeavesItWaiting)
 {
-    m_programs.add(QStringLiteral("xdg-open"),
-                   browserScript(record(), QStringLiteral("code=c0de"),
-                                 QStringLiteral("/auth/callback?code=f0rged&state=guess")));
+    m_programs.add(QStringLiteral("xdg-open"), browserScript(record(), QStringLiteral("code=c0de"),
+                                                             QStringLiteral("/auth/callback?code=f0rged&state=guess")));
     m_peer.enqueue(PeerAnswer::reply(200, authReply(QStringLiteral("a"), QStringLiteral("r"))));
     const auto client = std::make_shared<KolvAccountClient>(peerService());
     EXPECT_EQ(runTask(signInWithGoogle(client)).refreshToken, QStringLiteral("r"));

@@ -280,10 +280,9 @@ TEST_F(PylonTest, RepliesPastTheirBoundsFailAndLargePagesAreReadOffTheScreensThr
 {
     const QString tooLarge = QStringLiteral("Η απάντηση του Pylon ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.");
     const QList<std::pair<const char *, PeerAnswer>> hostile = {
-        {"without end",
-         PeerAnswer()
-             .head(200, {{"Transfer-Encoding", "chunked"}})
-             .repeat(PeerAnswer::framedChunk(QByteArray(64 * 1024, ' ')))},
+        {"without end", PeerAnswer()
+                            .head(200, {{"Transfer-Encoding", "chunked"}})
+                            .repeat(PeerAnswer::framedChunk(QByteArray(64 * 1024, ' ')))},
         {"of too many values", PeerAnswer::reply(200, "{\"a\":[" + QByteArray("0,").repeated(600'000) + "0]}")},
     };
     for (const auto &[what, answer] : hostile) {

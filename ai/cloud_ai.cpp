@@ -2,7 +2,7 @@
 
 #include "ai/model_ranking_p.h"
 #include "ai/providers.h"
-#include "platform/code_points.h"
+#include "platform/http_reply.h"
 
 namespace ai {
 
@@ -10,12 +10,17 @@ namespace {
 
 const QByteArray jsonType = QByteArrayLiteral("application/json");
 
-// The detail of a refused request: the reply's own error text, else the start of its body.
+// Far beyond any real reply, which is a few kilobytes of text or a list of models.
+constexpr qint64 replyBytes = 16 * 1024 * 1024;
+
+// The detail of a refused request: the reply's own error text, else the start
+// of its body. A large body is no error object worth reading whole.
 QString refusalDetail(const QByteArray &body)
 {
-    const std::optional<platform::Json> reply = platform::parseJson(body);
+    const std::optional<platform::Json> reply =
+        body.size() <= platform::largeReplyBytes ? platform::parseJson(body) : std::nullopt;
     if (!reply || !reply->is_object())
-        return platform::firstCodePoints(QString::fromUtf8(body), 200);
+        return platform::leadingText(body, 200);
     const auto error = reply->find("error");
     if (error == reply->end())
         return {};
@@ -112,6 +117,12 @@ QCoro::Task<platform::Json> CloudAi::get(QString provider, QString key, QString 
 QCoro::Task<platform::Json> CloudAi::exchange(platform::HttpRequest request, QString provider)
 {
     request.limits.deadline = m_hosts.limit;
+    request.limits.maxBodyBytes = replyBytes;
+    const auto tooLarge = [&provider] {
+        return CloudAiError(
+            QStringLiteral("Η απάντηση της υπηρεσίας AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε ({0})."),
+            {providerName(provider)});
+    };
     platform::HttpResponse response;
     try {
         QCoro::Task<platform::HttpResponse> sending = m_client->send(std::move(request));
@@ -120,11 +131,22 @@ QCoro::Task<platform::Json> CloudAi::exchange(platform::HttpRequest request, QSt
         throw;
     } catch (const platform::TimeoutError &) {
         throw CloudAiError(QStringLiteral("Η υπηρεσία AI άργησε πολύ να απαντήσει."));
+    } catch (const platform::OversizeError &) {
+        throw tooLarge();
+    } catch (const platform::CutShortError &) {
+        throw CloudAiError(QStringLiteral("Η απάντηση της υπηρεσίας AI διακόπηκε πριν ολοκληρωθεί ({0})."),
+                           {providerName(provider)});
     } catch (const platform::AppError &) {
         throw CloudAiError(QStringLiteral("Δεν υπάρχει σύνδεση με το internet ή με την υπηρεσία AI."));
     }
     checkStatus(response, provider);
-    std::optional<platform::Json> reply = platform::parseJson(response.body);
+    std::optional<platform::Json> reply;
+    try {
+        QCoro::Task<std::optional<platform::Json>> parsing = platform::parseReply(std::move(response.body));
+        reply = co_await std::move(parsing);
+    } catch (const platform::OversizeError &) {
+        throw tooLarge();
+    }
     if (!reply || !reply->is_object())
         throw CloudAiError(QStringLiteral("Η απάντηση της υπηρεσίας AI δεν διαβάζεται ({0})."),
                            {providerName(provider)});

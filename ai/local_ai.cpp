@@ -2,14 +2,17 @@
 
 #include "ai/providers.h"
 #include "ai/reply_fields_p.h"
-#include "platform/code_points.h"
 #include "platform/errors.h"
+#include "platform/http_reply.h"
 
 namespace ai {
 
 namespace {
 
 using platform::CloudAiError;
+
+// Far beyond any real answer, streamed or not.
+constexpr qint64 replyBytes = 16 * 1024 * 1024;
 
 CloudAiError notAnswering()
 {
@@ -26,26 +29,50 @@ CloudAiError unreadable()
     return CloudAiError(QStringLiteral("Η απάντηση του τοπικού AI δεν διαβάζεται."));
 }
 
-platform::Json objectOf(const QByteArray &text)
+CloudAiError cutShort()
 {
-    std::optional<platform::Json> reply = platform::parseJson(text);
+    return CloudAiError(QStringLiteral("Η απάντηση του τοπικού AI διακόπηκε."));
+}
+
+// What a failed exchange with a server that was reached says; `otherwise`
+// for a failure of no known kind.
+CloudAiError failureOf(const platform::AppError &failure, const CloudAiError &otherwise)
+{
+    if (dynamic_cast<const platform::TimeoutError *>(&failure))
+        return tooSlow();
+    if (dynamic_cast<const platform::OversizeError *>(&failure))
+        return CloudAiError(QStringLiteral("Η απάντηση του τοπικού AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε."));
+    if (dynamic_cast<const platform::CutShortError *>(&failure))
+        return cutShort();
+    return otherwise;
+}
+
+QCoro::Task<platform::Json> objectOf(QByteArray text)
+{
+    std::optional<platform::Json> reply;
+    try {
+        QCoro::Task<std::optional<platform::Json>> parsing = platform::parseReply(std::move(text));
+        reply = co_await std::move(parsing);
+    } catch (const platform::OversizeError &failure) {
+        throw failureOf(failure, unreadable());
+    }
     if (!reply || !reply->is_object())
         throw unreadable();
-    return std::move(*reply);
+    co_return std::move(*reply);
 }
 
 // The reply of a plain chat: the status decides.
-platform::Json chatReply(const platform::HttpResponse &response, const platform::Json &body)
+QCoro::Task<platform::Json> chatReply(platform::HttpResponse response, platform::Json body)
 {
-    const QString text = QString::fromUtf8(response.body);
-    if (response.status == 404 && text.contains(u"not found")) {
+    if (response.status == 404 && response.body.contains("not found")) {
         const QString model = textMember(body, "model");
         throw CloudAiError(QStringLiteral("Λείπει το μοντέλο {0}. Κατεβάστε το: ollama pull {0}"), {model});
     }
     if (response.status >= 400)
         throw CloudAiError(QStringLiteral("Τοπικό AI: {0} {1}"),
-                           {QString::number(response.status), platform::firstCodePoints(text, 200)});
-    return objectOf(response.body);
+                           {QString::number(response.status), platform::leadingText(response.body, 200)});
+    QCoro::Task<platform::Json> reading = objectOf(std::move(response.body));
+    co_return co_await std::move(reading);
 }
 
 }  // namespace
@@ -86,6 +113,7 @@ platform::HttpRequest LocalAi::chatRequest(const platform::Json &body) const
     request.body = platform::encodeJson(body);
     request.allowPlainHttp = true;
     request.limits.deadline = m_limits.chat;
+    request.limits.maxBodyBytes = replyBytes;
     return request;
 }
 
@@ -95,10 +123,12 @@ QCoro::Task<LocalStatus> LocalAi::status()
     request.url = urlOf(QStringLiteral("/api/tags"));
     request.allowPlainHttp = true;
     request.limits.deadline = m_limits.status;
+    request.limits.maxBodyBytes = replyBytes;
     try {
         QCoro::Task<platform::HttpResponse> asking = m_client->send(std::move(request));
-        const platform::HttpResponse response = co_await std::move(asking);
-        const std::optional<platform::Json> reply = platform::parseJson(response.body);
+        platform::HttpResponse response = co_await std::move(asking);
+        QCoro::Task<std::optional<platform::Json>> parsing = platform::parseReply(std::move(response.body));
+        const std::optional<platform::Json> reply = co_await std::move(parsing);
         if (response.status >= 400 || !reply || !reply->is_object())
             co_return LocalStatus{};
         LocalStatus status{true, {}};
@@ -147,9 +177,10 @@ QCoro::Task<platform::Json> LocalAi::chat(platform::Json body)
         QCoro::Task<platform::HttpResponse> sending = m_client->send(chatRequest(body));
         response = co_await std::move(sending);
         reached = true;
-    } catch (const platform::TimeoutError &) {
-        throw tooSlow();
-    } catch (const platform::AppError &) {}
+    } catch (const platform::UnreachableError &) {
+    } catch (const platform::AppError &failure) {
+        throw failureOf(failure, notAnswering());
+    }
     if (!reached) {
         QCoro::Task<bool> starting = start();
         const bool started = co_await std::move(starting);
@@ -160,11 +191,12 @@ QCoro::Task<platform::Json> LocalAi::chat(platform::Json body)
         try {
             QCoro::Task<platform::HttpResponse> again = m_client->send(chatRequest(body));
             response = co_await std::move(again);
-        } catch (const platform::AppError &) {
-            throw notAnswering();
+        } catch (const platform::AppError &failure) {
+            throw failureOf(failure, notAnswering());
         }
     }
-    co_return chatReply(response, body);
+    QCoro::Task<platform::Json> reading = chatReply(std::move(response), std::move(body));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<platform::Json> LocalAi::chatStream(platform::Json body, OnText onText)
@@ -172,7 +204,7 @@ QCoro::Task<platform::Json> LocalAi::chatStream(platform::Json body, OnText onTe
     platform::Json streamed = body;
     streamed["stream"] = true;
     platform::HttpRequest request = chatRequest(streamed);
-    request.limits.deadline.reset();
+    request.limits.deadline = m_limits.streamWhole;
     request.limits.headersWithin = m_limits.streamStart;
     request.limits.idle = m_limits.streamPause;
     std::optional<platform::HttpStream> stream;
@@ -181,7 +213,12 @@ QCoro::Task<platform::Json> LocalAi::chatStream(platform::Json body, OnText onTe
         platform::HttpStream opened = co_await std::move(opening);
         if (opened.status() < 400)
             stream.emplace(std::move(opened));
-    } catch (const platform::AppError &) {}
+    } catch (const platform::UnreachableError &) {
+    } catch (const platform::TimeoutError &) {
+    } catch (const platform::AppError &failure) {
+        // The server took the request: sent again, it would answer twice.
+        throw failureOf(failure, notAnswering());
+    }
     if (!stream) {
         body["stream"] = false;
         QCoro::Task<platform::Json> plain = chat(std::move(body));
@@ -201,20 +238,19 @@ QCoro::Task<platform::Json> LocalAi::readStream(platform::HttpStream stream, OnT
         try {
             QCoro::Task<std::optional<QByteArray>> next = stream.nextLine();
             line = co_await std::move(next);
-        } catch (const platform::TimeoutError &) {
-            throw tooSlow();
-        } catch (const platform::AppError &) {
-            throw CloudAiError(QStringLiteral("Η απάντηση του τοπικού AI διακόπηκε."));
+        } catch (const platform::AppError &failure) {
+            throw failureOf(failure, cutShort());
         }
         if (!line) {
             // The server ends every answer with a "done" piece: without it the answer was cut off.
             if (!done)
-                throw CloudAiError(QStringLiteral("Η απάντηση του τοπικού AI διακόπηκε."));
+                throw cutShort();
             break;
         }
         if (line->trimmed().isEmpty())
             continue;
-        const platform::Json piece = objectOf(*line);
+        QCoro::Task<platform::Json> parsing = objectOf(std::move(*line));
+        const platform::Json piece = co_await std::move(parsing);
         // The server reports a failure inside the stream, after a good status.
         if (piece.contains("error"))
             throw CloudAiError(QStringLiteral("Τοπικό AI: {0}"), {textMember(piece, "error")});

@@ -26,9 +26,11 @@ struct LocalServerLimits {
     std::chrono::milliseconds status = std::chrono::seconds(3);
     std::chrono::milliseconds warmUp = std::chrono::seconds(180);
     std::chrono::milliseconds chat = std::chrono::seconds(600);
-    // A streamed answer must begin within the first and may pause the second.
+    // A streamed answer must begin within the first, may pause the second and
+    // ends within the third, as a plain answer does.
     std::chrono::milliseconds streamStart = std::chrono::seconds(120);
     std::chrono::milliseconds streamPause = std::chrono::seconds(600);
+    std::chrono::milliseconds streamWhole = std::chrono::seconds(600);
 };
 
 struct LocalStatus {
@@ -60,10 +62,12 @@ public:
     // Loads the model ahead of its first request; never fails.
     QCoro::Task<> warmUp(QString model);
     // One chat request (body: the whole "/api/chat" object); the reply object.
-    // A server that does not answer is started once and asked again.
+    // A server that cannot be reached is started once and asked again; a
+    // request that reached it is never sent again, whatever befell its answer.
     QCoro::Task<platform::Json> chat(platform::Json body);
     // The same streamed; the reply has the shape of chat()'s. A stream that
-    // cannot begin falls back to chat().
+    // cannot begin (no server, no head in time, a refusing status) falls back
+    // to chat().
     QCoro::Task<platform::Json> chatStream(platform::Json body, OnText onText);
     // The models still to pull; CloudAiError when the server is not running.
     QCoro::Task<QStringList> missing();

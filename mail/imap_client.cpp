@@ -2,6 +2,8 @@
 
 #include "mail/imap_response_p.h"
 #include "mail/imap_text_p.h"
+#include "mail/message_limits.h"
+#include "mail/mime_header.h"
 #include "mail/mime_header_p.h"
 #include "mail/mail_socket_p.h"
 #include "platform/transport_errors.h"
@@ -16,6 +18,20 @@ namespace {
 
 // Dovecot refuses a 66 KB set with BAD; a few kilobytes pass everywhere.
 constexpr qsizetype maxSetBytes = 4000;
+
+// A line of an answer: far longer than any server writes, for a subject or a
+// long list of UIDs.
+constexpr qsizetype maxLineBytes = 1024 * 1024;
+
+// What one command may gather of the answers: its largest literal and the
+// lines around it, with room to spare. Each answer counts a little more than
+// its bytes for what holding it costs, so that a flood of tiny answers is
+// bounded too.
+constexpr qint64 maxAnswerBytes = largestMessageBytes + 14 * 1024 * 1024;
+constexpr qint64 answerOverhead = 128;
+
+// Deeper than a body structure of real mail; the parser stops deeper still.
+constexpr int maxPartDepth = 32;
 
 // What servers put in an envelope for a part of an address the header lacks.
 bool isPlaceholder(const QByteArray &part)
@@ -106,6 +122,98 @@ std::optional<ImapHeaders> headersOf(const ImapValue &items)
     return headers;
 }
 
+// The value of a parameter list ("name" "x.pdf" "charset" "utf-8"), any case.
+QByteArray parameter(const ImapValue &list, QByteArrayView name)
+{
+    if (!list.isList())
+        return {};
+    for (qsizetype i = 0; i + 1 < list.items.size(); i += 2)
+        if (list.items.at(i).bytes().compare(name, Qt::CaseInsensitive) == 0)
+            return list.items.at(i + 1).bytes();
+    return {};
+}
+
+// A single part's file name from its disposition or its type, else its media type.
+QString partName(const ImapValue &part)
+{
+    const auto &items = part.items;
+    QByteArray name;
+    for (const ImapValue &item : items) {
+        // The disposition: ("attachment" ("filename" "x.pdf")).
+        if (item.isList() && item.items.size() == 2 && item.items.at(0).kind == ImapValue::Kind::String)
+            name = parameter(item.items.at(1), "filename");
+        if (!name.isEmpty())
+            break;
+    }
+    if (name.isEmpty())
+        name = parameter(items.at(2), "name");
+    if (!name.isEmpty())
+        return decodeHeader(QString::fromUtf8(name));
+    return QString::fromUtf8(items.at(0).bytes() + '/' + items.at(1).bytes()).toLower();
+}
+
+std::optional<ImapPart> partOf(const ImapValue &value, QByteArray section, int depth)
+{
+    if (!value.isList() || value.items.isEmpty() || depth > maxPartDepth)
+        return std::nullopt;
+    const auto &items = value.items;
+    ImapPart part;
+    part.section = section;
+    if (items.at(0).isList()) {
+        part.multipart = true;
+        qsizetype at = 0;
+        for (; at < items.size() && items.at(at).isList(); ++at) {
+            const QByteArray inner = (depth == 0 ? QByteArray() : section + '.') + QByteArray::number(at + 1);
+            std::optional<ImapPart> child = partOf(items.at(at), inner, depth + 1);
+            if (!child)
+                return std::nullopt;
+            part.size += child->size;
+            part.parts.append(std::move(*child));
+        }
+        // After the subtype, the extension data's parameters.
+        if (at + 1 < items.size())
+            part.boundary = parameter(items.at(at + 1), "boundary");
+        return part;
+    }
+    if (items.size() < 7 || items.at(6).kind != ImapValue::Kind::Atom)
+        return std::nullopt;
+    bool counted = false;
+    part.size = items.at(6).text.toLongLong(&counted);
+    if (!counted || part.size < 0)
+        return std::nullopt;
+    part.name = partName(value);
+    return part;
+}
+
+// The item of that name in the first FETCH answer for the UID that holds it.
+std::optional<ImapValue> fetchedItem(const QList<ImapResponse> &answers, quint32 uid, QByteArrayView name)
+{
+    for (const ImapResponse &answer : answers) {
+        const auto items = fetchItems(answer);
+        if (!items || uidOf(*items) != uid)
+            continue;
+        if (const ImapValue *value = item(*items, name))
+            return *value;
+    }
+    return std::nullopt;
+}
+
+qint64 sizeOf(const ImapResponse &answer)
+{
+    qint64 size = answer.line.size() + answerOverhead;
+    for (const QByteArray &literal : answer.literals)
+        size += literal.size();
+    return size;
+}
+
+// "BODY[2.MIME]": the section, when the item is one.
+std::optional<QByteArray> sectionOf(const ImapValue &name)
+{
+    if (name.kind != ImapValue::Kind::Atom || !name.text.startsWith("BODY[") || !name.text.endsWith(']'))
+        return std::nullopt;
+    return name.text.mid(5, name.text.size() - 6);
+}
+
 // The pieces of a command: every piece but the last ends in a literal's "{n}"
 // and waits for the server's go-ahead.
 class CommandBuilder {
@@ -173,7 +281,8 @@ QCoro::Task<> ImapClient::connectAndLogin(QString user, QString password)
     m_socket = std::make_unique<MailSocket>(m_server);
     co_await m_socket->open();
     m_socket->startCommand();
-    const ImapResponse greeting = co_await readResponse();
+    qint64 gathered = 0;
+    const ImapResponse greeting = co_await readResponse(gathered);
     ImapParser parser(greeting);
     const auto status = parser.next();
     if (greeting.tag() != "*" || !status || status->isAtom("BYE"))
@@ -256,6 +365,8 @@ QCoro::Task<QList<ImapHeaders>> ImapClient::fetchHeaders(QList<quint32> uids)
     const QSet<quint32> asked(uids.begin(), uids.end());
     QSet<quint32> taken;
     QList<ImapHeaders> fetched;
+    // What is kept of all the commands is bounded as one command's answers are.
+    qint64 kept = 0;
     for (const QByteArray &set : uidSets(uids, maxSetBytes)) {
         const QByteArray fetch = "UID FETCH " + set + " (UID INTERNALDATE ENVELOPE BODYSTRUCTURE)";
         const QList<ImapResponse> answers = co_await command(fetch);
@@ -265,6 +376,7 @@ QCoro::Task<QList<ImapHeaders>> ImapClient::fetchHeaders(QList<quint32> uids)
             if (!headers || !asked.contains(headers->uid) || taken.contains(headers->uid))
                 continue;
             taken.insert(headers->uid);
+            gather(kept, sizeOf(answer));
             fetched.append(*headers);
         }
     }
@@ -275,14 +387,46 @@ QCoro::Task<std::optional<QByteArray>> ImapClient::fetchMessage(quint32 uid)
 {
     const QByteArray fetch = "UID FETCH " + QByteArray::number(uid) + " (UID BODY.PEEK[])";
     const QList<ImapResponse> answers = co_await command(fetch);
-    for (const ImapResponse &answer : answers) {
-        const auto items = fetchItems(answer);
-        if (!items || uidOf(*items) != uid)
-            continue;
-        if (const ImapValue *body = item(*items, "BODY[]"); body && body->kind == ImapValue::Kind::String)
-            co_return body->text;
+    const std::optional<ImapValue> body = fetchedItem(answers, uid, "BODY[]");
+    if (!body || body->kind != ImapValue::Kind::String)
+        co_return std::nullopt;
+    co_return body->text;
+}
+
+QCoro::Task<std::optional<ImapPart>> ImapClient::fetchParts(quint32 uid)
+{
+    const QByteArray fetch = "UID FETCH " + QByteArray::number(uid) + " (UID BODYSTRUCTURE)";
+    const QList<ImapResponse> answers = co_await command(fetch);
+    const std::optional<ImapValue> structure = fetchedItem(answers, uid, "BODYSTRUCTURE");
+    if (!structure)
+        co_return std::nullopt;
+    std::optional<ImapPart> parts = partOf(*structure, "1", 0);
+    if (!parts)
+        throw platform::TransportError(QStringLiteral("Ο διακομιστής email έστειλε απάντηση που δεν διαβάζεται."));
+    co_return parts;
+}
+
+QCoro::Task<QHash<QByteArray, QByteArray>> ImapClient::fetchSections(quint32 uid, QList<QByteArray> sections)
+{
+    const QByteArray start = "UID FETCH " + QByteArray::number(uid) + " (UID";
+    QHash<QByteArray, QByteArray> fetched;
+    qsizetype next = 0;
+    while (next < sections.size()) {
+        QByteArray fetch = start;
+        do
+            fetch += " BODY.PEEK[" + sections.at(next++) + ']';
+        while (next < sections.size() && fetch.size() + sections.at(next).size() < maxSetBytes);
+        const QList<ImapResponse> answers = co_await command(fetch + ')');
+        for (const ImapResponse &answer : answers) {
+            const auto items = fetchItems(answer);
+            if (!items || uidOf(*items) != uid)
+                continue;
+            for (qsizetype i = 0; i + 1 < items->items.size(); i += 2)
+                if (const auto section = sectionOf(items->items.at(i)))
+                    fetched.insert(*section, items->items.at(i + 1).bytes());
+        }
     }
-    co_return std::nullopt;
+    co_return fetched;
 }
 
 QCoro::Task<> ImapClient::markSeen(quint32 uid)
@@ -322,12 +466,13 @@ QCoro::Task<QList<ImapResponse>> ImapClient::command(QList<QByteArray> pieces)
     const QByteArray tag = 'A' + QByteArray::number(++m_tag);
     m_socket->startCommand();
     QList<ImapResponse> untagged;
+    qint64 gathered = 0;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         m_socket->write((i == 0 ? tag + ' ' : QByteArray()) + pieces.at(i) + "\r\n");
         if (i + 1 == pieces.size())
             break;
         for (;;) {
-            ImapResponse answer = co_await readResponse();
+            ImapResponse answer = co_await readResponse(gathered);
             if (answer.tag() == "+")
                 break;
             if (answer.tag() == tag)
@@ -336,7 +481,7 @@ QCoro::Task<QList<ImapResponse>> ImapClient::command(QList<QByteArray> pieces)
         }
     }
     for (;;) {
-        ImapResponse answer = co_await readResponse();
+        ImapResponse answer = co_await readResponse(gathered);
         if (answer.tag() != tag) {
             untagged.append(std::move(answer));
             continue;
@@ -349,10 +494,11 @@ QCoro::Task<QList<ImapResponse>> ImapClient::command(QList<QByteArray> pieces)
     }
 }
 
-QCoro::Task<ImapResponse> ImapClient::readResponse()
+QCoro::Task<ImapResponse> ImapClient::readResponse(qint64 &gathered)
 {
     ImapResponse response;
-    response.line = co_await m_socket->readLine();
+    response.line = co_await m_socket->readLine(maxLineBytes);
+    gather(gathered, response.line.size() + answerOverhead);
     for (;;) {
         // A line that ends in {n} (or {n+}) goes on after n bytes of literal.
         const QByteArray &line = response.line;
@@ -365,11 +511,27 @@ QCoro::Task<ImapResponse> ImapClient::readResponse()
         if (count.endsWith('+'))
             count.chop(1);
         const std::optional<quint32> size = parseDecimal(count);
-        if (!size)
+        const bool digits =
+            !count.isEmpty() && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!size && !digits)
             co_return response;
+        if (!size || *size > largestMessageBytes) {
+            m_socket->abort();
+            throw ImapTooLargeError(answerTooLarge());
+        }
+        gather(gathered, *size);
         response.literals.append(co_await m_socket->readBytes(*size));
-        response.line += co_await m_socket->readLine();
+        const QByteArray rest = co_await m_socket->readLine(maxLineBytes);
+        gather(gathered, rest.size());
+        response.line += rest;
     }
+}
+
+void ImapClient::gather(qint64 &gathered, qint64 bytes)
+{
+    gathered += bytes;
+    if (gathered > maxAnswerBytes)
+        m_socket->refuseAnswer();
 }
 
 }  // namespace mail

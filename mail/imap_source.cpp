@@ -1,7 +1,10 @@
 #include "mail/imap_source.h"
 
 #include "mail/charsets_p.h"
+#include "mail/imap_large_message_p.h"
 #include "mail/imap_text_p.h"
+#include "mail/mail_socket_p.h"
+#include "mail/message_limits.h"
 #include "mail/mime_header.h"
 #include "mail/mime_message.h"
 #include "mail/smtp_client.h"
@@ -109,6 +112,10 @@ QCoro::Task<T> ImapSource::run(std::function<QCoro::Task<T>(ImapClient *)> opera
             }
         } catch (const ImapError &) {
             throw;
+        } catch (const MailLimitError &) {
+            // Dropped already; a new connection would meet the same answer.
+            m_client.reset();
+            throw;
         } catch (const platform::AppError &) {
             m_client.reset();
             if (attempt == 2)
@@ -190,9 +197,23 @@ QCoro::Task<QList<MailHeader>> ImapSource::listOn(ImapClient *client, int days)
 QCoro::Task<MailRead> ImapSource::read(QString id)
 {
     const quint32 uid = uidOf(id);
-    const QByteArray message =
-        co_await run<QByteArray>([this, uid](ImapClient *client) { return readOn(client, uid); });
-    co_return co_await parseMessage(message);
+    std::optional<QByteArray> whole;
+    try {
+        QCoro::Task<QByteArray> reading =
+            run<QByteArray>([this, uid](ImapClient *client) { return readOn(client, uid); });
+        whole = co_await std::move(reading);
+    } catch (const ImapTooLargeError &) {}
+    if (whole) {
+        QCoro::Task<MailRead> parsing = parseMessage(*whole);
+        co_return co_await std::move(parsing);
+    }
+    QCoro::Task<PartlyRead> readingParts =
+        run<PartlyRead>([this, uid](ImapClient *client) { return readInPartsOn(client, uid); });
+    const PartlyRead partly = co_await std::move(readingParts);
+    QCoro::Task<MailRead> parsing = parseMessage(partly.message);
+    MailRead read = co_await std::move(parsing);
+    read.notes += partly.notes;
+    co_return read;
 }
 
 QCoro::Task<QByteArray> ImapSource::readOn(ImapClient *client, quint32 uid)
@@ -203,6 +224,24 @@ QCoro::Task<QByteArray> ImapSource::readOn(ImapClient *client, quint32 uid)
     if (!message)
         throw ImapError(QStringLiteral("Το μήνυμα δεν υπάρχει πια στον φάκελο."));
     co_return *message;
+}
+
+QCoro::Task<ImapSource::PartlyRead> ImapSource::readInPartsOn(ImapClient *client, quint32 uid)
+{
+    co_await findFolder(client);
+    co_await client->examine(m_account.folder);
+    const std::optional<ImapPart> parts = co_await client->fetchParts(uid);
+    if (!parts)
+        throw ImapError(QStringLiteral("Το μήνυμα δεν υπάρχει πια στον φάκελο."));
+    LargeMessagePlan plan = planLargeMessage(*parts, largestMessageBytes);
+    const QHash<QByteArray, QByteArray> sections = co_await client->fetchSections(uid, plan.sections);
+    qint64 fetched = 0;
+    for (const QByteArray &bytes : sections)
+        fetched += bytes.size();
+    // A server whose parts are larger than it said is not read further.
+    if (fetched > largestMessageBytes)
+        throw MailLimitError(answerTooLarge());
+    co_return PartlyRead{assembleLargeMessage(*parts, sections), std::move(plan.notes)};
 }
 
 QCoro::Task<> ImapSource::markOpened(QString id)

@@ -25,7 +25,9 @@ struct ImapAccount {
 std::pair<QString, quint16> smtpFor(const QString &imapHost);
 
 // The inbox of one IMAP folder. One connection, opened by the first operation
-// and kept; each operation runs whole, after the one before it.
+// and kept; each operation runs whole, after the one before it. A message too
+// large to read whole is read in the parts that fit, with a note for each
+// part left out.
 class ImapSource : public MailSource {
 public:
     explicit ImapSource(ImapAccount account);
@@ -47,6 +49,12 @@ private:
     QCoro::Task<> findFolder(ImapClient *client);
     QCoro::Task<QList<MailHeader>> listOn(ImapClient *client, int days);
     QCoro::Task<QByteArray> readOn(ImapClient *client, quint32 uid);
+    // A message too large to read whole, read in the parts that fit.
+    struct PartlyRead {
+        QByteArray message;
+        QStringList notes;
+    };
+    QCoro::Task<PartlyRead> readInPartsOn(ImapClient *client, quint32 uid);
     QCoro::Task<> markOn(ImapClient *client, quint32 uid);
     QCoro::Task<QList<std::pair<QString, QString>>> foldersOn(ImapClient *client);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/transport_errors.h"
+
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
@@ -27,6 +29,17 @@ struct MailServer {
     // How long a command may go without a byte either way: a large message on
     // a slow link keeps arriving, a server that stopped answering does not.
     std::chrono::milliseconds inactivityLimit{std::chrono::seconds(60)};
+    // How long one command may take in all, however steadily its answer
+    // keeps coming: a server that drips never holds it for ever.
+    std::chrono::milliseconds commandLimit{std::chrono::minutes(5)};
+};
+
+// The server's answer went past a bound that no working server comes near (a
+// line, a literal, the answers of one command, the command's whole time). The
+// connection has been dropped; asking again would only meet the same answer.
+class MailLimitError : public platform::TransportError {
+public:
+    using TransportError::TransportError;
 };
 
 }  // namespace mail

@@ -4,12 +4,18 @@
 
 #include <QSslConfiguration>
 
+#include <algorithm>
+
 namespace mail {
 
 namespace {
 
 // Below this much read text the buffer is not compacted.
 constexpr qsizetype compactFrom = 64 * 1024;
+
+// What Qt may hold of received bytes that we have not taken: beyond it the
+// server waits, however fast it sends.
+constexpr qint64 readBufferBytes = 1024 * 1024;
 
 [[noreturn]] void throwTimedOut()
 {
@@ -32,6 +38,11 @@ void refuseLineBreaks(const QString &credential)
         throw platform::AppError(QStringLiteral("Το email ή ο κωδικός περιέχει αλλαγή γραμμής, που δεν επιτρέπεται."));
 }
 
+QString answerTooLarge()
+{
+    return QStringLiteral("Ο διακομιστής email έστειλε απάντηση υπερβολικά μεγάλη για να διαβαστεί.");
+}
+
 MailSocket::MailSocket(MailServer server) : m_server(std::move(server))
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -43,6 +54,7 @@ MailSocket::MailSocket(MailServer server) : m_server(std::move(server))
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     m_socket.setSslConfiguration(tls);
+    m_socket.setReadBufferSize(readBufferBytes);
 
     const auto wakeUp = [this] { wake(); };
     const auto active = [this] {
@@ -103,6 +115,7 @@ QCoro::Task<> MailSocket::startTls()
 void MailSocket::startCommand()
 {
     m_inCommand = true;
+    m_commandEnds.setRemainingTime(m_server.commandLimit, Qt::PreciseTimer);
     noteActivity();
 }
 
@@ -117,7 +130,7 @@ void MailSocket::write(const QByteArray &bytes)
     m_socket.write(bytes);
 }
 
-QCoro::Task<QByteArray> MailSocket::readLine()
+QCoro::Task<QByteArray> MailSocket::readLine(qsizetype longest)
 {
     // Counted from m_start, which fill() may move.
     qsizetype searched = 0;
@@ -127,22 +140,43 @@ QCoro::Task<QByteArray> MailSocket::readLine()
             qsizetype length = end - m_start;
             if (length > 0 && m_buffer.at(end - 1) == '\r')
                 --length;
+            if (length > longest)
+                refuseAnswer();
             QByteArray line = m_buffer.mid(m_start, length);
             consume(end + 1 - m_start);
             co_return line;
         }
         searched = m_buffer.size() - m_start;
+        // One byte more for the CR of the line end.
+        if (searched > longest + 1)
+            refuseAnswer();
         co_await fill();
     }
 }
 
 QCoro::Task<QByteArray> MailSocket::readBytes(qsizetype count)
 {
-    while (m_buffer.size() - m_start < count)
-        co_await fill();
-    QByteArray bytes = m_buffer.mid(m_start, count);
-    consume(count);
+    // Taken straight from the socket into their own buffer, so that a large
+    // literal is copied once and never regrown.
+    QByteArray bytes(count, Qt::Uninitialized);
+    qsizetype have = std::min(count, m_buffer.size() - m_start);
+    std::copy_n(m_buffer.constData() + m_start, have, bytes.data());
+    consume(have);
+    while (have < count) {
+        if (m_socket.bytesAvailable() > 0) {
+            have += std::max<qint64>(m_socket.read(bytes.data() + have, count - have), 0);
+            continue;
+        }
+        throwIfBroken();
+        co_await waitForActivity();
+    }
     co_return bytes;
+}
+
+void MailSocket::refuseAnswer()
+{
+    m_socket.abort();
+    throw MailLimitError(answerTooLarge());
 }
 
 bool MailSocket::hasUnread() const
@@ -187,11 +221,22 @@ void MailSocket::consume(qsizetype count)
 
 QCoro::Task<> MailSocket::waitForActivity()
 {
-    if (m_deadline.hasExpired())
-        throwTimedOut();
-    m_timer.start(std::chrono::milliseconds(m_deadline.remainingTime()));
+    throwIfOverTime();
+    qint64 wait = m_deadline.remainingTime();
+    if (!m_commandEnds.isForever())
+        wait = std::min(wait, m_commandEnds.remainingTime());
+    m_timer.start(std::chrono::milliseconds(wait));
     co_await Activity{*this};
     m_timer.stop();
+    throwIfOverTime();
+}
+
+void MailSocket::throwIfOverTime()
+{
+    if (m_commandEnds.hasExpired()) {
+        m_socket.abort();
+        throw MailLimitError(QStringLiteral("Ο διακομιστής email άργησε υπερβολικά να ολοκληρώσει την απάντησή του."));
+    }
     if (m_deadline.hasExpired())
         throwTimedOut();
 }

@@ -17,11 +17,16 @@ namespace mail {
 // end a command early and start another.
 void refuseLineBreaks(const QString &credential);
 
+// What a MailLimitError says of an answer past its bound.
+QString answerTooLarge();
+
 // A line-oriented connection to a mail server, shared by the IMAP and SMTP
 // clients. Connecting has a limit of its own; after startCommand() every wait
-// ends when no byte has come or gone for the server's inactivity limit.
-// Failures are our own Greek TimeoutError or TransportError, never Qt's
-// English text.
+// ends when no byte has come or gone for the server's inactivity limit, and
+// when the command has run for the server's command limit. What it holds of
+// the server's answers is bounded as they arrive: a line, a run of bytes.
+// Failures are our own Greek TimeoutError, TransportError or MailLimitError,
+// never Qt's English text.
 class MailSocket : public QObject {
 public:
     explicit MailSocket(MailServer server);
@@ -32,13 +37,17 @@ public:
     // Upgrades the open plain connection to TLS.
     QCoro::Task<> startTls();
 
-    // From here on, the connection's silence is what is limited.
+    // A command begins: its silence and its whole time are limited from here.
     void startCommand();
     void write(const QByteArray &bytes);
-    // The next line without its CRLF (a bare LF is taken too).
-    QCoro::Task<QByteArray> readLine();
-    // Exactly `count` bytes.
+    // The next line without its CRLF (a bare LF is taken too); a longer line
+    // than `longest` is refused as it arrives.
+    QCoro::Task<QByteArray> readLine(qsizetype longest);
+    // Exactly `count` bytes; the caller has bounded the count.
     QCoro::Task<QByteArray> readBytes(qsizetype count);
+    // Drops the connection and fails with MailLimitError: the answer is past
+    // what a working server sends.
+    [[noreturn]] void refuseAnswer();
 
     // Bytes received but not read yet.
     bool hasUnread() const;
@@ -57,6 +66,8 @@ private:
     QCoro::Task<> fill();
     void consume(qsizetype count);
     QCoro::Task<> waitForActivity();
+    // A time limit ran out: the command's whole time drops the connection.
+    void throwIfOverTime();
     // Resumes the waiter from the event loop, never inside a socket's signal:
     // the resumed code may delete the socket.
     void wake();
@@ -67,6 +78,7 @@ private:
     MailServer m_server;
     QSslSocket m_socket;
     QDeadlineTimer m_deadline;
+    QDeadlineTimer m_commandEnds = QDeadlineTimer::Forever;
     QTimer m_timer;
     std::coroutine_handle<> m_waiting;
     // Received bytes; those before m_start are handed out already.

@@ -11,6 +11,11 @@ namespace {
 // Our name in EHLO: a fixed one, so that nothing about this computer is told.
 const QByteArray ehloName = QByteArrayLiteral("brevanto.localdomain");
 
+// A reply line is at most 512 bytes by the standard; a long way past it the
+// server has gone wrong, and so has a reply of more lines than any server writes.
+constexpr qsizetype maxLineBytes = 64 * 1024;
+constexpr qsizetype maxReplyBytes = 1024 * 1024;
+
 // Lines that begin with "." get one more, so that none ends the data early.
 QByteArray dotStuffed(const QByteArray &message)
 {
@@ -44,8 +49,12 @@ public:
         m_socket.startCommand();
         if (!line.isEmpty())
             m_socket.write(line);
+        qsizetype gathered = 0;
         for (;;) {
-            const QByteArray reply = co_await m_socket.readLine();
+            const QByteArray reply = co_await m_socket.readLine(maxLineBytes);
+            gathered += reply.size() + 2;
+            if (gathered > maxReplyBytes)
+                m_socket.refuseAnswer();
             bool ok = false;
             const int code = reply.left(3).toInt(&ok);
             if (!ok || reply.size() < 3)

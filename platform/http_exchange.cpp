@@ -15,6 +15,11 @@ namespace {
 
 constexpr int maxRedirects = 5;
 
+// What Qt may hold of an answer before we have taken it. Without a bound its
+// network thread reads a fast sender into memory far ahead of the size check;
+// and a stream's reader handles at most this much in one turn of the event loop.
+constexpr qint64 readBufferBytes = 256 * 1024;
+
 // A body that can be read only once, so that Qt cannot send its request again.
 class OnceReadBody : public QIODevice {
 public:
@@ -71,10 +76,14 @@ std::exception_ptr timedOut()
     return std::make_exception_ptr(TimeoutError(QStringLiteral("Η υπηρεσία δεν απάντησε εγκαίρως.")));
 }
 
+QString interruptedText()
+{
+    return QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση.");
+}
+
 std::exception_ptr interrupted()
 {
-    return std::make_exception_ptr(
-        TransportError(QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση.")));
+    return std::make_exception_ptr(CutShortError(interruptedText()));
 }
 
 std::exception_ptr tooLarge()
@@ -82,8 +91,9 @@ std::exception_ptr tooLarge()
     return std::make_exception_ptr(OversizeError(QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη.")));
 }
 
-// Qt's own error text is English and may hold the address: never shown.
-std::exception_ptr transportFailure(QNetworkReply::NetworkError error)
+// Qt's own error text is English and may hold the address: never shown. A
+// connection that closes is an answer cut short once the answer has begun.
+std::exception_ptr transportFailure(QNetworkReply::NetworkError error, bool answerBegun)
 {
     switch (error) {
     case QNetworkReply::TimeoutError:
@@ -94,11 +104,11 @@ std::exception_ptr transportFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
-        return std::make_exception_ptr(TransportError(QStringLiteral("Δεν ήταν δυνατή η σύνδεση με την υπηρεσία.")));
+        return std::make_exception_ptr(UnreachableError(QStringLiteral("Δεν ήταν δυνατή η σύνδεση με την υπηρεσία.")));
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ContentReSendError:  // a request sent once, whose connection closed
-        return interrupted();
+        return answerBegun ? interrupted() : std::make_exception_ptr(TransportError(interruptedText()));
     case QNetworkReply::SslHandshakeFailedError:
         return std::make_exception_ptr(TransportError(QStringLiteral("Η ασφαλής σύνδεση με την υπηρεσία απέτυχε.")));
     case QNetworkReply::InsecureRedirectError:
@@ -159,6 +169,10 @@ HttpExchange::HttpExchange(QNetworkAccessManager &manager, const HttpRequest &re
     startLimit(m_idle, request.limits.idle);
 
     QNetworkReply *reply = m_reply;
+    // Qt starts the request from the event loop and only then listens for
+    // the size: set any earlier, it would be lost and Qt would read on unbounded.
+    QMetaObject::invokeMethod(
+        &m_receiver, [reply] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_receiver, [this] { onHeaders(); });
     QObject::connect(reply, &QNetworkReply::readyRead, &m_receiver, [this] { onData(); });
     QObject::connect(reply, &QNetworkReply::finished, &m_receiver, [this] { onFinished(); });
@@ -247,7 +261,7 @@ void HttpExchange::onFinished()
     if (!m_failure) {
         const QNetworkReply::NetworkError error = m_reply->error();
         if (error != QNetworkReply::NoError && !(m_headersArrived && isAnsweredStatus(error)))
-            m_failure = transportFailure(error);
+            m_failure = transportFailure(error, m_headersArrived);
         else if (isCutShort())
             m_failure = interrupted();
     }

@@ -20,6 +20,20 @@ public:
     using AppError::AppError;
 };
 
+// No connection could be made, so nothing of the request reached the other
+// side: the one failure after which sending it again (once the other side is
+// up) cannot repeat it.
+class UnreachableError : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
+// The connection ended before the whole answer had come.
+class CutShortError : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
 // An answer longer than its request's limit; the transfer stopped there.
 class OversizeError : public TransportError {
 public:

@@ -185,7 +185,7 @@ QCoro::Task<std::optional<RemoteConfig>> KolvAccountClient::currentConfig(Accoun
     throw platform::AccountError(QStringLiteral("Μη έγκυρες ρυθμίσεις από τον server."));
 }
 
-QUrl KolvAccountClient::googleAuthorizeUrl(const QString &challenge) const
+QUrl KolvAccountClient::googleAuthorizeUrl(const QString &challenge, const QString &state) const
 {
     QUrl url = m_service.base.resolved(QUrl(QStringLiteral("/auth/v1/authorize")));
     QUrlQuery query;
@@ -193,7 +193,7 @@ QUrl KolvAccountClient::googleAuthorizeUrl(const QString &challenge) const
         query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
     };
     add(QStringLiteral("provider"), QStringLiteral("google"));
-    add(QStringLiteral("redirect_to"), googleCallbackUrl().toString());
+    add(QStringLiteral("redirect_to"), googleCallbackUrl(state).toString(QUrl::FullyEncoded));
     add(QStringLiteral("code_challenge"), challenge);
     add(QStringLiteral("code_challenge_method"), QStringLiteral("s256"));
     url.setQuery(query);
@@ -205,9 +205,13 @@ QString googleCallbackPath()
     return QStringLiteral("/auth/callback");
 }
 
-QUrl googleCallbackUrl()
+QUrl googleCallbackUrl(const QString &state)
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(googleCallbackPort).arg(googleCallbackPath()));
+    QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(googleCallbackPort).arg(googleCallbackPath()));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
+    url.setQuery(query);
+    return url;
 }
 
 QString newCodeVerifier()

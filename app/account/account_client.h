@@ -56,8 +56,8 @@ public:
     QCoro::Task<std::optional<RemoteConfig>> currentConfig(AccountSession session);
 
     // Where the browser signs in with Google; its redirect comes back to the
-    // loopback callback of the sign-in.
-    QUrl googleAuthorizeUrl(const QString &challenge) const;
+    // loopback callback of the sign-in, which carries the sign-in's state.
+    QUrl googleAuthorizeUrl(const QString &challenge, const QString &state) const;
 
 private:
     QCoro::Task<platform::HttpResponse> post(QString pathAndQuery, platform::Json body,
@@ -71,7 +71,9 @@ private:
 // The loopback address the browser is sent back to after a Google sign-in.
 inline constexpr quint16 googleCallbackPort = 3457;
 QString googleCallbackPath();
-QUrl googleCallbackUrl();
+// The callback with the sign-in's state in its query: the service sends the
+// browser back to it as it is, with the code added.
+QUrl googleCallbackUrl(const QString &state);
 
 // PKCE: a verifier of 64 characters from the unreserved set, and its S256 challenge.
 QString newCodeVerifier();

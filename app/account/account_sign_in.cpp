@@ -50,11 +50,17 @@ QCoro::Task<AccountSession> signInWithGoogle(std::shared_ptr<KolvAccountClient> 
     }
     try {
         const QString verifier = newCodeVerifier();
-        openInBrowser(client->googleAuthorizeUrl(codeChallenge(verifier)));
+        // As random as the verifier: only the browser sent back by the service knows it.
+        const QString state = newCodeVerifier();
+        openInBrowser(client->googleAuthorizeUrl(codeChallenge(verifier), state));
         listener.setIdleLimit(wait);
-        // The browser asks for its site icon as well; that is answered 404 and the wait goes on.
-        QCoro::Task<platform::LoopbackRequest> waiting = listener.waitForRequest(
-            [](const platform::LoopbackRequest &request) { return request.path == googleCallbackPath(); });
+        // The browser asks for its site icon as well, and any page on this
+        // computer may call the callback: without the sign-in's state a
+        // request is answered 404 and the wait goes on.
+        QCoro::Task<platform::LoopbackRequest> waiting =
+            listener.waitForRequest([state](const platform::LoopbackRequest &request) {
+                return request.path == googleCallbackPath() && request.queryItem(u"state") == state;
+            });
         const platform::LoopbackRequest callback = co_await std::move(waiting);
         const QString code = callback.queryItem(u"code");
         listener.answer(200, QByteArrayLiteral("text/html; charset=utf-8"), answerPage(!code.isEmpty()));

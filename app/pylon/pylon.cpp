@@ -4,6 +4,7 @@
 #include "platform/code_points.h"
 #include "platform/errors.h"
 #include "platform/http_client.h"
+#include "platform/http_reply.h"
 
 namespace app {
 
@@ -16,6 +17,57 @@ std::string utf8Setting(const TextMap &effective, const char *key)
 {
     return platform::toUtf8(effective.value(QString::fromLatin1(key)));
 }
+
+// A text of Pylon's with the password, should Pylon echo it, masked.
+QString masked(QString text, const QString &password)
+{
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("••••"));
+    return text;
+}
+
+// Refuses a reply that reports an error: the prefix (a template filled with
+// the values), ": " and the reply's message.
+void check(const platform::Json &reply, const QString &prefix, QStringList values, const QString &password)
+{
+    const std::optional<platform::Json> error = pylonFind(reply, u"error");
+    if (!error)
+        return;
+    const QString text = platform::textForm(*error).trimmed().toLower();
+    if (text == QStringLiteral("false") || text == QStringLiteral("0") || text == QStringLiteral("none"))
+        return;
+    const QString withMessage = prefix + QStringLiteral(": {%1}").arg(values.size());
+    values.append(masked(pylonMessage(reply), password));
+    throw platform::PylonError(withMessage, values);
+}
+
+// The reply Pylon accepted: JSON, with a status below 400.
+platform::Json acceptedReply(const QByteArray &body, int status, const QString &password)
+{
+    std::optional<platform::Json> reply;
+    try {
+        reply = platform::parseReplyNow(body);
+    } catch (const platform::OversizeError &) {
+        throw platform::PylonError(QStringLiteral("Η απάντηση του Pylon ήταν υπερβολικά μεγάλη και δεν διαβάστηκε."));
+    }
+    // An error page is worth showing; an answer that claims success but is no
+    // JSON is not to be echoed.
+    if (!reply && status < 400)
+        throw platform::PylonError(QStringLiteral("Η απάντηση του Pylon δεν διαβάζεται."));
+    if (!reply)
+        throw platform::PylonError(QStringLiteral("Το Pylon απάντησε με σφάλμα {0}: {1}"),
+                                   {QString::number(status), masked(platform::leadingText(body, 300), password)});
+    if (status >= 400)
+        throw platform::PylonError(QStringLiteral("Pylon: {0}"), {masked(pylonMessage(*reply), password)});
+    return std::move(*reply);
+}
+
+// What getAll takes of one page.
+struct PylonPage {
+    std::optional<platform::Json> rows;
+    std::optional<QByteArray> first;  // the first row written as JSON
+    QString message;                  // where the page holds no rows
+};
 
 }  // namespace
 
@@ -117,14 +169,8 @@ QString Pylon::shownUrl() const
     return (schemeEnd >= 0 && schemeEnd < at ? shown.left(schemeEnd + 3) : QString()) + shown.mid(at + 1);
 }
 
-QString Pylon::masked(QString text) const
-{
-    if (!m_password.isEmpty())
-        text.replace(m_password, QStringLiteral("••••"));
-    return text;
-}
-
-QCoro::Task<platform::Json> Pylon::post(QString operation, platform::Json body, Posting posting)
+template <typename T>
+QCoro::Task<T> Pylon::post(QString operation, platform::Json body, Posting posting, ReplyReader<T> read)
 {
     std::chrono::milliseconds limit = m_limits.request;
     bool wholeLimits = false;
@@ -171,35 +217,21 @@ QCoro::Task<platform::Json> Pylon::post(QString operation, platform::Json body, 
         throw platform::PylonError(QStringLiteral("Το Pylon άργησε πολύ να απαντήσει."));
     } catch (const platform::OversizeError &) {
         throw platform::PylonError(QStringLiteral("Η απάντηση του Pylon ήταν υπερβολικά μεγάλη και δεν διαβάστηκε."));
-    } catch (const platform::TransportError &) {
+    } catch (const platform::TransportError &failure) {
         if (posting == Posting::order)
             throw lostOrder();
+        if (dynamic_cast<const platform::CutShortError *>(&failure))
+            throw platform::PylonError(QStringLiteral("Η απάντηση του Pylon διακόπηκε πριν ολοκληρωθεί."));
         throw platform::PylonError(
             QStringLiteral("Δεν απαντά το Pylon στο {0}. Είναι ανοιχτός ο server και ενεργό το Connectivity API "
                            "(Pylon Configurator → Daemons);"),
             {shownUrl()});
     }
-    std::optional<platform::Json> reply = platform::parseJson(response.body);
-    if (!reply)
-        throw platform::PylonError(QStringLiteral("Το Pylon απάντησε με σφάλμα {0}: {1}"),
-                                   {QString::number(response.status),
-                                    masked(platform::firstCodePoints(QString::fromUtf8(response.body), 300))});
-    if (response.status >= 400)
-        throw platform::PylonError(QStringLiteral("Pylon: {0}"), {masked(pylonMessage(*reply))});
-    co_return std::move(*reply);
-}
-
-void Pylon::check(const platform::Json &reply, const QString &prefix, QStringList values) const
-{
-    const std::optional<platform::Json> error = pylonFind(reply, u"error");
-    if (!error)
-        return;
-    const QString text = platform::textForm(*error).trimmed().toLower();
-    if (text == QStringLiteral("false") || text == QStringLiteral("0") || text == QStringLiteral("none"))
-        return;
-    const QString withMessage = prefix + QStringLiteral(": {%1}").arg(values.size());
-    values.append(masked(pylonMessage(reply)));
-    throw platform::PylonError(withMessage, values);
+    const qsizetype bytes = response.body.size();
+    auto reading =
+        platform::readReply(bytes, [body = std::move(response.body), status = response.status, password = m_password,
+                                    read] { return read(acceptedReply(body, status, password), password); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<platform::Json> Pylon::login()
@@ -214,13 +246,30 @@ QCoro::Task<platform::Json> Pylon::login()
                            {"apicode", utf8Setting(m_settings, "pylon_apicode")},
                            {"applicationname", utf8Setting(m_settings, "pylon_app")},
                            {"databasealias", utf8Setting(m_settings, "pylon_db")}};
-    QCoro::Task<platform::Json> posting = post(QStringLiteral("elogin"), std::move(body));
-    platform::Json reply = co_await std::move(posting);
-    const std::optional<platform::Json> cookie = pylonFind(reply, u"cookie");
-    if (!cookie)
-        throw platform::PylonError(QStringLiteral("Η σύνδεση στο Pylon δεν έγινε: {0}"), {masked(pylonMessage(reply))});
-    m_cookie = platform::textForm(*cookie);
-    co_return reply;
+    struct LoggedIn {
+        platform::Json reply;
+        QString cookie;
+    };
+    const ReplyReader<LoggedIn> read = [](platform::Json reply, const QString &password) {
+        const std::optional<platform::Json> cookie = pylonFind(reply, u"cookie");
+        if (!cookie)
+            throw platform::PylonError(QStringLiteral("Η σύνδεση στο Pylon δεν έγινε: {0}"),
+                                       {masked(pylonMessage(reply), password)});
+        QString text = platform::textForm(*cookie);
+        return LoggedIn{std::move(reply), std::move(text)};
+    };
+    QCoro::Task<LoggedIn> posting = post(QStringLiteral("elogin"), std::move(body), Posting::read, read);
+    LoggedIn loggedIn = co_await std::move(posting);
+    m_cookie = std::move(loggedIn.cookie);
+    co_return std::move(loggedIn.reply);
+}
+
+QCoro::Task<> Pylon::logInOnce()
+{
+    if (m_cookie)
+        co_return;
+    QCoro::Task<platform::Json> loggingIn = login();
+    co_await std::move(loggingIn);
 }
 
 platform::Json Pylon::orderData(const QString &vat, const QList<engine::Row> &rows, const QString &remarks) const
@@ -247,60 +296,74 @@ platform::Json Pylon::orderData(const QString &vat, const QList<engine::Row> &ro
 QCoro::Task<QString> Pylon::sendOrder(QString vat, QList<engine::Row> rows, QString remarks)
 {
     const platform::Json document = orderData(vat, rows, remarks);
-    if (!m_cookie) {
-        QCoro::Task<platform::Json> loggingIn = login();
-        co_await std::move(loggingIn);
-    }
+    QCoro::Task<> loggingIn = logInOnce();
+    co_await std::move(loggingIn);
     platform::Json body = {{"cookie", platform::toUtf8(*m_cookie)},
                            {"apicode", utf8Setting(m_settings, "pylon_apicode")},
                            {"entitycode", utf8Setting(m_settings, "pylon_orders")},
                            {"data", platform::encodeJson(document).toStdString()}};
-    QCoro::Task<platform::Json> posting = post(QStringLiteral("postdata"), std::move(body), Posting::order);
-    const platform::Json reply = co_await std::move(posting);
-    check(reply, QStringLiteral("Το Pylon δεν δέχτηκε την παραγγελία"));
-    co_return masked(pylonMessage(reply));
+    const ReplyReader<QString> read = [](platform::Json reply, const QString &password) {
+        check(reply, QStringLiteral("Το Pylon δεν δέχτηκε την παραγγελία"), {}, password);
+        return masked(pylonMessage(reply), password);
+    };
+    QCoro::Task<QString> posting = post(QStringLiteral("postdata"), std::move(body), Posting::order, read);
+    co_return co_await std::move(posting);
+}
+
+platform::Json Pylon::getDataBody(const QString &script, int page) const
+{
+    return {{"cookie", platform::toUtf8(*m_cookie)},
+            {"apicode", utf8Setting(m_settings, "pylon_apicode")},
+            {"entitycode", platform::toUtf8(script)},
+            {"packagenumber", page},
+            {"packagesize", pageSize}};
 }
 
 QCoro::Task<platform::Json> Pylon::getData(QString script, int page)
 {
-    if (!m_cookie) {
-        QCoro::Task<platform::Json> loggingIn = login();
-        co_await std::move(loggingIn);
-    }
-    platform::Json body = {{"cookie", platform::toUtf8(*m_cookie)},
-                           {"apicode", utf8Setting(m_settings, "pylon_apicode")},
-                           {"entitycode", platform::toUtf8(script)},
-                           {"packagenumber", page},
-                           {"packagesize", pageSize}};
-    QCoro::Task<platform::Json> posting = post(QStringLiteral("getdata"), std::move(body));
+    QCoro::Task<> loggingIn = logInOnce();
+    co_await std::move(loggingIn);
+    const ReplyReader<platform::Json> read = [](platform::Json reply, const QString &) { return reply; };
+    QCoro::Task<platform::Json> posting =
+        post(QStringLiteral("getdata"), getDataBody(script, page), Posting::read, read);
     co_return co_await std::move(posting);
 }
 
 QCoro::Task<QList<platform::Json>> Pylon::getAll(QString script)
 {
+    const ReplyReader<PylonPage> read = [script](platform::Json reply, const QString &password) {
+        check(reply, QStringLiteral("Το Pylon δεν έστειλε τα δεδομένα του Script «{0}»"), {script}, password);
+        PylonPage page;
+        page.rows = pylonRows(reply);
+        if (!page.rows)
+            page.message = masked(pylonMessage(reply), password);
+        else if (!page.rows->empty())
+            page.first = platform::encodeJson(page.rows->front());
+        return page;
+    };
     QList<platform::Json> all;
     std::optional<QByteArray> firstBefore;
-    for (int page = 1; page <= mostPages; ++page) {
-        QCoro::Task<platform::Json> fetching = getData(script, page);
-        const platform::Json reply = co_await std::move(fetching);
-        check(reply, QStringLiteral("Το Pylon δεν έστειλε τα δεδομένα του Script «{0}»"), {script});
-        const std::optional<platform::Json> rows = pylonRows(reply);
-        if (!rows) {
-            if (page == 1)
+    for (int number = 1; number <= mostPages; ++number) {
+        QCoro::Task<> loggingIn = logInOnce();
+        co_await std::move(loggingIn);
+        QCoro::Task<PylonPage> fetching =
+            post(QStringLiteral("getdata"), getDataBody(script, number), Posting::read, read);
+        PylonPage page = co_await std::move(fetching);
+        if (!page.rows) {
+            if (number == 1)
                 throw platform::PylonError(QStringLiteral("Το Script «{0}» δεν έστειλε γραμμές: {1}"),
-                                           {script, masked(pylonMessage(reply))});
+                                           {script, page.message});
             break;
         }
-        const std::optional<QByteArray> first =
-            rows->empty() ? std::nullopt : std::optional<QByteArray>(platform::encodeJson(rows->front()));
         // A script that ignores the page number sends its first page again.
-        if (page > 1 && first && first == firstBefore)
+        if (number > 1 && page.first && page.first == firstBefore)
             break;
-        for (const platform::Json &row : *rows)
-            all.append(row);
-        if (rows->size() < pageSize)
+        const qsizetype count = qsizetype(page.rows->size());
+        for (platform::Json &row : *page.rows)
+            all.append(std::move(row));
+        if (count < pageSize)
             break;
-        firstBefore = first;
+        firstBefore = page.first;
     }
     co_return all;
 }

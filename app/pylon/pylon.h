@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,8 +39,9 @@ struct PylonLimits {
     std::chrono::milliseconds request{std::chrono::seconds(60)};
     // All requests of one object together (an import of many pages).
     std::optional<std::chrono::milliseconds> whole;
-    // A reply beyond this many bytes is refused.
-    qint64 replyBytes = 64 * 1024 * 1024;
+    // A reply beyond this many bytes is refused: many times a page of a
+    // thousand rows with every column.
+    qint64 replyBytes = 16 * 1024 * 1024;
 };
 
 // The direct link to the Pylon ERP's Connectivity API, for one operation (a
@@ -77,12 +79,16 @@ public:
 private:
     // What a lost reply means: nothing, or an order that may have been taken.
     enum class Posting { read, order };
-    QCoro::Task<platform::Json> post(QString operation, platform::Json body, Posting posting = Posting::read);
-    // Refuses a reply that reports an error: the prefix (a template filled
-    // with the values), ": " and the reply's message.
-    void check(const platform::Json &reply, const QString &prefix, QStringList values = {}) const;
-    // A reply's message with the password, should Pylon echo it, masked.
-    QString masked(QString text) const;
+    // Posts the operation and reads its reply: the reading runs where the
+    // reply is parsed, on a worker thread when it is large, so that nothing in
+    // it (a page of rows as JSON text) holds the screen. It gets the reply
+    // Pylon accepted, with the password as it must be masked.
+    template <typename T>
+    using ReplyReader = std::function<T(platform::Json reply, const QString &password)>;
+    template <typename T>
+    QCoro::Task<T> post(QString operation, platform::Json body, Posting posting, ReplyReader<T> read);
+    QCoro::Task<> logInOnce();
+    platform::Json getDataBody(const QString &script, int page) const;
 
     TextMap m_settings;
     QString m_password;

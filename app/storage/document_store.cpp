@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -64,23 +65,39 @@ QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
 QCoro::Task<> DocumentStore::writeAll(QList<std::pair<QString, platform::Json>> documents)
 {
     Q_ASSERT(m_opened);
+    if (m_persistent && m_readOnly)
+        throw platform::AppError(readOnlyMessage());
+    const quint64 write = ++m_writes;
     SqliteDocuments::Rows rows;
+    std::vector<std::pair<QString, std::optional<platform::Json>>> before;
     for (auto &[name, value] : documents) {
         rows.emplace_back(name, platform::encodeJson(value));
+        const auto held = m_documents.find(name);
+        before.emplace_back(name, held == m_documents.end() ? std::nullopt : std::optional(std::move(*held)));
         m_documents.insert(name, std::move(value));
+        m_latestWrite.insert(name, write);
     }
     if (!m_persistent)
         co_return;
-    if (m_readOnly)
-        throw platform::AppError(readOnlyMessage());
     QCoro::Task<bool> storing = m_worker.run([this, rows = std::move(rows)] {
         if (!m_file)
             return false;
         return rows.size() == 1 ? m_file->put(rows.front().first, rows.front().second) : m_file->putAll(rows);
     });
+    const std::weak_ptr<void> alive = m_alive;
     const bool stored = co_await std::move(storing);
-    if (!stored)
-        throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));
+    if (stored)
+        co_return;
+    // Gone meanwhile, the store has no memory left to put back.
+    for (auto &[name, value] : before) {
+        if (alive.expired() || m_latestWrite.value(name) != write)
+            continue;
+        if (value)
+            m_documents.insert(name, std::move(*value));
+        else
+            m_documents.remove(name);
+    }
+    throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));
 }
 
 }  // namespace app

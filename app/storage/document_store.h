@@ -45,7 +45,8 @@ public:
     platform::Json read(const QString &name) const;
 
     // Replaces the document. Completes once it is on disk; raises AppError when the
-    // database refused it (the memory keeps the new value all the same).
+    // store is read-only or the database refused it, and the memory then holds
+    // what it held before (unless a later write of the document came meanwhile).
     QCoro::Task<> write(QString name, platform::Json value);
     // Replaces several documents in one transaction of the file: a failure or
     // a crash leaves all of them old or all new.
@@ -53,6 +54,10 @@ public:
 
 private:
     QHash<QString, platform::Json> m_documents;
+    // The latest write of each document in memory, so that a refused one is
+    // undone only while no later write has replaced it.
+    QHash<QString, quint64> m_latestWrite;
+    quint64 m_writes = 0;
     std::shared_ptr<void> m_alive = std::make_shared<bool>();  // tells a resumed open() that the store is gone
     bool m_opened = false;
     bool m_readOnly = false;

@@ -4,6 +4,7 @@
 
 #include "tests/ai/cloud_peer.h"
 #include "tests/support/coro.h"
+#include "tests/support/peak_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,52 @@ TEST(CloudAi, RefusalsAndFailuresBecomeGreekMessages)
     ai::CloudAi cloud(down);
     EXPECT_EQ(failureOf(cloud.listModels(QStringLiteral("openai"), QStringLiteral("k"))),
               QStringLiteral("Δεν υπάρχει σύνδεση με το internet ή με την υπηρεσία AI."));
+}
+
+// Replies past what a provider ever sends, or cut short, say what befell
+// them, in bounded memory; a large reply is read without holding the screen.
+TEST(CloudAi, RepliesPastTheirBoundsOrCutShortSayWhatBefellThem)
+{
+    const QString name = QStringLiteral("ChatGPT (OpenAI)");
+    const QString tooLarge =
+        QStringLiteral("Η απάντηση της υπηρεσίας AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε (%1).").arg(name);
+    const struct {
+        const char *what;
+        PeerAnswer answer;
+        QString message;
+    } cases[] = {
+        {"without end",
+         PeerAnswer()
+             .head(200, {{"Transfer-Encoding", "chunked"}})
+             .repeat(PeerAnswer::framedChunk(QByteArray(64 * 1024, ' '))),
+         tooLarge},
+        {"of too many values", PeerAnswer::reply(200, "{\"a\":[" + QByteArray("0,").repeated(600'000) + "0]}"),
+         tooLarge},
+        {"cut short", PeerAnswer().head(200, {{"Content-Length", "100"}}).send("{\"id\":").wait(20ms).drop(),
+         QStringLiteral("Η απάντηση της υπηρεσίας AI διακόπηκε πριν ολοκληρωθεί (%1).").arg(name)},
+    };
+    for (const auto &[what, answer, message] : cases) {
+        HttpPeer peer;
+        ai::CloudAi cloud(hostsAt(peer));
+        peer.enqueue(answer);
+        testsupport::resetPeakMemory();
+        EXPECT_EQ(failureOf(cloud.post(QStringLiteral("openai"), QStringLiteral("k"),
+                                       QStringLiteral("/v1/chat/completions"), {{"model", "m"}})),
+                  message)
+            << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
+    }
+
+    // Fifteen megabytes of escaped Greek: parsed on the UI thread, they would hold it still.
+    const QByteArray text = QByteArray("\\u03bb").repeated(2'500'000);
+    HttpPeer peer;
+    ai::CloudAi cloud(hostsAt(peer));
+    peer.enqueue(PeerAnswer::reply(200, "{\"text\":\"" + text + "\"}", {{"Content-Type", "application/json"}}));
+    testsupport::StallWatch stalls;
+    const platform::Json reply = runTask(cloud.post(QStringLiteral("openai"), QStringLiteral("k"),
+                                                    QStringLiteral("/v1/chat/completions"), {{"model", "m"}}));
+    EXPECT_LT(stalls.longestMs(), 500);
+    EXPECT_EQ(reply["text"].get_ref<const std::string &>().size(), 2 * 2'500'000u);
 }
 
 TEST(CloudAi, ProductionAddressesAreHttps)

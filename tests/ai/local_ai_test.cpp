@@ -3,6 +3,8 @@
 #include "platform/errors.h"
 #include "tests/ai/cloud_peer.h"
 #include "tests/support/coro.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,62 @@ TEST(LocalAi, AFailureInsideTheStreamIsAFailureNeverAPartialAnswer)
         peer.enqueue(answer);
         EXPECT_EQ(failureOf(local.chatStream(chatBody, {})), message);
         EXPECT_EQ(peer.requests().size(), 1) << "no fallback once the stream began";
+    }
+}
+
+// A server that answers without end, cuts its answer or drips it: each ends
+// with what befell it, within the limits, in bounded memory, and the request
+// is never sent a second time (a server that has it is not started again).
+TEST(LocalAi, AnAnswerPastItsBoundsEndsWithWhatBefellItAndIsNotSentAgain)
+{
+    const QByteArray piece = QByteArray(R"({"message":{"content":"λ"}})"
+                                        "\n")
+                                 .repeated(2000);
+    const QString tooLarge = QStringLiteral("Η απάντηση του τοπικού AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.");
+    const QString cut = QStringLiteral("Η απάντηση του τοπικού AI διακόπηκε.");
+    const auto streamed = [](PeerAnswer answer) {
+        return answer.head(200, {{"Content-Type", "application/x-ndjson"}, {"Transfer-Encoding", "chunked"}});
+    };
+    const struct {
+        const char *what;
+        bool stream;
+        PeerAnswer answer;
+        QString message;
+    } cases[] = {
+        {"a plain answer without end", false, PeerAnswer().head(200).repeat(QByteArray(64 * 1024, ' ')), tooLarge},
+        {"a plain answer cut short", false,
+         PeerAnswer().head(200, {{"Content-Length", "100"}}).send(R"({"message":)").wait(20ms).drop(), cut},
+        {"a stream without end", true, streamed(PeerAnswer()).repeat(PeerAnswer::framedChunk(piece)), tooLarge},
+        {"a stream that drips", true,
+         streamed(PeerAnswer())
+             .repeat(PeerAnswer::framedChunk(R"({"message":{"content":"."}})"
+                                             "\n"),
+                     50ms),
+         tooSlow},
+    };
+    for (const auto &[what, stream, answer, message] : cases) {
+        HttpPeer peer;
+        ai::LocalServerLimits limits = serverAt(peer.url(QString()), 20s);
+        // Short enough for the drip, which keeps within every pause, to end soon.
+        limits.streamWhole = message == tooSlow ? 1s : 20s;
+        ai::LocalAi local(limits);
+        int starts = 0;
+        local.setStarter([&starts]() -> QCoro::Task<bool> {
+            ++starts;
+            co_return true;
+        });
+        peer.enqueue(answer);
+        testsupport::resetPeakMemory();
+        testsupport::StallWatch stalls;
+        qsizetype shown = 0;
+        const QString failure = stream ? failureOf(local.chatStream(chatBody, [&](const QString &) { ++shown; }))
+                                       : failureOf(local.chat(chatBody));
+        EXPECT_EQ(failure, message) << what;
+        EXPECT_EQ(peer.requests().size(), 1) << what;
+        EXPECT_EQ(starts, 0) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
+        EXPECT_EQ(shown > 0, stream) << what;
+        EXPECT_LT(stalls.longestMs(), 500) << what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/mail/fixtures.h"
 #include "tests/support/coro.h"
 #include "tests/support/dovecot.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/smtp_peer.h"
 
 #include <QJsonArray>
@@ -120,6 +121,47 @@ TEST_F(ImapSourceTest, ReadingLeavesTheMessageUnseenAndOnlyMarkOpenedSetsSeen)
     EXPECT_TRUE(server->flags(QStringLiteral("INBOX"), uids.at(1)).contains(QStringLiteral("\\Seen")));
     // The folder is open read-write now; a listing opens it read-only again and still works.
     EXPECT_EQ(runTask(source.list(3)).size(), 2);
+}
+
+// A message larger than the program reads: listed as any other, opened with
+// its text and the parts that fit, the part that does not left out with a note.
+TEST_F(ImapSourceTest, AMessageTooLargeToReadWholeIsReadWithoutItsLargestPart)
+{
+    QList<quint32> large;
+    {
+        const QByteArray line = QByteArray(57, 'D').toBase64() + "\r\n";
+        const QByteArray drawing = line.repeated(46 * 1024 * 1024 / 57);
+        const QByteArray message = "From: a@kava.test\r\nSubject: =?UTF-8?B?zpzOtSDPg8+Hzq3OtM65zr8=?=\r\n"
+                                   "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                                   "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                                   + QStringLiteral("2 κιβ λεμόνια\r\n").toUtf8()
+                                   + "--b1\r\nContent-Type: application/pdf; name=\"plan.pdf\"\r\n"
+                                     "Content-Disposition: attachment; filename=\"plan.pdf\"\r\n"
+                                     "Content-Transfer-Encoding: base64\r\n\r\n"
+                                   + drawing
+                                   + "\r\n--b1\r\nContent-Type: text/csv; charset=utf-8\r\n"
+                                     "Content-Disposition: attachment; filename=\"extra.csv\"\r\n\r\n"
+                                   + QStringLiteral("κωδικός;ποσότητα\r\nΛΕΜ-1;5\r\n").toUtf8() + "--b1--\r\n";
+        large = server->append(QStringLiteral("Archive"), {{message, QDateTime::currentDateTime()}});
+    }
+    ASSERT_EQ(large.size(), 1);
+    ImapSource source(account(server->password(), QStringLiteral("Archive")));
+    const QList<MailHeader> headers = runTask(source.list(3));
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_TRUE(headers.at(0).hasAttachments);
+
+    testsupport::resetPeakMemory();
+    testsupport::StallWatch watch;
+    const MailRead read = runTask(source.read(headers.at(0).id));
+    EXPECT_LT(watch.longestMs(), 500);
+    EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory);
+    EXPECT_EQ(read.subject, QStringLiteral("Με σχέδιο"));
+    EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
+    EXPECT_TRUE(read.lines.join(u'|').contains(QStringLiteral("ΛΕΜ-1"))) << read.lines.join(u'|').toStdString();
+    EXPECT_TRUE(read.notes.contains(
+        QStringLiteral("plan.pdf: δεν διαβάστηκε, είναι πολύ μεγάλο (63 MB· διαβάζονται έως 50 MB)")))
+        << read.notes.join(u'|').toStdString();
+    runTask(source.close());
 }
 
 TEST_F(ImapSourceTest, IdsThatAreNotDecimalUidsAreRefusedAndAVanishedMessageIsNamed)

@@ -4,6 +4,7 @@
 #include "platform/transport_errors.h"
 
 #include "tests/support/coro.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/scripted_line_peer.h"
 #include "tests/support/test_certificates.h"
 
@@ -57,9 +58,12 @@ protected:
         return server;
     }
 
-    static std::unique_ptr<ImapClient> signedIn(const ScriptedLinePeer &peer)
+    static std::unique_ptr<ImapClient> signedIn(const ScriptedLinePeer &peer,
+                                                std::chrono::milliseconds inactivity = 300ms)
     {
-        auto client = std::make_unique<ImapClient>(endpoint(peer.port()));
+        MailServer server = endpoint(peer.port());
+        server.inactivityLimit = inactivity;
+        auto client = std::make_unique<ImapClient>(server);
         runTask(client->connectAndLogin(QStringLiteral("u"), QStringLiteral("secret")));
         return client;
     }
@@ -279,6 +283,114 @@ TEST_F(ScriptedImap, AStalledSmtpServerAndAClosedPortFailWithGreekMessages)
         ADD_FAILURE();
     } catch (const platform::TransportError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Δεν ήταν δυνατή η σύνδεση με τον διακομιστή email."));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const QString tooLarge = QStringLiteral("Ο διακομιστής email έστειλε απάντηση υπερβολικά μεγάλη για να διαβαστεί.");
+
+// A server gone wrong sends without end; the client holds no more than its
+// bounds and gives up with a Greek message, dropping the connection.
+TEST_F(ScriptedImap, AnswersPastTheirBoundsFailTheCommandAndDropTheConnection)
+{
+    const QByteArray mebibyte(1024 * 1024, 'x');
+    const struct {
+        const char *what;
+        QByteArray send;
+        QByteArray repeat;
+        QString message;
+    } cases[] = {
+        {"a line without end", "* OK ", QByteArray(64 * 1024, 'x'), tooLarge},
+        {"answers without end", {}, QByteArray("* 1 EXISTS\r\n").repeated(1000), tooLarge},
+        {"answers with literals without end", "* 1 FETCH (BODY[] {1048576}\r\n",
+         mebibyte + ")\r\n* 1 FETCH (BODY[] {1048576}\r\n", tooLarge},
+        {"a literal past the largest message", "* 1 FETCH (UID 5 BODY[] {2147483648}\r\n", mebibyte, tooLarge},
+        {"a literal past 32 bits", "* 1 FETCH (UID 5 BODY[] {99999999999}\r\n", mebibyte, tooLarge},
+    };
+    for (const auto &[what, send, repeat, message] : cases) {
+        const auto flooding = peer([&](const QByteArray &, const QByteArray &) {
+            LineAnswer answer{send};
+            answer.repeat = repeat;
+            return answer;
+        });
+        // No silence is waited for here: a limit that a slow machine's handshake never meets.
+        const auto client = signedIn(*flooding, 10s);
+        testsupport::resetPeakMemory();
+        try {
+            runTask(client->fetchMessage(5));
+            ADD_FAILURE() << what;
+        } catch (const MailLimitError &error) {
+            EXPECT_EQ(error.message(), message) << what;
+        }
+        EXPECT_FALSE(client->isConnected()) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
+    }
+}
+
+// Bytes that keep coming, each well within the silence limit, cannot hold a
+// command longer than its whole limit; a source does not try such a server again.
+TEST_F(ScriptedImap, ADripEndsAtTheCommandsLimit)
+{
+    const auto dripping = peer([](const QByteArray &tag, const QByteArray &line) {
+        if (line.contains("LIST"))
+            return LineAnswer{"* LIST () \"/\" INBOX\r\n" + tag + " OK\r\n"};
+        if (!line.contains("SEARCH"))
+            return LineAnswer{tag + " OK\r\n"};
+        LineAnswer answer{"* SEARCH 1"};
+        answer.repeat = " 1";
+        answer.pause = 20ms;
+        return answer;
+    });
+    MailServer server = endpoint(dripping->port());
+    server.inactivityLimit = 10s;
+    server.commandLimit = 1s;
+    ImapSource source(ImapAccount{server, {}, QStringLiteral("u"), QStringLiteral("secret"), QStringLiteral("INBOX")});
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        runTask(source.list(3));
+        ADD_FAILURE();
+    } catch (const MailLimitError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Ο διακομιστής email άργησε υπερβολικά να ολοκληρώσει την απάντησή του."));
+    }
+    EXPECT_GE(clock.elapsed(), 950);
+    qsizetype logins = 0;
+    for (const QByteArray &line : dripping->lines())
+        logins += line.contains(" LOGIN ");
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(ScriptedImap, SmtpRepliesPastTheirBoundsFailTheSending)
+{
+    const struct {
+        const char *what;
+        QByteArray repeat;
+    } cases[] = {
+        {"a line without end", QByteArray(64 * 1024, 'x')},
+        {"a reply of lines without end", QByteArray("250-smtp.test\r\n").repeated(1000)},
+    };
+    for (const auto &[what, repeat] : cases) {
+        ScriptedLinePeer flooding(
+            "220 ready\r\n",
+            [&](const QByteArray &) {
+                LineAnswer answer{"250-"};
+                answer.repeat = repeat;
+                return answer;
+            },
+            certificates);
+        testsupport::resetPeakMemory();
+        try {
+            runTask(sendMail(endpoint(flooding.port()), QStringLiteral("u"), QStringLiteral("secret"),
+                             QStringLiteral("a@b.gr"), QStringLiteral("c@d.gr"), "Subject: x\r\n\r\nx\r\n"));
+            ADD_FAILURE() << what;
+        } catch (const MailLimitError &error) {
+            EXPECT_EQ(error.message(), tooLarge) << what;
+        }
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include "tests/support/coro.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/peak_memory.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace std::chrono_literals;
 using testsupport::HttpPeer;
@@ -152,12 +155,12 @@ TEST(HttpClient, TellsATransportFailureFromATimeOutWithoutNamingTheAddress)
 
     platform::HttpRequest dropped = get(peer.url(QStringLiteral("/v1?key=") + secret), idleFor(5s));
     dropped.headers = {{"Authorization", secret.toUtf8()}};
-    const auto [droppedMessage, droppedAfter] = failureOf<platform::TransportError>(client.send(dropped));
+    const auto [droppedMessage, droppedAfter] = failureOf<platform::CutShortError>(client.send(dropped));
     EXPECT_EQ(droppedMessage, QStringLiteral("Η σύνδεση με την υπηρεσία διακόπηκε πριν ολοκληρωθεί η απάντηση."));
 
     const QUrl nobody(QStringLiteral("http://127.0.0.1:%1/v1?key=%2").arg(closedPort()).arg(secret));
     const auto [refusedMessage, refusedAfter] =
-        failureOf<platform::TransportError>(client.send(get(nobody, idleFor(5s))));
+        failureOf<platform::UnreachableError>(client.send(get(nobody, idleFor(5s))));
     EXPECT_EQ(refusedMessage, QStringLiteral("Δεν ήταν δυνατή η σύνδεση με την υπηρεσία."));
 
     for (const QString &message : {droppedMessage, refusedMessage}) {
@@ -225,6 +228,74 @@ TEST(HttpClient, RefusesAnAnswerOverItsSizeCapDeclaredOrReceived)
     platform::HttpLimits small = idleFor(5s);
     small.maxBodyBytes = 10;
     EXPECT_EQ(failureOf<platform::TransportError>(client.send(get(peer.url(), small))).first, tooLarge);
+}
+
+// Gzip pieces that inflate to random bytes, each on its own (a full flush), so
+// that the second piece can follow itself for ever. The first carries the
+// gzip header.
+std::pair<QByteArray, QByteArray> endlessGzip()
+{
+    QByteArray random(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const auto piece = [&] {
+        QByteArray out(int(deflateBound(&stream, uLong(random.size()))) + 64, Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef *>(random.data());
+        stream.avail_in = uInt(random.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, Z_FULL_FLUSH);
+        out.resize(out.size() - qsizetype(stream.avail_out));
+        return out;
+    };
+    const QByteArray first = piece();
+    const QByteArray next = piece();
+    deflateEnd(&stream);
+    return {first, next};
+}
+
+// A sender that never stops, as fast as the link takes it: the cap holds
+// however the body is framed and whatever the request, the process holds
+// little more than the cap, and the thread waiting on the answer never stands
+// still for long.
+TEST(HttpClient, HoldsItsCapAgainstAnEndlessAnswerWhateverItsFraming)
+{
+    const QByteArray piece(64 * 1024, 'x');
+    const auto [gzipStart, gzipMore] = endlessGzip();
+    const struct {
+        const char *what;
+        PeerAnswer answer;
+        QByteArray method;
+        bool sendOnce;
+    } cases[] = {
+        {"chunked, to an order sent once",
+         PeerAnswer().head(200, {{"Transfer-Encoding", "chunked"}}).repeat(PeerAnswer::framedChunk(piece)), "POST",
+         true},
+        {"without a length", PeerAnswer().head(200).repeat(piece), "GET", false},
+        {"compressed",
+         PeerAnswer()
+             .head(200, {{"Transfer-Encoding", "chunked"}, {"Content-Encoding", "gzip"}})
+             .chunk(gzipStart)
+             .repeat(PeerAnswer::framedChunk(gzipMore)),
+         "POST", false},
+    };
+    for (const auto &[what, answer, method, sendOnce] : cases) {
+        HttpPeer peer;
+        platform::HttpClient client;
+        peer.enqueue(answer);
+        platform::HttpRequest request = get(peer.url(), idleFor(20s));
+        request.method = method;
+        request.body = method == "POST" ? QByteArray("{\"q\":1}") : QByteArray();
+        request.sendOnce = sendOnce;
+        testsupport::resetPeakMemory();
+        testsupport::StallWatch stalls;
+        EXPECT_EQ(failureOf<platform::OversizeError>(client.send(request)).first,
+                  QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη."))
+            << what;
+        EXPECT_LT(stalls.longestMs(), 500) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
+    }
 }
 
 TEST(HttpClient, RefusesPlainHttpBeyondThisComputerBeforeSendingAnything)

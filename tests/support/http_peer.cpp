@@ -1,5 +1,7 @@
 #include "tests/support/http_peer.h"
 
+#include "tests/support/endless_sender.h"
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -71,7 +73,18 @@ PeerAnswer &PeerAnswer::send(const QByteArray &bytes)
 
 PeerAnswer &PeerAnswer::chunk(const QByteArray &bytes)
 {
-    return send(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+    return send(framedChunk(bytes));
+}
+
+QByteArray PeerAnswer::framedChunk(const QByteArray &bytes)
+{
+    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+}
+
+PeerAnswer &PeerAnswer::repeat(const QByteArray &bytes, std::chrono::milliseconds pause)
+{
+    m_steps.append(Repeat{bytes, pause});
+    return *this;
 }
 
 PeerAnswer &PeerAnswer::lastChunk()
@@ -146,6 +159,9 @@ void HttpPeer::play(QTcpSocket *socket, PeerAnswer answer, qsizetype from)
             socket->flush();
         } else if (const auto *pause = std::get_if<std::chrono::milliseconds>(&step)) {
             QTimer::singleShot(*pause, socket, [this, socket, answer, i] { play(socket, answer, i + 1); });
+            return;
+        } else if (const auto *repeat = std::get_if<PeerAnswer::Repeat>(&step)) {
+            sendEndlessly(socket, repeat->bytes, repeat->pause);
             return;
         } else if (std::holds_alternative<PeerAnswer::Stall>(step)) {
             return;

@@ -48,6 +48,11 @@ public:
     // One piece of a chunked body; lastChunk() ends it.
     PeerAnswer &chunk(const QByteArray &bytes);
     PeerAnswer &lastChunk();
+    // The bytes framed as one piece of a chunked body.
+    static QByteArray framedChunk(const QByteArray &bytes);
+    // Sends the bytes again and again until the client hangs up: as fast as
+    // it reads, or one every `pause` (a drip). Nothing follows it.
+    PeerAnswer &repeat(const QByteArray &bytes, std::chrono::milliseconds pause = {});
     PeerAnswer &wait(std::chrono::milliseconds pause);
     // Keeps the connection open and sends nothing more.
     PeerAnswer &stall();
@@ -58,7 +63,11 @@ private:
     friend class HttpPeer;
     struct Stall {};
     struct Drop {};
-    using Step = std::variant<QByteArray, std::chrono::milliseconds, Stall, Drop>;
+    struct Repeat {
+        QByteArray bytes;
+        std::chrono::milliseconds pause;
+    };
+    using Step = std::variant<QByteArray, std::chrono::milliseconds, Stall, Drop, Repeat>;
     QList<Step> m_steps;
 };
 

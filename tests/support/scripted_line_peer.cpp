@@ -1,5 +1,6 @@
 #include "tests/support/scripted_line_peer.h"
 
+#include "tests/support/endless_sender.h"
 #include "tests/support/test_certificates.h"
 
 #include <QFile>
@@ -77,6 +78,11 @@ void ScriptedLinePeer::answer(QTcpSocket *socket)
             return;
         }
         socket->write(answer.send);
+        if (!answer.repeat.isEmpty()) {
+            m_trickling.insert(socket);
+            sendEndlessly(socket, answer.repeat, answer.pause);
+            return;
+        }
         if (answer.then == LineAnswer::Then::Drop) {
             socket->flush();
             socket->disconnectFromHost();

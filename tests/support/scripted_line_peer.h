@@ -22,6 +22,10 @@ struct LineAnswer {
     // `pause`, and the next line is read after the last piece. 0: all at once.
     qsizetype trickle = 0;
     std::chrono::milliseconds pause{0};
+    // A server gone wrong: after `send`, these bytes again and again until the
+    // client hangs up, as fast as it reads them, or one every `pause` when
+    // nothing trickles. No line is read after it.
+    QByteArray repeat{};
 };
 
 // A scripted line-based TCP server on 127.0.0.1 and a free port, for what real

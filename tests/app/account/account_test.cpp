@@ -195,10 +195,11 @@ TEST(AccountPkce, VerifierAndChallengeFollowTheRules)
     EXPECT_EQ(codeChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
               QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
 
-    const QUrl url = KolvAccountClient().googleAuthorizeUrl(QStringLiteral("E9Melhoa"));
+    const QUrl url = KolvAccountClient().googleAuthorizeUrl(QStringLiteral("E9Melhoa"), QStringLiteral("st4te"));
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
               QStringLiteral("https://service.brevanto.gr/auth/v1/authorize?provider=google&redirect_to=http%3A%2F%2F"
-                             "127.0.0.1%3A3457%2Fauth%2Fcallback&code_challenge=E9Melhoa&code_challenge_method=s256"));
+                             "127.0.0.1%3A3457%2Fauth%2Fcallback%3Fstate%3Dst4te&code_challenge=E9Melhoa&"
+                             "code_challenge_method=s256"));
 }
 
 TEST_F(AccountStateTest, StartUpRestoresAndRenewsTheSession)

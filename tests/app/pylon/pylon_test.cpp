@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include "tests/app/pylon/pylon_peer.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -166,15 +167,18 @@ TEST_F(PylonTest, TellsEachFailedExchangeApart)
         QString failure;
     };
     const QByteArray page = QByteArray("<html>") + QByteArray(400, 'e');
+    const QString unreadable = QStringLiteral("Η απάντηση του Pylon δεν διαβάζεται.");
     const QList<Case> cases = {
         {"html error page", PeerAnswer::reply(500, page),
          QStringLiteral("Το Pylon απάντησε με σφάλμα 500: ") + QString::fromLatin1(page.left(300))},
-        {"malformed JSON", PeerAnswer::reply(200, "{\"cookie\": \"C\""),
-         QStringLiteral("Το Pylon απάντησε με σφάλμα 200: {\"cookie\": \"C\"")},
-        {"invalid UTF-8", PeerAnswer::reply(200, "{\"cookie\": \"\xff\"}"),
-         QStringLiteral("Το Pylon απάντησε με σφάλμα 200: {\"cookie\": \"\uFFFD\"}")},
-        {"nested too deep", PeerAnswer::reply(200, QByteArray(2000, '[') + QByteArray(2000, ']')),
-         QStringLiteral("Το Pylon απάντησε με σφάλμα 200: ") + QString(300, u'[')},
+        {"malformed JSON error page", PeerAnswer::reply(502, "{\"cookie\": \"\xff\""),
+         QStringLiteral("Το Pylon απάντησε με σφάλμα 502: {\"cookie\": \"\uFFFD\"")},
+        // A success that cannot be read is not echoed back.
+        {"malformed JSON", PeerAnswer::reply(200, "{\"cookie\": \"C\""), unreadable},
+        {"invalid UTF-8", PeerAnswer::reply(200, "{\"cookie\": \"\xff\"}"), unreadable},
+        {"nested too deep", PeerAnswer::reply(200, QByteArray(2000, '[') + QByteArray(2000, ']')), unreadable},
+        {"cut short", PeerAnswer().head(200, {{"Content-Length", "100"}}).send("{\"cookie\":").wait(20ms).drop(),
+         QStringLiteral("Η απάντηση του Pylon διακόπηκε πριν ολοκληρωθεί.")},
         {"JSON error status", json({{"message", "Session expired"}}, 401), QStringLiteral("Pylon: Session expired")},
         {"stall", PeerAnswer().stall(), QStringLiteral("Το Pylon άργησε πολύ να απαντήσει.")},
         {"oversize", PeerAnswer::reply(200, QByteArray(5000, ' ') + "{}"),
@@ -267,6 +271,42 @@ TEST_F(PylonTest, AnImportStopsAtItsOverallLimit)
     EXPECT_EQ(failureOf(pylon.getAll(QStringLiteral("Items"))),
               QStringLiteral("Η επικοινωνία με το Pylon κράτησε πάνω από 1 λεπτά και σταμάτησε."));
     EXPECT_LT(m_peer.requests().size(), 8);
+}
+
+// A Pylon gone wrong answers without end or with more than any page holds:
+// the exchange fails in bounded memory; a real page, rows as JSON text and
+// all, is read without holding the screen.
+TEST_F(PylonTest, RepliesPastTheirBoundsFailAndLargePagesAreReadOffTheScreensThread)
+{
+    const QString tooLarge = QStringLiteral("Η απάντηση του Pylon ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.");
+    const QList<std::pair<const char *, PeerAnswer>> hostile = {
+        {"without end", PeerAnswer()
+                            .head(200, {{"Transfer-Encoding", "chunked"}})
+                            .repeat(PeerAnswer::framedChunk(QByteArray(64 * 1024, ' ')))},
+        {"of too many values", PeerAnswer::reply(200, "{\"a\":[" + QByteArray("0,").repeated(600'000) + "0]}")},
+    };
+    for (const auto &[what, answer] : hostile) {
+        m_peer.enqueue(answer);
+        testsupport::resetPeakMemory();
+        EXPECT_EQ(failureOf(Pylon(settings(), {}).login()), tooLarge) << what;
+        EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
+    }
+
+    // A short page, the last one.
+    Json rows = Json::array();
+    for (int n = 0; n < 999; ++n) {
+        Json item = {{"HECODE", "I" + std::to_string(n)}};
+        for (int column = 0; column < 40; ++column)
+            item["COLUMN" + std::to_string(column)] = "τιμή " + std::to_string(column * n);
+        rows.push_back(std::move(item));
+    }
+    loggedIn();
+    m_peer.enqueue(json({{"error", false}, {"result", platform::encodeJson(rows).toStdString()}}));
+    testsupport::StallWatch stalls;
+    const QList<Json> read = runTask(Pylon(settings(), {}).getAll(QStringLiteral("Items")));
+    EXPECT_LT(stalls.longestMs(), 500);
+    ASSERT_EQ(read.size(), 999);
+    EXPECT_EQ(read.last()["COLUMN39"], "τιμή 38922");
 }
 
 TEST(PylonSettings, ReadinessLooksAtTheStoredMap)

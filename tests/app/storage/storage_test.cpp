@@ -2,10 +2,12 @@
 
 #include "base/user_error.h"
 #include "platform/errors.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/read_only_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -123,12 +125,37 @@ TEST_F(StorageTest, ADamagedDatabaseIsMovedAsideAndAFreshOneServes)
     EXPECT_EQ(open()->readJson(QStringLiteral("settings")), Json({{"demo", false}}));
 }
 
-TEST_F(StorageTest, ADatabaseThatRefusesWritesRaisesAndKeepsTheValueInMemory)
+// A refused write leaves the memory as it was: what the screens show is what
+// the next start reads.
+TEST_F(StorageTest, ADatabaseThatCannotBeOpenedRefusesWritesAndKeepsTheMemoryAsItWas)
 {
     ASSERT_TRUE(QDir().mkpath(supportDir() + QStringLiteral("/documents.db")));  // a folder where the file should be
     auto storage = open();
     EXPECT_THROW(runTask(storage->writeJson(QStringLiteral("sent"), Json{{"ids", Json::array()}})), platform::AppError);
-    EXPECT_EQ(storage->readJson(QStringLiteral("sent")), Json({{"ids", Json::array()}}));
+    EXPECT_EQ(storage->readJson(QStringLiteral("sent")), Json::object());
+}
+
+// A disk that takes no more: the write that does not fit is undone in memory,
+// the document keeps its stored value, and a later write that fits is kept.
+TEST_F(StorageTest, AWriteTheDiskRefusesLeavesTheDocumentAsItWas)
+{
+    const Json before = {{"ids", Json::array({"a"})}};
+    auto storage = open();
+    runTask(storage->writeJson(QStringLiteral("sent"), before));
+    qint64 written = 0;
+    for (const QString &file : QDir(supportDir()).entryList({QStringLiteral("documents.db*")}))
+        written = std::max(written, QFileInfo(supportDir() + u'/' + file).size());
+    {
+        const testsupport::FileSizeLimit full(written + 64 * 1024);
+        const Json large = {{"ids", Json(std::vector<std::string>(100'000, "a long enough id"))}};
+        EXPECT_THROW(runTask(storage->writeJson(QStringLiteral("sent"), large)), platform::AppError);
+        EXPECT_EQ(storage->readJson(QStringLiteral("sent")), before);
+        EXPECT_THROW(runTask(storage->writeJson(QStringLiteral("read"), large)), platform::AppError);
+        EXPECT_EQ(storage->readJson(QStringLiteral("read")), Json::object());
+    }
+    const Json after = {{"ids", Json::array({"a", "b"})}};
+    runTask(storage->writeJson(QStringLiteral("sent"), after));
+    EXPECT_EQ(open()->readJson(QStringLiteral("sent")), after);
 }
 
 // Every document is still read from a database that may not be written; only

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <QtGlobal>
+
+namespace testsupport {
+
+// The most resident memory the process has held since the last reset, in
+// bytes (VmHWM). Reset before the work measured, so that what earlier tests of
+// the same program held does not count.
+void resetPeakMemory();
+qint64 peakMemoryBytes();
+
+// The most a test lets the process hold while a hostile peer streams past a
+// bound, peer and all. A sanitizer build holds freed memory back (its
+// quarantine) and shadows what it holds, so there it may hold that much more.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr qint64 mostPeakMemory = qint64(300 + 768) * 1024 * 1024;
+#else
+inline constexpr qint64 mostPeakMemory = qint64(300) * 1024 * 1024;
+#endif
+
+// The longest time the thread it lives on went without running its event
+// loop, from construction on: a timer ticks every few milliseconds and the
+// widest gap between ticks is the longest stall.
+class StallWatch {
+public:
+    StallWatch();
+    qint64 longestMs() const;
+
+private:
+    void tick();
+
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+}  // namespace testsupport

@@ -474,9 +474,7 @@ void DeskOrderView::retranslate()
     const int sure = int(order.rows.size()) - order.toCheck();
     m_sure->setPill(i18n::trf(QStringLiteral("{0} σίγουρα"), sure), PillKind::ok);
     m_sure->setVisible(sure > 0);
-    // The plural for every count, one line too.
-    m_toCheck->setPill(i18n::trf(QStringLiteral("{0} θέλ{1} έλεγχο"), order.toCheck(), i18n::tr(QStringLiteral("ουν"))),
-                       PillKind::warn);
+    m_toCheck->setPill(rowsToCheckText(order.toCheck()), PillKind::warn);
     m_toCheck->setVisible(order.toCheck() > 0);
 
     m_customerLabel->setText(i18n::tr(QStringLiteral("Πελάτης")));

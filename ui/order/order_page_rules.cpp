@@ -1,6 +1,7 @@
 #include "ui/order/order_page_rules.h"
 
 #include "app/orders/delivery_date.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/analysis.h"
 #include "engine/catalog_item.h"
@@ -85,11 +86,12 @@ std::optional<QString> checkText(int rowsToCheck, int inactiveRows, const QStrin
 {
     QStringList lines;
     if (rowsToCheck > 0)
-        lines << trf(QStringLiteral("{0} {1} ελεγχθεί (κίτρινες)."), rowsToCheck,
-                     tr(rowsToCheck == 1 ? QStringLiteral("γραμμή δεν έχει") : QStringLiteral("γραμμές δεν έχουν")));
+        lines << app::i18n::trCount(rowsToCheck, QStringLiteral("{0} γραμμή δεν έχει ελεγχθεί (κίτρινη)."),
+                                    QStringLiteral("{0} γραμμές δεν έχουν ελεγχθεί (κίτρινες)."));
     if (inactiveRows > 0)
-        lines << trf(QStringLiteral("{0} {1} ανενεργά στον κατάλογο (μάλλον δεν υπάρχουν πια)."), inactiveRows,
-                     tr(inactiveRows == 1 ? QStringLiteral("είδος είναι") : QStringLiteral("είδη είναι")));
+        lines << app::i18n::trCount(inactiveRows,
+                                    QStringLiteral("{0} είδος είναι ανενεργό στον κατάλογο (μάλλον δεν υπάρχει πια)."),
+                                    QStringLiteral("{0} είδη είναι ανενεργά στον κατάλογο (μάλλον δεν υπάρχουν πια)."));
     if (!missed.isEmpty()) {
         lines << trf(QStringLiteral("{0} στην παραγγελία:\n{1}{2}"), missText(missed.size()),
                      bulletList(missed.mid(0, listedMissedLines)), moreMark(missed.size() > listedMissedLines));

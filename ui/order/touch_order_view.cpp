@@ -1,5 +1,6 @@
 #include "ui/order/touch_order_view.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
@@ -451,7 +452,7 @@ void TouchOrderView::refresh()
     m_toCheck->setPill(checkText(order.toCheck(), m_layout), PillKind::warn);
     m_toCheck->setVisible(order.toCheck() > 0);
     if (m_count)
-        m_count->setText(i18n::trf(QStringLiteral("{0} είδη"), order.rows.size()));
+        m_count->setText(i18n::trCount(order.rows.size(), QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη")));
 
     fillNotes();
     m_miss->setVisible(!missed.isEmpty());

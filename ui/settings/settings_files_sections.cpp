@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/storage/counts.h"
 #include "app/storage/erp_file.h"
 #include "app/storage/translation.h"
 #include "host_api/services/file_dialogs.h"
@@ -6,6 +7,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/order/not_items_dialog.h"
 #include "ui/settings/excel_format_picker.h"
+#include "ui/settings/settings_page_rules_p.h"
 #include "ui/settings/settings_sections_p.h"
 
 #include <QFrame>
@@ -37,10 +39,12 @@ QString fileHint(const app::AppState &state, app::ErpFile file)
     const bool items = file == app::ErpFile::items;
     const auto &counts = state.settings().fileCounts;
     const QString name = app::erpName(file);
-    const QString count = counts.contains(name) ? app::i18n::trf(items ? QStringLiteral("  ·  {0} είδη")
-                                                                       : QStringLiteral("  ·  {0} πελάτες"),
-                                                                 QString::number(counts.value(name)))
-                                                : QString();
+    const int counted = counts.value(name);
+    const QString count = !counts.contains(name) ? QString()
+                          : items ? app::i18n::trCount(counted, QStringLiteral("  ·  {0} είδος"),
+                                                       QStringLiteral("  ·  {0} είδη"))
+                                  : app::i18n::trCount(counted, QStringLiteral("  ·  {0} πελάτης"),
+                                                       QStringLiteral("  ·  {0} πελάτες"));
     return app::i18n::trf(items ? QStringLiteral("Ένα Excel με όλα τα στοιχεία: Κωδικός, Όνομα/Περιγραφή και "
                                                  "Τεμ/Κιβώτιο.{0}")
                                 : QStringLiteral("Στήλες: Κωδικός, Επωνυμία, Email, ΑΦΜ. Για αυτόματη αναγνώριση "
@@ -61,8 +65,7 @@ public:
         addRow(QStringLiteral("Δεν είναι είδη"),
                label(QStringLiteral("notItemsCount"),
                      [this] {
-                         return app::i18n::trf(QStringLiteral("{0} γραμμές email που σημαδέψατε «Δεν είναι είδος»"),
-                                               QString::number(state().notItems().size()));
+                         return notItemsSubtitle(state().notItems().size());
                      }),
                {}, {view});
     }

@@ -209,7 +209,8 @@ TEST(DesktopRulesTest, RowTextsWeightsAndBackgrounds)
 TEST(DesktopRulesTest, HeaderTextAndEmptyPaneInBothLanguages)
 {
     EXPECT_EQ(ui::listHeaderText(6, 3), QStringLiteral("6 · τελευταίες 3 ημέρες"));
-    EXPECT_EQ(ui::listHeaderText(1, 1), QStringLiteral("1 · τελευταίες 1 ημέρα"));
+    EXPECT_EQ(ui::listHeaderText(1, 1), QStringLiteral("1 · τελευταία 1 ημέρα"));
+    EXPECT_EQ(ui::listHeaderText(2400, 3), QStringLiteral("2.400 · τελευταίες 3 ημέρες"));
     const ui::EmptyPaneLook start = ui::emptyPaneLook(true, false, false);
     EXPECT_TRUE(start.setup);
     EXPECT_TRUE(start.watermark);
@@ -224,6 +225,7 @@ TEST(DesktopRulesTest, HeaderTextAndEmptyPaneInBothLanguages)
     app::i18n::use(u"en");
     EXPECT_EQ(ui::listHeaderText(1, 1), QStringLiteral("1 · last 1 day"));
     EXPECT_EQ(ui::listHeaderText(6, 3), QStringLiteral("6 · last 3 days"));
+    EXPECT_EQ(ui::listHeaderText(2400, 1), QStringLiteral("2,400 · last 1 day"));
     EXPECT_FALSE(ui::emptyPaneLook(true, false, false).text.contains(u'ο'));
     EXPECT_FALSE(ui::emptyPaneLook(true, true, false).text.contains(u'ο'));
     app::i18n::use(u"el");

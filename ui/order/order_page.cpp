@@ -145,10 +145,15 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
 
 OrderPage::~OrderPage()
 {
-    if (!clearsOpenOrder(m_state.currentOrder(), m_order))
+    if (!m_order)
         return;
-    m_state.setCurrentOrder(nullptr);
-    if (desk())
+    // An order the clerk has edited waits for him; one as it was opened is let go.
+    m_state.keptOrders().shelve(m_order->header.id);
+    const bool keptEdited = m_state.keptOrders().edited(m_order->header.id);
+    if (clearsOpenOrder(m_state.currentOrder(), m_order))
+        m_state.setCurrentOrder(nullptr);
+    // The lists follow: the entry is marked as edited, or no longer open.
+    if (desk() || keptEdited)
         m_state.notify();
 }
 
@@ -198,6 +203,7 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
 {
     m_order = std::move(order);
     m_state.setCurrentOrder(m_order);
+    m_state.keptOrders().keep(m_order);
     m_handOn = new OrderHandOn(m_order, *this, *m_stateView, this);
     if (desk()) {
         m_desk =

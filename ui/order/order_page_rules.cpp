@@ -7,6 +7,7 @@
 #include "engine/catalog_item.h"
 #include "engine/row.h"
 #include "ui/common/short_texts.h"
+#include "ui/order/desk_table_rules.h"
 #include "ui/order/mail_pane_rules.h"
 
 #include <QSet>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int listedMissedLines = 6;
 constexpr int listedDuplicateItems = 5;
+constexpr int listedUnsentOrders = 5;
 constexpr int pickerDaysBack = 7;
 constexpr int pickerDaysAhead = 90;
 
@@ -192,6 +194,36 @@ void takeAlternative(engine::Row &row, const engine::Item &alternative)
     row.name = alternative.name();
     row.score = 100;
     row.how = engine::how::correction;
+}
+
+QList<std::shared_ptr<app::Order>> unsentEdits(const QList<std::shared_ptr<app::Order>> &edited,
+                                               const QList<mail::MailHeader> &listed)
+{
+    QSet<QString> ids;
+    for (const mail::MailHeader &entry : listed)
+        ids.insert(entry.id);
+    QList<std::shared_ptr<app::Order>> reachable;
+    for (const std::shared_ptr<app::Order> &order : edited)
+        if (ids.contains(order->header.id))
+            reachable.append(order);
+    // Newest first, as the list shows them.
+    std::sort(reachable.begin(), reachable.end(),
+              [](const auto &a, const auto &b) { return a->header.date > b->header.date; });
+    return reachable;
+}
+
+QString unsentEditsText(const QList<std::shared_ptr<app::Order>> &orders)
+{
+    if (orders.size() == 1)
+        return trf(QStringLiteral("Η παραγγελία «{0}» έχει αλλαγές που δεν έχουν σταλεί. Αν κλείσει τώρα το "
+                                  "Brevanto, οι αλλαγές χάνονται."),
+                   deskTitle(*orders.first()));
+    QStringList names;
+    for (const std::shared_ptr<app::Order> &order : orders.mid(0, listedUnsentOrders))
+        names << deskTitle(*order);
+    return trf(QStringLiteral("{0} παραγγελίες έχουν αλλαγές που δεν έχουν σταλεί:\n{1}{2}\n\nΑν κλείσει τώρα το "
+                              "Brevanto, οι αλλαγές χάνονται."),
+               app::i18n::countText(orders.size()), bulletList(names), moreMark(orders.size() > listedUnsentOrders));
 }
 
 bool clearsOpenOrder(const std::shared_ptr<app::Order> &open, const std::shared_ptr<app::Order> &own)

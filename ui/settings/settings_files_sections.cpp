@@ -110,8 +110,8 @@ private:
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
-        auto picking = dialogs->openFiles(context().view(), app::i18n::tr(app::erpLabel(file)),
-                                          {QStringLiteral("Excel (*.xlsx)")}, false);
+        auto picking = context().whileChoosing(dialogs->openFiles(
+            context().view(), app::i18n::tr(app::erpLabel(file)), {QStringLiteral("Excel (*.xlsx)")}, false));
         const QStringList picked = co_await std::move(picking);
         if (!self || picked.isEmpty())
             co_return;

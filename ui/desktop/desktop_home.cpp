@@ -298,7 +298,8 @@ void DesktopHome::syncOrderPane()
         return;
     }
     m_empty->setContent(
-        emptyPaneLook(m_state.settings().logoWatermark, m_state.catalog() != nullptr, m_state.demoMode()),
+        emptyPaneLook(m_state.settings().logoWatermark, m_state.catalog() != nullptr, m_state.demoMode(),
+                      m_state.loading()),
         m_state.logo(), bool(screenSlots().desktopSettings));
     m_work->pane()->setCurrentWidget(m_empty);
 }

@@ -155,9 +155,9 @@ QString listHeaderText(int count, int days)
                           app::i18n::tr(QStringLiteral("ημέρες")));
 }
 
-EmptyPaneLook emptyPaneLook(bool watermarkOn, bool hasCatalog, bool demo)
+EmptyPaneLook emptyPaneLook(bool watermarkOn, bool hasCatalog, bool demo, bool loading)
 {
-    const bool setup = !hasCatalog && !demo;
+    const bool setup = !hasCatalog && !demo && !loading;
     return {watermarkOn, setup,
             app::i18n::tr(setup ? QStringLiteral("Ξεκινήστε: ορίστε τον κατάλογο ειδών του ERP και τον λογαριασμό "
                                                  "email σας")

@@ -68,7 +68,7 @@ QList<HomeBanner> homeBanners(const BannerFacts &facts, bool tablet)
         banners.append(tablet ? HomeBanner{Kind::demo, tr(QStringLiteral("Παρουσίαση · demo δεδομένα")), {}}
                               : HomeBanner{Kind::demo, tr(QStringLiteral("Παρουσίαση")),
                                            tr(QStringLiteral("Demo δεδομένα: φανταστικοί πελάτες και email."))});
-    else if (!facts.hasCatalog)
+    else if (!facts.hasCatalog && !facts.loading)
         banners.append(
             tablet ? HomeBanner{Kind::setup,
                                 tr(QStringLiteral("Ξεκινήστε: ορίστε κατάλογο και email στις Ρυθμίσεις")),

@@ -215,6 +215,8 @@ TEST(DesktopRulesTest, HeaderTextAndEmptyPaneInBothLanguages)
     EXPECT_TRUE(start.setup);
     EXPECT_TRUE(start.watermark);
     EXPECT_EQ(start.text, QStringLiteral("Ξεκινήστε: ορίστε τον κατάλογο ειδών του ERP και τον λογαριασμό email σας"));
+    // While the start-up waits (a locked keyring) the catalog may still come.
+    EXPECT_FALSE(ui::emptyPaneLook(true, false, false, true).setup);
     for (const auto &[catalog, demo] : {std::pair{false, true}, std::pair{true, false}}) {
         const ui::EmptyPaneLook choose = ui::emptyPaneLook(false, catalog, demo);
         EXPECT_FALSE(choose.setup);

@@ -115,6 +115,8 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
     m_deleteScan = actionButton(this, QStringLiteral("deleteScanButton"));
     for (QPushButton *button : {m_delivery, m_history, m_send, m_export, m_pylon, m_writeProducts, m_deleteScan})
         button->hide();
+    for (QPushButton *button : {m_send, m_export, m_pylon})
+        keepClearOfSnacks(button);
     m_stack->addWidget(waiting);
 
     connect(m_delivery, &QPushButton::clicked, this, &OrderPage::pickDelivery);

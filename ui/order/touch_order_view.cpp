@@ -106,6 +106,7 @@ TouchOrderView::TouchOrderView(app::AppState &state, std::shared_ptr<app::Order>
     m_assistant = iconButton(QStringLiteral("assistantButton"), QStringLiteral("Βοηθός AI"));
     m_email = iconButton(QStringLiteral("emailButton"), QStringLiteral("Το email (με χρώματα)"));
     m_share = iconButton(QStringLiteral("shareButton"), QStringLiteral("Κοινοποίηση Excel (Viber, WhatsApp…)"));
+    keepClearOfSnacks(m_share);
     m_add = new QPushButton(this);
     m_add->setObjectName(QStringLiteral("addRowButton"));
     m_notes->setSpacing(2);

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -222,6 +223,14 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
         for (QPushButton *button : {m_delivery, m_send})
             button->show();
         m_stack->addWidget(m_touch);
+        // A pushed page goes back by Escape and the system's Back keys (Alt+Left)
+        // too, while it holds the focus; a dialog over it keeps its own Escape.
+        if (layoutKind() == OrderLayout::phone)
+            for (QShortcut *back :
+                 {new QShortcut(QKeySequence(Qt::Key_Escape), this), new QShortcut(QKeySequence::Back, this)}) {
+                back->setContext(Qt::WidgetWithChildrenShortcut);
+                connect(back, &QShortcut::activated, this, &OrderPage::goBack);
+            }
     }
     pageChanged();
 }

@@ -49,6 +49,8 @@ public:
     // layouts' buttons; nothing while another one runs.
     enum class PageAction { send, share, exportFile, pylon, writeProducts, deleteScan };
     void act(PageAction action);
+    // Leaves the page: popped when pushed, else its host removes it.
+    void goBack() { close(); }
     void pickDelivery();
 
     // After the product name of a row whose item is inactive: the pill and, when

@@ -30,6 +30,7 @@
 #include "ui/order/row_card.h"
 #include "ui/order/row_editor.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,8 +212,14 @@ void TouchOrderView::buildPhone()
     titles->setSpacing(0);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
+    // A phone has its own way back; a desktop showing the phone layout has this one.
+    m_back = iconButton(QStringLiteral("orderBack"), QStringLiteral("Πίσω"));
+    m_back->setText(QStringLiteral("‹"));
+    m_back->setStyleSheet(QStringLiteral("font-size: 22px; padding: 0 10px;"));
+    connect(m_back, &QPushButton::clicked, this, [this] { m_page.goBack(); });
     auto *titleBar = new QHBoxLayout;
-    titleBar->setContentsMargins(16, 10, 8, 6);
+    titleBar->setContentsMargins(4, 10, 8, 6);
+    titleBar->addWidget(m_back);
     titleBar->addLayout(titles, 1);
     for (QPushButton *button : {m_assistant, m_email, m_buttons.deleteScan})
         titleBar->addWidget(button);
@@ -261,6 +268,13 @@ void TouchOrderView::buildPhone()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll, 1);
     layout->addWidget(bottomBar(this, buttons));
+}
+
+void TouchOrderView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_back && !isAncestorOf(QApplication::focusWidget()))
+        m_back->setFocus(Qt::OtherFocusReason);
 }
 
 void TouchOrderView::buildTablet()
@@ -430,7 +444,9 @@ void TouchOrderView::refresh()
     m_subtitle->setText(phone ? phoneSubtitle(order)
                               : tabletSubtitle(order, timeAgo(order.header.date, m_state.clock())));
 
-    for (QPushButton *button : {m_assistant, m_email, m_share}) {
+    for (QPushButton *button : {m_back, m_assistant, m_email, m_share}) {
+        if (!button)
+            continue;
         const QString label = button->property("tooltipLabel").toString();
         setPlainToolTip(button, i18n::tr(label));
     }

@@ -17,7 +17,7 @@
 #include "ui/desktop/new_order_commands.h"
 #include "ui/desktop/status_bar.h"
 #include "ui/order/desk_table_rules.h"
-#include "ui/order/mail_pane.h"
+#include "ui/order/mail_pane_rules.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
 #include "ui/order/order_page_rules.h"
@@ -213,9 +213,9 @@ std::optional<mail::MailHeader> DesktopHome::entryOf(const QString &id) const
 
 int DesktopHome::orderMinimumWidth() const
 {
-    // The desk's own rule, with the mail pane as wide as it is now.
-    const MailPane *pane = m_page ? m_page->findChild<MailPane *>() : nullptr;
-    return deskMinimumWidth(m_state.settings().emailPane, pane ? pane->width() : paneWidthFirst);
+    // The list gives way before the order's table and its mail pane do.
+    const std::optional<int> wanted = m_page ? m_page->deskWantedWidth() : std::nullopt;
+    return wanted.value_or(deskMinimumWidth(m_state.settings().emailPane, paneWidthFirst));
 }
 
 void DesktopHome::rebuild()

@@ -48,6 +48,8 @@ constexpr int labelWidth = 118;
 constexpr int orderNoWidth = 170;
 constexpr int askFieldWidth = 420;
 constexpr qsizetype measuredTextsKept = 20000;
+// The card's margins and frame around its table, before it is laid out.
+constexpr int cardChrome = 42;
 
 QLabel *plain(QWidget *parent, const QString &objectName = {})
 {
@@ -119,7 +121,8 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     , m_row(new QWidget)
 {
     setObjectName(QStringLiteral("deskOrder"));
-    auto *card = new QFrame(m_row);
+    m_card = new QFrame(m_row);
+    QFrame *card = m_card;
     card->setObjectName(QStringLiteral("deskCard"));
     card->setProperty("card", true);
 
@@ -185,8 +188,6 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
         app::AppState *state = &m_state;
         platform::runInBackground(runOnScreen(
             this, [state, settings] { return state->saveSettings(settings); }, statusFailure()));
-        m_model->setColumns(deskColumns(on));
-        m_natural.clear();
         refresh();
     });
     m_orderLine = new QWidget(card);
@@ -310,13 +311,11 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
 
     m_splitter = new Splitter(
         [this](int dx) {
-            m_paneWidth = paneWidthAfterDrag(m_paneWidth, dx);
-            m_pane->setFixedWidth(m_paneWidth);
+            m_paneWidth = paneWidthAfterDrag(m_pane->width(), dx);
             fitWidth();
         },
         m_row);
     m_pane = new MailPane(m_state, *m_order, m_row);
-    m_pane->setFixedWidth(m_paneWidth);
     connect(m_pane, &MailPane::lineClicked, this, &DeskOrderView::lineClicked);
     auto *rowLayout = new QHBoxLayout(m_row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -379,6 +378,10 @@ std::optional<quint64> DeskOrderView::selected() const
 
 void DeskOrderView::refresh()
 {
+    // The table has the mail text while the pane is off, wherever it was turned off.
+    const bool pane = m_state.settings().emailPane;
+    if ((columnOf(m_model->columns(), DeskColumnKind::mailText) < 0) != pane)
+        m_model->setColumns(deskColumns(pane));
     m_model->follow();
     if (!positionOf(m_order->rows, m_selected))
         m_selected.reset();
@@ -394,9 +397,6 @@ void DeskOrderView::recomputeLines()
                             [this](const QString &line) { return m_state.looksMissing(line); });
         m_linesBasis = std::move(basis);
     }
-    const bool pane = m_state.settings().emailPane;
-    m_pane->setVisible(pane);
-    m_splitter->setVisible(pane);
     const QStringList missed = missedOf(m_lines);
     m_banner->setText(QStringLiteral("⚠  ") + missedBanner(missed));
     m_banner->setVisible(!missed.isEmpty());
@@ -525,7 +525,7 @@ void DeskOrderView::updateCommands()
         button->setEnabled(button == m_more || !m_reanalysing);
 }
 
-void DeskOrderView::fitColumns()
+void DeskOrderView::measureColumns()
 {
     const QList<DeskColumn> &columns = m_model->columns();
     const QFontMetrics body(m_table->font());
@@ -540,24 +540,46 @@ void DeskOrderView::fitColumns()
         const auto found = known.constFind(text);
         return found != known.constEnd() ? *found : *known.insert(text, (bold ? titles : body).horizontalAdvance(text));
     };
-    m_natural = naturalWidths(columns, m_order->rows, measure, [this](DeskColumnKind kind, const engine::Row &row) {
+    const auto badge = [this](DeskColumnKind kind, const engine::Row &row) {
         return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
-    });
-    // A name with an inactive badge beside it keeps its whole width: the badge
-    // and its link to the alternative are never cut.
-    const qsizetype name = columnOf(columns, DeskColumnKind::name);
-    const int nameLeast = m_badgeWidths.isEmpty() ? 0 : m_natural[name];
-    const int available = m_table->viewport()->width();
-    const TableLayout layout = tableLayout(columns, m_natural, available, nameLeast);
+    };
+    m_natural = naturalWidths(columns, m_order->rows, measure, badge);
+    m_least = leastWidths(columns, m_order->rows, m_natural, measure, badge);
+}
+
+void DeskOrderView::fitColumns()
+{
+    measureColumns();
+    const TableLayout layout = tableLayout(m_model->columns(), m_natural, m_least, m_table->viewport()->width());
     m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < layout.widths.size(); ++i)
         m_table->setColumnWidth(i, layout.widths[i]);
 }
 
+int DeskOrderView::cardNeeds() const
+{
+    // What the card adds around its table: its margins and frame, and the
+    // table's own scroll bar once its rows are higher than it.
+    const int chrome = m_card->width() > 0 && m_table->isVisible() ? m_card->width() - m_table->viewport()->width()
+                                                                   : cardChrome;
+    return chrome + tableNeeds(m_model->columns(), m_natural, m_least);
+}
+
+int DeskOrderView::wantedWidth() const
+{
+    return deskWantedWidth(cardNeeds(), m_state.settings().emailPane, m_paneWidth);
+}
+
 void DeskOrderView::fitWidth()
 {
-    const bool pane = m_state.settings().emailPane;
-    m_row->setMinimumWidth(deskMinimumWidth(pane, m_paneWidth));
+    if (m_least.isEmpty())
+        measureColumns();
+    const DeskWidths widths = deskWidths(width(), cardNeeds(), m_state.settings().emailPane, m_paneWidth);
+    m_pane->setVisible(widths.paneShown);
+    m_splitter->setVisible(widths.paneShown);
+    if (widths.paneShown)
+        m_pane->setFixedWidth(widths.paneWidth);
+    m_row->setMinimumWidth(widths.minimum);
     const bool scrolls = width() < m_row->minimumWidth();
     m_scroll->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -50,6 +51,9 @@ public:
     void adopt(QWidget *delivery, QWidget *history, QPushButton *pylon, QPushButton *exportButton,
                QPushButton *deleteScan);
     void refresh();
+    // The width that shows the table at its least (every name's first 28
+    // characters) beside the mail pane at its width.
+    int wantedWidth() const;
 
     std::optional<quint64> selected() const;
     QTableView *table() const { return m_table; }
@@ -85,8 +89,12 @@ private:
     // The inactive badge after the name of each row whose item is inactive.
     void syncInactiveBadges();
     QWidget *inactiveCell(const engine::Row &row);
+    void measureColumns();
     void fitColumns();
+    // The pane keeps its width while the card keeps what its table needs, then
+    // narrows, then folds away; only then does the layout scroll sideways.
     void fitWidth();
+    int cardNeeds() const;
     void retranslate();
     void updateCommands();
     void doubleClicked(int row, int column);
@@ -120,12 +128,14 @@ private:
     bool m_reanalysing = false;
     bool m_orderNoTouched = false;
     QList<int> m_natural;
+    QList<int> m_least;
     QHash<quint64, int> m_badgeWidths;  // by row id: what the badge adds to the name's width
     QHash<QString, int> m_textWidths;
     QHash<QString, int> m_titleWidths;
 
     QScrollArea *m_scroll;
     QWidget *m_row;
+    QFrame *m_card;
     QLabel *m_title;
     QLabel *m_subtitle;
     Pill *m_sure;

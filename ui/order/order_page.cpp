@@ -165,6 +165,13 @@ OrderLayout OrderPage::layoutKind() const
     return orderLayout(m_order != nullptr, bool(m_host.onClose), m_host.embedded);
 }
 
+std::optional<int> OrderPage::deskWantedWidth() const
+{
+    if (!m_desk)
+        return std::nullopt;
+    return m_desk->wantedWidth();
+}
+
 bool OrderPage::desk() const
 {
     return m_host.onClose && !m_host.embedded;

@@ -44,6 +44,9 @@ public:
     OrderLayout layoutKind() const;
     const std::shared_ptr<app::Order> &order() const { return m_order; }
     bool busy() const { return m_handOn && m_handOn->busy(); }
+    // The width the desktop layout asks for to show its table and the mail pane
+    // without giving way; none in the other layouts and while waiting.
+    std::optional<int> deskWantedWidth() const;
 
     // The ways of passing the order on, and the removal of a scan, for the
     // layouts' buttons; nothing while another one runs.

@@ -33,8 +33,8 @@
 namespace {
 
 // The order pane of the main window at its first size (1440 × 900 less the
-// folded sidebar, the mail list and the bands above and below).
-constexpr QSize orderPane{984, 708};
+// folded sidebar, the mail list at its least width and the bands above and below).
+constexpr QSize orderPane{1032, 708};
 
 class DeskOrderTest : public testsupport::StartedScreenTest {
 protected:

@@ -259,6 +259,17 @@ void DesktopHome::rebuild()
                     m_state.demoMode()));
     updateShell(toSend);
     m_work->place();
+    keepTabOrder();
+}
+
+void DesktopHome::keepTabOrder()
+{
+    // Set again at every rebuild: controls shown, hidden or made anew never move
+    // the clerk's way through the order, which ends in the mail list.
+    QList<QWidget *> chain = m_page ? m_page->tabChain() : QList<QWidget *>();
+    chain << m_list;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 void DesktopHome::syncOrderPane()

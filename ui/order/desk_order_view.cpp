@@ -224,6 +224,13 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
         if (index.row() < m_order->rows.size())
             pick(m_order->rows[index.row()].id);
     });
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QTableView::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QModelIndex index = m_table->indexAt(at);
+        if (index.isValid() && index.row() < m_order->rows.size())
+            pick(m_order->rows[index.row()].id);
+        rowMenu(m_table->viewport()->mapToGlobal(at));
+    });
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { doubleClicked(index.row(), index.column()); });
     m_empty = plain(card, QStringLiteral("noRows"));
@@ -369,6 +376,62 @@ void DeskOrderView::adopt(QWidget *delivery, QWidget *history, QPushButton *pylo
     exportButton->style()->polish(exportButton);
     exportButton->setMinimumHeight(46);
     m_headerButtons->layout()->addWidget(deleteScan);
+    m_delivery = delivery;
+    m_history = history;
+    m_pylon = pylon;
+    m_export = exportButton;
+    m_deleteScan = deleteScan;
+}
+
+QList<QWidget *> DeskOrderView::tabChain() const
+{
+    QList<QWidget *> chain{m_table};
+    for (QPushButton *command : m_commands)
+        chain << command;
+    for (QWidget *control : std::initializer_list<QWidget *>{m_export, m_pylon, m_deleteScan, m_customer, m_orderNo,
+                                                              m_delivery, m_history, m_paneChip, m_pane->lines()})
+        if (control)
+            chain << control;
+    return chain;
+}
+
+void DeskOrderView::rowMenu(std::optional<QPoint> globalPosition)
+{
+    delete m_rowMenu;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_rowMenu = menu;
+    const engine::Row *row = m_reanalysing ? nullptr : rowOf(m_order->rows, m_selected);
+    // Each entry runs once the menu has gone, so that what it opens has the keyboard.
+    const auto add = [this, menu](const QString &greekLabel, const QString &key, bool enabled,
+                                  std::function<void()> run) {
+        const QString label = app::i18n::tr(greekLabel);
+        QAction *action = menu->addAction(key.isEmpty() ? label : label + u'\t' + key);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, std::move(run), Qt::QueuedConnection);
+    };
+    add(QStringLiteral("Αλλαγή είδους"), QStringLiteral("Enter"), row, [this] { changeItem(); });
+    add(QStringLiteral("Ποσότητα"), {}, row, [this] { changeQuantity(); });
+    add(QStringLiteral("ΤΕΜ / ΚΙΒ"), {}, row, [this] { toggleUnit(); });
+    add(QStringLiteral("Τεμάχια ανά κιβώτιο"), {}, row && takesPerBox(*row, m_state.catalog().get()),
+        [this] { setPerBox(); });
+    add(QStringLiteral("Σωστό"), {}, row, [this] { confirm(); });
+    if (const engine::Item *alternative = row ? m_page.alternativeOf(*row) : nullptr) {
+        const quint64 id = row->id;
+        connect(menu->addAction(alternativeTooltip(*alternative)), &QAction::triggered, this,
+                [this, id] { m_page.useAlternative(id); }, Qt::QueuedConnection);
+    }
+    menu->addSeparator();
+    add(QStringLiteral("Προσθήκη είδους"), {}, !m_reanalysing, [this] { addRow(); });
+    add(QStringLiteral("Διαγραφή γραμμής (Delete)"), {}, row, [this] { removeRow(); });
+    menu->addSeparator();
+    add(QStringLiteral("Κείμενο email"), {}, true, [this] { showText(); });
+    // From the keyboard the menu opens under the selected row, else under the table's header.
+    const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
+    const QRect shown = at ? m_table->visualRect(m_model->index(int(*at), 0)) : QRect();
+    const QPoint under = m_table->viewport()->mapToGlobal(shown.isValid() ? shown.bottomLeft() : QPoint(0, 0));
+    menu->popup(globalPosition.value_or(under));
 }
 
 std::optional<quint64> DeskOrderView::selected() const
@@ -463,6 +526,9 @@ QWidget *DeskOrderView::inactiveCell(const engine::Row &row)
     layout->setSpacing(cellPadding);
     layout->addWidget(name);
     layout->addWidget(m_page.inactiveBadge(row, cell), 1);
+    // The keyboard reaches the alternative through the row's menu: the table keeps Tab.
+    if (auto *link = cell->findChild<QPushButton *>(QStringLiteral("alternativeLink")))
+        link->setFocusPolicy(Qt::NoFocus);
     return cell;
 }
 
@@ -609,6 +675,10 @@ bool DeskOrderView::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return false;
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        rowMenu();
+        return true;
+    }
     const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
     const TableKeyAction action =
         m_reanalysing ? TableKeyAction{} : tableKeyAction(tableKeyOf(*key), at.value_or(-1), m_order->rows.size());

@@ -57,6 +57,9 @@ public:
 
     std::optional<quint64> selected() const;
     QTableView *table() const { return m_table; }
+    // The order of the Tab key through the layout: the table, the row commands,
+    // the ways of passing the order on, the order's fields, the mail's lines.
+    QList<QWidget *> tabChain() const;
     // The table's commands and the page's flows give the table the focus first:
     // the dialogs they open give it back to the table, so the keys work at once.
     void takeTableFocus();
@@ -72,6 +75,10 @@ public:
     void setPerBox();
     void showText();
     void chooseCustomer(const engine::Customer &customer);
+    // Every command of the selected row and of the order's lines, at the row
+    // or at the given point: the menu of the context-menu key, Shift+F10 and a
+    // right click.
+    void rowMenu(std::optional<QPoint> globalPosition = std::nullopt);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -157,6 +164,13 @@ private:
     QList<QPushButton *> m_commands;
     QPushButton *m_more;
     QPointer<QMenu> m_moreMenu;
+    QPointer<QMenu> m_rowMenu;
+    // The page's controls, placed in this layout.
+    QWidget *m_delivery = nullptr;
+    QWidget *m_history = nullptr;
+    QPushButton *m_pylon = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_deleteScan = nullptr;
     QWidget *m_passOn;
     QWidget *m_splitter;
     MailPane *m_pane;

@@ -172,6 +172,11 @@ std::optional<int> OrderPage::deskWantedWidth() const
     return m_desk->wantedWidth();
 }
 
+QList<QWidget *> OrderPage::tabChain() const
+{
+    return m_desk ? m_desk->tabChain() : QList<QWidget *>();
+}
+
 bool OrderPage::desk() const
 {
     return m_host.onClose && !m_host.embedded;
@@ -372,8 +377,7 @@ QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
     auto *pill = new Pill(app::i18n::tr(QStringLiteral("ανενεργό")), PillKind::red, badge);
     setPlainToolTip(pill, inactiveTooltip());
     layout->addWidget(pill);
-    const engine::Item *alternative = m_state.catalog() ? m_state.catalog()->activeAlternative(row.code) : nullptr;
-    if (alternative) {
+    if (const engine::Item *alternative = alternativeOf(row)) {
         auto *link = new QPushButton(alternativeLink(*alternative), badge);
         link->setObjectName(QStringLiteral("alternativeLink"));
         link->setProperty("link", true);
@@ -386,6 +390,20 @@ QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
     }
     layout->addStretch(1);
     return badge;
+}
+
+const engine::Item *OrderPage::alternativeOf(const engine::Row &row) const
+{
+    return m_state.catalog() ? m_state.catalog()->activeAlternative(row.code) : nullptr;
+}
+
+void OrderPage::useAlternative(quint64 rowId)
+{
+    if (!m_order)
+        return;
+    for (const engine::Row &row : std::as_const(m_order->rows))
+        if (const engine::Item *alternative = row.id == rowId ? alternativeOf(row) : nullptr)
+            platform::runInBackground(takeAlternativeOf(rowId, alternative->code()));
 }
 
 QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)

@@ -206,7 +206,7 @@ TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
     };
     const auto answer = [&](const QString &greekLabel) {
         for (QPushButton *button : question()->findChildren<QPushButton *>())
-            if (button->text() == greekLabel)
+            if (button->text() == app::i18n::tr(greekLabel))
                 button->click();
     };
     // Asked, and back to the orders: the window stays, the edits with it.
@@ -217,6 +217,7 @@ TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
     for (const QLabel *label : question()->findChildren<QLabel *>())
         texts << label->text();
     EXPECT_TRUE(texts.join(u'\n').contains(ui::deskTitle(*order))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("unsent_edits_question_el_light")).isEmpty());
     EXPECT_FALSE(window.close()) << "a second close while asking asks no second time";
     EXPECT_EQ(window.findChildren<ui::WindowDialog *>(QStringLiteral("unsentEditsDialog")).size(), 1);
     answer(QStringLiteral("Πίσω στις παραγγελίες"));
@@ -224,9 +225,11 @@ TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(state->keptOrders().edited(order->header.id));
 
-    // Closing without sending, on the clerk's word.
+    // Closing without sending, on the clerk's word (asked in English this time).
+    testsupport::runTask(state->setLanguage(QStringLiteral("en")));
     EXPECT_FALSE(window.close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return question() != nullptr; }));
+    EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("unsent_edits_question_en_light")).isEmpty());
     answer(QStringLiteral("Κλείσιμο χωρίς αποστολή"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
 }

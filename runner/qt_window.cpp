@@ -68,9 +68,9 @@ bool QtWindow::Create(const QString &title, QPoint origin, QSize size)
     // Qt places windows in logical pixels of their screen.
     const qreal ratio = screen->devicePixelRatio();
     const QRect area = screen->availableGeometry();
-    const WindowBounds fitted = FittedWindowBounds(
-        {qRound(bounds.x / ratio), qRound(bounds.y / ratio), qRound(bounds.width / ratio), qRound(bounds.height / ratio)},
-        {area.x(), area.y(), area.width(), area.height()});
+    const WindowBounds fitted = FittedWindowBounds({qRound(bounds.x / ratio), qRound(bounds.y / ratio),
+                                                    qRound(bounds.width / ratio), qRound(bounds.height / ratio)},
+                                                   {area.x(), area.y(), area.width(), area.height()});
     m_window = std::make_unique<QWidget>();
     m_window->setScreen(screen);
     m_window->setWindowTitle(title);
@@ -97,9 +97,8 @@ void QtWindow::Show()
     const QRect area = m_window->screen()->availableGeometry();
     if (frame == content || area.contains(frame))
         return;
-    const WindowBounds fitted =
-        FittedWindowBounds({frame.x(), frame.y(), frame.width(), frame.height()},
-                           {area.x(), area.y(), area.width(), area.height()});
+    const WindowBounds fitted = FittedWindowBounds({frame.x(), frame.y(), frame.width(), frame.height()},
+                                                   {area.x(), area.y(), area.width(), area.height()});
     m_window->setGeometry(QRect(fitted.x + content.x() - frame.x(), fitted.y + content.y() - frame.y(),
                                 fitted.width - (frame.width() - content.width()),
                                 fitted.height - (frame.height() - content.height())));

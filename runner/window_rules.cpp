@@ -15,9 +15,8 @@ WindowBounds FittedWindowBounds(const WindowBounds &wanted, const WindowBounds &
 {
     WindowBounds fitted{wanted.x, wanted.y, std::min(wanted.width, workArea.width),
                         std::min(wanted.height, workArea.height)};
-    const bool fitsInPlace = fitted.width == wanted.width && fitted.height == wanted.height
-                             && wanted.x >= workArea.x && wanted.y >= workArea.y
-                             && wanted.x + wanted.width <= workArea.x + workArea.width
+    const bool fitsInPlace = fitted.width == wanted.width && fitted.height == wanted.height && wanted.x >= workArea.x
+                             && wanted.y >= workArea.y && wanted.x + wanted.width <= workArea.x + workArea.width
                              && wanted.y + wanted.height <= workArea.y + workArea.height;
     if (!fitsInPlace) {
         fitted.x = workArea.x + (workArea.width - fitted.width) / 2;

@@ -46,8 +46,8 @@ bool Session::eventFilter(QObject *watched, QEvent *event)
 QCoro::Task<> Session::askBeforeClosing()
 {
     const QPointer<Session> self(this);
-    WindowDialog *dialog =
-        unsentEditsDialog(this, unsentEditsText(unsentEdits(m_state->keptOrders().editedOrders(), m_state->allMails())));
+    WindowDialog *dialog = unsentEditsDialog(
+        this, unsentEditsText(unsentEdits(m_state->keptOrders().editedOrders(), m_state->allMails())));
     m_question = dialog;
     const Reply<int> reply = dialog->open();
     const std::optional<int> answer = co_await reply;

@@ -17,8 +17,7 @@ QString countText(qint64 count);
 template <typename... Values>
 QString trCount(qint64 count, const QString &one, const QString &many, const Values &...values)
 {
-    return fillPlaceholders(tr(count == 1 ? one : many),
-                            QStringList{countText(count), detail::valueText(values)...});
+    return fillPlaceholders(tr(count == 1 ? one : many), QStringList{countText(count), detail::valueText(values)...});
 }
 
 }  // namespace app::i18n

@@ -234,8 +234,7 @@ TEST_P(WindowOnScreen, IsTitledPlacedWithinTheScreenScaledAndShownOnlyAfterItsFi
 INSTANTIATE_TEST_SUITE_P(
     Runner, WindowOnScreen,
     testing::Values(Screen{"at_96_dpi", "1", QSize(1920, 1080), QRect(60, 40, 1440, 900), QRect(60, 40, 1440, 900)},
-                    Screen{"at_144_dpi", "1.5", QSize(3000, 2000), QRect(60, 40, 1440, 900),
-                           QRect(90, 60, 2160, 1350)},
+                    Screen{"at_144_dpi", "1.5", QSize(3000, 2000), QRect(60, 40, 1440, 900), QRect(90, 60, 2160, 1350)},
                     Screen{"on_a_1366_by_768_screen", "1", QSize(1366, 768), std::nullopt, std::nullopt},
                     Screen{"on_a_1440_by_900_screen", "1", QSize(1440, 900), std::nullopt, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });

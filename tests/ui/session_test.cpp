@@ -188,7 +188,6 @@ TEST_F(SessionTest, TheSilentUpdateCheckRunsAtStart)
     EXPECT_EQ(peer.requests()[0].path, QStringLiteral("/updates/brevanto/stable.json"));
 }
 
-
 TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
 {
     QWidget window;

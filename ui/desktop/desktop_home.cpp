@@ -308,10 +308,9 @@ void DesktopHome::syncOrderPane()
         m_work->pane()->setCurrentWidget(m_page);
         return;
     }
-    m_empty->setContent(
-        emptyPaneLook(m_state.settings().logoWatermark, m_state.catalog() != nullptr, m_state.demoMode(),
-                      m_state.loading()),
-        m_state.logo(), bool(screenSlots().desktopSettings));
+    m_empty->setContent(emptyPaneLook(m_state.settings().logoWatermark, m_state.catalog() != nullptr,
+                                      m_state.demoMode(), m_state.loading()),
+                        m_state.logo(), bool(screenSlots().desktopSettings));
     m_work->pane()->setCurrentWidget(m_empty);
 }
 

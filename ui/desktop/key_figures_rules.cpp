@@ -90,8 +90,8 @@ QList<KeyFigure> keyFigures(int toSend, const QList<app::OrderStat> &records, co
          tr(today == 1 ? QStringLiteral("στάλθηκε σήμερα") : QStringLiteral("στάλθηκαν σήμερα")), 0xFF099250,
          tr(QStringLiteral("Παραγγελίες που έφυγαν σήμερα (Excel, email, Pylon)."))},
         {FigureIcon::toCheck, countText(toCheck),
-         tr(toCheck == 1 ? QStringLiteral("γραμμή θέλει έλεγχο") : QStringLiteral("γραμμές θέλουν έλεγχο")),
-         0xFFDC6803, tr(QStringLiteral("Κίτρινες γραμμές στην ανοιχτή παραγγελία."))},
+         tr(toCheck == 1 ? QStringLiteral("γραμμή θέλει έλεγχο") : QStringLiteral("γραμμές θέλουν έλεγχο")), 0xFFDC6803,
+         tr(QStringLiteral("Κίτρινες γραμμές στην ανοιχτή παραγγελία."))},
         {FigureIcon::recognised, rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
          tr(QStringLiteral("αυτόματη αναγνώριση (30 ημέρες)")), 0xFF7A5AF8,
          tr(QStringLiteral("Πόσες γραμμές αναγνωρίστηκαν χωρίς διόρθωση τις τελευταίες 30 ημέρες."))},
@@ -116,9 +116,10 @@ StatusLine statusLeft(const QString &override, const app::Order *open, int misse
     const QString checkPart = toCheck == 0 ? QString()
                                            : trCount(toCheck, QStringLiteral(" — {0} θέλει έλεγχο (κίτρινο)"),
                                                      QStringLiteral(" — {0} θέλουν έλεγχο (κίτρινα)"));
-    const QString missPart = missed == 0 ? QString()
-                                         : trCount(missed, QStringLiteral(" — {0} γραμμή του email δεν πέρασε (κόκκινη)"),
-                                                   QStringLiteral(" — {0} γραμμές του email δεν πέρασαν (κόκκινες)"));
+    const QString missPart = missed == 0
+                                 ? QString()
+                                 : trCount(missed, QStringLiteral(" — {0} γραμμή του email δεν πέρασε (κόκκινη)"),
+                                           QStringLiteral(" — {0} γραμμές του email δεν πέρασαν (κόκκινες)"));
     return {trCount(open->rows.size(), QStringLiteral("{0} είδος βρέθηκε{1}{2}"),
                     QStringLiteral("{0} είδη βρέθηκαν{1}{2}"), checkPart, missPart),
             toCheck > 0 || missed > 0};
@@ -129,7 +130,8 @@ QString statusRight(std::optional<qsizetype> catalogItems, bool demo)
     if (!catalogItems)
         return {};
     return app::i18n::trCount(*catalogItems, QStringLiteral("{1}{0} είδος στον κατάλογο"),
-                              QStringLiteral("{1}{0} είδη στον κατάλογο"), demo ? QStringLiteral("Demo · ") : QString());
+                              QStringLiteral("{1}{0} είδη στον κατάλογο"),
+                              demo ? QStringLiteral("Demo · ") : QString());
 }
 
 }  // namespace ui

@@ -389,7 +389,7 @@ QList<QWidget *> DeskOrderView::tabChain() const
     for (QPushButton *command : m_commands)
         chain << command;
     for (QWidget *control : std::initializer_list<QWidget *>{m_export, m_pylon, m_deleteScan, m_customer, m_orderNo,
-                                                              m_delivery, m_history, m_paneChip, m_pane->lines()})
+                                                             m_delivery, m_history, m_paneChip, m_pane->lines()})
         if (control)
             chain << control;
     return chain;
@@ -419,8 +419,9 @@ void DeskOrderView::rowMenu(std::optional<QPoint> globalPosition)
     add(QStringLiteral("Σωστό"), {}, row, [this] { confirm(); });
     if (const engine::Item *alternative = row ? m_page.alternativeOf(*row) : nullptr) {
         const quint64 id = row->id;
-        connect(menu->addAction(alternativeTooltip(*alternative)), &QAction::triggered, this,
-                [this, id] { m_page.useAlternative(id); }, Qt::QueuedConnection);
+        connect(
+            menu->addAction(alternativeTooltip(*alternative)), &QAction::triggered, this,
+            [this, id] { m_page.useAlternative(id); }, Qt::QueuedConnection);
     }
     menu->addSeparator();
     add(QStringLiteral("Προσθήκη είδους"), {}, !m_reanalysing, [this] { addRow(); });
@@ -626,8 +627,8 @@ int DeskOrderView::cardNeeds() const
 {
     // What the card adds around its table: its margins and frame, and the
     // table's own scroll bar once its rows are higher than it.
-    const int chrome = m_card->width() > 0 && m_table->isVisible() ? m_card->width() - m_table->viewport()->width()
-                                                                   : cardChrome;
+    const int chrome =
+        m_card->width() > 0 && m_table->isVisible() ? m_card->width() - m_table->viewport()->width() : cardChrome;
     return chrome + tableNeeds(m_model->columns(), m_natural, m_least);
 }
 

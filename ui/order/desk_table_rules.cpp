@@ -158,8 +158,8 @@ QList<int> leastWidths(const QList<DeskColumn> &columns, const QList<engine::Row
         case DeskColumnKind::confidence:
             widest = measure(tr(column.greekTitle), true);
             for (const engine::Row &row : rows)
-                widest = std::max(widest,
-                                  confidenceDotSpace + measure(QString::number(row.score) + QStringLiteral("%"), false));
+                widest = std::max(widest, confidenceDotSpace
+                                              + measure(QString::number(row.score) + QStringLiteral("%"), false));
             widest += cellSpacing;
             break;
         default:

@@ -62,7 +62,8 @@ QList<HistoryFigure> CustomerHistoryRules::figures(const app::CustomerHistory &h
         {app::i18n::tr(QStringLiteral("Συνήθως")), history.rhythm.isEmpty() ? QStringLiteral("—") : history.rhythm},
         {app::i18n::tr(QStringLiteral("Τελευταία")), last ? ago(*last, clock) : QStringLiteral("—")},
         {app::i18n::tr(QStringLiteral("Μέσος όρος")),
-         app::i18n::trCount(qint64(std::round(history.avgItems)), QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη"))},
+         app::i18n::trCount(qint64(std::round(history.avgItems)), QStringLiteral("{0} είδος"),
+                            QStringLiteral("{0} είδη"))},
     };
 }
 

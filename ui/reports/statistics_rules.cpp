@@ -39,9 +39,9 @@ const QList<StatsPeriod> &StatsRules::periods()
 
 QList<StatsTile> StatsRules::tiles(const app::Totals &totals)
 {
-    StatsTile orders{app::i18n::tr(QStringLiteral("Παραγγελίες")), app::i18n::countText(totals.orders),
-                     app::i18n::trCount(totals.byCustomer.size(), QStringLiteral("{0} πελάτης"),
-                                        QStringLiteral("{0} πελάτες"))};
+    StatsTile orders{
+        app::i18n::tr(QStringLiteral("Παραγγελίες")), app::i18n::countText(totals.orders),
+        app::i18n::trCount(totals.byCustomer.size(), QStringLiteral("{0} πελάτης"), QStringLiteral("{0} πελάτες"))};
     StatsTile lines{app::i18n::tr(QStringLiteral("Γραμμές ειδών")), app::i18n::countText(totals.lines), {}};
     if (totals.orders > 0)
         lines.under = app::i18n::trf(QStringLiteral("{0} ανά παραγγελία"),
@@ -54,10 +54,9 @@ QList<StatsTile> StatsRules::tiles(const app::Totals &totals)
         share.tone = percent < goodShareFrom ? ShareTone::low : ShareTone::good;
     }
     StatsTile fixed{app::i18n::tr(QStringLiteral("Διορθώσεις")), app::i18n::countText(totals.fixed),
-                    totals.unsure == 0
-                        ? app::i18n::tr(QStringLiteral("από τον χρήστη"))
-                        : app::i18n::trCount(totals.unsure, QStringLiteral("{0} έφυγε χωρίς έλεγχο"),
-                                             QStringLiteral("{0} έφυγαν χωρίς έλεγχο"))};
+                    totals.unsure == 0 ? app::i18n::tr(QStringLiteral("από τον χρήστη"))
+                                       : app::i18n::trCount(totals.unsure, QStringLiteral("{0} έφυγε χωρίς έλεγχο"),
+                                                            QStringLiteral("{0} έφυγαν χωρίς έλεγχο"))};
     return {orders, lines, share, fixed};
 }
 

@@ -40,11 +40,10 @@ QString fileHint(const app::AppState &state, app::ErpFile file)
     const auto &counts = state.settings().fileCounts;
     const QString name = app::erpName(file);
     const int counted = counts.value(name);
-    const QString count = !counts.contains(name) ? QString()
-                          : items ? app::i18n::trCount(counted, QStringLiteral("  ·  {0} είδος"),
-                                                       QStringLiteral("  ·  {0} είδη"))
-                                  : app::i18n::trCount(counted, QStringLiteral("  ·  {0} πελάτης"),
-                                                       QStringLiteral("  ·  {0} πελάτες"));
+    const QString count =
+        !counts.contains(name) ? QString()
+        : items ? app::i18n::trCount(counted, QStringLiteral("  ·  {0} είδος"), QStringLiteral("  ·  {0} είδη"))
+                : app::i18n::trCount(counted, QStringLiteral("  ·  {0} πελάτης"), QStringLiteral("  ·  {0} πελάτες"));
     return app::i18n::trf(items ? QStringLiteral("Ένα Excel με όλα τα στοιχεία: Κωδικός, Όνομα/Περιγραφή και "
                                                  "Τεμ/Κιβώτιο.{0}")
                                 : QStringLiteral("Στήλες: Κωδικός, Επωνυμία, Email, ΑΦΜ. Για αυτόματη αναγνώριση "
@@ -63,10 +62,7 @@ public:
             QStringLiteral("viewNotItems"), QStringLiteral("Προβολή…"),
             [this] { platform::runInBackground(viewNotItems()); }, WhileBusy::enabled);
         addRow(QStringLiteral("Δεν είναι είδη"),
-               label(QStringLiteral("notItemsCount"),
-                     [this] {
-                         return notItemsSubtitle(state().notItems().size());
-                     }),
+               label(QStringLiteral("notItemsCount"), [this] { return notItemsSubtitle(state().notItems().size()); }),
                {}, {view});
     }
 
@@ -110,8 +106,8 @@ private:
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
-        auto picking = context().whileChoosing(dialogs->openFiles(
-            context().view(), app::i18n::tr(app::erpLabel(file)), {QStringLiteral("Excel (*.xlsx)")}, false));
+        auto picking = context().whileChoosing(dialogs->openFiles(context().view(), app::i18n::tr(app::erpLabel(file)),
+                                                                  {QStringLiteral("Excel (*.xlsx)")}, false));
         const QStringList picked = co_await std::move(picking);
         if (!self || picked.isEmpty())
             co_return;

@@ -34,11 +34,7 @@ QList<KeyFigure> touchFigures(int toSend, const QList<app::OrderStat> &records, 
     const std::optional<int> rate = autoRate(records, clock);
     QList<KeyFigure> figures{
         {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9, {}},
-        {FigureIcon::sentToday,
-         countText(sentToday(records, clock)),
-         tr(QStringLiteral("σήμερα")),
-         0xFF099250,
-         {}},
+        {FigureIcon::sentToday, countText(sentToday(records, clock)), tr(QStringLiteral("σήμερα")), 0xFF099250, {}},
         {FigureIcon::recognised,
          rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
          tr(QStringLiteral("αυτόματα")),

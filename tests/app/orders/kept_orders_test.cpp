@@ -36,7 +36,9 @@ TEST(KeptOrders, AnOrderHoldsEditsUntilItLeavesAndIsLetGoOnlyWithoutThem)
         [](Order &o) { o.rows[0].score = 100; },
         [](Order &o) { o.rows.clear(); },
         [](Order &o) { o.orderNo = QStringLiteral("4471"); },
-        [](Order &o) { o.customer = engine::Customer{QStringLiteral("Π-1"), QStringLiteral("ΚΑΒΑ")}; },
+        [](Order &o) {
+            o.customer = engine::Customer{QStringLiteral("Π-1"), QStringLiteral("ΚΑΒΑ")};
+        },
         [](Order &o) { o.delivery = QDate(2025, 3, 4); },
     };
     for (const auto &correct : corrections) {

@@ -67,9 +67,9 @@ TEST(Program, StartsHiddenAtItsScaledPlaceAndAppearsWithTheFirstFrame)
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{60, 40}, MONITOR_DEFAULTTONEAREST), &monitor));
     const RECT &work = monitor.rcWork;
     const RECT &wanted = expected->window;
-    const runner::WindowBounds fitted = runner::FittedWindowBounds(
-        {wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top},
-        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    const runner::WindowBounds fitted =
+        runner::FittedWindowBounds({wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top},
+                                   {work.left, work.top, work.right - work.left, work.bottom - work.top});
     const RECT placed{fitted.x, fitted.y, fitted.x + fitted.width, fitted.y + fitted.height};
     EXPECT_TRUE(bounds == placed) << "at " << dpi << " DPI: " << bounds.left << "," << bounds.top << " "
                                   << bounds.right - bounds.left << "x" << bounds.bottom - bounds.top;

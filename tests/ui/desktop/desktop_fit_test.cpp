@@ -132,8 +132,8 @@ TEST_F(DesktopFitTest, EveryControlShowsItsFocusInBothThemes)
         for (QWidget *widget : home().findChildren<QWidget *>())
             controls << widget;
         for (QWidget *control : std::as_const(controls)) {
-            if (!control || !control->isVisible() || !control->isEnabled()
-                || !(control->focusPolicy() & Qt::TabFocus) || control->visibleRegion().isEmpty())
+            if (!control || !control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
+                || control->visibleRegion().isEmpty())
                 continue;
             const QRect area(control->mapTo(&home(), QPoint(0, 0)), control->size());
             home().setFocus(Qt::OtherFocusReason);
@@ -171,21 +171,12 @@ TEST_F(DesktopFitTest, TabGoesFromTheTableThroughTheOrderToTheMailListTheSameAft
         }
         return visited;
     };
-    QStringList expected{QStringLiteral("deskTable"),
-                               QStringLiteral("Αλλαγή είδους"),
-                               QStringLiteral("Ποσότητα"),
-                               QStringLiteral("ΤΕΜ / ΚΙΒ"),
-                               QStringLiteral("Σωστό"),
-                               QStringLiteral("moreButton"),
-                               QStringLiteral("exportButton"),
-                               QStringLiteral("pylonButton"),
-                               QStringLiteral("deleteScanButton"),
-                               QStringLiteral("customerField"),
-                               QStringLiteral("orderNoField"),
-                               QStringLiteral("deliveryChip"),
-                               QStringLiteral("historyChip"),
-                               QStringLiteral("paneChip"),
-                               QStringLiteral("mailLines")};
+    QStringList expected{
+        QStringLiteral("deskTable"),     QStringLiteral("Αλλαγή είδους"), QStringLiteral("Ποσότητα"),
+        QStringLiteral("ΤΕΜ / ΚΙΒ"),     QStringLiteral("Σωστό"),         QStringLiteral("moreButton"),
+        QStringLiteral("exportButton"),  QStringLiteral("pylonButton"),   QStringLiteral("deleteScanButton"),
+        QStringLiteral("customerField"), QStringLiteral("orderNoField"),  QStringLiteral("deliveryChip"),
+        QStringLiteral("historyChip"),   QStringLiteral("paneChip"),      QStringLiteral("mailLines")};
     // Without a customer the history has nothing to show: Tab passes it by.
     ASSERT_FALSE(page->order()->customer);
     expected.removeOne(QStringLiteral("historyChip"));

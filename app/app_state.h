@@ -2,6 +2,7 @@
 
 #include "app/account/account_session.h"
 #include "app/catalog/desktop_import.h"
+#include "app/orders/kept_orders.h"
 #include "app/orders/order.h"
 #include "app/scans/shared_item.h"
 #include "app/stats/stats_file.h"
@@ -150,11 +151,16 @@ public:
 
     // Reads the entry, finds its customer, order number and delivery date and
     // analyses its lines in a background worker (a repeat takes its rows from
-    // its file). The newest open becomes the open order. Fails without a catalog.
+    // its file); an entry whose order is kept gives that order as the clerk
+    // left it. The newest open becomes the open order. Fails without a catalog.
     QCoro::Task<std::shared_ptr<Order>> open(mail::MailHeader header);
     // The order the screens show, shared with them; none while none is open.
     const std::shared_ptr<Order> &currentOrder() const { return m_currentOrder; }
     void setCurrentOrder(std::shared_ptr<Order> order) { m_currentOrder = std::move(order); }
+    // The orders the screens have shown while the program runs, with the
+    // clerk's edits; open() gives an entry's kept order instead of reading it anew.
+    KeptOrders &keptOrders() { return m_keptOrders; }
+    const KeptOrders &keptOrders() const { return m_keptOrders; }
     // Analyses the order again (after its customer changed). The analysis started
     // last wins; its rows replace the order's only while the order is still the
     // open one. Nothing for a repeat.
@@ -387,6 +393,7 @@ private:
     const platform::Clock *m_clock = &platform::systemClock();
     QList<mail::MailHeader> m_scans;
     std::shared_ptr<Order> m_currentOrder;
+    KeptOrders m_keptOrders;
     std::exception_ptr m_lastSendFailure;
     QString m_lastExportPath;
     quint64 m_opensStarted = 0;

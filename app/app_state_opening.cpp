@@ -69,6 +69,10 @@ QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)
 {
     const QPointer<AppState> self(this);
     const quint64 opening = ++m_opensStarted;
+    if (std::shared_ptr<Order> kept = m_keptOrders.find(header.id)) {
+        m_currentOrder = kept;
+        co_return kept;
+    }
     QCoro::Task<> loads = waitForCatalog();
     co_await std::move(loads);
     if (!self)

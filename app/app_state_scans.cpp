@@ -244,6 +244,7 @@ QCoro::Task<> AppState::deleteScan(QString id)
     if (!self)
         co_return;
     m_readCache.remove(id);
+    m_keptOrders.forget(id);
     co_await loadScans();
     if (!self)
         co_return;

@@ -7,7 +7,11 @@
  *
  * Everything the application makes for the session belongs under `body` in the
  * QObject tree: the host destroys the view, and with it the body, before it shuts
- * the engine and its services down. */
+ * the engine and its services down.
+ *
+ * Every close of the window is offered to `body` first as a close event: one
+ * that the application ignores leaves the window open. The application closes
+ * the window itself by closing `body->window()`, on every system. */
 #ifndef BREVANTO_APP_ENTRY_H
 #define BREVANTO_APP_ENTRY_H
 

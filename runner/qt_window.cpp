@@ -65,14 +65,16 @@ bool QtWindow::Create(const QString &title, QPoint origin, QSize size)
         return false;
     const WindowBounds bounds =
         ScaledWindowBounds(origin.x(), origin.y(), size.width(), size.height(), UiHostGetDpiForMonitor(screen));
-    const QRect physical(bounds.x, bounds.y, bounds.width, bounds.height);
     // Qt places windows in logical pixels of their screen.
     const qreal ratio = screen->devicePixelRatio();
+    const QRect area = screen->availableGeometry();
+    const WindowBounds fitted = FittedWindowBounds({qRound(bounds.x / ratio), qRound(bounds.y / ratio),
+                                                    qRound(bounds.width / ratio), qRound(bounds.height / ratio)},
+                                                   {area.x(), area.y(), area.width(), area.height()});
     m_window = std::make_unique<QWidget>();
     m_window->setScreen(screen);
     m_window->setWindowTitle(title);
-    m_window->setGeometry(QRect(qRound(physical.x() / ratio), qRound(physical.y() / ratio),
-                                qRound(physical.width() / ratio), qRound(physical.height() / ratio)));
+    m_window->setGeometry(QRect(fitted.x, fitted.y, fitted.width, fitted.height));
     m_window->installEventFilter(m_hook.get());
     return OnCreate();
 }
@@ -85,8 +87,21 @@ void QtWindow::Destroy()
 
 void QtWindow::Show()
 {
-    if (m_window)
-        m_window->showNormal();
+    if (!m_window)
+        return;
+    m_window->showNormal();
+    // The window system adds its frame around the content; where it already
+    // tells how wide, the frame too stays within the screen's area.
+    const QRect frame = m_window->frameGeometry();
+    const QRect content = m_window->geometry();
+    const QRect area = m_window->screen()->availableGeometry();
+    if (frame == content || area.contains(frame))
+        return;
+    const WindowBounds fitted = FittedWindowBounds({frame.x(), frame.y(), frame.width(), frame.height()},
+                                                   {area.x(), area.y(), area.width(), area.height()});
+    m_window->setGeometry(QRect(fitted.x + content.x() - frame.x(), fitted.y + content.y() - frame.y(),
+                                fitted.width - (frame.width() - content.width()),
+                                fitted.height - (frame.height() - content.height())));
 }
 
 void QtWindow::BringToFront()

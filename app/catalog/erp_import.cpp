@@ -1,4 +1,5 @@
 #include "app/catalog/erp_import_p.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/catalog.h"
 #include "engine/customers.h"
@@ -33,11 +34,12 @@ QString countText(ErpFile kind, const ImportCount &count)
 {
     switch (kind) {
     case ErpFile::items:
-        return i18n::trf(QStringLiteral("{0} είδη, {1} με τεμάχια ανά κιβώτιο"), count.records, count.withPerBox);
+        return i18n::trCount(count.records, QStringLiteral("{0} είδος, {1} με τεμάχια ανά κιβώτιο"),
+                             QStringLiteral("{0} είδη, {1} με τεμάχια ανά κιβώτιο"), i18n::countText(count.withPerBox));
     case ErpFile::boxes:
-        return i18n::trf(QStringLiteral("{0} είδη"), count.records);
+        return i18n::trCount(count.records, QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη"));
     case ErpFile::customers:
-        return i18n::trf(QStringLiteral("{0} πελάτες"), count.records);
+        return i18n::trCount(count.records, QStringLiteral("{0} πελάτης"), QStringLiteral("{0} πελάτες"));
     }
     Q_UNREACHABLE();
 }

@@ -31,4 +31,10 @@ inline unsigned int dpiOfScreen(const QScreen &screen)
 // the answer.
 bool viewHandled(View &view, const UiHostWindowMessage &message, intptr_t *result);
 
+// The application closes its window as Qt does, by closing the view's window.
+// Where that is the runner's own window of the system, the close is handed to
+// it as its close button would (true); where Qt's window is the runner's, there
+// is nothing to hand over (false).
+bool handCloseToRunner(View &view);
+
 }  // namespace ui_host

@@ -34,4 +34,9 @@ bool viewHandled(View &view, const UiHostWindowMessage &message, intptr_t *resul
     return true;
 }
 
+bool handCloseToRunner(View &)
+{
+    return false;
+}
+
 }  // namespace ui_host

@@ -103,4 +103,15 @@ bool viewHandled(View &view, const UiHostWindowMessage &message, intptr_t *resul
     }
 }
 
+bool handCloseToRunner(View &view)
+{
+    const auto own = reinterpret_cast<HWND>(view.winId());
+    const HWND topLevel = GetAncestor(own, GA_ROOT);
+    if (!topLevel || topLevel == own)
+        return false;
+    // The runner's window asks the view again before it goes.
+    PostMessageW(topLevel, WM_CLOSE, 0, 0);
+    return true;
+}
+
 }  // namespace ui_host

@@ -1,5 +1,7 @@
 #include "runner/ui_host/view_p.h"
 
+#include "runner/ui_host/native_p.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,7 +44,9 @@ void View::relayoutText()
 bool View::acceptsClose()
 {
     QCloseEvent offer;
+    m_offeringClose = true;
     QCoreApplication::sendEvent(this, &offer);
+    m_offeringClose = false;
     return offer.isAccepted();
 }
 
@@ -50,6 +54,11 @@ bool View::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange)
         watchTopLevel();
+    // The application closed its window: the runner's window closes, not the view within it.
+    if (event->type() == QEvent::Close && !m_offeringClose && handCloseToRunner(*this)) {
+        event->ignore();
+        return true;
+    }
     return QWidget::event(event);
 }
 

@@ -30,6 +30,8 @@ private:
 
     std::function<void()> m_frameDrawn;
     QPointer<QWidget> m_watchedTopLevel;
+    // While the runner asks whether the view accepts its window's close.
+    bool m_offeringClose = false;
 };
 
 }  // namespace ui_host

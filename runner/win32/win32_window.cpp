@@ -49,6 +49,18 @@ void enableNonClientDpiScaling(HWND window)
     FreeLibrary(user32);
 }
 
+// The monitor less its task bars, in the system's pixels; the window's frame
+// counts into its size here.
+WindowBounds workAreaOf(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info))
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT &work = info.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
 void fill(HWND child, const RECT &area)
 {
     MoveWindow(child, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
@@ -72,8 +84,8 @@ bool Win32Window::Create(const std::wstring &title, POINT origin, SIZE size)
     Destroy();
     const wchar_t *windowClass = registeredWindowClass(WindowProc);
     const HMONITOR monitor = MonitorFromPoint(origin, MONITOR_DEFAULTTONEAREST);
-    const WindowBounds bounds =
-        ScaledWindowBounds(origin.x, origin.y, size.cx, size.cy, UiHostGetDpiForMonitor(monitor));
+    const WindowBounds bounds = FittedWindowBounds(
+        ScaledWindowBounds(origin.x, origin.y, size.cx, size.cy, UiHostGetDpiForMonitor(monitor)), workAreaOf(monitor));
     HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, bounds.x, bounds.y, bounds.width,
                                   bounds.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)

@@ -332,3 +332,24 @@ TEST_F(ProviderMailTest, AfterOneSendEachShopOpensAsItsOwnCustomer)
     connectTo(*restarted);
     expectOpened(*restarted);
 }
+
+TEST_F(OrderOpeningTest, AnEntryWhoseOrderIsKeptOpensAsTheClerkLeftIt)
+{
+    const std::shared_ptr<Order> first = runTask(m_state->open(demoMail(QStringLiteral("m1"))));
+    m_state->keptOrders().keep(first);
+    first->rows.first().qty = QStringLiteral("7");
+    runTask(m_state->open(demoMail(QStringLiteral("m2"))));
+    m_state->keptOrders().shelve(QStringLiteral("m1"));
+
+    const std::shared_ptr<Order> again = runTask(m_state->open(demoMail(QStringLiteral("m1"))));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->rows.first().qty, QStringLiteral("7"));
+    EXPECT_EQ(m_state->currentOrder(), again);
+
+    // Without edits nothing is kept: the entry is read and analysed anew.
+    again->rows.first().qty = QStringLiteral("1");
+    m_state->keptOrders().passedOn(*again);
+    m_state->keptOrders().shelve(QStringLiteral("m1"));
+    const std::shared_ptr<Order> fresh = runTask(m_state->open(demoMail(QStringLiteral("m1"))));
+    EXPECT_NE(fresh, first);
+}

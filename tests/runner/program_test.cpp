@@ -167,45 +167,77 @@ TEST(Program, ASecondStartHandsItsArgumentsToTheRunningCopyAndEnds)
     EXPECT_TRUE(first.waitForFinished(10000));
 }
 
-struct Scale {
+struct Screen {
     const char *name;
     const char *factor;
-    QRect physical;
+    QSize pixels;  // the screen in the system's pixels
+    // The window's content where the screen holds it where wanted, in logical
+    // and physical pixels; none on a screen it fills, frame included.
+    std::optional<QRect> logical;
+    std::optional<QRect> physical;
 };
 
-void PrintTo(const Scale &scale, std::ostream *out)
+void PrintTo(const Screen &screen, std::ostream *out)
 {
-    *out << "scale " << scale.factor;
+    *out << screen.name;
 }
 
-class WindowOnScreen : public testing::TestWithParam<Scale> {};
+QRect rectOf(const QByteArray &value)
+{
+    const QList<QByteArray> parts = value.split(',');
+    return parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
+}
 
-TEST_P(WindowOnScreen, IsTitledPlacedScaledAndShownOnlyAfterItsFirstFrame)
+class WindowOnScreen : public testing::TestWithParam<Screen> {};
+
+TEST_P(WindowOnScreen, IsTitledPlacedWithinTheScreenScaledAndShownOnlyAfterItsFirstFrame)
 {
     ProgramFolder folder(recordingApp());
+    // The offscreen window system with one screen of the size.
+    QTemporaryDir screens;
+    QFile config(screens.filePath(QStringLiteral("screens.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                     .arg(GetParam().pixels.width())
+                     .arg(GetParam().pixels.height())
+                     .toUtf8());
+    config.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(GetParam().factor));
     const Outcome outcome = run(folder, {}, environment);
 
     ASSERT_TRUE(outcome.endedNormally);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
     EXPECT_EQ(outcome.value("title"), "Brevanto");
-    EXPECT_EQ(outcome.value("geometry"), "60,40,1440,900");
-    EXPECT_EQ(outcome.value("body"), "1440,900");
+    const QRect content = rectOf(outcome.value("geometry"));
+    const QRect frame = rectOf(outcome.value("frame"));
+    EXPECT_EQ(outcome.value("body"), QByteArray::number(content.width()) + ',' + QByteArray::number(content.height()))
+        << "the application's body fills the window";
     const double ratio = outcome.value("ratio").toDouble();
-    const QList<QByteArray> logical = outcome.value("geometry").split(',');
-    ASSERT_EQ(logical.size(), 4);
-    EXPECT_EQ(QRect(qRound(logical[0].toInt() * ratio), qRound(logical[1].toInt() * ratio),
-                    qRound(logical[2].toInt() * ratio), qRound(logical[3].toInt() * ratio)),
-              GetParam().physical);
+    const QRect screen(QPoint(0, 0), (QSizeF(GetParam().pixels) / ratio).toSize());
+    EXPECT_TRUE(screen.contains(frame)) << "the frame stands within the screen";
+    if (GetParam().logical) {
+        EXPECT_EQ(content, *GetParam().logical);
+        EXPECT_EQ(QRect(qRound(content.x() * ratio), qRound(content.y() * ratio), qRound(content.width() * ratio),
+                        qRound(content.height() * ratio)),
+                  *GetParam().physical);
+    } else {
+        EXPECT_EQ(frame, screen) << "shrunk to the whole screen";
+    }
     EXPECT_EQ(outcome.value("visible_at_entry"), "0");
     EXPECT_EQ(outcome.value("first_paint_window_visible"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runner, WindowOnScreen,
-                         testing::Values(Scale{"at_96_dpi", "1", QRect(60, 40, 1440, 900)},
-                                         Scale{"at_144_dpi", "1.5", QRect(90, 60, 2160, 1350)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// Larger screens keep the window where it is wanted; a laptop's smaller one
+// takes it whole, frame and all, shrunk and centred.
+INSTANTIATE_TEST_SUITE_P(
+    Runner, WindowOnScreen,
+    testing::Values(Screen{"at_96_dpi", "1", QSize(1920, 1080), QRect(60, 40, 1440, 900), QRect(60, 40, 1440, 900)},
+                    Screen{"at_144_dpi", "1.5", QSize(3000, 2000), QRect(60, 40, 1440, 900), QRect(90, 60, 2160, 1350)},
+                    Screen{"on_a_1366_by_768_screen", "1", QSize(1366, 768), std::nullopt, std::nullopt},
+                    Screen{"on_a_1440_by_900_screen", "1", QSize(1440, 900), std::nullopt, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Program, ApplicationThatRefusesCloseKeepsTheWindowOpen)
 {

@@ -67,6 +67,9 @@ void recordWindowAndClose(QWidget *body)
     record("title=" + window->windowTitle().toUtf8());
     record("geometry=" + QByteArray::number(geometry.x()) + ',' + QByteArray::number(geometry.y()) + ','
            + QByteArray::number(geometry.width()) + ',' + QByteArray::number(geometry.height()));
+    const QRect frame = window->frameGeometry();
+    record("frame=" + QByteArray::number(frame.x()) + ',' + QByteArray::number(frame.y()) + ','
+           + QByteArray::number(frame.width()) + ',' + QByteArray::number(frame.height()));
     record("ratio=" + QByteArray::number(window->devicePixelRatioF()));
     record("body=" + QByteArray::number(body->width()) + ',' + QByteArray::number(body->height()));
     if (qEnvironmentVariableIsSet("BREVANTO_TEST_REFUSE_CLOSE")) {

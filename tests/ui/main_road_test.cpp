@@ -2,7 +2,9 @@
 // loads data/app.so, which starts in demo mode and lists the demo inbox; a mail
 // is opened, a row removed and the order exported; the workbook is read back
 // by openpyxl. Then, with an items file imported, a pasted text goes the same
-// road and leaves its statistics record.
+// road and leaves its statistics record. A clerk's day by the keyboard alone:
+// corrections kept across mails, the row menu, a mail line marked as no item,
+// the export, and the question before closing over edits that did not leave.
 #include "app/app_state.h"
 #include "host_api/host_api.h"
 #include "tests/support/shown_widgets.h"
@@ -22,6 +24,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -33,14 +38,18 @@
 
 namespace {
 
-// Answers a check or duplicate question before an export with its filled button.
+// Answers a check or duplicate question before an export with its filled
+// button: one answer, since answering moves the focus and with it the
+// widgets that mark it.
 void answerYes(QWidget *root)
 {
     for (QWidget *widget : root->findChildren<QWidget *>())
         if (widget->isVisible() && QByteArray(widget->metaObject()->className()) == "ui::WindowDialog")
             for (QPushButton *button : widget->findChildren<QPushButton *>())
-                if (button->property("filled").toBool())
+                if (button->property("filled").toBool()) {
                     button->click();
+                    return;
+                }
 }
 
 // The item rows of the order workbook: the rows under the header "Κωδικός", as
@@ -143,10 +152,72 @@ protected:
 
     QString statsPath() const { return m_home.path() + QStringLiteral("/data/Brevanto/stats.json"); }
 
-    // A key pressed on the widget that has the focus, as the keyboard gives it.
+    // A key pressed as the keyboard gives it: to an open menu, else to the
+    // widget that has the focus.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QWidget *receiver = QApplication::activePopupWidget();
+        QTest::keyClick(receiver ? receiver : QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    // Down through the open menu until the entry is the active one.
+    static bool menuTo(const QString &greek)
+    {
+        for (int presses = 0; presses < 20; ++presses) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu && menu->activeAction() && menu->activeAction()->text() == greek)
+                return true;
+            press(Qt::Key_Down);
+        }
+        return false;
+    }
+    static std::function<bool(const QWidget *)> text(const QString &shown)
+    {
+        return [shown](const QWidget *widget) {
+            const auto *button = qobject_cast<const QPushButton *>(widget);
+            return button && button->text() == shown;
+        };
+    }
+    // What the list's pill says of the entry at the position.
+    static QString pillOf(QWidget *window, int position)
+    {
+        const QList<QWidget *> rows = testsupport::shownWidgets(window, QStringLiteral("mailRow"));
+        if (position >= rows.size())
+            return {};
+        QStringList said;
+        for (const QWidget *part : rows[position]->findChildren<QWidget *>())
+            if (!part->accessibleName().isEmpty())
+                said << part->accessibleName();
+        return said.join(u' ');
+    }
+    // The mail's lines as the pane colours them (the role its lines keep their status in).
+    static constexpr int lineMissed = 3;
+    static int lineStatus(const QListWidget &lines, const QString &line)
+    {
+        for (int i = 0; i < lines.count(); ++i)
+            if (lines.item(i)->text() == line)
+                return lines.item(i)->data(Qt::UserRole).toInt();
+        return -1;
+    }
+    static int firstMissedLine(const QListWidget &lines)
+    {
+        for (int i = 0; i < lines.count(); ++i)
+            if (lines.item(i)->data(Qt::UserRole).toInt() == lineMissed)
+                return i;
+        return -1;
+    }
+    // The names met by Tab from the table until the mail list.
+    static QStringList tabWay(QWidget *window, QTableView *table)
+    {
+        QStringList met;
+        table->setFocus(Qt::TabFocusReason);
+        for (int presses = 0; presses < 40; ++presses) {
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now->objectName() == u"mailList" || !window->isAncestorOf(now))
+                break;
+            met << (now->objectName().isEmpty() ? now->property("greek").toString() : now->objectName());
+            press(Qt::Key_Tab);
+        }
+        return met;
     }
     // Tab until the focus is where wanted; false when it never gets there.
     static bool tabTo(const std::function<bool(const QWidget *)> &wanted)
@@ -157,6 +228,10 @@ protected:
             press(Qt::Key_Tab);
         }
         return false;
+    }
+    static bool focusNamed(const QString &name)
+    {
+        return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name;
     }
     static std::function<bool(const QWidget *)> labelled(const QString &greek)
     {
@@ -237,23 +312,34 @@ TEST_F(MainRoadTest, ADemoMailAndThenAPastedOrderGoOutAsWorkbooks)
     EXPECT_EQ(records[0].toObject().value(QStringLiteral("id")).toString(), scanId);
 }
 
-TEST_F(MainRoadTest, TheKeyboardAloneOpensCorrectsAndExportsAnOrder)
+TEST_F(MainRoadTest, TheKeyboardAloneCorrectsAnOrderKeepsItAcrossMailsExportsItAndAsksBeforeClosing)
 {
+    // A message pasted from Viber beside the demo mails, with a line of an item
+    // the catalog lacks.
+    {
+        // The program's own folders, which are named after it.
+        QCoreApplication::setApplicationName(QStringLiteral("Brevanto"));
+        app::AppState state;
+        testsupport::runTask(state.init());
+        testsupport::runTask(state.addText(QStringLiteral("Καλημέρα σας,\nD1001 4 κιβ\nσιροπι καραμελα 1L 2 κιβ\n"
+                                                          "λικερ καφε 700ml 3 τεμ\nμπυρα βεργινα 500ml 5 κιβ\n"
+                                                          "Ευχαριστώ")));
+    }
     QWidget *window = startProgram();
     ASSERT_NE(window, nullptr);
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; }, 20000));
+        [&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 7; }, 20000))
+        << testsupport::shownWidgets(window, QStringLiteral("mailRow")).size();
 
-    // The first entry of the list opens beside it.
+    // The pasted message, the newest entry, opens beside the list.
     ASSERT_TRUE(tabTo(named(QStringLiteral("mailList"))));
     press(Qt::Key_Down);
     QTableView *table = awaitOrderTable(window, 3);
     ASSERT_NE(table, nullptr);
-    const QAbstractItemModel *rows = table->model();
-    const auto cell = [rows](int row, int column) { return rows->index(row, column).data().toString(); };
-    enum Column { code = 0, pieces = 2, boxes = 3, confidence = 5 };
+    enum Column { code = 0, pieces = 2, boxes = 3, perBox = 4, confidence = 5 };
+    const auto cell = [&table](int row, int column) { return table->model()->index(row, column).data().toString(); };
 
     // Through the rows.
     ASSERT_TRUE(tabTo([table](const QWidget *widget) { return widget == table; }));
@@ -266,18 +352,38 @@ TEST_F(MainRoadTest, TheKeyboardAloneOpensCorrectsAndExportsAnOrder)
     // A quantity, and back on the row.
     ASSERT_TRUE(tabTo(labelled(QStringLiteral("Ποσότητα"))));
     press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget()->objectName() == u"askField"; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return focusNamed(QStringLiteral("askField")); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(window); }));
     EXPECT_EQ(QApplication::focusWidget(), table);
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(1, pieces) == u"• 7" || cell(1, boxes) == u"• 7"; }))
         << cell(1, pieces).toStdString();
+    const QString corrected = cell(1, pieces) == u"• 7" ? cell(1, pieces) : cell(1, boxes);
+    const int correctedColumn = cell(1, pieces) == u"• 7" ? pieces : boxes;
+
+    // Another mail and back: the correction waits there, marked in the list.
+    ASSERT_TRUE(tabTo(named(QStringLiteral("mailList"))));
+    QPointer<QTableView> first(table);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 20000));
+    ASSERT_NE(awaitOrderTable(window, 1), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pillOf(window, 0) == u"με αλλαγές"; })) << pillOf(window, 0).toStdString();
+    EXPECT_NE(pillOf(window, 1), QStringLiteral("με αλλαγές"));
+    first = testsupport::shownOrderTable(window);
+    press(Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 20000));
+    table = awaitOrderTable(window, 3);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(cell(1, correctedColumn), corrected);
 
     // Another item through the picker, opened by Enter on the row: its search
     // starts from the row's mail line; the second result is taken.
+    ASSERT_TRUE(tabTo([table](const QWidget *widget) { return widget == table; }));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget()->objectName() == u"deskSearchField"; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return focusNamed(QStringLiteral("deskSearchField")); }));
     const auto *results = shownDialog(window)->findChild<QTableView *>(QStringLiteral("deskItemTable"));
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return results->model()->rowCount() >= 2; }));
@@ -290,13 +396,52 @@ TEST_F(MainRoadTest, TheKeyboardAloneOpensCorrectsAndExportsAnOrder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(1, code) == picked; })) << cell(1, code).toStdString();
     EXPECT_EQ(cell(1, confidence), QStringLiteral("100% χειροκίνητα"));
 
+    // Pieces per box of the row's item, from the row's menu.
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(menuTo(QStringLiteral("Τεμάχια ανά κιβώτιο")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownDialog(window) != nullptr; }));
+    // A desktop's window system hands the activation back to the window once
+    // the menu has gone; the offscreen one leaves no window active.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitFor([] { return focusNamed(QStringLiteral("askField")); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(window); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(1, perBox) == u"6"; })) << cell(1, perBox).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), table);
+
     // The next row confirmed.
     press(Qt::Key_Down);
     ASSERT_TRUE(tabTo(labelled(QStringLiteral("Σωστό"))));
     press(Qt::Key_Space);
     EXPECT_EQ(cell(2, confidence), QStringLiteral("100% διόρθωση"));
     EXPECT_EQ(QApplication::focusWidget(), table);
-    const int rowCount = rows->rowCount();
+    const int rowCount = table->model()->rowCount();
+
+    // The red line of the message marked as no item, from the mail's lines.
+    ASSERT_TRUE(tabTo(named(QStringLiteral("mailLines"))));
+    auto *lines = qobject_cast<QListWidget *>(QApplication::focusWidget());
+    ASSERT_NE(lines, nullptr);
+    const int missed = firstMissedLine(*lines);
+    ASSERT_GE(missed, 0);
+    const QString missedText = lines->item(missed)->text();
+    while (lines->currentRow() < missed)
+        press(Qt::Key_Down);
+    EXPECT_EQ(lines->currentRow(), missed);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownDialog(window) != nullptr; }));
+    ASSERT_TRUE(tabTo(named(QStringLiteral("missNotItem"))));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineStatus(*lines, missedText) != lineMissed; }, 10000));
+    EXPECT_EQ(table->model()->rowCount(), rowCount);
+
+    // The way of Tab through the order, before the export and after it.
+    const QStringList way = tabWay(window, table);
+    ASSERT_TRUE(way.startsWith(QStringLiteral("deskTable"))) << way.join(u' ').toStdString();
+    ASSERT_TRUE(way.endsWith(QStringLiteral("mailLines"))) << way.join(u' ').toStdString();
 
     // The export, each question answered with its filled button.
     ASSERT_TRUE(tabTo(named(QStringLiteral("exportButton"))));
@@ -314,4 +459,28 @@ TEST_F(MainRoadTest, TheKeyboardAloneOpensCorrectsAndExportsAnOrder)
     const QStringList exported = workbookRows(workbook);
     EXPECT_EQ(exported.size(), rowCount);
     EXPECT_TRUE(exported.value(1).startsWith(picked + u'|')) << exported.value(1).toStdString();
+    EXPECT_EQ(tabWay(window, table), way);
+
+    // A correction on the next mail that does not leave: closing asks first.
+    ASSERT_TRUE(tabTo(named(QStringLiteral("mailList"))));
+    first = table;
+    press(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 20000));
+    table = awaitOrderTable(window, 1);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(tabTo([table](const QWidget *widget) { return widget == table; }));
+    press(Qt::Key_Down);
+    press(Qt::Key_Delete);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownDialog(window) != nullptr; }));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(tabTo(text(QStringLiteral("Πίσω στις παραγγελίες"))));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(window); }));
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownDialog(window) != nullptr; }));
+    ASSERT_TRUE(tabTo(text(QStringLiteral("Κλείσιμο χωρίς αποστολή"))));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }

@@ -9,6 +9,7 @@
 #include "tests/app/system/update_signing.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
+#include "ui/order/desk_table_rules.h"
 #include "ui/root_screen.h"
 
 #include <QCoroSignal>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -184,6 +186,64 @@ TEST_F(SessionTest, TheSilentUpdateCheckRunsAtStart)
     EXPECT_EQ(state->update()->version, QStringLiteral("1.5.0"));
     ASSERT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.requests()[0].path, QStringLiteral("/updates/brevanto/stable.json"));
+}
+
+TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
+{
+    QWidget window;
+    app::AppState *state = startSession(window, {}, [](app::AppState &) {});
+    ASSERT_TRUE(QTest::qWaitFor([state] { return !state->loading() && !state->allMails().isEmpty(); }, 10000));
+    const std::shared_ptr<app::Order> order = testsupport::runTask(state->open(state->allMails().first()));
+    ASSERT_FALSE(order->rows.isEmpty());
+    state->keptOrders().keep(order);
+    order->rows.first().qty = QStringLiteral("7");
+    state->keptOrders().shelve(order->header.id);
+
+    const auto question = [&window]() -> ui::WindowDialog * {
+        auto *dialog = window.findChild<ui::WindowDialog *>(QStringLiteral("unsentEditsDialog"));
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    const auto answer = [&](const QString &greekLabel) {
+        for (QPushButton *button : question()->findChildren<QPushButton *>())
+            if (button->text() == app::i18n::tr(greekLabel))
+                button->click();
+    };
+    // Asked, and back to the orders: the window stays, the edits with it.
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question() != nullptr; }));
+    QStringList texts;
+    for (const QLabel *label : question()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.join(u'\n').contains(ui::deskTitle(*order))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("unsent_edits_question_el_light")).isEmpty());
+    EXPECT_FALSE(window.close()) << "a second close while asking asks no second time";
+    EXPECT_EQ(window.findChildren<ui::WindowDialog *>(QStringLiteral("unsentEditsDialog")).size(), 1);
+    answer(QStringLiteral("Πίσω στις παραγγελίες"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(state->keptOrders().edited(order->header.id));
+
+    // Closing without sending, on the clerk's word (asked in English this time).
+    testsupport::runTask(state->setLanguage(QStringLiteral("en")));
+    EXPECT_FALSE(window.close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question() != nullptr; }));
+    EXPECT_FALSE(testsupport::saveScreenshot(window, QStringLiteral("unsent_edits_question_en_light")).isEmpty());
+    answer(QStringLiteral("Κλείσιμο χωρίς αποστολή"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+}
+
+TEST_F(SessionTest, AWindowWhoseEditsHaveLeftClosesAtOnce)
+{
+    QWidget window;
+    app::AppState *state = startSession(window, {}, [](app::AppState &) {});
+    ASSERT_TRUE(QTest::qWaitFor([state] { return !state->loading() && !state->allMails().isEmpty(); }, 10000));
+    const std::shared_ptr<app::Order> order = testsupport::runTask(state->open(state->allMails().first()));
+    state->keptOrders().keep(order);
+    order->rows.first().qty = QStringLiteral("7");
+    state->keptOrders().passedOn(*order);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }
 
 #include "session_test.moc"

@@ -79,7 +79,7 @@ void drawSymbol(QPainter &painter, AvatarSymbol symbol, QRectF box, const QColor
     }
 }
 
-PillText mailPillFor(bool sent, bool isOrderOrScan, int openRowsToCheck)
+PillText mailPillFor(bool sent, bool isOrderOrScan, int openRowsToCheck, bool edited)
 {
     if (sent)
         return {app::i18n::tr(QStringLiteral("στάλθηκε")), PillKind::ok};
@@ -87,6 +87,8 @@ PillText mailPillFor(bool sent, bool isOrderOrScan, int openRowsToCheck)
         return {app::i18n::tr(QStringLiteral("όχι παραγγελία")), PillKind::grey};
     if (openRowsToCheck > 0)
         return {app::i18n::trf(QStringLiteral("{0} έλεγχος"), openRowsToCheck), PillKind::warn};
+    if (edited)
+        return {app::i18n::tr(QStringLiteral("με αλλαγές")), PillKind::warn};
     return {app::i18n::tr(QStringLiteral("νέα")), PillKind::blue};
 }
 
@@ -94,7 +96,8 @@ PillText mailPillOf(const app::AppState &state, const mail::MailHeader &entry)
 {
     const std::shared_ptr<app::Order> &open = state.currentOrder();
     const int toCheck = open && open->header.id == entry.id ? open->toCheck() : 0;
-    return mailPillFor(state.sentIds().contains(entry.id), orderOrScan(state, entry), toCheck);
+    return mailPillFor(state.sentIds().contains(entry.id), orderOrScan(state, entry), toCheck,
+                       state.keptOrders().edited(entry.id));
 }
 
 Pill *mailPill(const app::AppState &state, const mail::MailHeader &entry, QWidget *parent)

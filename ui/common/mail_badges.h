@@ -23,8 +23,9 @@ struct PillText {
     bool operator==(const PillText &) const = default;
 };
 
-// Sent first, then not an order, then the open order's rows to check, else new.
-PillText mailPillFor(bool sent, bool orderOrScan, int openRowsToCheck);
+// Sent first, then not an order, then the open order's rows to check, then
+// the clerk's edits that have not left, else new.
+PillText mailPillFor(bool sent, bool orderOrScan, int openRowsToCheck, bool edited = false);
 PillText mailPillOf(const app::AppState &state, const mail::MailHeader &entry);
 Pill *mailPill(const app::AppState &state, const mail::MailHeader &entry, QWidget *parent = nullptr);
 

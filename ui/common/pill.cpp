@@ -26,12 +26,15 @@ QFont pillFont(QFont font)
 Pill::Pill(QString text, PillKind kind, QWidget *parent) : QWidget(parent), m_text(std::move(text)), m_kind(kind)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Drawn, not a label: what it says is told to assistive technology by name.
+    setAccessibleName(m_text);
 }
 
 void Pill::setPill(QString text, PillKind kind)
 {
     m_text = std::move(text);
     m_kind = kind;
+    setAccessibleName(m_text);
     updateGeometry();
     update();
 }

@@ -1,5 +1,6 @@
 #include "ui/common/short_texts.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 
 #include <QLocale>
@@ -56,6 +57,11 @@ QString quantityNumber(double number)
     if (number == std::round(number))
         return withDecimalComma(QString::number(number, 'f', 0));
     return withDecimalComma(QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest));
+}
+
+QString rowsToCheckText(int count)
+{
+    return app::i18n::trCount(count, QStringLiteral("{0} θέλει έλεγχο"), QStringLiteral("{0} θέλουν έλεγχο"));
 }
 
 }  // namespace ui

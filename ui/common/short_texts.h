@@ -20,6 +20,9 @@ QString hhmm(const QDateTime &time);
 // none or a value that is not a finite number.
 QString fmt(std::optional<double> number);
 
+// "1 θέλει έλεγχο", "3 θέλουν έλεγχο": the rows of an order still to check.
+QString rowsToCheckText(int count);
+
 // A quantity in its shortest decimal form with a decimal comma: 3 for 3.0,
 // 2,5 for 2.5; "?" for a value that is not a finite number.
 QString quantityNumber(double number);

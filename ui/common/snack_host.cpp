@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
 constexpr const char *snackName = "snackMessage";
+constexpr const char *keptClear = "keptClearOfSnacks";
 constexpr int snackMargin = 16;
 constexpr int snackMaxWidth = 560;
 
@@ -67,14 +70,29 @@ public:
 private:
     void place()
     {
-        const QWidget *window = parentWidget();
+        QWidget *window = parentWidget();
         const int width = std::min(snackMaxWidth, window->width() - 2 * snackMargin);
         const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
-        setGeometry((window->width() - width) / 2, window->height() - height - snackMargin, width, height);
+        QRect shown((window->width() - width) / 2, window->height() - height - snackMargin, width, height);
+        // Raised above every kept-clear control it would cover, lowest first.
+        QList<QRect> kept;
+        for (const QWidget *control : window->findChildren<QWidget *>())
+            if (control->property(keptClear).toBool() && control->isVisible())
+                kept << QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+        std::sort(kept.begin(), kept.end(), [](const QRect &a, const QRect &b) { return a.bottom() > b.bottom(); });
+        for (const QRect &control : std::as_const(kept))
+            if (shown.intersects(control))
+                shown.moveBottom(control.top() - snackMargin);
+        setGeometry(shown);
     }
 };
 
 }  // namespace
+
+void keepClearOfSnacks(QWidget *control)
+{
+    control->setProperty(keptClear, true);
+}
 
 void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action,
                std::chrono::milliseconds shown)

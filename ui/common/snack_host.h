@@ -20,6 +20,10 @@ struct SnackAction {
     std::function<void()> run;
 };
 
+// A control that snack messages never cover (the ways of passing an order
+// on): a message that would lie over it stands above it instead.
+void keepClearOfSnacks(QWidget *control);
+
 // Replaces the window's snack message, if any.
 void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action = std::nullopt,
                std::chrono::milliseconds shown = snackShown);

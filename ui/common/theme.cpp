@@ -1,6 +1,7 @@
 #include "ui/common/theme_p.h"
 
 #include "ui/common/drop_down_arrows_p.h"
+#include "ui/common/focus_ring_p.h"
 
 #include <QApplication>
 #include <QColor>
@@ -329,6 +330,8 @@ void applyTheme(const AppTheme &theme)
     }
     QApplication::setPalette(theme.palette);
     qApp->setStyleSheet(theme.styleSheet);
+    if (theme.dense)
+        installFocusRing();
 }
 
 Brightness themeBrightness(const QString &themeSetting, bool isDesktop, Brightness system)

@@ -17,7 +17,7 @@
 #include "ui/desktop/new_order_commands.h"
 #include "ui/desktop/status_bar.h"
 #include "ui/order/desk_table_rules.h"
-#include "ui/order/mail_pane.h"
+#include "ui/order/mail_pane_rules.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
 #include "ui/order/order_page_rules.h"
@@ -213,9 +213,9 @@ std::optional<mail::MailHeader> DesktopHome::entryOf(const QString &id) const
 
 int DesktopHome::orderMinimumWidth() const
 {
-    // The desk's own rule, with the mail pane as wide as it is now.
-    const MailPane *pane = m_page ? m_page->findChild<MailPane *>() : nullptr;
-    return deskMinimumWidth(m_state.settings().emailPane, pane ? pane->width() : paneWidthFirst);
+    // The list gives way before the order's table and its mail pane do.
+    const std::optional<int> wanted = m_page ? m_page->deskWantedWidth() : std::nullopt;
+    return wanted.value_or(deskMinimumWidth(m_state.settings().emailPane, paneWidthFirst));
 }
 
 void DesktopHome::rebuild()
@@ -259,6 +259,17 @@ void DesktopHome::rebuild()
                     m_state.demoMode()));
     updateShell(toSend);
     m_work->place();
+    keepTabOrder();
+}
+
+void DesktopHome::keepTabOrder()
+{
+    // Set again at every rebuild: controls shown, hidden or made anew never move
+    // the clerk's way through the order, which ends in the mail list.
+    QList<QWidget *> chain = m_page ? m_page->tabChain() : QList<QWidget *>();
+    chain << m_list;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 void DesktopHome::syncOrderPane()
@@ -297,9 +308,9 @@ void DesktopHome::syncOrderPane()
         m_work->pane()->setCurrentWidget(m_page);
         return;
     }
-    m_empty->setContent(
-        emptyPaneLook(m_state.settings().logoWatermark, m_state.catalog() != nullptr, m_state.demoMode()),
-        m_state.logo(), bool(screenSlots().desktopSettings));
+    m_empty->setContent(emptyPaneLook(m_state.settings().logoWatermark, m_state.catalog() != nullptr,
+                                      m_state.demoMode(), m_state.loading()),
+                        m_state.logo(), bool(screenSlots().desktopSettings));
     m_work->pane()->setCurrentWidget(m_empty);
 }
 

@@ -99,6 +99,7 @@ private:
     void saveSetting(const std::function<void(app::Settings &)> &change);
     int shownDays() const;
     void syncOrderPane();
+    void keepTabOrder();
     bool listKey(int key);
     void rowMenu(const QString &id, const QPoint &globalPosition);
     std::optional<mail::MailHeader> entryOf(const QString &id) const;

@@ -1,5 +1,6 @@
 #include "ui/desktop/desktop_home_rules_p.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/text_keys.h"
 #include "platform/background.h"
@@ -147,13 +148,16 @@ MailRowLook mailRowLook(const mail::MailHeader &entry, MailRowFacts facts)
 
 QString listHeaderText(int count, int days)
 {
-    return app::i18n::trf(QStringLiteral("{0} · τελευταίες {1} {2}"), count, days,
-                          app::i18n::tr(days == 1 ? QStringLiteral("ημέρα") : QStringLiteral("ημέρες")));
+    // The Greek adjective follows the number of days too.
+    if (days == 1)
+        return app::i18n::trf(QStringLiteral("{0} · τελευταία {1} ημέρα"), app::i18n::countText(count), days);
+    return app::i18n::trf(QStringLiteral("{0} · τελευταίες {1} {2}"), app::i18n::countText(count), days,
+                          app::i18n::tr(QStringLiteral("ημέρες")));
 }
 
-EmptyPaneLook emptyPaneLook(bool watermarkOn, bool hasCatalog, bool demo)
+EmptyPaneLook emptyPaneLook(bool watermarkOn, bool hasCatalog, bool demo, bool loading)
 {
-    const bool setup = !hasCatalog && !demo;
+    const bool setup = !hasCatalog && !demo && !loading;
     return {watermarkOn, setup,
             app::i18n::tr(setup ? QStringLiteral("Ξεκινήστε: ορίστε τον κατάλογο ειδών του ERP και τον λογαριασμό "
                                                  "email σας")

@@ -125,6 +125,8 @@ struct EmptyPaneLook {
     QString text;
     bool operator==(const EmptyPaneLook &) const = default;
 };
-EmptyPaneLook emptyPaneLook(bool watermarkOn, bool hasCatalog, bool demo);
+// The start text only once the start-up has ended without a catalog: one that
+// waits (for a locked keyring, say) may still load it.
+EmptyPaneLook emptyPaneLook(bool watermarkOn, bool hasCatalog, bool demo, bool loading = false);
 
 }  // namespace ui

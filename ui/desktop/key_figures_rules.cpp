@@ -1,6 +1,7 @@
 #include "ui/desktop/key_figures_rules_p.h"
 
 #include "app/stats/stats_totals.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
 
@@ -77,15 +78,20 @@ std::optional<int> autoRate(const QList<app::OrderStat> &records, const platform
 QList<KeyFigure> keyFigures(int toSend, const QList<app::OrderStat> &records, const app::Order *open,
                             const platform::Clock &clock)
 {
+    using app::i18n::countText;
     using app::i18n::tr;
     const std::optional<int> rate = autoRate(records, clock);
+    const int today = sentToday(records, clock);
+    const int toCheck = open ? open->toCheck() : 0;
     return {
-        {FigureIcon::toSend, QString::number(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9,
+        {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9,
          tr(QStringLiteral("Παραγγελίες στη λίστα που δεν έχουν σταλεί ακόμα."))},
-        {FigureIcon::sentToday, QString::number(sentToday(records, clock)), tr(QStringLiteral("στάλθηκαν σήμερα")),
-         0xFF099250, tr(QStringLiteral("Παραγγελίες που έφυγαν σήμερα (Excel, email, Pylon)."))},
-        {FigureIcon::toCheck, QString::number(open ? open->toCheck() : 0), tr(QStringLiteral("γραμμές θέλουν έλεγχο")),
-         0xFFDC6803, tr(QStringLiteral("Κίτρινες γραμμές στην ανοιχτή παραγγελία."))},
+        {FigureIcon::sentToday, countText(today),
+         tr(today == 1 ? QStringLiteral("στάλθηκε σήμερα") : QStringLiteral("στάλθηκαν σήμερα")), 0xFF099250,
+         tr(QStringLiteral("Παραγγελίες που έφυγαν σήμερα (Excel, email, Pylon)."))},
+        {FigureIcon::toCheck, countText(toCheck),
+         tr(toCheck == 1 ? QStringLiteral("γραμμή θέλει έλεγχο") : QStringLiteral("γραμμές θέλουν έλεγχο")), 0xFFDC6803,
+         tr(QStringLiteral("Κίτρινες γραμμές στην ανοιχτή παραγγελία."))},
         {FigureIcon::recognised, rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
          tr(QStringLiteral("αυτόματη αναγνώριση (30 ημέρες)")), 0xFF7A5AF8,
          tr(QStringLiteral("Πόσες γραμμές αναγνωρίστηκαν χωρίς διόρθωση τις τελευταίες 30 ημέρες."))},
@@ -101,19 +107,21 @@ BandLayout bandLayout(int width)
 StatusLine statusLeft(const QString &override, const app::Order *open, int missed, bool loading)
 {
     using app::i18n::tr;
-    using app::i18n::trf;
+    using app::i18n::trCount;
     if (!override.isEmpty())
         return {override, false};
     if (!open)
         return {loading ? tr(QStringLiteral("Ανάγνωση email…")) : QString(), false};
     const int toCheck = open->toCheck();
     const QString checkPart = toCheck == 0 ? QString()
-                                           : trf(QStringLiteral(" — {0} {1} έλεγχο (κίτρινα)"), toCheck,
-                                                 tr(toCheck == 1 ? QStringLiteral("θέλει") : QStringLiteral("θέλουν")));
-    const QString missPart = missed == 0 ? QString()
-                                         : trf(QStringLiteral(" — {0} {1} του email δεν πέρασαν (κόκκινες)"), missed,
-                                               tr(missed == 1 ? QStringLiteral("γραμμή") : QStringLiteral("γραμμές")));
-    return {trf(QStringLiteral("{0} είδη βρέθηκαν{1}{2}"), open->rows.size(), checkPart, missPart),
+                                           : trCount(toCheck, QStringLiteral(" — {0} θέλει έλεγχο (κίτρινο)"),
+                                                     QStringLiteral(" — {0} θέλουν έλεγχο (κίτρινα)"));
+    const QString missPart = missed == 0
+                                 ? QString()
+                                 : trCount(missed, QStringLiteral(" — {0} γραμμή του email δεν πέρασε (κόκκινη)"),
+                                           QStringLiteral(" — {0} γραμμές του email δεν πέρασαν (κόκκινες)"));
+    return {trCount(open->rows.size(), QStringLiteral("{0} είδος βρέθηκε{1}{2}"),
+                    QStringLiteral("{0} είδη βρέθηκαν{1}{2}"), checkPart, missPart),
             toCheck > 0 || missed > 0};
 }
 
@@ -121,8 +129,9 @@ QString statusRight(std::optional<qsizetype> catalogItems, bool demo)
 {
     if (!catalogItems)
         return {};
-    return app::i18n::trf(QStringLiteral("{0}{1} είδη στον κατάλογο"), demo ? QStringLiteral("Demo · ") : QString(),
-                          *catalogItems);
+    return app::i18n::trCount(*catalogItems, QStringLiteral("{1}{0} είδος στον κατάλογο"),
+                              QStringLiteral("{1}{0} είδη στον κατάλογο"),
+                              demo ? QStringLiteral("Demo · ") : QString());
 }
 
 }  // namespace ui

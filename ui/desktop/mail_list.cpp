@@ -150,6 +150,15 @@ void MailListPanel::setContent(const MailListContent &content)
 
 void MailListPanel::keyPressEvent(QKeyEvent *event)
 {
+    // The row menu of the selected entry, from the keyboard.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        for (MailRow *row : std::as_const(m_rows))
+            if (row->data().look.background == RowBackground::selected) {
+                emit menuRequested(row->data().id, row->mapToGlobal(QPoint(row->width() / 2, row->height())));
+                event->accept();
+                return;
+            }
+    }
     if (m_keys && m_keys(event->key())) {
         event->accept();
         return;

@@ -48,6 +48,8 @@ constexpr int labelWidth = 118;
 constexpr int orderNoWidth = 170;
 constexpr int askFieldWidth = 420;
 constexpr qsizetype measuredTextsKept = 20000;
+// The card's margins and frame around its table, before it is laid out.
+constexpr int cardChrome = 42;
 
 QLabel *plain(QWidget *parent, const QString &objectName = {})
 {
@@ -119,7 +121,8 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     , m_row(new QWidget)
 {
     setObjectName(QStringLiteral("deskOrder"));
-    auto *card = new QFrame(m_row);
+    m_card = new QFrame(m_row);
+    QFrame *card = m_card;
     card->setObjectName(QStringLiteral("deskCard"));
     card->setProperty("card", true);
 
@@ -185,8 +188,6 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
         app::AppState *state = &m_state;
         platform::runInBackground(runOnScreen(
             this, [state, settings] { return state->saveSettings(settings); }, statusFailure()));
-        m_model->setColumns(deskColumns(on));
-        m_natural.clear();
         refresh();
     });
     m_orderLine = new QWidget(card);
@@ -222,6 +223,13 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.row() < m_order->rows.size())
             pick(m_order->rows[index.row()].id);
+    });
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QTableView::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QModelIndex index = m_table->indexAt(at);
+        if (index.isValid() && index.row() < m_order->rows.size())
+            pick(m_order->rows[index.row()].id);
+        rowMenu(m_table->viewport()->mapToGlobal(at));
     });
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { doubleClicked(index.row(), index.column()); });
@@ -310,13 +318,11 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
 
     m_splitter = new Splitter(
         [this](int dx) {
-            m_paneWidth = paneWidthAfterDrag(m_paneWidth, dx);
-            m_pane->setFixedWidth(m_paneWidth);
+            m_paneWidth = paneWidthAfterDrag(m_pane->width(), dx);
             fitWidth();
         },
         m_row);
     m_pane = new MailPane(m_state, *m_order, m_row);
-    m_pane->setFixedWidth(m_paneWidth);
     connect(m_pane, &MailPane::lineClicked, this, &DeskOrderView::lineClicked);
     auto *rowLayout = new QHBoxLayout(m_row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -370,6 +376,63 @@ void DeskOrderView::adopt(QWidget *delivery, QWidget *history, QPushButton *pylo
     exportButton->style()->polish(exportButton);
     exportButton->setMinimumHeight(46);
     m_headerButtons->layout()->addWidget(deleteScan);
+    m_delivery = delivery;
+    m_history = history;
+    m_pylon = pylon;
+    m_export = exportButton;
+    m_deleteScan = deleteScan;
+}
+
+QList<QWidget *> DeskOrderView::tabChain() const
+{
+    QList<QWidget *> chain{m_table};
+    for (QPushButton *command : m_commands)
+        chain << command;
+    for (QWidget *control : std::initializer_list<QWidget *>{m_export, m_pylon, m_deleteScan, m_customer, m_orderNo,
+                                                             m_delivery, m_history, m_paneChip, m_pane->lines()})
+        if (control)
+            chain << control;
+    return chain;
+}
+
+void DeskOrderView::rowMenu(std::optional<QPoint> globalPosition)
+{
+    delete m_rowMenu;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_rowMenu = menu;
+    const engine::Row *row = m_reanalysing ? nullptr : rowOf(m_order->rows, m_selected);
+    // Each entry runs once the menu has gone, so that what it opens has the keyboard.
+    const auto add = [this, menu](const QString &greekLabel, const QString &key, bool enabled,
+                                  std::function<void()> run) {
+        const QString label = app::i18n::tr(greekLabel);
+        QAction *action = menu->addAction(key.isEmpty() ? label : label + u'\t' + key);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, std::move(run), Qt::QueuedConnection);
+    };
+    add(QStringLiteral("Αλλαγή είδους"), QStringLiteral("Enter"), row, [this] { changeItem(); });
+    add(QStringLiteral("Ποσότητα"), {}, row, [this] { changeQuantity(); });
+    add(QStringLiteral("ΤΕΜ / ΚΙΒ"), {}, row, [this] { toggleUnit(); });
+    add(QStringLiteral("Τεμάχια ανά κιβώτιο"), {}, row && takesPerBox(*row, m_state.catalog().get()),
+        [this] { setPerBox(); });
+    add(QStringLiteral("Σωστό"), {}, row, [this] { confirm(); });
+    if (const engine::Item *alternative = row ? m_page.alternativeOf(*row) : nullptr) {
+        const quint64 id = row->id;
+        connect(
+            menu->addAction(alternativeTooltip(*alternative)), &QAction::triggered, this,
+            [this, id] { m_page.useAlternative(id); }, Qt::QueuedConnection);
+    }
+    menu->addSeparator();
+    add(QStringLiteral("Προσθήκη είδους"), {}, !m_reanalysing, [this] { addRow(); });
+    add(QStringLiteral("Διαγραφή γραμμής (Delete)"), {}, row, [this] { removeRow(); });
+    menu->addSeparator();
+    add(QStringLiteral("Κείμενο email"), {}, true, [this] { showText(); });
+    // From the keyboard the menu opens under the selected row, else under the table's header.
+    const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
+    const QRect shown = at ? m_table->visualRect(m_model->index(int(*at), 0)) : QRect();
+    const QPoint under = m_table->viewport()->mapToGlobal(shown.isValid() ? shown.bottomLeft() : QPoint(0, 0));
+    menu->popup(globalPosition.value_or(under));
 }
 
 std::optional<quint64> DeskOrderView::selected() const
@@ -379,6 +442,10 @@ std::optional<quint64> DeskOrderView::selected() const
 
 void DeskOrderView::refresh()
 {
+    // The table has the mail text while the pane is off, wherever it was turned off.
+    const bool pane = m_state.settings().emailPane;
+    if ((columnOf(m_model->columns(), DeskColumnKind::mailText) < 0) != pane)
+        m_model->setColumns(deskColumns(pane));
     m_model->follow();
     if (!positionOf(m_order->rows, m_selected))
         m_selected.reset();
@@ -395,9 +462,6 @@ void DeskOrderView::recomputeLines()
             m_order->read.history);
         m_linesBasis = std::move(basis);
     }
-    const bool pane = m_state.settings().emailPane;
-    m_pane->setVisible(pane);
-    m_splitter->setVisible(pane);
     const QStringList missed = missedOf(m_lines);
     m_banner->setText(QStringLiteral("⚠  ") + missedBanner(missed));
     m_banner->setVisible(!missed.isEmpty());
@@ -464,6 +528,9 @@ QWidget *DeskOrderView::inactiveCell(const engine::Row &row)
     layout->setSpacing(cellPadding);
     layout->addWidget(name);
     layout->addWidget(m_page.inactiveBadge(row, cell), 1);
+    // The keyboard reaches the alternative through the row's menu: the table keeps Tab.
+    if (auto *link = cell->findChild<QPushButton *>(QStringLiteral("alternativeLink")))
+        link->setFocusPolicy(Qt::NoFocus);
     return cell;
 }
 
@@ -475,9 +542,7 @@ void DeskOrderView::retranslate()
     const int sure = int(order.rows.size()) - order.toCheck();
     m_sure->setPill(i18n::trf(QStringLiteral("{0} σίγουρα"), sure), PillKind::ok);
     m_sure->setVisible(sure > 0);
-    // The plural for every count, one line too.
-    m_toCheck->setPill(i18n::trf(QStringLiteral("{0} θέλ{1} έλεγχο"), order.toCheck(), i18n::tr(QStringLiteral("ουν"))),
-                       PillKind::warn);
+    m_toCheck->setPill(rowsToCheckText(order.toCheck()), PillKind::warn);
     m_toCheck->setVisible(order.toCheck() > 0);
 
     m_customerLabel->setText(i18n::tr(QStringLiteral("Πελάτης")));
@@ -528,7 +593,7 @@ void DeskOrderView::updateCommands()
         button->setEnabled(button == m_more || !m_reanalysing);
 }
 
-void DeskOrderView::fitColumns()
+void DeskOrderView::measureColumns()
 {
     const QList<DeskColumn> &columns = m_model->columns();
     const QFontMetrics body(m_table->font());
@@ -543,24 +608,46 @@ void DeskOrderView::fitColumns()
         const auto found = known.constFind(text);
         return found != known.constEnd() ? *found : *known.insert(text, (bold ? titles : body).horizontalAdvance(text));
     };
-    m_natural = naturalWidths(columns, m_order->rows, measure, [this](DeskColumnKind kind, const engine::Row &row) {
+    const auto badge = [this](DeskColumnKind kind, const engine::Row &row) {
         return kind == DeskColumnKind::name ? m_badgeWidths.value(row.id) : 0;
-    });
-    // A name with an inactive badge beside it keeps its whole width: the badge
-    // and its link to the alternative are never cut.
-    const qsizetype name = columnOf(columns, DeskColumnKind::name);
-    const int nameLeast = m_badgeWidths.isEmpty() ? 0 : m_natural[name];
-    const int available = m_table->viewport()->width();
-    const TableLayout layout = tableLayout(columns, m_natural, available, nameLeast);
+    };
+    m_natural = naturalWidths(columns, m_order->rows, measure, badge);
+    m_least = leastWidths(columns, m_order->rows, m_natural, measure, badge);
+}
+
+void DeskOrderView::fitColumns()
+{
+    measureColumns();
+    const TableLayout layout = tableLayout(m_model->columns(), m_natural, m_least, m_table->viewport()->width());
     m_table->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < layout.widths.size(); ++i)
         m_table->setColumnWidth(i, layout.widths[i]);
 }
 
+int DeskOrderView::cardNeeds() const
+{
+    // What the card adds around its table: its margins and frame, and the
+    // table's own scroll bar once its rows are higher than it.
+    const int chrome =
+        m_card->width() > 0 && m_table->isVisible() ? m_card->width() - m_table->viewport()->width() : cardChrome;
+    return chrome + tableNeeds(m_model->columns(), m_natural, m_least);
+}
+
+int DeskOrderView::wantedWidth() const
+{
+    return deskWantedWidth(cardNeeds(), m_state.settings().emailPane, m_paneWidth);
+}
+
 void DeskOrderView::fitWidth()
 {
-    const bool pane = m_state.settings().emailPane;
-    m_row->setMinimumWidth(deskMinimumWidth(pane, m_paneWidth));
+    if (m_least.isEmpty())
+        measureColumns();
+    const DeskWidths widths = deskWidths(width(), cardNeeds(), m_state.settings().emailPane, m_paneWidth);
+    m_pane->setVisible(widths.paneShown);
+    m_splitter->setVisible(widths.paneShown);
+    if (widths.paneShown)
+        m_pane->setFixedWidth(widths.paneWidth);
+    m_row->setMinimumWidth(widths.minimum);
     const bool scrolls = width() < m_row->minimumWidth();
     m_scroll->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
@@ -590,6 +677,10 @@ bool DeskOrderView::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return false;
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        rowMenu();
+        return true;
+    }
     const std::optional<qsizetype> at = positionOf(m_order->rows, m_selected);
     const TableKeyAction action =
         m_reanalysing ? TableKeyAction{} : tableKeyAction(tableKeyOf(*key), at.value_or(-1), m_order->rows.size());

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -50,9 +51,15 @@ public:
     void adopt(QWidget *delivery, QWidget *history, QPushButton *pylon, QPushButton *exportButton,
                QPushButton *deleteScan);
     void refresh();
+    // The width that shows the table at its least (every name's first 28
+    // characters) beside the mail pane at its width.
+    int wantedWidth() const;
 
     std::optional<quint64> selected() const;
     QTableView *table() const { return m_table; }
+    // The order of the Tab key through the layout: the table, the row commands,
+    // the ways of passing the order on, the order's fields, the mail's lines.
+    QList<QWidget *> tabChain() const;
     // The table's commands and the page's flows give the table the focus first:
     // the dialogs they open give it back to the table, so the keys work at once.
     void takeTableFocus();
@@ -68,6 +75,10 @@ public:
     void setPerBox();
     void showText();
     void chooseCustomer(const engine::Customer &customer);
+    // Every command of the selected row and of the order's lines, at the row
+    // or at the given point: the menu of the context-menu key, Shift+F10 and a
+    // right click.
+    void rowMenu(std::optional<QPoint> globalPosition = std::nullopt);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -85,8 +96,12 @@ private:
     // The inactive badge after the name of each row whose item is inactive.
     void syncInactiveBadges();
     QWidget *inactiveCell(const engine::Row &row);
+    void measureColumns();
     void fitColumns();
+    // The pane keeps its width while the card keeps what its table needs, then
+    // narrows, then folds away; only then does the layout scroll sideways.
     void fitWidth();
+    int cardNeeds() const;
     void retranslate();
     void updateCommands();
     void doubleClicked(int row, int column);
@@ -120,12 +135,14 @@ private:
     bool m_reanalysing = false;
     bool m_orderNoTouched = false;
     QList<int> m_natural;
+    QList<int> m_least;
     QHash<quint64, int> m_badgeWidths;  // by row id: what the badge adds to the name's width
     QHash<QString, int> m_textWidths;
     QHash<QString, int> m_titleWidths;
 
     QScrollArea *m_scroll;
     QWidget *m_row;
+    QFrame *m_card;
     QLabel *m_title;
     QLabel *m_subtitle;
     Pill *m_sure;
@@ -147,6 +164,13 @@ private:
     QList<QPushButton *> m_commands;
     QPushButton *m_more;
     QPointer<QMenu> m_moreMenu;
+    QPointer<QMenu> m_rowMenu;
+    // The page's controls, placed in this layout.
+    QWidget *m_delivery = nullptr;
+    QWidget *m_history = nullptr;
+    QPushButton *m_pylon = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_deleteScan = nullptr;
     QWidget *m_passOn;
     QWidget *m_splitter;
     MailPane *m_pane;

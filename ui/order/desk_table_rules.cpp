@@ -132,25 +132,69 @@ QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::R
     return widths;
 }
 
-TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast)
+QList<int> leastWidths(const QList<DeskColumn> &columns, const QList<engine::Row> &rows, const QList<int> &natural,
+                       const std::function<int(const QString &, bool)> &measure,
+                       const std::function<int(DeskColumnKind, const engine::Row &)> &beside)
+{
+    QList<int> least;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const DeskColumn &column = columns[i];
+        int widest = 0;
+        switch (column.kind) {
+        case DeskColumnKind::name:
+            for (const engine::Row &row : rows) {
+                const int adorned = beside ? beside(column.kind, row) : 0;
+                // A badge and its link beside the name are never cut, nor the name before them.
+                if (adorned > 0) {
+                    widest = natural[i];
+                    break;
+                }
+                const QString shown = row.name.size() > nameCharactersKept
+                                          ? row.name.left(nameCharactersKept) + QStringLiteral("…")
+                                          : row.name;
+                widest = std::max(widest, measure(shown, false) + cellSpacing);
+            }
+            break;
+        case DeskColumnKind::confidence:
+            widest = measure(tr(column.greekTitle), true);
+            for (const engine::Row &row : rows)
+                widest = std::max(widest, confidenceDotSpace
+                                              + measure(QString::number(row.score) + QStringLiteral("%"), false));
+            widest += cellSpacing;
+            break;
+        default:
+            break;
+        }
+        least << (column.width > 0 ? column.width : std::clamp(widest, flexibleNaturalWidth(0), natural[i]));
+    }
+    return least;
+}
+
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, const QList<int> &least,
+                        int available)
 {
     int total = 0;
     for (int width : natural)
         total += width;
     if (total > available) {
-        // The long texts give way, the name first, each down to the narrowest a
-        // flexible column is, and are cut with an ellipsis; the numbers and the
-        // confidence stay whole. Only what still does not fit scrolls.
+        // The long texts give way, cut with an ellipsis: the mail text first,
+        // then the confidence's how, the name last, each down to its least; on
+        // a narrow card the name gives the rest down to a flexible column's
+        // least. The numbers stay whole; only what still does not fit scrolls.
         QList<int> widths = natural;
-        for (const DeskColumnKind kind : {DeskColumnKind::name, DeskColumnKind::mailText}) {
+        const auto narrow = [&](DeskColumnKind kind, bool belowLeast) {
             const qsizetype at = columnOf(columns, kind);
             if (at < 0 || total <= available)
-                continue;
-            const int least = std::max(flexibleNaturalWidth(0), kind == DeskColumnKind::name ? nameLeast : 0);
-            const int narrowed = std::max(std::min(least, widths[at]), widths[at] - (total - available));
+                return;
+            // A name with a badge beside it keeps its least: the badge is never cut.
+            const int floor = belowLeast && least[at] < natural[at] ? flexibleNaturalWidth(0) : least[at];
+            const int narrowed = std::max(std::min(floor, widths[at]), widths[at] - (total - available));
             total -= widths[at] - narrowed;
             widths[at] = narrowed;
-        }
+        };
+        for (const DeskColumnKind kind : {DeskColumnKind::mailText, DeskColumnKind::confidence, DeskColumnKind::name})
+            narrow(kind, false);
+        narrow(DeskColumnKind::name, true);
         return {widths, total > available};
     }
     int fixed = 0;
@@ -193,9 +237,34 @@ TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natu
     return layout;
 }
 
+int tableNeeds(const QList<DeskColumn> &columns, const QList<int> &natural, const QList<int> &least)
+{
+    int needs = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        needs += columns[i].kind == DeskColumnKind::confidence ? natural[i] : least[i];
+    return needs;
+}
+
 int deskMinimumWidth(bool paneShown, int paneWidth)
 {
     return paneShown ? cardMinimum + splitterWidth + paneWidth : cardMinimum;
+}
+
+DeskWidths deskWidths(int available, int cardNeeds, bool paneOn, int paneWanted)
+{
+    if (!paneOn)
+        return {false, 0, cardMinimum};
+    const int card = std::max(cardMinimum, cardNeeds);
+    const int pane = std::clamp(available - splitterWidth - card, paneWidthMin, std::max(paneWanted, paneWidthMin));
+    if (available - splitterWidth - pane < cardMinimum)
+        return {false, 0, cardMinimum};
+    return {true, pane, deskMinimumWidth(true, pane)};
+}
+
+int deskWantedWidth(int cardNeeds, bool paneOn, int paneWanted)
+{
+    const int card = std::max(cardMinimum, cardNeeds);
+    return paneOn ? card + splitterWidth + paneWanted : card;
 }
 
 QString deskTitle(const app::Order &order)

@@ -58,19 +58,48 @@ QList<int> naturalWidths(const QList<DeskColumn> &columns, const QList<engine::R
                          const std::function<int(const QString &, bool)> &measure,
                          const std::function<int(DeskColumnKind, const engine::Row &)> &beside = {});
 
+// The narrowest each column becomes before the table scrolls: a fixed column
+// its width; the name what shows the first 28 characters of every name (the
+// whole name when shorter, and when a badge stands beside it); the confidence
+// its title and the score, its how cut; the mail text a flexible column's least.
+inline constexpr qsizetype nameCharactersKept = 28;
+QList<int> leastWidths(const QList<DeskColumn> &columns, const QList<engine::Row> &rows, const QList<int> &natural,
+                       const std::function<int(const QString &, bool)> &measure,
+                       const std::function<int(DeskColumnKind, const engine::Row &)> &beside = {});
+
 struct TableLayout {
     QList<int> widths;
     bool scrolls;  // wider than available: sideways, with the scrollbar always shown
 };
 // When the natural widths fit, the flexible columns share what the fixed ones
 // leave by their weights, none below its natural width. When they do not, the
-// name and then the mail text narrow, and the table scrolls only when that is
-// not enough.
-// nameLeast: the narrowest the name may become, when more than a flexible column's least.
-TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, int available, int nameLeast = 0);
+// mail text, then the confidence and last the name narrow down to their least,
+// then the name further down to a flexible column's least (unless a badge
+// stands beside it), and the table scrolls only when that is not enough.
+TableLayout tableLayout(const QList<DeskColumn> &columns, const QList<int> &natural, const QList<int> &least,
+                        int available);
+
+// What the table asks of the card before the mail pane gives way: every
+// column at its least but the confidence, whose how stays whole while the
+// pane can narrow; within the table the how gives way before the name.
+int tableNeeds(const QList<DeskColumn> &columns, const QList<int> &natural, const QList<int> &least);
 
 // The card alone, or card, splitter and pane.
 int deskMinimumWidth(bool paneShown, int paneWidth);
+
+// How the card and the mail pane share the width: the pane keeps its width
+// while the card has what its table needs at the least (cardNeeds), then
+// narrows down to its own least, and folds away where the card would be
+// narrower than its minimum beside it.
+struct DeskWidths {
+    bool paneShown = false;
+    int paneWidth = 0;
+    int minimum = 0;  // narrower than this, the layout scrolls sideways
+    bool operator==(const DeskWidths &) const = default;
+};
+DeskWidths deskWidths(int available, int cardNeeds, bool paneOn, int paneWanted);
+// What the layout asks for to show everything at its least with the pane at its width.
+int deskWantedWidth(int cardNeeds, bool paneOn, int paneWanted);
 
 // Header line: the customer's name, else the sender's name or address; the
 // details under it; the customer icon's tooltip.

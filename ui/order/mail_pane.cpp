@@ -7,6 +7,7 @@
 #include "ui/common/theme_p.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -22,6 +23,7 @@ constexpr int selectedRole = Qt::UserRole + 1;
 constexpr int barWidth = 3;
 constexpr int linePadding = 8;
 constexpr qreal selectedFrame = 1.6;
+constexpr qreal keyboardFrame = 1.5;
 
 QLabel *plain(const QString &text, QWidget *parent)
 {
@@ -79,6 +81,11 @@ public:
         if (selected) {
             painter->setPen(QPen(QColor::fromRgba(colorScheme(brightness).primary), selectedFrame));
             painter->drawRect(QRectF(area).adjusted(0.8, 0.8, -0.8, -0.8));
+        }
+        // The line the keyboard is on.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(m_list->palette().color(QPalette::Highlight), keyboardFrame, Qt::DashLine));
+            painter->drawRect(QRectF(area).adjusted(keyboardFrame, keyboardFrame, -keyboardFrame, -keyboardFrame));
         }
         QFont font = option.font;
         font.setBold(selected);
@@ -161,7 +168,7 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->installEventFilter(this);
     m_list->setItemDelegate(new LineDelegate(m_list));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
@@ -190,6 +197,22 @@ void MailPane::show(const QList<PaneLine> &lines, std::optional<quint64> selecte
         if (item->data(selectedRole).toBool() != holdsSelected)
             item->setData(selectedRole, holdsSelected);
     }
+}
+
+QWidget *MailPane::lines() const
+{
+    return m_list;
+}
+
+bool MailPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list || event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) || !m_list->currentIndex().isValid())
+        return false;
+    emit lineClicked(m_list->currentRow());
+    return true;
 }
 
 void MailPane::retranslate()

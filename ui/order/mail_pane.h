@@ -23,9 +23,15 @@ public:
     // whose look changed are redrawn.
     void show(const QList<PaneLine> &lines, std::optional<quint64> selected);
     void retranslate();
+    // The lines, which the keyboard walks with the arrows and opens with Enter
+    // or Space as a click would.
+    QWidget *lines() const;
 
 signals:
     void lineClicked(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const app::AppState &m_state;

@@ -74,6 +74,18 @@ WindowDialog *deleteScanDialog(QWidget *context)
                           QStringLiteral("Άκυρο"), QStringLiteral("Διαγραφή"));
 }
 
+WindowDialog *unsentEditsDialog(QWidget *context, const QString &text)
+{
+    auto *dialog = new WindowDialog(context);
+    dialog->setObjectName(QStringLiteral("unsentEditsDialog"));
+    dialog->setTitle(app::i18n::tr(QStringLiteral("Αλλαγές που δεν έχουν σταλεί")));
+    dialog->setText(text);
+    dialog->setCardWidth(checkDialogWidth);
+    dialog->addButton(QStringLiteral("Κλείσιμο χωρίς αποστολή"), dialogYes);
+    dialog->addButton(QStringLiteral("Πίσω στις παραγγελίες"), dialogNo, true);
+    return dialog;
+}
+
 WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QString *text)
 {
     WindowDialog *dialog =

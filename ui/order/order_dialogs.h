@@ -15,6 +15,9 @@ struct DeliveryPicker;
 WindowDialog *checkDialog(QWidget *context, const QString &title, const QString &text);
 WindowDialog *duplicateDialog(QWidget *context, const QString &text);
 WindowDialog *deleteScanDialog(QWidget *context);
+// Before the program closes over edits that have not left: «Κλείσιμο χωρίς
+// αποστολή» answers yes, the filled «Πίσω στις παραγγελίες» no.
+WindowDialog *unsentEditsDialog(QWidget *context, const QString &text);
 
 // A dialog with a text field whose text is kept in *text when it is answered.
 WindowDialog *taxNumberDialog(QWidget *context, const QString &customerName, QString *text);

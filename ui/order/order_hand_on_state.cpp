@@ -4,6 +4,8 @@
 #include "ui/common/screen_slots.h"
 #include "ui/order/order_page_rules.h"
 
+#include <QPointer>
+
 namespace ui {
 
 namespace {
@@ -15,6 +17,19 @@ const Slot &filled(const Slot &slot)
     if (!slot)
         throw platform::AppError(QStringLiteral("Η λειτουργία δεν είναι ακόμα διαθέσιμη."));
     return slot;
+}
+
+// The order has left once the way it went completes: its edits are no longer
+// pending. The state is held by a pointer that learns of its end, since the
+// page that started the way may be gone by then.
+template <typename Result>
+QCoro::Task<Result> passedOnAfter(QPointer<app::AppState> state, std::shared_ptr<const app::Order> order,
+                                  QCoro::Task<Result> leaving)
+{
+    Result result = co_await std::move(leaving);
+    if (state)
+        state->keptOrders().passedOn(*order);
+    co_return result;
 }
 
 }  // namespace
@@ -47,7 +62,8 @@ QCoro::Task<std::optional<app::Duplicate>> StateHandOn::duplicateFor(std::shared
 
 QCoro::Task<app::SendOutcome> StateHandOn::send(std::shared_ptr<const app::Order> order, app::SendWay way)
 {
-    return m_state.send(std::move(order), way, m_services);
+    QCoro::Task<app::SendOutcome> sending = m_state.send(order, way, m_services);
+    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(order), std::move(sending));
 }
 
 std::optional<QString> StateHandOn::lastSendError() const
@@ -72,7 +88,8 @@ bool StateHandOn::pylonRelayMode() const
 
 QCoro::Task<QString> StateHandOn::sendPylon(std::shared_ptr<const app::Order> order, QString taxNumber)
 {
-    return m_state.sendPylon(std::move(order), std::move(taxNumber));
+    QCoro::Task<QString> posting = m_state.sendPylon(order, std::move(taxNumber));
+    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(order), std::move(posting));
 }
 
 QCoro::Task<> StateHandOn::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)

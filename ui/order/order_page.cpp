@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -115,6 +116,8 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
     m_deleteScan = actionButton(this, QStringLiteral("deleteScanButton"));
     for (QPushButton *button : {m_delivery, m_history, m_send, m_export, m_pylon, m_writeProducts, m_deleteScan})
         button->hide();
+    for (QPushButton *button : {m_send, m_export, m_pylon})
+        keepClearOfSnacks(button);
     m_stack->addWidget(waiting);
 
     connect(m_delivery, &QPushButton::clicked, this, &OrderPage::pickDelivery);
@@ -145,16 +148,33 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
 
 OrderPage::~OrderPage()
 {
-    if (!clearsOpenOrder(m_state.currentOrder(), m_order))
+    if (!m_order)
         return;
-    m_state.setCurrentOrder(nullptr);
-    if (desk())
+    // An order the clerk has edited waits for him; one as it was opened is let go.
+    m_state.keptOrders().shelve(m_order->header.id);
+    const bool keptEdited = m_state.keptOrders().edited(m_order->header.id);
+    if (clearsOpenOrder(m_state.currentOrder(), m_order))
+        m_state.setCurrentOrder(nullptr);
+    // The lists follow: the entry is marked as edited, or no longer open.
+    if (desk() || keptEdited)
         m_state.notify();
 }
 
 OrderLayout OrderPage::layoutKind() const
 {
     return orderLayout(m_order != nullptr, bool(m_host.onClose), m_host.embedded);
+}
+
+std::optional<int> OrderPage::deskWantedWidth() const
+{
+    if (!m_desk)
+        return std::nullopt;
+    return m_desk->wantedWidth();
+}
+
+QList<QWidget *> OrderPage::tabChain() const
+{
+    return m_desk ? m_desk->tabChain() : QList<QWidget *>();
 }
 
 bool OrderPage::desk() const
@@ -198,6 +218,7 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
 {
     m_order = std::move(order);
     m_state.setCurrentOrder(m_order);
+    m_state.keptOrders().keep(m_order);
     m_handOn = new OrderHandOn(m_order, *this, *m_stateView, this);
     if (desk()) {
         m_desk =
@@ -214,6 +235,14 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
         for (QPushButton *button : {m_delivery, m_send})
             button->show();
         m_stack->addWidget(m_touch);
+        // A pushed page goes back by Escape and the system's Back keys (Alt+Left)
+        // too, while it holds the focus; a dialog over it keeps its own Escape.
+        if (layoutKind() == OrderLayout::phone)
+            for (QShortcut *back :
+                 {new QShortcut(QKeySequence(Qt::Key_Escape), this), new QShortcut(QKeySequence::Back, this)}) {
+                back->setContext(Qt::WidgetWithChildrenShortcut);
+                connect(back, &QShortcut::activated, this, &OrderPage::goBack);
+            }
     }
     pageChanged();
 }
@@ -348,8 +377,7 @@ QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
     auto *pill = new Pill(app::i18n::tr(QStringLiteral("ανενεργό")), PillKind::red, badge);
     setPlainToolTip(pill, inactiveTooltip());
     layout->addWidget(pill);
-    const engine::Item *alternative = m_state.catalog() ? m_state.catalog()->activeAlternative(row.code) : nullptr;
-    if (alternative) {
+    if (const engine::Item *alternative = alternativeOf(row)) {
         auto *link = new QPushButton(alternativeLink(*alternative), badge);
         link->setObjectName(QStringLiteral("alternativeLink"));
         link->setProperty("link", true);
@@ -362,6 +390,20 @@ QWidget *OrderPage::inactiveBadge(const engine::Row &row, QWidget *parent)
     }
     layout->addStretch(1);
     return badge;
+}
+
+const engine::Item *OrderPage::alternativeOf(const engine::Row &row) const
+{
+    return m_state.catalog() ? m_state.catalog()->activeAlternative(row.code) : nullptr;
+}
+
+void OrderPage::useAlternative(quint64 rowId)
+{
+    if (!m_order)
+        return;
+    for (const engine::Row &row : std::as_const(m_order->rows))
+        if (const engine::Item *alternative = row.id == rowId ? alternativeOf(row) : nullptr)
+            platform::runInBackground(takeAlternativeOf(rowId, alternative->code()));
 }
 
 QCoro::Task<> OrderPage::takeAlternativeOf(quint64 rowId, QString code)

@@ -17,8 +17,9 @@ class QPushButton;
 class QStackedLayout;
 
 namespace engine {
+class Item;
 struct Row;
-}
+}  // namespace engine
 
 namespace ui {
 
@@ -44,16 +45,27 @@ public:
     OrderLayout layoutKind() const;
     const std::shared_ptr<app::Order> &order() const { return m_order; }
     bool busy() const { return m_handOn && m_handOn->busy(); }
+    // The width the desktop layout asks for to show its table and the mail pane
+    // without giving way; none in the other layouts and while waiting.
+    std::optional<int> deskWantedWidth() const;
+    // The order of the Tab key through the desktop layout; empty in the others.
+    QList<QWidget *> tabChain() const;
 
     // The ways of passing the order on, and the removal of a scan, for the
     // layouts' buttons; nothing while another one runs.
     enum class PageAction { send, share, exportFile, pylon, writeProducts, deleteScan };
     void act(PageAction action);
+    // Leaves the page: popped when pushed, else its host removes it.
+    void goBack() { close(); }
     void pickDelivery();
 
     // After the product name of a row whose item is inactive: the pill and, when
     // the catalog has one, the link to the active alternative.
     QWidget *inactiveBadge(const engine::Row &row, QWidget *parent);
+    // The active alternative of an inactive row's item, none when it has none
+    // or no catalog is loaded; taking it is what the badge's link does.
+    const engine::Item *alternativeOf(const engine::Row &row) const;
+    void useAlternative(quint64 rowId);
 
     // Remembers what the row's line means for the order's customer; a failure
     // shows in a snack message.

@@ -1,11 +1,13 @@
 #include "ui/order/order_page_rules.h"
 
 #include "app/orders/delivery_date.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/analysis.h"
 #include "engine/catalog_item.h"
 #include "engine/row.h"
 #include "ui/common/short_texts.h"
+#include "ui/order/desk_table_rules.h"
 #include "ui/order/mail_pane_rules.h"
 
 #include <QSet>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int listedMissedLines = 6;
 constexpr int listedDuplicateItems = 5;
+constexpr int listedUnsentOrders = 5;
 constexpr int pickerDaysBack = 7;
 constexpr int pickerDaysAhead = 90;
 
@@ -85,11 +88,12 @@ std::optional<QString> checkText(int rowsToCheck, int inactiveRows, const QStrin
 {
     QStringList lines;
     if (rowsToCheck > 0)
-        lines << trf(QStringLiteral("{0} {1} ελεγχθεί (κίτρινες)."), rowsToCheck,
-                     tr(rowsToCheck == 1 ? QStringLiteral("γραμμή δεν έχει") : QStringLiteral("γραμμές δεν έχουν")));
+        lines << app::i18n::trCount(rowsToCheck, QStringLiteral("{0} γραμμή δεν έχει ελεγχθεί (κίτρινη)."),
+                                    QStringLiteral("{0} γραμμές δεν έχουν ελεγχθεί (κίτρινες)."));
     if (inactiveRows > 0)
-        lines << trf(QStringLiteral("{0} {1} ανενεργά στον κατάλογο (μάλλον δεν υπάρχουν πια)."), inactiveRows,
-                     tr(inactiveRows == 1 ? QStringLiteral("είδος είναι") : QStringLiteral("είδη είναι")));
+        lines << app::i18n::trCount(inactiveRows,
+                                    QStringLiteral("{0} είδος είναι ανενεργό στον κατάλογο (μάλλον δεν υπάρχει πια)."),
+                                    QStringLiteral("{0} είδη είναι ανενεργά στον κατάλογο (μάλλον δεν υπάρχουν πια)."));
     if (!missed.isEmpty()) {
         lines << trf(QStringLiteral("{0} στην παραγγελία:\n{1}{2}"), missText(missed.size()),
                      bulletList(missed.mid(0, listedMissedLines)), moreMark(missed.size() > listedMissedLines));
@@ -190,6 +194,36 @@ void takeAlternative(engine::Row &row, const engine::Item &alternative)
     row.name = alternative.name();
     row.score = 100;
     row.how = engine::how::correction;
+}
+
+QList<std::shared_ptr<app::Order>> unsentEdits(const QList<std::shared_ptr<app::Order>> &edited,
+                                               const QList<mail::MailHeader> &listed)
+{
+    QSet<QString> ids;
+    for (const mail::MailHeader &entry : listed)
+        ids.insert(entry.id);
+    QList<std::shared_ptr<app::Order>> reachable;
+    for (const std::shared_ptr<app::Order> &order : edited)
+        if (ids.contains(order->header.id))
+            reachable.append(order);
+    // Newest first, as the list shows them.
+    std::sort(reachable.begin(), reachable.end(),
+              [](const auto &a, const auto &b) { return a->header.date > b->header.date; });
+    return reachable;
+}
+
+QString unsentEditsText(const QList<std::shared_ptr<app::Order>> &orders)
+{
+    if (orders.size() == 1)
+        return trf(QStringLiteral("Η παραγγελία «{0}» έχει αλλαγές που δεν έχουν σταλεί. Αν κλείσει τώρα το "
+                                  "Brevanto, οι αλλαγές χάνονται."),
+                   deskTitle(*orders.first()));
+    QStringList names;
+    for (const std::shared_ptr<app::Order> &order : orders.mid(0, listedUnsentOrders))
+        names << deskTitle(*order);
+    return trf(QStringLiteral("{0} παραγγελίες έχουν αλλαγές που δεν έχουν σταλεί:\n{1}{2}\n\nΑν κλείσει τώρα το "
+                              "Brevanto, οι αλλαγές χάνονται."),
+               app::i18n::countText(orders.size()), bulletList(names), moreMark(orders.size() > listedUnsentOrders));
 }
 
 bool clearsOpenOrder(const std::shared_ptr<app::Order> &open, const std::shared_ptr<app::Order> &own)

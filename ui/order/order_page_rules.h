@@ -73,6 +73,13 @@ QString alternativeTooltip(const engine::Item &alternative);
 // The row becomes the alternative as a correction.
 void takeAlternative(engine::Row &row, const engine::Item &alternative);
 
+// The orders the clerk has edited and not passed on, among the entries the
+// inbox still lists (an entry gone from it cannot be reached any more).
+QList<std::shared_ptr<app::Order>> unsentEdits(const QList<std::shared_ptr<app::Order>> &edited,
+                                               const QList<mail::MailHeader> &listed);
+// The question before the program closes over them, naming their customers.
+QString unsentEditsText(const QList<std::shared_ptr<app::Order>> &orders);
+
 // A page that goes clears the open order only while that is still its own.
 bool clearsOpenOrder(const std::shared_ptr<app::Order> &open, const std::shared_ptr<app::Order> &own);
 

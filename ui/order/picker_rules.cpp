@@ -1,5 +1,6 @@
 #include "ui/order/picker_rules.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/catalog_item.h"
 #include "engine/text_keys.h"
@@ -79,7 +80,8 @@ int movedHighlight(int highlight, int count, int step)
 
 QString deskPickerFooter(int count, bool withInactive)
 {
-    return trf(QStringLiteral("{0} είδη{1}"), count, withInactive ? tr(QStringLiteral(" (και ανενεργά)")) : QString());
+    return app::i18n::trCount(count, QStringLiteral("{0} είδος{1}"), QStringLiteral("{0} είδη{1}"),
+                              withInactive ? tr(QStringLiteral(" (και ανενεργά)")) : QString());
 }
 
 namespace {
@@ -106,7 +108,7 @@ QList<NotItemEntry> notItemEntries(const QStringList &keys)
 
 QString notItemsTitle(qsizetype count)
 {
-    return trf(QStringLiteral("Γραμμές που δεν είναι είδη ({0})"), count);
+    return trf(QStringLiteral("Γραμμές που δεν είναι είδη ({0})"), app::i18n::countText(count));
 }
 
 QString notItemsEmptyText()

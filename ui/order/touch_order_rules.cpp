@@ -1,5 +1,6 @@
 #include "ui/order/touch_order_rules.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/row.h"
 #include "ui/common/short_texts.h"
@@ -91,8 +92,7 @@ QString checkText(int toCheck, TouchLayout layout)
 {
     if (layout == TouchLayout::tablet)
         return trf(QStringLiteral("{0} έλεγχος"), toCheck);
-    return trf(QStringLiteral("{0} θέλ{1} έλεγχο"), toCheck,
-               tr(toCheck == 1 ? QStringLiteral("ει") : QStringLiteral("ουν")));
+    return rowsToCheckText(toCheck);
 }
 
 QString phoneTitle(const app::Order &order)
@@ -144,8 +144,8 @@ QString customerSubtitle(const app::Order &order, TouchLayout layout)
 
 QString missTitle(qsizetype missed)
 {
-    return trf(QStringLiteral("{0} {1} του email δεν πέρασαν"), missed,
-               tr(missed == 1 ? QStringLiteral("γραμμή") : QStringLiteral("γραμμές")));
+    return app::i18n::trCount(missed, QStringLiteral("{0} γραμμή του email δεν πέρασε"),
+                              QStringLiteral("{0} γραμμές του email δεν πέρασαν"));
 }
 
 QString missSubtitle(const QStringList &missed, TouchLayout layout)

@@ -1,5 +1,6 @@
 #include "ui/order/touch_order_view.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
@@ -29,6 +30,7 @@
 #include "ui/order/row_card.h"
 #include "ui/order/row_editor.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +107,7 @@ TouchOrderView::TouchOrderView(app::AppState &state, std::shared_ptr<app::Order>
     m_assistant = iconButton(QStringLiteral("assistantButton"), QStringLiteral("Βοηθός AI"));
     m_email = iconButton(QStringLiteral("emailButton"), QStringLiteral("Το email (με χρώματα)"));
     m_share = iconButton(QStringLiteral("shareButton"), QStringLiteral("Κοινοποίηση Excel (Viber, WhatsApp…)"));
+    keepClearOfSnacks(m_share);
     m_add = new QPushButton(this);
     m_add->setObjectName(QStringLiteral("addRowButton"));
     m_notes->setSpacing(2);
@@ -209,8 +212,14 @@ void TouchOrderView::buildPhone()
     titles->setSpacing(0);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
+    // A phone has its own way back; a desktop showing the phone layout has this one.
+    m_back = iconButton(QStringLiteral("orderBack"), QStringLiteral("Πίσω"));
+    m_back->setText(QStringLiteral("‹"));
+    m_back->setStyleSheet(QStringLiteral("font-size: 22px; padding: 0 10px;"));
+    connect(m_back, &QPushButton::clicked, this, [this] { m_page.goBack(); });
     auto *titleBar = new QHBoxLayout;
-    titleBar->setContentsMargins(16, 10, 8, 6);
+    titleBar->setContentsMargins(4, 10, 8, 6);
+    titleBar->addWidget(m_back);
     titleBar->addLayout(titles, 1);
     for (QPushButton *button : {m_assistant, m_email, m_buttons.deleteScan})
         titleBar->addWidget(button);
@@ -259,6 +268,13 @@ void TouchOrderView::buildPhone()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll, 1);
     layout->addWidget(bottomBar(this, buttons));
+}
+
+void TouchOrderView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_back && !isAncestorOf(QApplication::focusWidget()))
+        m_back->setFocus(Qt::OtherFocusReason);
 }
 
 void TouchOrderView::buildTablet()
@@ -429,7 +445,9 @@ void TouchOrderView::refresh()
     m_subtitle->setText(phone ? phoneSubtitle(order)
                               : tabletSubtitle(order, timeAgo(order.header.date, m_state.clock())));
 
-    for (QPushButton *button : {m_assistant, m_email, m_share}) {
+    for (QPushButton *button : {m_back, m_assistant, m_email, m_share}) {
+        if (!button)
+            continue;
         const QString label = button->property("tooltipLabel").toString();
         setPlainToolTip(button, i18n::tr(label));
     }
@@ -452,7 +470,7 @@ void TouchOrderView::refresh()
     m_toCheck->setPill(checkText(order.toCheck(), m_layout), PillKind::warn);
     m_toCheck->setVisible(order.toCheck() > 0);
     if (m_count)
-        m_count->setText(i18n::trf(QStringLiteral("{0} είδη"), order.rows.size()));
+        m_count->setText(i18n::trCount(order.rows.size(), QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη")));
 
     fillNotes();
     m_miss->setVisible(!missed.isEmpty());

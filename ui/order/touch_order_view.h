@@ -59,6 +59,9 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // On the phone the page takes the focus as it shows, so that its way back
+    // answers the keys at once.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildPhone();
@@ -90,6 +93,7 @@ private:
 
     ElidedLabel *m_title;
     ElidedLabel *m_subtitle;
+    QPushButton *m_back = nullptr;
     QPushButton *m_assistant;
     QPushButton *m_email;
     QPushButton *m_share;

@@ -2,6 +2,7 @@
 
 #include "app/orders/delivery_date.h"
 #include "app/stats/report_numbers.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 
 #include <array>
@@ -57,11 +58,12 @@ QList<HistoryFigure> CustomerHistoryRules::figures(const app::CustomerHistory &h
 {
     const std::optional<QDateTime> last = history.last();
     return {
-        {app::i18n::tr(QStringLiteral("Παραγγελίες (6 μήνες)")), QString::number(history.count)},
+        {app::i18n::tr(QStringLiteral("Παραγγελίες (6 μήνες)")), app::i18n::countText(history.count)},
         {app::i18n::tr(QStringLiteral("Συνήθως")), history.rhythm.isEmpty() ? QStringLiteral("—") : history.rhythm},
         {app::i18n::tr(QStringLiteral("Τελευταία")), last ? ago(*last, clock) : QStringLiteral("—")},
         {app::i18n::tr(QStringLiteral("Μέσος όρος")),
-         app::i18n::trf(QStringLiteral("{0} είδη"), qint64(std::round(history.avgItems)))},
+         app::i18n::trCount(qint64(std::round(history.avgItems)), QStringLiteral("{0} είδος"),
+                            QStringLiteral("{0} είδη"))},
     };
 }
 
@@ -93,7 +95,7 @@ QList<HistoryOrderRow> CustomerHistoryRules::orderRows(const app::CustomerHistor
         if (!record.rep.isEmpty())
             subtitle.append(record.rep);
         row.subtitle = subtitle.join(QStringLiteral(" · "));
-        row.items = app::i18n::trf(QStringLiteral("{0} είδη"), record.items.size());
+        row.items = app::i18n::trCount(record.items.size(), QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη"));
         for (const app::StatItem &item : record.items)
             row.lines.append({item.name, itemQuantity(item)});
         rows.append(row);

@@ -2,6 +2,7 @@
 
 #include "app/orders/delivery_date.h"
 #include "app/stats/report_numbers.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 
 #include <QMap>
@@ -47,9 +48,13 @@ PickDayChoice PickingRules::dayChoice(const QDate &day, const QDate &today, bool
 
 QString PickingRules::summary(const app::PickDay &pick)
 {
-    return app::i18n::trf(QStringLiteral("{0}{1} · {2} παραγγελίες · {3} πελάτες · {4} είδη"),
-                          pick.byDelivery ? app::i18n::tr(QStringLiteral("Παράδοση ")) : QString(),
-                          app::deliveryDmy(pick.day), pick.orders.size(), pick.customers, pick.lines.size());
+    using app::i18n::trCount;
+    return app::i18n::trf(
+        QStringLiteral("{0}{1} · {2} · {3} · {4}"),
+        pick.byDelivery ? app::i18n::tr(QStringLiteral("Παράδοση ")) : QString(), app::deliveryDmy(pick.day),
+        trCount(pick.orders.size(), QStringLiteral("{0} παραγγελία"), QStringLiteral("{0} παραγγελίες")),
+        trCount(pick.customers, QStringLiteral("{0} πελάτης"), QStringLiteral("{0} πελάτες")),
+        trCount(pick.lines.size(), QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη")));
 }
 
 QList<PickCard> PickingRules::cards(const app::PickDay &pick, bool byCustomer, bool narrow,

@@ -1,6 +1,7 @@
 #include "ui/reports/statistics_rules.h"
 
 #include "app/stats/report_numbers.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 
 namespace ui {
@@ -23,7 +24,7 @@ BarList barList(const QString &caption, const Map &map, Value value, Label label
 
 QString sinceText(int days)
 {
-    return days < 14 ? app::i18n::trf(QStringLiteral("{0} ημέρες πριν"), days)
+    return days < 14 ? app::i18n::trCount(days, QStringLiteral("{0} ημέρα πριν"), QStringLiteral("{0} ημέρες πριν"))
                      : app::i18n::trf(QStringLiteral("{0} εβδομάδες πριν"), days / 7);
 }
 
@@ -38,9 +39,10 @@ const QList<StatsPeriod> &StatsRules::periods()
 
 QList<StatsTile> StatsRules::tiles(const app::Totals &totals)
 {
-    StatsTile orders{app::i18n::tr(QStringLiteral("Παραγγελίες")), QString::number(totals.orders),
-                     app::i18n::trf(QStringLiteral("{0} πελάτες"), totals.byCustomer.size())};
-    StatsTile lines{app::i18n::tr(QStringLiteral("Γραμμές ειδών")), QString::number(totals.lines), {}};
+    StatsTile orders{
+        app::i18n::tr(QStringLiteral("Παραγγελίες")), app::i18n::countText(totals.orders),
+        app::i18n::trCount(totals.byCustomer.size(), QStringLiteral("{0} πελάτης"), QStringLiteral("{0} πελάτες"))};
+    StatsTile lines{app::i18n::tr(QStringLiteral("Γραμμές ειδών")), app::i18n::countText(totals.lines), {}};
     if (totals.orders > 0)
         lines.under = app::i18n::trf(QStringLiteral("{0} ανά παραγγελία"),
                                      app::oneDecimalText(double(totals.lines) / totals.orders));
@@ -51,9 +53,10 @@ QList<StatsTile> StatsRules::tiles(const app::Totals &totals)
         share.value = QString::number(percent) + u'%';
         share.tone = percent < goodShareFrom ? ShareTone::low : ShareTone::good;
     }
-    StatsTile fixed{app::i18n::tr(QStringLiteral("Διορθώσεις")), QString::number(totals.fixed),
+    StatsTile fixed{app::i18n::tr(QStringLiteral("Διορθώσεις")), app::i18n::countText(totals.fixed),
                     totals.unsure == 0 ? app::i18n::tr(QStringLiteral("από τον χρήστη"))
-                                       : app::i18n::trf(QStringLiteral("{0} έφυγαν χωρίς έλεγχο"), totals.unsure)};
+                                       : app::i18n::trCount(totals.unsure, QStringLiteral("{0} έφυγε χωρίς έλεγχο"),
+                                                            QStringLiteral("{0} έφυγαν χωρίς έλεγχο"))};
     return {orders, lines, share, fixed};
 }
 

@@ -185,7 +185,7 @@ void DesktopSettings::refresh()
     setPlainToolTip(m_close, app::i18n::tr(QStringLiteral("Κλείσιμο")));
     relabel(m_save);
     relabel(m_cancel);
-    m_progress->setVisible(m_context->busy());
+    m_progress->setVisible(m_context->busy() && !m_context->choosing());
     m_save->setEnabled(!m_context->busy());
     m_cancel->setEnabled(!m_saving);
     m_close->setEnabled(!m_saving);

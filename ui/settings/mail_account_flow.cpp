@@ -1,5 +1,7 @@
 #include "ui/settings/mail_account_flow.h"
 
+#include "app/storage/counts.h"
+
 #include "ui/settings/imap_providers.h"
 
 namespace ui {
@@ -83,8 +85,10 @@ void MailAccountFlow::imapListed(const ImapTry &tried, FolderList folders)
     m_form.takeFolders(std::move(folders));
     if (m_form.folders.isEmpty())
         m_form.folder.clear();
-    m_task.succeeded(QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελοι. Διαλέξτε τον φάκελο των παραγγελιών."),
-                     {QString::number(m_form.folders.size())});
+    const qsizetype found = m_form.folders.size();
+    m_task.succeeded(found == 1 ? QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελος. Διαλέξτε τον φάκελο των παραγγελιών.")
+                                : QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελοι. Διαλέξτε τον φάκελο των παραγγελιών."),
+                     {app::i18n::countText(found)});
 }
 
 void MailAccountFlow::microsoftListed(FolderList folders, const QString &account)

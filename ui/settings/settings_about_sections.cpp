@@ -232,8 +232,8 @@ private:
         const std::optional<QString> customer = co_await std::move(asking);
         if (!self || !customer)
             co_return;
-        auto choosing = dialogs->chooseFolder(
-            context().view(), app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")), {});
+        auto choosing = context().whileChoosing(dialogs->chooseFolder(
+            context().view(), app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")), {}));
         const QString folder = co_await std::move(choosing);
         if (!self || folder.isEmpty())
             co_return;

@@ -87,6 +87,12 @@ public:
     std::function<void(const base::UserError &)> toastFailure(QString greekTemplate = {}) const;
     // An action that lives outside run (a backup flow) holds the dialog busy meanwhile.
     void setHeld(bool held);
+    // Awaits the clerk's choice in a file picker: the action that opened it
+    // still holds the dialog, but nothing works while the clerk chooses, so
+    // no progress shows meanwhile.
+    template <typename Chosen>
+    QCoro::Task<Chosen> whileChoosing(QCoro::Task<Chosen> picker);
+    bool choosing() const { return m_choosing > 0; }
 
     // A short message at the bottom of the window.
     void toast(const QString &text) const;
@@ -106,7 +112,28 @@ private:
     SettingsDraft m_draft;
     ScreenOperation m_operation{this, [this] { refresh(); }};
     bool m_held = false;
+    int m_choosing = 0;
 };
+
+template <typename Chosen>
+QCoro::Task<Chosen> SettingsContext::whileChoosing(QCoro::Task<Chosen> picker)
+{
+    // Ended also when the picker fails, while the context is still there.
+    struct Choice {
+        QPointer<SettingsContext> context;
+        ~Choice()
+        {
+            if (context) {
+                --context->m_choosing;
+                context->refresh();
+            }
+        }
+    };
+    ++m_choosing;
+    refresh();
+    const Choice choice{this};
+    co_return co_await std::move(picker);
+}
 
 // One titled section: the title, the rows at full width, then a divider.
 class SettingsSection : public QWidget {

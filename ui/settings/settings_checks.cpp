@@ -4,6 +4,7 @@
 #include "ai/local_ai.h"
 #include "ai/providers.h"
 #include "app/app_state.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "ui/settings/imap_providers.h"
@@ -109,7 +110,8 @@ QCoro::Task<ImapTestOutcome> testImapAccount(app::AppState &state, ImapAccountFi
         auto testing = state.testImap(fields.host.trimmed(), app::portFromText(fields.port), fields.email.trimmed(),
                                       fields.password);
         FolderList found = co_await std::move(testing);
-        outcome.status = passedLineOf(trf(QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελοι."), found.size()));
+        outcome.status = passedLineOf(app::i18n::trCount(found.size(), QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελος."),
+                                                         QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελοι.")));
         outcome.folders = std::move(found);
     } catch (...) {
         outcome.status = failedLine(std::current_exception());

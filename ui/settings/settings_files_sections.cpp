@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/storage/counts.h"
 #include "app/storage/erp_file.h"
 #include "app/storage/translation.h"
 #include "host_api/services/file_dialogs.h"
@@ -6,6 +7,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/order/not_items_dialog.h"
 #include "ui/settings/excel_format_picker.h"
+#include "ui/settings/settings_page_rules_p.h"
 #include "ui/settings/settings_sections_p.h"
 
 #include <QFrame>
@@ -37,10 +39,11 @@ QString fileHint(const app::AppState &state, app::ErpFile file)
     const bool items = file == app::ErpFile::items;
     const auto &counts = state.settings().fileCounts;
     const QString name = app::erpName(file);
-    const QString count = counts.contains(name) ? app::i18n::trf(items ? QStringLiteral("  ·  {0} είδη")
-                                                                       : QStringLiteral("  ·  {0} πελάτες"),
-                                                                 QString::number(counts.value(name)))
-                                                : QString();
+    const int counted = counts.value(name);
+    const QString count =
+        !counts.contains(name) ? QString()
+        : items ? app::i18n::trCount(counted, QStringLiteral("  ·  {0} είδος"), QStringLiteral("  ·  {0} είδη"))
+                : app::i18n::trCount(counted, QStringLiteral("  ·  {0} πελάτης"), QStringLiteral("  ·  {0} πελάτες"));
     return app::i18n::trf(items ? QStringLiteral("Ένα Excel με όλα τα στοιχεία: Κωδικός, Όνομα/Περιγραφή και "
                                                  "Τεμ/Κιβώτιο.{0}")
                                 : QStringLiteral("Στήλες: Κωδικός, Επωνυμία, Email, ΑΦΜ. Για αυτόματη αναγνώριση "
@@ -59,11 +62,7 @@ public:
             QStringLiteral("viewNotItems"), QStringLiteral("Προβολή…"),
             [this] { platform::runInBackground(viewNotItems()); }, WhileBusy::enabled);
         addRow(QStringLiteral("Δεν είναι είδη"),
-               label(QStringLiteral("notItemsCount"),
-                     [this] {
-                         return app::i18n::trf(QStringLiteral("{0} γραμμές email που σημαδέψατε «Δεν είναι είδος»"),
-                                               QString::number(state().notItems().size()));
-                     }),
+               label(QStringLiteral("notItemsCount"), [this] { return notItemsSubtitle(state().notItems().size()); }),
                {}, {view});
     }
 
@@ -107,8 +106,8 @@ private:
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
-        auto picking = dialogs->openFiles(context().view(), app::i18n::tr(app::erpLabel(file)),
-                                          {QStringLiteral("Excel (*.xlsx)")}, false);
+        auto picking = context().whileChoosing(dialogs->openFiles(context().view(), app::i18n::tr(app::erpLabel(file)),
+                                                                  {QStringLiteral("Excel (*.xlsx)")}, false));
         const QStringList picked = co_await std::move(picking);
         if (!self || picked.isEmpty())
             co_return;

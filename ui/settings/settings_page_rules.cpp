@@ -2,6 +2,7 @@
 
 #include "ai/providers.h"
 #include "app/pylon/pylon.h"
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "app/system/program_info.h"
 #include "ui/settings/settings_draft.h"
@@ -34,7 +35,8 @@ bool offersRemoval(const app::Settings &settings, app::ErpFile file)
 
 QString notItemsSubtitle(qsizetype count)
 {
-    return app::i18n::trf(QStringLiteral("{0} γραμμές email που σημαδέψατε «Δεν είναι είδος»"), count);
+    return app::i18n::trCount(count, QStringLiteral("{0} γραμμή email που σημαδέψατε «Δεν είναι είδος»"),
+                              QStringLiteral("{0} γραμμές email που σημαδέψατε «Δεν είναι είδος»"));
 }
 
 QString mailTileTitle(const app::Settings &settings, const QString &sourceLabel)

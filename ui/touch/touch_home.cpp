@@ -88,6 +88,7 @@ QList<HomeBanner> TouchHome::banners(bool tablet) const
     return homeBanners({.updateVersion = update ? std::optional(update->version) : std::nullopt,
                         .demo = m_state.demoMode(),
                         .hasCatalog = m_state.catalog() != nullptr,
+                        .loading = m_state.loading(),
                         .error = m_state.inboxError(),
                         .warning = m_state.warning()},
                        tablet);

@@ -1,5 +1,6 @@
 #include "ui/touch/touch_home_rules_p.h"
 
+#include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "ui/common/short_texts.h"
 
@@ -28,25 +29,23 @@ QString emptyListText(ListFilter filter)
 QList<KeyFigure> touchFigures(int toSend, const QList<app::OrderStat> &records, const app::Order *open,
                               const platform::Clock &clock, bool tablet)
 {
+    using app::i18n::countText;
     using app::i18n::tr;
     const std::optional<int> rate = autoRate(records, clock);
     QList<KeyFigure> figures{
-        {FigureIcon::toSend, QString::number(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9, {}},
-        {FigureIcon::sentToday,
-         QString::number(sentToday(records, clock)),
-         tr(QStringLiteral("σήμερα")),
-         0xFF099250,
-         {}},
+        {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9, {}},
+        {FigureIcon::sentToday, countText(sentToday(records, clock)), tr(QStringLiteral("σήμερα")), 0xFF099250, {}},
         {FigureIcon::recognised,
          rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
          tr(QStringLiteral("αυτόματα")),
          0xFF7A5AF8,
          {}},
     };
+    const int toCheck = open ? open->toCheck() : 0;
     if (tablet)
         figures.insert(2, {FigureIcon::toCheck,
-                           QString::number(open ? open->toCheck() : 0),
-                           tr(QStringLiteral("θέλουν έλεγχο")),
+                           countText(toCheck),
+                           tr(toCheck == 1 ? QStringLiteral("θέλει έλεγχο") : QStringLiteral("θέλουν έλεγχο")),
                            0xFFDC6803,
                            {}});
     return figures;
@@ -65,7 +64,7 @@ QList<HomeBanner> homeBanners(const BannerFacts &facts, bool tablet)
         banners.append(tablet ? HomeBanner{Kind::demo, tr(QStringLiteral("Παρουσίαση · demo δεδομένα")), {}}
                               : HomeBanner{Kind::demo, tr(QStringLiteral("Παρουσίαση")),
                                            tr(QStringLiteral("Demo δεδομένα: φανταστικοί πελάτες και email."))});
-    else if (!facts.hasCatalog)
+    else if (!facts.hasCatalog && !facts.loading)
         banners.append(
             tablet ? HomeBanner{Kind::setup,
                                 tr(QStringLiteral("Ξεκινήστε: ορίστε κατάλογο και email στις Ρυθμίσεις")),

@@ -49,12 +49,14 @@ struct BannerFacts {
     std::optional<QString> updateVersion;
     bool demo = false;
     bool hasCatalog = false;
+    bool loading = false;  // the start-up still under way (a locked keyring may hold it)
     std::optional<QString> error;
     std::optional<QString> warning;
 };
 
-// The update, then the demo or the set-up hint, then the inbox's error and
-// (on the phone only) its warning; translated.
+// The update, then the demo or the set-up hint (once the start-up has shown
+// that no catalog loads), then the inbox's error and (on the phone only) its
+// warning; translated.
 QList<HomeBanner> homeBanners(const BannerFacts &facts, bool tablet);
 
 // The company name, else the product's.

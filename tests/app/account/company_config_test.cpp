@@ -144,7 +144,7 @@ TEST_F(CompanyConfigState, AFileIsLaidOverWholeOrNotAtAll)
 
     EXPECT_EQ(runTask(state->importCompanyConfig(sealed.tokens[0])),
               QStringLiteral("Ρυθμίσεις της εταιρείας «firm-42»\nΕίδη: 2 είδη, 0 με τεμάχια ανά κιβώτιο\n"
-                             "Πελάτες: 1 πελάτες"));
+                             "Πελάτες: 1 πελάτης"));
     EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
     EXPECT_EQ(state->settings().days, 5);
     EXPECT_EQ(state->settings().salesName, QString());

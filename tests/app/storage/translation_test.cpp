@@ -1,5 +1,7 @@
 #include "app/storage/translation.h"
 
+#include "app/storage/counts.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -187,4 +189,33 @@ TEST_F(Translation, UseSetsOnlyEnglishOrGreekAndTellsOfChanges)
     EXPECT_EQ(i18n::normalise(u"en"), u"en");
     EXPECT_EQ(i18n::normalise(u"En"), u"el");
     QObject::disconnect(connection);
+}
+
+TEST_F(Translation, CountsTakeTheSingularForOneAndTheLanguagesGrouping)
+{
+    const QString one = QStringLiteral("{0} είδος στον κατάλογο{1}");
+    const QString many = QStringLiteral("{0} είδη στον κατάλογο{1}");
+    const struct {
+        qint64 count;
+        const char16_t *language;
+        QString shown;
+    } cases[] = {
+        {1, u"el", QStringLiteral("1 είδος στον κατάλογο!")},
+        {0, u"el", QStringLiteral("0 είδη στον κατάλογο!")},
+        {999, u"el", QStringLiteral("999 είδη στον κατάλογο!")},
+        {1000, u"el", QStringLiteral("1.000 είδη στον κατάλογο!")},
+        {20000, u"el", QStringLiteral("20.000 είδη στον κατάλογο!")},
+        {1234567, u"el", QStringLiteral("1.234.567 είδη στον κατάλογο!")},
+        // Without an English entry the Greek stays, the grouping follows the language.
+        {20000, u"en", QStringLiteral("20,000 είδη στον κατάλογο!")},
+    };
+    for (const auto &c : cases) {
+        i18n::use(c.language);
+        EXPECT_EQ(i18n::trCount(c.count, one, many, QStringLiteral("!")), c.shown);
+    }
+    EXPECT_EQ(i18n::countText(-1500), QStringLiteral("-1,500"));
+    i18n::use(u"en");
+    EXPECT_EQ(i18n::trCount(1, QStringLiteral("{0} είδος"), QStringLiteral("{0} είδη")), QStringLiteral("1 item"));
+    EXPECT_EQ(i18n::trCount(20000, QStringLiteral("{0} πελάτης"), QStringLiteral("{0} πελάτες")),
+              QStringLiteral("20,000 customers"));
 }

@@ -1,6 +1,7 @@
 // Brevanto.exe as a user starts it, with the stand-in engine: its window, its exit
 // codes, what reaches the engine, and one running copy.
 #include "probe_support.h"
+#include "runner/window_rules_p.h"
 #include "stand_in_protocol.h"
 
 #include <shlobj.h>
@@ -30,6 +31,12 @@ unsigned int expectedDpi()
     return dpi ? static_cast<unsigned int>(std::atoi(dpi)) : 96;
 }
 
+// The run under wine on a screen smaller than the window.
+bool smallScreen()
+{
+    return std::getenv("BREVANTO_PROBE_SMALL_SCREEN") != nullptr;
+}
+
 TEST(Program, StartsHiddenAtItsScaledPlaceAndAppearsWithTheFirstFrame)
 {
     struct Placement {
@@ -54,8 +61,24 @@ TEST(Program, StartsHiddenAtItsScaledPlaceAndAppearsWithTheFirstFrame)
     const Placement *expected = std::find_if(std::begin(placements), std::end(placements),
                                              [dpi](const Placement &placement) { return placement.dpi == dpi; });
     ASSERT_NE(expected, std::end(placements)) << "no placement for " << dpi << " DPI";
-    EXPECT_TRUE(bounds == expected->window) << "at " << dpi << " DPI: " << bounds.left << "," << bounds.top << " "
-                                            << bounds.right - bounds.left << "x" << bounds.bottom - bounds.top;
+    // On a screen too small for it the window stands within the work area.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{60, 40}, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT &work = monitor.rcWork;
+    const RECT &wanted = expected->window;
+    const runner::WindowBounds fitted =
+        runner::FittedWindowBounds({wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top},
+                                   {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    const RECT placed{fitted.x, fitted.y, fitted.x + fitted.width, fitted.y + fitted.height};
+    EXPECT_TRUE(bounds == placed) << "at " << dpi << " DPI: " << bounds.left << "," << bounds.top << " "
+                                  << bounds.right - bounds.left << "x" << bounds.bottom - bounds.top;
+    EXPECT_TRUE(bounds.left >= work.left && bounds.top >= work.top && bounds.right <= work.right
+                && bounds.bottom <= work.bottom);
+    if (smallScreen())
+        EXPECT_LT(bounds.right - bounds.left, wanted.right - wanted.left) << "shrunk to the small screen";
+    else
+        EXPECT_TRUE(bounds == wanted) << "a screen larger than the window keeps it where it was wanted";
     EXPECT_FALSE(log.contains("frame drawn"));
 
     const HWND view = GetWindow(window, GW_CHILD);

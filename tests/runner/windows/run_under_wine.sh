@@ -26,3 +26,10 @@ xvfb-run -a -s "-screen 0 3000x2000x24" sh -euc '
   wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
   BREVANTO_PROBE_DPI=144 wine windows_probe.exe --gtest_brief=1 --gtest_filter="Program.StartsHidden*"
 '
+# A laptop screen smaller than the window (still at 144 DPI): it is shrunk into
+# the work area. A new wine server reads the new screen.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+xvfb-run -a -s "-screen 0 1366x768x24" sh -euc '
+  BREVANTO_PROBE_DPI=144 BREVANTO_PROBE_SMALL_SCREEN=1 wine windows_probe.exe --gtest_brief=1 --gtest_filter="Program.StartsHidden*"
+'

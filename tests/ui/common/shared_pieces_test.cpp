@@ -122,22 +122,24 @@ TEST(MeaningColors, AvatarColourIsTheSameForANameInAnyCase)
     EXPECT_EQ(ui::avatarColor(longName), palette[hash % 9]);
 }
 
-TEST_F(SharedPiecesTest, MailPillSentFirstThenNotAnOrderThenRowsToCheck)
+TEST_F(SharedPiecesTest, MailPillSentFirstThenNotAnOrderThenRowsToCheckThenEdits)
 {
     struct Case {
         bool sent;
         bool orderOrScan;
         int toCheck;
+        bool edited;
         ui::PillText pill;
     };
     const Case cases[] = {
-        {true, true, 3, {QStringLiteral("στάλθηκε"), ui::PillKind::ok}},
-        {false, false, 3, {QStringLiteral("όχι παραγγελία"), ui::PillKind::grey}},
-        {false, true, 2, {QStringLiteral("2 έλεγχος"), ui::PillKind::warn}},
-        {false, true, 0, {QStringLiteral("νέα"), ui::PillKind::blue}},
+        {true, true, 3, true, {QStringLiteral("στάλθηκε"), ui::PillKind::ok}},
+        {false, false, 3, true, {QStringLiteral("όχι παραγγελία"), ui::PillKind::grey}},
+        {false, true, 2, true, {QStringLiteral("2 έλεγχος"), ui::PillKind::warn}},
+        {false, true, 0, true, {QStringLiteral("με αλλαγές"), ui::PillKind::warn}},
+        {false, true, 0, false, {QStringLiteral("νέα"), ui::PillKind::blue}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ui::mailPillFor(c.sent, c.orderOrScan, c.toCheck), c.pill) << c.pill.text.toStdString();
+        EXPECT_EQ(ui::mailPillFor(c.sent, c.orderOrScan, c.toCheck, c.edited), c.pill) << c.pill.text.toStdString();
     EXPECT_EQ(ui::pillColors(ui::PillKind::warn, ui::Brightness::dark).background, 0xFF4A3412u);
 }
 

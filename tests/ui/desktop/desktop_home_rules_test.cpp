@@ -209,11 +209,14 @@ TEST(DesktopRulesTest, RowTextsWeightsAndBackgrounds)
 TEST(DesktopRulesTest, HeaderTextAndEmptyPaneInBothLanguages)
 {
     EXPECT_EQ(ui::listHeaderText(6, 3), QStringLiteral("6 · τελευταίες 3 ημέρες"));
-    EXPECT_EQ(ui::listHeaderText(1, 1), QStringLiteral("1 · τελευταίες 1 ημέρα"));
+    EXPECT_EQ(ui::listHeaderText(1, 1), QStringLiteral("1 · τελευταία 1 ημέρα"));
+    EXPECT_EQ(ui::listHeaderText(2400, 3), QStringLiteral("2.400 · τελευταίες 3 ημέρες"));
     const ui::EmptyPaneLook start = ui::emptyPaneLook(true, false, false);
     EXPECT_TRUE(start.setup);
     EXPECT_TRUE(start.watermark);
     EXPECT_EQ(start.text, QStringLiteral("Ξεκινήστε: ορίστε τον κατάλογο ειδών του ERP και τον λογαριασμό email σας"));
+    // While the start-up waits (a locked keyring) the catalog may still come.
+    EXPECT_FALSE(ui::emptyPaneLook(true, false, false, true).setup);
     for (const auto &[catalog, demo] : {std::pair{false, true}, std::pair{true, false}}) {
         const ui::EmptyPaneLook choose = ui::emptyPaneLook(false, catalog, demo);
         EXPECT_FALSE(choose.setup);
@@ -224,6 +227,7 @@ TEST(DesktopRulesTest, HeaderTextAndEmptyPaneInBothLanguages)
     app::i18n::use(u"en");
     EXPECT_EQ(ui::listHeaderText(1, 1), QStringLiteral("1 · last 1 day"));
     EXPECT_EQ(ui::listHeaderText(6, 3), QStringLiteral("6 · last 3 days"));
+    EXPECT_EQ(ui::listHeaderText(2400, 1), QStringLiteral("2,400 · last 1 day"));
     EXPECT_FALSE(ui::emptyPaneLook(true, false, false).text.contains(u'ο'));
     EXPECT_FALSE(ui::emptyPaneLook(true, true, false).text.contains(u'ο'));
     app::i18n::use(u"el");

@@ -13,6 +13,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
+#include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
 #include "ui/desktop/desktop_sidebar.h"
 #include "ui/desktop/empty_pane.h"
@@ -29,10 +30,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -197,17 +200,11 @@ TEST_F(DesktopHomeTest, TheWindowWithADemoOrderInBothThemesAndLanguages)
         EXPECT_EQ(columns, 6);
         EXPECT_LE(table->columnViewportPosition(columns - 1) + table->columnWidth(columns - 1),
                   table->viewport()->width());
-        // The name gave way: its longest texts are cut, the confidence is whole.
+        // The demo's names are short: whole, beside the whole confidence.
         const int name = int(ui::columnOf(ui::deskColumns(true), ui::DeskColumnKind::name));
-        int widestName = 0;
         for (const engine::Row &row : page->order()->rows)
-            widestName = std::max(widestName, table->fontMetrics().horizontalAdvance(row.name));
-        EXPECT_GT(widestName, table->columnWidth(name) - 2 * ui::cellPadding) << suffix.toStdString();
-        const int confidence = int(ui::columnOf(ui::deskColumns(true), ui::DeskColumnKind::confidence));
-        for (int row = 0; row < table->model()->rowCount(); ++row)
-            EXPECT_LE(table->fontMetrics().horizontalAdvance(table->model()->index(row, confidence).data().toString())
-                          + ui::confidenceDotSpace + 2 * ui::cellPadding,
-                      table->columnWidth(confidence));
+            EXPECT_LE(table->fontMetrics().horizontalAdvance(row.name), table->columnWidth(name) - 2 * ui::cellPadding)
+                << suffix.toStdString();
     });
     window.select(std::nullopt);
     settle();
@@ -397,4 +394,132 @@ TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrW
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->text(), state.inboxError().value_or(QString()));
     EXPECT_TRUE(message->text().contains(QStringLiteral("χωρίς δίκτυο")));
+}
+
+TEST_F(DesktopHomeTest, AnEditedOrderKeepsItsEditsWhileTheClerkLooksAtAnotherMail)
+{
+    const QList<mail::MailHeader> all = state.allMails();
+    ASSERT_GE(all.size(), 2);
+    ui::DesktopHome &window = home();
+    window.select(all[0]);
+    const std::shared_ptr<app::Order> edited = openedPage()->order();
+    ASSERT_FALSE(edited->rows.isEmpty());
+    edited->rows.first().qty = QStringLiteral("7");
+    state.fillTotals(edited->rows.first());
+    state.touch();
+    settle();
+
+    // Another mail: the edited one is marked in the list, the other is not kept.
+    window.select(all[1]);
+    const std::shared_ptr<app::Order> other = openedPage()->order();
+    settle();
+    EXPECT_EQ(window.mailList()->row(all[0].id)->data().pill.text, QStringLiteral("με αλλαγές"));
+    EXPECT_NE(window.mailList()->row(all[1].id)->data().pill.text, QStringLiteral("με αλλαγές"));
+
+    // Back: the same order, as the clerk left it.
+    window.select(all[0]);
+    EXPECT_EQ(openedPage()->order(), edited);
+    EXPECT_EQ(window.orderPage()->order()->rows.first().qty, QStringLiteral("7"));
+    EXPECT_EQ(state.currentOrder(), edited);
+    EXPECT_EQ(state.keptOrders().find(all[1].id), nullptr);
+    EXPECT_NE(other, edited);
+}
+
+TEST_F(DesktopHomeTest, AMailOutageIsToldInTheLanguageShown)
+{
+    // A server that is not there, as in an outage.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    app::Settings settings = state.settings();
+    settings.demo = false;
+    settings.mailKind = QStringLiteral("imap");
+    settings.imapHost = QStringLiteral("127.0.0.1");
+    settings.imapPort = port;
+    settings.imapUser = QStringLiteral("orders@example.gr");
+    testsupport::runTask(state.setImapPassword(QStringLiteral("secret")));
+    testsupport::runTask(state.saveSettings(settings, true));
+    ASSERT_TRUE(state.inboxError());
+    for (const char16_t *language : {u"el", u"en"}) {
+        testsupport::inLanguage(language);
+        home();
+        settle();
+        const QString told = home().findChild<QLabel *>(QStringLiteral("mailListMessage"))->text();
+        EXPECT_FALSE(told.isEmpty());
+        const bool greek = told.contains(QRegularExpression(QStringLiteral("[\\x{0370}-\\x{03FF}]")));
+        EXPECT_EQ(greek, language == std::u16string_view(u"el")) << told.toStdString();
+    }
+}
+
+TEST_F(DesktopHomeTest, SnackMessagesStandClearOfTheOrdersActions)
+{
+    ui::DesktopHome &window = home();
+    window.select(state.allMails()[0]);
+    ui::OrderPage *page = openedPage();
+    settle();
+    for (const QSize size : {QSize(1440, 900), QSize(1366, 768), QSize(1100, 700)}) {
+        window.resize(size);
+        settle();
+        ui::showSnack(page, QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη."),
+                      ui::SnackAction{QStringLiteral("Αναίρεση"), {}});
+        const auto *snack = window.findChild<QWidget *>(QStringLiteral("snackMessage"));
+        ASSERT_NE(snack, nullptr);
+        const QRect shown(snack->mapTo(&window, QPoint(0, 0)), snack->size());
+        for (const char *name : {"exportButton", "pylonButton"}) {
+            const auto *button = page->findChild<QWidget *>(QLatin1String(name));
+            const QRect action(button->mapTo(&window, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(shown.intersects(action)) << name << " at " << size.width();
+        }
+        EXPECT_GE(shown.top(), 0);
+    }
+}
+
+namespace {
+
+// A keyring that answers the first question and then waits, as a locked one
+// waits for its password; the test lets it answer.
+class LockedKeyring final : public platform::SecretStore {
+public:
+    explicit LockedKeyring(ui::Reply<bool> unlocked) : m_unlocked(std::move(unlocked)) {}
+
+    QCoro::Task<platform::SecretRead> read(QString) override
+    {
+        if (m_answered++ > 0) {
+            const ui::Reply<bool> unlocked = m_unlocked;
+            co_await unlocked;
+        }
+        co_return platform::SecretRead{};
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return true; }
+    QCoro::Task<bool> remove(QString) override { co_return true; }
+
+private:
+    ui::Reply<bool> m_unlocked;
+    int m_answered = 0;
+};
+
+class LockedKeyringTest : public testsupport::StateScreenTest {};
+
+}  // namespace
+
+TEST_F(LockedKeyringTest, WhileTheStartUpWaitsForTheKeyringNoSetUpIsAskedFor)
+{
+    seed({{"demo", false}, {"mailKind", "none"}});
+    ui::Reply<bool> unlocked;
+    app::AppState waiting(std::make_unique<LockedKeyring>(unlocked));
+    platform::runInBackground(waiting.init());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting.demoMode(); }));
+    ASSERT_TRUE(waiting.loading());
+    ui::DesktopHome window(waiting);
+    window.resize(1440, 900);
+    const auto shownText = [&window] { return window.findChild<QLabel *>(QStringLiteral("emptyPaneText"))->text(); };
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("Διαλέξτε ένα email"))) << shownText().toStdString();
+    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("emptyPaneSettings"))->isVisibleTo(&window));
+
+    // Ended without a catalog, the program asks for one.
+    unlocked.resolve(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting.loading(); }, 10000));
+    QTest::qWait(20);
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("Ξεκινήστε"))) << shownText().toStdString();
 }

@@ -142,7 +142,10 @@ TEST(KeyFiguresTest, TheFourFiguresWithAndWithoutAnOpenOrder)
     EXPECT_EQ(none[0].label, QStringLiteral("προς αποστολή"));
     EXPECT_EQ(none[0].color, 0xFF2563C9u);
     EXPECT_EQ(none[1].value, QStringLiteral("1"));
+    EXPECT_EQ(none[1].label, QStringLiteral("στάλθηκε σήμερα"));
     EXPECT_EQ(none[2].value, QStringLiteral("0"));
+    EXPECT_EQ(none[2].label, QStringLiteral("γραμμές θέλουν έλεγχο"));
+    EXPECT_EQ(ui::keyFigures(12500, records, nullptr, clock)[0].value, QStringLiteral("12.500"));
     EXPECT_EQ(none[3].value, QStringLiteral("85%"));
     EXPECT_EQ(none[3].color, 0xFF7A5AF8u);
 
@@ -181,13 +184,13 @@ TEST(StatusBarTest, TheLeftTextAndItsColour)
          &open,
          2,
          false,
-         {QStringLiteral("12 είδη βρέθηκαν — 1 θέλει έλεγχο (κίτρινα) — 2 γραμμές του email δεν πέρασαν (κόκκινες)"),
+         {QStringLiteral("12 είδη βρέθηκαν — 1 θέλει έλεγχο (κίτρινο) — 2 γραμμές του email δεν πέρασαν (κόκκινες)"),
           true}},
         {{},
          &open,
          1,
          false,
-         {QStringLiteral("12 είδη βρέθηκαν — 1 θέλει έλεγχο (κίτρινα) — 1 γραμμή του email δεν πέρασαν (κόκκινες)"),
+         {QStringLiteral("12 είδη βρέθηκαν — 1 θέλει έλεγχο (κίτρινο) — 1 γραμμή του email δεν πέρασε (κόκκινη)"),
           true}},
         {QStringLiteral("✔ Αποθηκεύτηκε"), &open, 2, true, {QStringLiteral("✔ Αποθηκεύτηκε"), false}},
         {{}, nullptr, 0, true, {QStringLiteral("Ανάγνωση email…"), false}},
@@ -203,6 +206,9 @@ TEST(StatusBarTest, TheLeftTextAndItsColour)
               (ui::StatusLine{QStringLiteral("14 είδη βρέθηκαν — 2 θέλουν έλεγχο (κίτρινα)"), true}));
     open.rows.resize(12);
     EXPECT_EQ(ui::statusLeft({}, &open, 0, false), (ui::StatusLine{QStringLiteral("12 είδη βρέθηκαν"), false}));
+    app::Order single;
+    single.rows << row(QStringLiteral("a"), 95);
+    EXPECT_EQ(ui::statusLeft({}, &single, 0, false).text, QStringLiteral("1 είδος βρέθηκε"));
 
     app::i18n::use(u"en");
     open.rows << row(QStringLiteral("x"), 10);
@@ -210,8 +216,13 @@ TEST(StatusBarTest, TheLeftTextAndItsColour)
         ui::statusLeft({}, &open, 3, false).text,
         QStringLiteral("13 items found — 1 needs checking (yellow) — 3 lines of the e-mail did not get in (red)"));
     EXPECT_EQ(ui::statusRight(40, true), QStringLiteral("Demo · 40 items in the catalog"));
+    EXPECT_EQ(ui::statusRight(20000, false), QStringLiteral("20,000 items in the catalog"));
+    EXPECT_EQ(ui::statusRight(1, false), QStringLiteral("1 item in the catalog"));
+    EXPECT_EQ(ui::statusLeft({}, &single, 1, false).text,
+              QStringLiteral("1 item found — 1 line of the e-mail did not get in (red)"));
     app::i18n::use(u"el");
     EXPECT_EQ(ui::statusRight(40, true), QStringLiteral("Demo · 40 είδη στον κατάλογο"));
-    EXPECT_EQ(ui::statusRight(1234, false), QStringLiteral("1234 είδη στον κατάλογο"));
+    EXPECT_EQ(ui::statusRight(1234, false), QStringLiteral("1.234 είδη στον κατάλογο"));
+    EXPECT_EQ(ui::statusRight(1, true), QStringLiteral("Demo · 1 είδος στον κατάλογο"));
     EXPECT_EQ(ui::statusRight(std::nullopt, true), QString());
 }

@@ -33,8 +33,8 @@
 namespace {
 
 // The order pane of the main window at its first size (1440 × 900 less the
-// folded sidebar, the mail list and the bands above and below).
-constexpr QSize orderPane{984, 708};
+// folded sidebar, the mail list at its least width and the bands above and below).
+constexpr QSize orderPane{1032, 708};
 
 class DeskOrderTest : public testsupport::StartedScreenTest {
 protected:
@@ -567,16 +567,17 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     EXPECT_FALSE(desk->reanalysing());
 }
 
-TEST_F(DeskOrderTest, TheHeaderWordsItsCountOfRowsToCheckInThePluralForOneRowToo)
+TEST_F(DeskOrderTest, TheHeaderWordsItsCountOfRowsToCheckInTheSingularForOneRow)
 {
     struct {
         int toCheck;
         const char16_t *language;
         QString pill;
     } const cases[] = {
-        {1, u"el", QStringLiteral("1 θέλουν έλεγχο")},
+        {1, u"el", QStringLiteral("1 θέλει έλεγχο")},
         {3, u"el", QStringLiteral("3 θέλουν έλεγχο")},
-        {1, u"en", QStringLiteral("1 need review")},
+        {1, u"en", QStringLiteral("1 needs review")},
+        {3, u"en", QStringLiteral("3 need review")},
     };
     const std::shared_ptr<app::Order> opened = testsupport::runTask(state.open(longestMail()));
     ASSERT_GE(opened->rows.size(), 3);

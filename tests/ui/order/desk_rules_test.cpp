@@ -324,52 +324,114 @@ TEST(DeskTableRules, FlexibleColumnsAreNaturalWithin98And1218)
     EXPECT_EQ(adorned[5], ui::confidenceDotSpace + 320 + 18);
 }
 
-TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheNameGivesWayFirst)
+TEST(DeskTableRules, TheNameKeepsItsFirst28CharactersTheConfidenceItsScore)
+{
+    const QList<ui::DeskColumn> columns = ui::deskColumns(true);
+    // Every text as wide as its length times ten.
+    const auto measure = [](const QString &text, bool) { return int(text.size()) * 10; };
+    engine::Row longName = rowOf(1, QStringLiteral("x"));
+    longName.name = QString(40, u'Α');
+    engine::Row shortName = rowOf(2, QStringLiteral("x"));
+    shortName.name = QStringLiteral("ΟΥΖΟ");
+    const QList<engine::Row> rows{longName, shortName};
+    const QList<int> natural = ui::naturalWidths(columns, rows, measure);
+    const QList<int> least = ui::leastWidths(columns, rows, natural, measure);
+    // 28 letters and the ellipsis; the title "Βεβαιότητα" is wider than the dot and "87%".
+    EXPECT_EQ(least, (QList<int>{96, 290 + 18, 74, 74, 66, 100 + 18}));
+    EXPECT_EQ(natural[1], 400 + 18);
+    // A short name is its own least, never below a flexible column's; a name
+    // with a badge beside it keeps its whole width.
+    EXPECT_EQ(ui::leastWidths(columns, {shortName}, ui::naturalWidths(columns, {shortName}, measure), measure)[1], 98);
+    const auto badge = [](ui::DeskColumnKind kind, const engine::Row &row) {
+        return kind == ui::DeskColumnKind::name && row.id == 2 ? 200 : 0;
+    };
+    const QList<int> adorned = ui::naturalWidths(columns, rows, measure, badge);
+    EXPECT_EQ(ui::leastWidths(columns, rows, adorned, measure, badge)[1], adorned[1]);
+}
+
+TEST(DeskTableRules, FlexibleColumnsShareWhatIsLeftOrTheNameGivesWayLast)
 {
     const QList<ui::DeskColumn> shown = ui::deskColumns(true);
     const QList<int> natural{96, 200, 74, 74, 66, 120};  // 630 in all
-    const ui::TableLayout fits = ui::tableLayout(shown, natural, 1010);
+    const ui::TableLayout fits = ui::tableLayout(shown, natural, natural, 1010);
     EXPECT_FALSE(fits.scrolls);
     // 1010 - 310 fixed = 700, shared 5 : 2.
     EXPECT_EQ(fits.widths, (QList<int>{96, 500, 74, 74, 66, 200}));
-    // Too narrow: the name gives way first, then the mail text, each down to
-    // 98; only what is still too wide scrolls.
+    // Too narrow: the mail text gives way first, then the confidence, the name
+    // last, each down to its least, then the name down to 98; only what is
+    // still too wide scrolls. A name with a badge keeps its least.
+    const QList<int> paneNatural{96, 400, 74, 74, 66, 160};
+    const QList<int> paneLeast{96, 250, 74, 74, 66, 100};
+    const QList<int> allNatural{96, 400, 74, 74, 66, 160, 300};
+    const QList<int> allLeast{96, 250, 74, 74, 66, 100, 98};
     const struct {
         bool paneShown;
-        QList<int> natural;
         int available;
         QList<int> widths;
         bool scrolls;
     } tight[] = {
-        {true, natural, 629, {96, 199, 74, 74, 66, 120}, false},
-        {true, natural, 528, {96, 98, 74, 74, 66, 120}, false},
-        {true, natural, 500, {96, 98, 74, 74, 66, 120}, true},
-        {false, {96, 300, 74, 74, 66, 120, 400}, 800, {96, 98, 74, 74, 66, 120, 272}, false},
-        {false, {96, 300, 74, 74, 66, 120, 400}, 1000, {96, 170, 74, 74, 66, 120, 400}, false},
-        {false, {96, 300, 74, 74, 66, 120, 400}, 600, {96, 98, 74, 74, 66, 120, 98}, true},
+        {true, 840, {96, 400, 74, 74, 66, 130}, false},
+        {true, 750, {96, 340, 74, 74, 66, 100}, false},
+        {true, 660, {96, 250, 74, 74, 66, 100}, false},
+        {true, 600, {96, 190, 74, 74, 66, 100}, false},  // the card narrower than the names need
+        {true, 500, {96, 98, 74, 74, 66, 100}, true},
+        {false, 1000, {96, 400, 74, 74, 66, 160, 130}, false},
+        {false, 800, {96, 292, 74, 74, 66, 100, 98}, false},
+        {false, 700, {96, 192, 74, 74, 66, 100, 98}, false},
+        {false, 600, {96, 98, 74, 74, 66, 100, 98}, true},
     };
-    // A name that must stay whole does not give way; the table scrolls.
-    const ui::TableLayout kept = ui::tableLayout(shown, {96, 400, 74, 74, 66, 120}, 600, 400);
-    EXPECT_EQ(kept.widths, (QList<int>{96, 400, 74, 74, 66, 120}));
-    EXPECT_TRUE(kept.scrolls);
     for (const auto &c : tight) {
-        const ui::TableLayout layout = ui::tableLayout(ui::deskColumns(c.paneShown), c.natural, c.available);
+        const ui::TableLayout layout =
+            ui::tableLayout(ui::deskColumns(c.paneShown), c.paneShown ? paneNatural : allNatural,
+                            c.paneShown ? paneLeast : allLeast, c.available);
         EXPECT_EQ(layout.widths, c.widths) << c.available;
         EXPECT_EQ(layout.scrolls, c.scrolls) << c.available;
     }
 
+    const ui::TableLayout badged = ui::tableLayout(shown, {96, 400, 74, 74, 66, 120}, {96, 400, 74, 74, 66, 100}, 600);
+    EXPECT_EQ(badged.widths, (QList<int>{96, 400, 74, 74, 66, 100}));
+    EXPECT_TRUE(badged.scrolls);
+
     // A share that would cut a column's texts gives way to its natural width.
-    const ui::TableLayout pinned = ui::tableLayout(shown, {96, 200, 74, 74, 66, 180}, 700);
+    const ui::TableLayout pinned = ui::tableLayout(shown, {96, 200, 74, 74, 66, 180}, natural, 700);
     EXPECT_FALSE(pinned.scrolls);
     EXPECT_EQ(pinned.widths, (QList<int>{96, 210, 74, 74, 66, 180}));
 
     const QList<ui::DeskColumn> all = ui::deskColumns(false);
-    const ui::TableLayout three = ui::tableLayout(all, {96, 100, 74, 74, 66, 100, 100}, 1310);
-    EXPECT_EQ(three.widths, (QList<int>{96, 500, 74, 74, 66, 200, 300}));
+    const QList<int> three = {96, 100, 74, 74, 66, 100, 100};
+    EXPECT_EQ(ui::tableLayout(all, three, three, 1310).widths, (QList<int>{96, 500, 74, 74, 66, 200, 300}));
+
+    // The pane gives way before the confidence's how; the name keeps its least.
+    EXPECT_EQ(ui::tableNeeds(shown, paneNatural, paneLeast), 96 + 250 + 74 + 74 + 66 + 160);
+    EXPECT_EQ(ui::tableNeeds(all, allNatural, allLeast), 96 + 250 + 74 + 74 + 66 + 160 + 98);
 
     EXPECT_EQ(ui::deskMinimumWidth(false, 360), 640);
     EXPECT_EQ(ui::deskMinimumWidth(true, 360), 1014);
     EXPECT_EQ(ui::deskMinimumWidth(true, 700), 1354);
+}
+
+TEST(DeskTableRules, ThePaneNarrowsOnceTheCardHasWhatItsTableNeedsThenFolds)
+{
+    using ui::DeskWidths;
+    const struct {
+        int available;
+        int cardNeeds;
+        int paneWanted;
+        DeskWidths widths;
+    } cases[] = {
+        {1100, 700, 360, {true, 360, 1014}},  // room for both
+        {1000, 700, 360, {true, 286, 940}},   // the pane gives way
+        {960, 700, 360, {true, 260, 914}},    // at its least; the card narrows below its needs
+        {900, 700, 360, {false, 0, 640}},     // the card would be under 640: the pane folds
+        {1014, 500, 360, {true, 360, 1014}},  // a small table: the card at its minimum
+        {1500, 700, 700, {true, 700, 1354}},  // a pane dragged wide
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ui::deskWidths(c.available, c.cardNeeds, true, c.paneWanted), c.widths) << c.available;
+    EXPECT_EQ(ui::deskWidths(700, 700, false, 360), (DeskWidths{false, 0, 640}));
+    EXPECT_EQ(ui::deskWantedWidth(700, true, 360), 1074);
+    EXPECT_EQ(ui::deskWantedWidth(500, true, 360), 1014);
+    EXPECT_EQ(ui::deskWantedWidth(700, false, 360), 700);
 }
 
 TEST_F(DeskRulesTest, HeaderTextsAndTheMissedBanner)

@@ -217,7 +217,7 @@ TEST_F(OrderHandOnTest, EachQuestionCanStopTheSend)
              t.order->rows.front().score = 70;
              t.screen.confirmations = {false};
          },
-         QStringLiteral("checks Αποστολή: 1 γραμμή δεν έχει ελεγχθεί (κίτρινες).\n\nΝα συνεχίσω έτσι κι αλλιώς;")},
+         QStringLiteral("checks Αποστολή: 1 γραμμή δεν έχει ελεγχθεί (κίτρινη).\n\nΝα συνεχίσω έτσι κι αλλιώς;")},
         {"a duplicate, «Άκυρο»",
          [](OrderHandOnTest &t) {
              t.state.duplicate = app::Duplicate{};

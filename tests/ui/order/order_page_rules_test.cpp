@@ -72,8 +72,8 @@ TEST_F(OrderPageRulesTest, TheCheckTextHasALineForEachCountAboveZero)
     EXPECT_EQ(ui::checkText(2, 0, {}),
               QStringLiteral("2 γραμμές δεν έχουν ελεγχθεί (κίτρινες).\n\nΝα συνεχίσω έτσι κι αλλιώς;"));
     EXPECT_EQ(ui::checkText(1, 1, {QStringLiteral("x")}),
-              QStringLiteral("1 γραμμή δεν έχει ελεγχθεί (κίτρινες).\n"
-                             "1 είδος είναι ανενεργά στον κατάλογο (μάλλον δεν υπάρχουν πια).\n"
+              QStringLiteral("1 γραμμή δεν έχει ελεγχθεί (κίτρινη).\n"
+                             "1 είδος είναι ανενεργό στον κατάλογο (μάλλον δεν υπάρχει πια).\n"
                              "1 γραμμή του email (κόκκινη) μοιάζει με είδος αλλά δεν πέρασε στην παραγγελία:\n"
                              "  • x\n\nΝα συνεχίσω έτσι κι αλλιώς;"));
     const QStringList seven{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),

@@ -1,6 +1,7 @@
 #include "ui/order/order_page.h"
 
 #include "engine/catalog.h"
+#include "platform/background.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/screen_fixture.h"
 #include "ui/common/elided_label.h"
@@ -86,6 +87,9 @@ TEST_F(OrderPageTest, AnOrderThatArrivesAfterItsPageWentIsDropped)
 {
     const mail::MailHeader entry = state.allMails().value(0);
     ASSERT_FALSE(entry.id.isEmpty());
+    // A catalog load under way holds the opening: the page waits, whatever the
+    // speed of the analysis after it.
+    platform::runInBackground(state.loadCatalog());
     auto *page = new ui::OrderPage(state, entry, {.onClose = [] {}});
     EXPECT_EQ(page->layoutKind(), ui::OrderLayout::waiting);
     delete page;

@@ -130,7 +130,7 @@ TEST_F(TouchRulesTest, CountsAndMissedLinesTakeTheirNumbersForm)
     EXPECT_EQ(ui::checkText(1, ui::TouchLayout::phone), QStringLiteral("1 θέλει έλεγχο"));
     EXPECT_EQ(ui::checkText(3, ui::TouchLayout::phone), QStringLiteral("3 θέλουν έλεγχο"));
     EXPECT_EQ(ui::checkText(3, ui::TouchLayout::tablet), QStringLiteral("3 έλεγχος"));
-    EXPECT_EQ(ui::missTitle(1), QStringLiteral("1 γραμμή του email δεν πέρασαν"));
+    EXPECT_EQ(ui::missTitle(1), QStringLiteral("1 γραμμή του email δεν πέρασε"));
     EXPECT_EQ(ui::missTitle(5), QStringLiteral("5 γραμμές του email δεν πέρασαν"));
     const QStringList five{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                            QStringLiteral("e")};
@@ -432,7 +432,7 @@ TEST_F(TouchOrderTest, MissedLinesNotesAndInactiveItemsShowAndLeadOn)
     auto *miss = phone->findChild<QWidget *>(QStringLiteral("missCard"));
     ASSERT_TRUE(miss->isVisibleTo(phone));
     EXPECT_EQ(phone->findChild<QLabel *>(QStringLiteral("missTitle"))->text(),
-              QStringLiteral("1 γραμμή του email δεν πέρασαν"));
+              QStringLiteral("1 γραμμή του email δεν πέρασε"));
     EXPECT_EQ(phone->findChild<QLabel *>(QStringLiteral("missSubtitle"))->text(),
               QStringLiteral("«4 κιβ μπύρα άγνωστη 500ml»"));
     EXPECT_EQ(phone->findChild<QLabel *>(QStringLiteral("readNote"))->text(),

@@ -205,6 +205,22 @@ TEST_F(DesktopSettingsTest, AMailPasswordTheKeyringRefusesFailsTheSave)
     }
 }
 
+TEST_F(DesktopSettingsTest, NoProgressShowsWhileAFilePickerWaitsForTheClerk)
+{
+    startControlled({});
+    open(controlled);
+    dialogs.held = ui::Reply<bool>();
+    button(QStringLiteral("itemsChoose"))->click();
+    ASSERT_TRUE(settled([&] { return dialogs.opened == 1; }));
+    auto *progress = child<QProgressBar>(dialog(), QStringLiteral("settingsProgress"));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(button(QStringLiteral("settingsSave"))->isEnabled()) << "the import that opened it holds the dialog";
+    // Cancelled: nothing imported, the dialog free again.
+    dialogs.held->resolve(true);
+    ASSERT_TRUE(settled([&] { return button(QStringLiteral("settingsSave"))->isEnabled(); }));
+    EXPECT_FALSE(progress->isVisible());
+}
+
 TEST_F(DesktopSettingsTest, WhileASaveRunsTheDialogWaitsAndTheActionsThatWouldOverlapItAreDisabled)
 {
     startControlled({{"fileNames", {{"customers", "pelates.xlsx"}}}});

@@ -236,7 +236,7 @@ TEST_F(PylonCheckTest, TheDownloadStoresTheFieldsFirstThenImports)
     m_pylon.enqueue(jsonReply({{"error", false}, {"data", {{{"heCode", "P1"}, {"HENAME", "ΟΥΖΟ"}}}}}));
     m_pylon.enqueue(jsonReply({{"error", false}, {"data", {{{"CUSTOMERCODE", "Π9"}, {"Name", "Ταβέρνα"}}}}}));
     EXPECT_EQ(runTask(ui::downloadPylon(state, fields(), QString())),
-              QStringLiteral("✔ 1 είδη, 0 με τεμάχια ανά κιβώτιο · 1 πελάτες"));
+              QStringLiteral("✔ 1 είδος, 0 με τεμάχια ανά κιβώτιο · 1 πελάτης"));
     EXPECT_EQ(bodyOf(m_pylon.requests()[0])["password"], "pw") << "an empty field keeps the stored password";
     EXPECT_EQ(state.settings().pylon.value(QStringLiteral("pylon_url")), m_pylon.url().toString());
 }

@@ -212,7 +212,7 @@ TEST_F(SettingsSectionsTest, ThePylonModeShowsItsRowsAndTheDownloadHoldsTheDialo
     EXPECT_EQ(state.settings().pylon.value(QStringLiteral("pylon_mode")), QStringLiteral("api")) << "stored at once";
     ASSERT_TRUE(
         testsupport::settled([this] { return find<QPushButton>(QStringLiteral("downloadPylon"))->isEnabled(); }));
-    EXPECT_TRUE(statusShown(QStringLiteral("✔ 1 είδη, 0 με τεμάχια ανά κιβώτιο · 1 πελάτες")));
+    EXPECT_TRUE(statusShown(QStringLiteral("✔ 1 είδος, 0 με τεμάχια ανά κιβώτιο · 1 πελάτης")));
 }
 
 // Every section as the clerk sees it, wide and narrow, in both languages and themes.

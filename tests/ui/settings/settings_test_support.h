@@ -5,6 +5,7 @@
 // private mail server with the folder of the orders.
 #include "host_api/services/file_dialogs.h"
 #include "tests/support/dovecot.h"
+#include "ui/common/reply.h"
 
 #include <QPushButton>
 #include <QString>
@@ -22,6 +23,10 @@ public:
     QCoro::Task<QStringList> openFiles(QWidget *, QString, QStringList, bool) override
     {
         ++opened;
+        if (held) {
+            const ui::Reply<bool> choosing = *held;
+            co_await choosing;
+        }
         co_return file.isEmpty() ? QStringList() : QStringList{file};
     }
     QCoro::Task<QString> saveFile(QWidget *, QString, QString, QStringList) override { co_return QString(); }
@@ -36,6 +41,8 @@ public:
     // Where each folder chooser was asked to open.
     QStringList startFolders;
     QString file;
+    // While set, a file picker stays open until the test resolves it, as a clerk choosing.
+    std::optional<ui::Reply<bool>> held;
     int opened = 0;
     int folders = 0;
 };

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -119,6 +120,36 @@ TEST_F(TouchHomeTest, ThePhoneListsTheOrdersAndPushesTheOrderPage)
     m_stack->pop(orderPage);
     EXPECT_EQ(home.touch()->search(), orders[0].subject);
     EXPECT_EQ(phone->findChild<QLineEdit *>(QStringLiteral("homeSearch"))->text(), orders[0].subject);
+}
+
+TEST_F(TouchHomeTest, ThePhoneOrderPageGoesBackByItsButtonEscapeAndAltLeft)
+{
+    ui::HomePage &home = page({390, 844});
+    ui::PhoneHome *phone = home.phone();
+    // The keys reach the active window, which one kept off the screen never is.
+    m_stack->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_stack->hide();
+    m_stack->show();
+    QApplication::setActiveWindow(m_stack.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_stack.get()));
+    const std::function<void(ui::OrderPage &)> ways[] = {
+        [](ui::OrderPage &page) { page.findChild<QPushButton *>(QStringLiteral("orderBack"))->click(); },
+        [](ui::OrderPage &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+        [](ui::OrderPage &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); },
+    };
+    for (const auto &goBack : ways) {
+        SCOPED_TRACE(&goBack - ways);
+        QTest::mouseClick(phone->tiles()->tiles().front(), Qt::LeftButton);
+        auto *orderPage = qobject_cast<ui::OrderPage *>(m_stack->currentWidget());
+        ASSERT_NE(orderPage, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([orderPage] { return orderPage->order() != nullptr; }, 10000));
+        const QPointer<ui::OrderPage> shown(orderPage);
+        // The page takes the keys as it shows.
+        ASSERT_TRUE(QTest::qWaitFor([orderPage] { return orderPage->isAncestorOf(QApplication::focusWidget()); }));
+        goBack(*orderPage);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_stack->depth() == 1; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }));
+    }
 }
 
 TEST_F(TouchHomeTest, TheTabletWorksOnTheSelectedEntryInItsPaneAndKeepsItAcrossLayouts)

@@ -15,17 +15,27 @@ QString textOf(const ordered_json &value)
     return QString::fromStdString(value.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
 
+// An object of as many members as the map has entries, each at the end and
+// without the search for its key that operator[] makes (the map's keys are
+// unique), which made writing a large memory quadratic in its size.
+template <typename Map, typename ValueOf>
+ordered_json objectOf(const Map &map, ValueOf valueOf)
+{
+    ordered_json object = ordered_json::object();
+    ordered_json::object_t &members = object.get_ref<ordered_json::object_t &>();
+    members.reserve(std::size_t(map.size()));
+    for (const auto &[key, value] : map)
+        members.emplace_back(key.toStdString(), valueOf(value));
+    return object;
+}
+
 }  // namespace
 
 ordered_json learnedToJson(const Store::Learned &learned)
 {
-    ordered_json document = ordered_json::object();
-    for (const auto &[scope, lines] : learned) {
-        ordered_json &scopeLines = document[scope.toStdString()] = ordered_json::object();
-        for (const auto &[line, code] : lines)
-            scopeLines[line.toStdString()] = code.toStdString();
-    }
-    return document;
+    return objectOf(learned, [](const Store::Lines &lines) {
+        return objectOf(lines, [](const QString &code) { return ordered_json(code.toStdString()); });
+    });
 }
 
 Store::Learned learnedFromJson(const ordered_json &document)
@@ -33,10 +43,12 @@ Store::Learned learnedFromJson(const ordered_json &document)
     Store::Learned learned;
     if (!document.is_object())
         return learned;
+    learned.reserve(qsizetype(document.size()));
     for (const auto &[scope, lines] : document.items()) {
         if (!lines.is_object())
             continue;
         Store::Lines &scopeLines = learned[QString::fromStdString(scope)];
+        scopeLines.reserve(qsizetype(lines.size()));
         for (const auto &[line, code] : lines.items())
             scopeLines.insert(QString::fromStdString(line), textOf(code));
     }
@@ -45,10 +57,7 @@ Store::Learned learnedFromJson(const ordered_json &document)
 
 ordered_json sendersToJson(const Store::Senders &senders)
 {
-    ordered_json document = ordered_json::object();
-    for (const auto &[key, customer] : senders)
-        document[key.toStdString()] = customer.toJson();
-    return document;
+    return objectOf(senders, [](const Customer &customer) { return customer.toJson(); });
 }
 
 Store::Senders sendersFromJson(const ordered_json &document)

@@ -138,8 +138,9 @@ QCoro::Task<> AppState::_loadLocal()
     m_companySettingsJson = companySettingsText(m_companySettings);
     m_settings =
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
-    m_store = engine::Store(engine::learnedFromJson(m_storage.readJson(QStringLiteral("learned"))),
-                            engine::sendersFromJson(m_storage.readJson(QStringLiteral("senders"))));
+    // Read in place: a copy of the memory of years would cost as much again.
+    m_store = engine::Store(engine::learnedFromJson(m_storage.jsonView(QStringLiteral("learned"))),
+                            engine::sendersFromJson(m_storage.jsonView(QStringLiteral("senders"))));
     applySettings();
     m_sentIds = idsOf(QStringLiteral("sent"));
     m_readIds = idsOf(QStringLiteral("read"));

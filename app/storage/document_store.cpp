@@ -24,33 +24,45 @@ QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
         co_return;
     const QString path = *folder + QStringLiteral("/documents.db");
     struct Opening {
-        SqliteDocuments::Rows rows;
+        std::vector<std::pair<QString, platform::Json>> documents;
         bool writable = false;
     };
+    // Parsed on the worker too: the learned memory of years is megabytes.
     QCoro::Task<Opening> opening = m_worker.run([this, path] {
+        Opening opened;
         m_file = SqliteDocuments::open(path);
-        return m_file ? Opening{m_file->takeRows(), !m_file->readOnly()} : Opening();
+        if (!m_file)
+            return opened;
+        opened.writable = !m_file->readOnly();
+        for (const auto &[name, json] : m_file->takeRows())
+            if (std::optional<platform::Json> value = platform::parseJson(json))
+                opened.documents.emplace_back(name, std::move(*value));
+        return opened;
     });
     const std::weak_ptr<void> alive = m_alive;
-    const Opening opened = co_await std::move(opening);
-    // Destroyed meanwhile: the rows have nowhere to go.
+    Opening opened = co_await std::move(opening);
+    // Destroyed meanwhile: the documents have nowhere to go.
     if (alive.expired())
         co_return;
     m_readOnly = !opened.writable;
-    for (const auto &[name, json] : opened.rows) {
+    for (auto &[name, value] : opened.documents) {
         // A write started while the file was opening is newer than the file's row.
-        if (m_documents.contains(name))
-            continue;
-        if (std::optional<platform::Json> value = platform::parseJson(json))
-            m_documents.insert(name, std::move(*value));
+        if (!m_documents.contains(name))
+            m_documents.emplace(name, std::move(value));
     }
 }
 
 platform::Json DocumentStore::read(const QString &name) const
 {
+    return view(name);
+}
+
+const platform::Json &DocumentStore::view(const QString &name) const
+{
+    static const platform::Json empty = platform::Json::object();
     const auto found = m_documents.constFind(name);
     if (found == m_documents.cend() || !found->is_object())
-        return platform::Json::object();
+        return empty;
     return *found;
 }
 
@@ -61,19 +73,35 @@ QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
     return writeAll(std::move(one));
 }
 
+QCoro::Task<> DocumentStore::writeEncoded(QString name, platform::Json value, QByteArray text)
+{
+    Rows rows;
+    rows.emplace_back(name, std::move(text));
+    QList<std::pair<QString, platform::Json>> one;
+    one.emplace_back(std::move(name), std::move(value));
+    return writeRows(std::move(one), std::move(rows));
+}
+
 QCoro::Task<> DocumentStore::writeAll(QList<std::pair<QString, platform::Json>> documents)
 {
-    Q_ASSERT(m_opened);
-    SqliteDocuments::Rows rows;
-    for (auto &[name, value] : documents) {
+    Rows rows;
+    for (const auto &[name, value] : documents)
         rows.emplace_back(name, platform::encodeJson(value));
-        m_documents.insert(name, std::move(value));
-    }
+    return writeRows(std::move(documents), std::move(rows));
+}
+
+QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>> documents, Rows rows)
+{
+    Q_ASSERT(m_opened);
+    // The values replaced go with the rows and are freed on the worker: freeing
+    // the learned memory of years took the UI thread longer than a frame.
+    for (auto &[name, value] : documents)
+        std::swap(m_documents[name], value);
     if (!m_persistent)
         co_return;
     if (m_readOnly)
         throw platform::AppError(readOnlyMessage());
-    QCoro::Task<bool> storing = m_worker.run([this, rows = std::move(rows)] {
+    QCoro::Task<bool> storing = m_worker.run([this, rows = std::move(rows), replaced = std::move(documents)] {
         if (!m_file)
             return false;
         return rows.size() == 1 ? m_file->put(rows.front().first, rows.front().second) : m_file->putAll(rows);

@@ -3,6 +3,7 @@
 #include "platform/background_work.h"
 #include "platform/json.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -43,6 +45,9 @@ public:
 
     // The document; an empty object when absent, not valid JSON or not an object.
     platform::Json read(const QString &name) const;
+    // The same without a copy, for reading a large document at once: valid
+    // until the next write of any document.
+    const platform::Json &view(const QString &name) const;
 
     // Replaces the document. Completes once it is on disk; raises AppError when the
     // database refused it (the memory keeps the new value all the same).
@@ -50,8 +55,15 @@ public:
     // Replaces several documents in one transaction of the file: a failure or
     // a crash leaves all of them old or all new.
     QCoro::Task<> writeAll(QList<std::pair<QString, platform::Json>> documents);
+    // The same as write, with the value's JSON text (encodeJson) already made:
+    // for a large document encoded off the UI thread.
+    QCoro::Task<> writeEncoded(QString name, platform::Json value, QByteArray text);
 
 private:
+    using Rows = std::vector<std::pair<QString, QByteArray>>;
+    // The memory takes the documents at once; the file their texts, row by row.
+    QCoro::Task<> writeRows(QList<std::pair<QString, platform::Json>> documents, Rows rows);
+
     QHash<QString, platform::Json> m_documents;
     std::shared_ptr<void> m_alive = std::make_shared<bool>();  // tells a resumed open() that the store is gone
     bool m_opened = false;

@@ -4,6 +4,7 @@
 #include "app/account/company_settings_p.h"
 #include "app/account/device_code_p.h"
 #include "app/catalog/catalog_loading_p.h"
+#include "app/storage/snapshot_writer_p.h"
 #include "app/storage/translation.h"
 #include "app/system/desktop_programs.h"
 #include "app/system/error_text.h"

@@ -1,5 +1,7 @@
 #include "engine/learned_store_json.h"
 
+#include <future>
+
 namespace engine {
 
 namespace {
@@ -13,6 +15,18 @@ QString textOf(const ordered_json &value)
     if (value.is_null())
         return {};
     return QString::fromStdString(value.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+}
+
+// From this many lines on, the everyone scope is read beside the others.
+constexpr std::size_t linesReadAside = 2000;
+
+Store::Lines linesOf(const ordered_json &lines)
+{
+    Store::Lines read;
+    read.reserve(qsizetype(lines.size()));
+    for (const auto &[line, code] : lines.items())
+        read.insert(QString::fromStdString(line), textOf(code));
+    return read;
 }
 
 // An object of as many members as the map has entries, each at the end and
@@ -43,15 +57,23 @@ Store::Learned learnedFromJson(const ordered_json &document)
     Store::Learned learned;
     if (!document.is_object())
         return learned;
+    // The everyone scope holds every line learned, as many as all the other
+    // scopes together: a large one is read on a thread of its own meanwhile
+    // (both only read the document, and each builds its own lines).
+    const auto everyone = document.find(everyoneScope.toStdString());
+    std::future<Store::Lines> everyoneLines;
+    if (everyone != document.end() && everyone->is_object() && everyone->size() >= linesReadAside)
+        everyoneLines = std::async([&lines = *everyone] { return linesOf(lines); });
     learned.reserve(qsizetype(document.size()));
     for (const auto &[scope, lines] : document.items()) {
         if (!lines.is_object())
             continue;
         Store::Lines &scopeLines = learned[QString::fromStdString(scope)];
-        scopeLines.reserve(qsizetype(lines.size()));
-        for (const auto &[line, code] : lines.items())
-            scopeLines.insert(QString::fromStdString(line), textOf(code));
+        if (!everyoneLines.valid() || &lines != &*everyone)
+            scopeLines = linesOf(lines);
     }
+    if (everyoneLines.valid())
+        learned[everyoneScope] = everyoneLines.get();
     return learned;
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <future>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -63,6 +65,15 @@ void keepEachKeyOnce(Members &members)
     members = std::move(once);
 }
 
+// The members, each key once, become the object's.
+void buildObject(Json &object, Members &members)
+{
+    Json::object_t &built = object.get_ref<Json::object_t &>();
+    built.reserve(members.size());
+    for (auto &[key, value] : members)
+        built.emplace_back(std::move(key), std::move(value));
+}
+
 // Builds the value from the reader's events as nlohmann's own parser does,
 // with two differences. A member is appended where that parser would first
 // look for its key among the members before it, which made reading an object
@@ -71,7 +82,9 @@ void keepEachKeyOnce(Members &members)
 // past jsonDepthLimit the parse stops there, before any deeper value is built.
 class ValueBuilder {
 public:
-    explicit ValueBuilder(Json &root) : m_root(root) {}
+    // With rootMembers, a root object's members are left there as read, for
+    // the caller to build the object from.
+    explicit ValueBuilder(Json &root, Members *rootMembers = nullptr) : m_root(root), m_rootMembers(rootMembers) {}
 
     bool null() { return place(nullptr); }
     bool boolean(bool value) { return place(value); }
@@ -103,11 +116,13 @@ public:
     bool end_object()
     {
         Members &members = m_members[--m_objects];
+        if (m_open.size() == 1 && m_rootMembers) {
+            *m_rootMembers = std::move(members);
+            m_open.pop_back();
+            return true;
+        }
         keepEachKeyOnce(members);
-        Json::object_t &object = m_open.back()->get_ref<Json::object_t &>();
-        object.reserve(members.size());
-        for (auto &[key, value] : members)
-            object.emplace_back(std::move(key), std::move(value));
+        buildObject(*m_open.back(), members);
         members.clear();
         m_open.pop_back();
         return true;
@@ -151,6 +166,7 @@ private:
     }
 
     Json &m_root;
+    Members *m_rootMembers;
     std::vector<Json *> m_open;
     // The members of the open objects, innermost last; m_objects of them in use.
     std::vector<Members> m_members;
@@ -488,10 +504,77 @@ private:
     std::string m_text;  // the string read last, kept with its room
 };
 
+// From this size on, an object is read in two halves side by side.
+constexpr qsizetype halvedText = 1 << 20;
+
+// The comma between two members of the root object nearest after the middle
+// of the text; none when the root is no object or has no such comma. Only
+// quotes and brackets are heeded: whatever else the text holds, the halves
+// on either side read as objects exactly when the whole does.
+std::optional<qsizetype> middleMemberComma(QByteArrayView text)
+{
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    if (at == text.size() || text[at] != '{')
+        return std::nullopt;
+    const qsizetype middle = text.size() / 2;
+    int depth = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                at += text[at] == '\\';
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0)
+                return std::nullopt;
+        } else if (c == ',' && depth == 1 && at >= middle) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+// The root object's members of a text that must be an object.
+bool readRootMembers(QByteArrayView text, Members &members)
+{
+    Json root;
+    ValueBuilder builder(root, &members);
+    return TextReader(text, builder).readDocument() && root.is_object();
+}
+
+// The text is "{…,…}" split at the comma into "{…}" and "{…}", read on two
+// threads; the members of both make the object, a key of both halves keeping
+// its first place and its last value as in one reading.
+std::optional<Json> parseHalves(QByteArrayView text, qsizetype comma)
+{
+    const QByteArray first = text.first(comma).toByteArray() + '}';
+    const QByteArray second = '{' + text.sliced(comma + 1).toByteArray();
+    Members members;
+    Members secondMembers;
+    std::future<bool> secondRead =
+        std::async([&second, &secondMembers] { return readRootMembers(second, secondMembers); });
+    const bool firstRead = readRootMembers(first, members);
+    if (!secondRead.get() || !firstRead)
+        return std::nullopt;
+    members.insert(members.end(), std::make_move_iterator(secondMembers.begin()),
+                   std::make_move_iterator(secondMembers.end()));
+    keepEachKeyOnce(members);
+    Json object = Json::object();
+    buildObject(object, members);
+    return object;
+}
+
 }  // namespace
 
 std::optional<Json> parseJson(QByteArrayView text)
 {
+    if (text.size() >= halvedText) {
+        if (const std::optional<qsizetype> comma = middleMemberComma(text))
+            return parseHalves(text, *comma);
+    }
     Json value;
     ValueBuilder builder(value);
     if (!TextReader(text, builder).readDocument())

@@ -255,6 +255,31 @@ TEST(Json, ReadsMangledDocumentsAsNlohmannsOwnParserDoes)
     }
 }
 
+// A large object is read in two halves side by side: split inside a string, a
+// nested value or at a member, torn, or with a key in both halves, it reads
+// as nlohmann's parser reads it.
+TEST(Json, ReadsALargeObjectAsNlohmannsOwnParserDoes)
+{
+    QByteArray large = "\xEF\xBB\xBF {";
+    for (int k = 0; large.size() < (1 << 20) + 50000; ++k)
+        large += "\"scope " + QByteArray::number(k % 700) + "\":{\"line, \\\"" + QByteArray::number(k) + "\\\" {[\":\"D"
+                 + QByteArray::number(k) + "\",\"x\":[1,{\"y\":\"}\"}]},";
+    large += "\"last\":0}\n";
+    expectReadAsReference(large);
+    std::mt19937 random(51);
+    for (int round = 0; round < 30; ++round) {
+        QByteArray text = large;
+        const qsizetype at = std::uniform_int_distribution<qsizetype>(0, text.size() - 1)(random);
+        const char pieces[] = {'"', '\\', '{', '}', '[', ']', ',', ':', 'x', ' '};
+        text[at] = pieces[round % std::size(pieces)];
+        if (round % 3 == 0)
+            text.remove(at, 5);
+        expectReadAsReference(text);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
 TEST(Json, EncodingNeverThrowsOnBrokenText)
 {
     const Json value = std::string("a\xff"

@@ -11,8 +11,8 @@
 //   the correction is on disk.
 // - StartUp: the memory loaded as start-up loads it (the documents opened
 //   and the store built from them), and the whole start-up of the state with
-//   the longest stretch its UI thread was kept from painting a frame; medians
-//   of seven turns.
+//   the longest stretch its UI thread was kept from painting a frame; each in
+//   a fresh process, as the program starts; medians of seven starts.
 //
 // Each figure's goal is in its label; "growth" is the figure over that of the
 // size before it in the same run.
@@ -25,12 +25,15 @@
 #include "tests/support/order_generator.h"
 #include "tests/support/secret_stores.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -283,17 +286,18 @@ private:
     double m_longest = 0;
 };
 
-// The memory as start-up loads it: the documents opened (documentsMs), then
-// the store built from them.
-double memoryLoadMs(double &documentsMs)
+// What one start of the program on the folder measures, as "memory" or
+// "start": a fresh process each, as the program starts, its memory not yet
+// touched.
+QList<double> measuredInFreshProcess(const QString &what, const QString &folder)
 {
-    app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
-    documentsMs = millisecondsOf([&] { runTask(storage.init()); });
-    return documentsMs + millisecondsOf([&] {
-               const engine::Store store(engine::learnedFromJson(storage.jsonView(QStringLiteral("learned"))),
-                                         engine::sendersFromJson(storage.jsonView(QStringLiteral("senders"))));
-               benchmark::DoNotOptimize(store);
-           });
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure-") + what, folder});
+    child.waitForFinished(120000);
+    QList<double> figures;
+    for (const QByteArray &figure : child.readAllStandardOutput().trimmed().split(' '))
+        figures.append(figure.toDouble());
+    return figures;
 }
 
 void StartUp(benchmark::State &state)
@@ -305,15 +309,16 @@ void StartUp(benchmark::State &state)
     std::vector<double> startMs;
     double stallMs = 0;
     for (auto _ : state) {
-        double documents = 0;
-        loadMs.push_back(memoryLoadMs(documents));
-        documentsMs.push_back(documents);
-        app::AppState appState(std::make_unique<testsupport::MemorySecretStore>());
-        const StallProbe probe;
-        startMs.push_back(millisecondsOf([&] { runTask(appState.init()); }));
-        stallMs = std::max(stallMs, probe.longestMs());
-        if (size > 0 && appState.store().learned().find(engine::everyoneScope)->size() != size)
+        const QList<double> memory = measuredInFreshProcess(QStringLiteral("memory"), installation.folder.path());
+        const QList<double> start = measuredInFreshProcess(QStringLiteral("start"), installation.folder.path());
+        if (memory.size() != 3 || start.size() != 2 || memory[2] != size) {
             state.SkipWithError("the memory was not loaded");
+            return;
+        }
+        documentsMs.push_back(memory[0]);
+        loadMs.push_back(memory[1]);
+        startMs.push_back(start[0]);
+        stallMs = std::max(stallMs, start[1]);
     }
     const double memoryMs = benchfigures::median(loadMs);
     state.counters["memory_ms"] = memoryMs;
@@ -331,4 +336,42 @@ void StartUp(benchmark::State &state)
 }
 BENCHMARK(StartUp)->Arg(0)->Apply(learnedSizes)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The child's side: the memory loaded (documents, all, lines for everyone),
+// or the state's whole start-up (its time, the longest stall).
+void measureInThisProcess(const QString &what, const QString &folder)
+{
+    platform::overrideFolders(platform::Folders{folder, folder, folder});
+    if (what == QStringLiteral("--measure-memory")) {
+        double documentsMs = 0;
+        app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
+        documentsMs = millisecondsOf([&] { runTask(storage.init()); });
+        engine::Store store;
+        const double allMs =
+            documentsMs + millisecondsOf([&] {
+                store = engine::Store(engine::learnedFromJson(storage.jsonView(QStringLiteral("learned"))),
+                                      engine::sendersFromJson(storage.jsonView(QStringLiteral("senders"))));
+            });
+        const engine::Store::Lines *everyone = store.learned().find(engine::everyoneScope);
+        std::printf("%f %f %lld\n", documentsMs, allMs, everyone ? (long long)everyone->size() : 0LL);
+        return;
+    }
+    app::AppState appState(std::make_unique<testsupport::MemorySecretStore>());
+    const StallProbe probe;
+    const double startMs = millisecondsOf([&] { runTask(appState.init()); });
+    std::printf("%f %f\n", startMs, probe.longestMs());
+}
+
 }  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]).startsWith("--measure-")) {
+        measureInThisProcess(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include "app/account/company_settings_p.h"
 #include "app/account/device_code_p.h"
 #include "app/catalog/catalog_loading_p.h"
+#include "app/storage/snapshot_writer_p.h"
 #include "app/storage/translation.h"
 #include "app/system/desktop_programs.h"
 #include "app/system/error_text.h"
@@ -138,8 +139,9 @@ QCoro::Task<> AppState::_loadLocal()
     m_companySettingsJson = companySettingsText(m_companySettings);
     m_settings =
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
-    m_store = engine::Store(engine::learnedFromJson(m_storage.readJson(QStringLiteral("learned"))),
-                            engine::sendersFromJson(m_storage.readJson(QStringLiteral("senders"))));
+    // Read in place: a copy of the memory of years would cost as much again.
+    m_store = engine::Store(engine::learnedFromJson(m_storage.jsonView(QStringLiteral("learned"))),
+                            engine::sendersFromJson(m_storage.jsonView(QStringLiteral("senders"))));
     m_store.useCustomerList(m_customers.get());
     applySettings();
     m_sentIds = idsOf(QStringLiteral("sent"));

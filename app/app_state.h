@@ -47,6 +47,7 @@ namespace app {
 
 class CatalogLoads;
 class SingleFlight;
+class SnapshotWriter;
 
 // What the clerk asked for: the export, the send action, or the share action.
 enum class SendWay { exportFile, send, share };
@@ -622,6 +623,12 @@ private:
     QCoro::Task<> flushTradeloomOnce();
 
     std::unique_ptr<SingleFlight> m_tradeloomFlushes;
+
+    // The learned memory's writes, made on first use. Declared last: it goes
+    // first, storing a change still unwritten from the store and through the
+    // storage and the gate, which all outlive it.
+    SnapshotWriter &learnedWrites();
+    std::unique_ptr<SnapshotWriter> m_learnedWrites;
 };
 
 }  // namespace app

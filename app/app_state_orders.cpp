@@ -3,6 +3,7 @@
 #include "app/catalog/catalog_loading_p.h"
 #include "app/catalog/not_items.h"
 #include "app/catalog/row_totals.h"
+#include "app/storage/snapshot_writer_p.h"
 #include "engine/item_lines.h"
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
@@ -45,10 +46,20 @@ QCoro::Task<> AppState::learn(Order order, engine::Row row)
     co_await std::move(remembering);
     if (!self)
         co_return;
-    co_await m_storage.writeJson(QStringLiteral("learned"), engine::learnedToJson(m_store.learned()));
+    QCoro::Task<> writing = learnedWrites().write();
+    co_await std::move(writing);
     if (!self)
         co_return;
     notify();
+}
+
+SnapshotWriter &AppState::learnedWrites()
+{
+    if (!m_learnedWrites)
+        m_learnedWrites = std::make_unique<SnapshotWriter>(m_storage, m_writeGate, QStringLiteral("learned"), [this] {
+            return [learned = m_store.learned()] { return engine::learnedToJson(learned); };
+        });
+    return *m_learnedWrites;
 }
 
 QStringList AppState::notItems() const

@@ -1,10 +1,12 @@
-// The report pages over the statistics file at its cap of 20,000 records: from
-// opening the page (which reads the file through the state) to its first frame
-// painted with the figures, as a clerk waits for it; and the picking list's
-// files when all 20,000 records fall on the one day.
+// The report pages over the statistics file with 2,000 records and at its cap
+// of 20,000: from opening the page (which asks the state for the records) to
+// its first frame painted with the figures, as a clerk waits for it, once the
+// state has read the file once; and the picking list's files when all 20,000
+// records fall on the one day. The statistics page holds the late customers.
 #include "app/app_state.h"
 #include "app/stats/pick_list.h"
 #include "app/stats/stats_file.h"
+#include "bench/bench_figures.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
@@ -13,24 +15,29 @@
 #include "tests/support/secret_stores.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/theme.h"
+#include "ui/reports/customer_history_page.h"
 #include "ui/reports/picking_page.h"
 #include "ui/reports/statistics_page.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
-constexpr int recordCount = app::StatsFile::maxRecords;
+using benchfigures::growth;
+
 const QDate today(2026, 3, 30);
 
-// A year of orders of 300 customers, 1 to 12 items each from 2,000 products,
-// the newest today; or all of them today.
-QList<app::OrderStat> generateRecords(bool oneDay)
+// Orders of 300 customers, 1 to 12 items each from 2,000 products, one every
+// 25 minutes up to today; or all of them today.
+QList<app::OrderStat> generateRecords(int recordCount, bool oneDay)
 {
     const QList<testsupport::GeneratedItem> catalog = testsupport::generateCatalog(2000);
     QRandomGenerator random(7);
@@ -62,7 +69,7 @@ QList<app::OrderStat> generateRecords(bool oneDay)
 }
 
 struct Fixture {
-    Fixture()
+    explicit Fixture(int count) : size(count)
     {
         platform::overrideFolders(platform::Folders{folder.path(), folder.path(), folder.path()});
         {
@@ -74,63 +81,88 @@ struct Fixture {
         testsupport::runTask(state->init());
         state->setClock(clock);
         platform::Json file = platform::Json::array();
-        for (const app::OrderStat &record : generateRecords(false))
+        for (const app::OrderStat &record : generateRecords(count, false))
             file.push_back(record.toJson());
         platform::writeFileAtomically(app::StatsFile::path(folder.path()), platform::encodeJson(file));
         ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+        // The first read of the run, which the figures below come after.
+        testsupport::runTask(state->loadStats());
     }
 
+    int size;
     QTemporaryDir folder;
     testsupport::FixedClock clock{QDateTime(today, QTime(19, 0)), QTimeZone::systemTimeZone()};
     std::unique_ptr<app::AppState> state;
 };
 
-Fixture &fixture()
+Fixture &fixture(int size)
 {
-    static Fixture built;
-    return built;
+    static std::unique_ptr<Fixture> built;
+    if (!built || built->size != size) {
+        built.reset();
+        built = std::make_unique<Fixture>(size);
+    }
+    return *built;
 }
 
 // Opens the page on a window of the default size and waits for its first frame with content.
-template <typename Page>
-void firstPaint(benchmark::State &state)
+template <typename Page, typename Open>
+void firstPaint(benchmark::State &state, const char *name, Open open)
 {
-    Fixture &f = fixture();
+    Fixture &f = fixture(int(state.range(0)));
+    QElapsedTimer clock;
+    double slowest = 0;
     for (auto _ : state) {
+        clock.start();
         ui::PageStack stack(new QWidget);
         stack.resize(1440, 900);
         stack.setAttribute(Qt::WA_DontShowOnScreen);
         stack.show();
-        Page::open(stack.widget(0), *f.state);
+        open(stack.widget(0), *f.state);
         auto *page = qobject_cast<Page *>(stack.currentWidget());
         if (!QTest::qWaitFor([page] { return page->loaded(); }, 60000))
             state.SkipWithError("the records did not arrive");
         QApplication::sendPostedEvents();
         benchmark::DoNotOptimize(stack.grab());
+        slowest = std::max(slowest, double(clock.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         stack.pop(page);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    state.counters["records"] = recordCount;
+    state.counters["records"] = f.size;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["growth"] = growth(name, f.size, slowest);
+    state.SetLabel("goal: at most 200 ms after the first read");
 }
 
 void StatsPageFirstPaint(benchmark::State &state)
 {
-    firstPaint<ui::StatsPage>(state);
+    firstPaint<ui::StatsPage>(state, "StatsPage",
+                              [](QWidget *context, app::AppState &app) { ui::StatsPage::open(context, app); });
 }
-BENCHMARK(StatsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StatsPageFirstPaint)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void PickingPageFirstPaint(benchmark::State &state)
 {
-    firstPaint<ui::PickingPage>(state);
+    firstPaint<ui::PickingPage>(state, "PickingPage",
+                                [](QWidget *context, app::AppState &app) { ui::PickingPage::open(context, app); });
 }
-BENCHMARK(PickingPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PickingPageFirstPaint)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The history of a customer with an average share of the orders.
+void CustomerPageFirstPaint(benchmark::State &state)
+{
+    firstPaint<ui::CustomerPage>(state, "CustomerPage", [](QWidget *context, app::AppState &app) {
+        ui::CustomerPage::open(context, app, QStringLiteral("Κάβα Πελάτης 7 Ο.Ε."), QStringLiteral("30.0007"));
+    });
+}
+BENCHMARK(CustomerPageFirstPaint)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // All 20,000 records on one day: the lines, the printable page and the workbook.
 void PickFilesOfOneFullDay(benchmark::State &state)
 {
-    const QList<app::OrderStat> records = generateRecords(true);
+    const QList<app::OrderStat> records = generateRecords(app::StatsFile::maxRecords, true);
     const testsupport::FixedClock clock(QDateTime(today, QTime(19, 0)), QTimeZone::systemTimeZone());
     const app::PerBoxOf perBox = [](const QString &code) { return std::optional<double>(6 + code.size() % 7); };
     qsizetype lines = 0;
@@ -140,7 +172,7 @@ void PickFilesOfOneFullDay(benchmark::State &state)
         benchmark::DoNotOptimize(app::pickXlsx(pick.lines, perBox));
         lines = pick.lines.size();
     }
-    state.counters["records"] = recordCount;
+    state.counters["records"] = double(records.size());
     state.counters["lines"] = double(lines);
 }
 BENCHMARK(PickFilesOfOneFullDay)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,5 +1,7 @@
 #include "engine/learned_store_json.h"
 
+#include <future>
+
 namespace engine {
 
 namespace {
@@ -15,17 +17,39 @@ QString textOf(const ordered_json &value)
     return QString::fromStdString(value.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
 
+// From this many lines on, the everyone scope is read beside the others.
+constexpr std::size_t linesReadAside = 2000;
+
+Store::Lines linesOf(const ordered_json &lines)
+{
+    Store::Lines read;
+    read.reserve(qsizetype(lines.size()));
+    for (const auto &[line, code] : lines.items())
+        read.insert(QString::fromStdString(line), textOf(code));
+    return read;
+}
+
+// An object of as many members as the map has entries, each at the end and
+// without the search for its key that operator[] makes (the map's keys are
+// unique), which made writing a large memory quadratic in its size.
+template <typename Map, typename ValueOf>
+ordered_json objectOf(const Map &map, ValueOf valueOf)
+{
+    ordered_json object = ordered_json::object();
+    ordered_json::object_t &members = object.get_ref<ordered_json::object_t &>();
+    members.reserve(std::size_t(map.size()));
+    for (const auto &[key, value] : map)
+        members.emplace_back(key.toStdString(), valueOf(value));
+    return object;
+}
+
 }  // namespace
 
 ordered_json learnedToJson(const Store::Learned &learned)
 {
-    ordered_json document = ordered_json::object();
-    for (const auto &[scope, lines] : learned) {
-        ordered_json &scopeLines = document[scope.toStdString()] = ordered_json::object();
-        for (const auto &[line, code] : lines)
-            scopeLines[line.toStdString()] = code.toStdString();
-    }
-    return document;
+    return objectOf(learned, [](const Store::Lines &lines) {
+        return objectOf(lines, [](const QString &code) { return ordered_json(code.toStdString()); });
+    });
 }
 
 Store::Learned learnedFromJson(const ordered_json &document)
@@ -33,22 +57,29 @@ Store::Learned learnedFromJson(const ordered_json &document)
     Store::Learned learned;
     if (!document.is_object())
         return learned;
+    // The everyone scope holds every line learned, as many as all the other
+    // scopes together: a large one is read on a thread of its own meanwhile
+    // (both only read the document, and each builds its own lines).
+    const auto everyone = document.find(everyoneScope.toStdString());
+    std::future<Store::Lines> everyoneLines;
+    if (everyone != document.end() && everyone->is_object() && everyone->size() >= linesReadAside)
+        everyoneLines = std::async([&lines = *everyone] { return linesOf(lines); });
+    learned.reserve(qsizetype(document.size()));
     for (const auto &[scope, lines] : document.items()) {
         if (!lines.is_object())
             continue;
         Store::Lines &scopeLines = learned[QString::fromStdString(scope)];
-        for (const auto &[line, code] : lines.items())
-            scopeLines.insert(QString::fromStdString(line), textOf(code));
+        if (!everyoneLines.valid() || &lines != &*everyone)
+            scopeLines = linesOf(lines);
     }
+    if (everyoneLines.valid())
+        learned[everyoneScope] = everyoneLines.get();
     return learned;
 }
 
 ordered_json sendersToJson(const Store::Senders &senders)
 {
-    ordered_json document = ordered_json::object();
-    for (const auto &[key, customer] : senders)
-        document[key.toStdString()] = customer.toJson();
-    return document;
+    return objectOf(senders, [](const Customer &customer) { return customer.toJson(); });
 }
 
 Store::Senders sendersFromJson(const ordered_json &document)

@@ -22,21 +22,29 @@ public:
     const Value *find(const Key &key) const
     {
         const auto position = m_index.constFind(key);
-        return position == m_index.cend() ? nullptr : &m_entries[*position].second;
+        return position == m_index.cend() ? nullptr : &m_entries[*position - 1].second;
     }
 
-    // The value under the key, appended default-constructed when absent.
+    // The value under the key, appended default-constructed when absent. One
+    // look-up: a slot of the index just made holds 0, which no entry's place
+    // plus one is.
     Value &operator[](const Key &key)
     {
-        const auto position = m_index.constFind(key);
-        if (position != m_index.cend())
-            return m_entries[*position].second;
-        m_index.insert(key, m_entries.size());
-        m_entries.append(Entry{key, Value{}});
-        return m_entries.last().second;
+        qsizetype &place = m_index[key];
+        if (place == 0) {
+            m_entries.append(Entry{key, Value{}});
+            place = m_entries.size();
+        }
+        return m_entries[place - 1].second;
     }
 
     void insert(const Key &key, Value value) { (*this)[key] = std::move(value); }
+
+    void reserve(qsizetype size)
+    {
+        m_entries.reserve(size);
+        m_index.reserve(size);
+    }
 
     auto begin() const { return m_entries.cbegin(); }
     auto end() const { return m_entries.cend(); }
@@ -45,7 +53,7 @@ public:
 
 private:
     QList<Entry> m_entries;
-    QHash<Key, qsizetype> m_index;
+    QHash<Key, qsizetype> m_index;  // key → its place in m_entries, plus one
 };
 
 }  // namespace engine

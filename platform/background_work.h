@@ -50,23 +50,25 @@ QCoro::Task<std::invoke_result_t<Job>> inBackground(Job job, QThreadPool *pool =
             std::optional<Result> value;
             std::exception_ptr failure;
         };
+        // Shared, because awaiting a future copies its result: a large value
+        // (a parsed document, a built one) would be copied on the UI thread.
         auto handOff = std::make_shared<std::atomic_bool>();
         auto task = [job = std::move(job), handOff]() mutable {
             handOff->load(std::memory_order_acquire);
-            Outcome done;
+            auto done = std::make_shared<Outcome>();
             try {
-                done.value.emplace(job());
+                done->value.emplace(job());
             } catch (...) {
-                done.failure = std::current_exception();
+                done->failure = std::current_exception();
             }
             return done;
         };
         handOff->store(true, std::memory_order_release);
         auto running = QtConcurrent::run(pool, std::move(task));
-        Outcome outcome = co_await running;
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        co_return std::move(*outcome.value);
+        const std::shared_ptr<Outcome> outcome = co_await running;
+        if (outcome->failure)
+            std::rethrow_exception(outcome->failure);
+        co_return std::move(*outcome->value);
     }
 }
 

@@ -18,13 +18,16 @@ using Json = nlohmann::ordered_json;
 std::string toUtf8(QStringView text);
 QString fromUtf8(std::string_view text);
 
-// Arrays and objects nested deeper than this make a text no valid JSON here: the
-// parser recurses once per level, and outside input must never run it out of
-// stack (a worker thread, or the main thread on Windows, has 1 MB).
+// Arrays and objects nested deeper than this make a text no valid JSON here:
+// whatever later walks a value recursively (comparing, copying, encoding it)
+// must never run out of stack on outside input (a worker thread, or the main
+// thread on Windows, has 1 MB).
 inline constexpr int jsonDepthLimit = 256;
 
 // The value of a JSON text; none when the text is not valid JSON or nests
-// deeper than jsonDepthLimit. Every reader of JSON goes through here.
+// deeper than jsonDepthLimit. Every reader of JSON goes through here. Linear in
+// the size of the text, also for objects of many members; a key that comes
+// twice keeps its first place and its last value.
 std::optional<Json> parseJson(QByteArrayView text);
 
 // The compact JSON text of a value, keys in their order, whole and fractional

@@ -3,6 +3,7 @@
 #include "platform/background_work.h"
 #include "platform/json.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -43,6 +45,9 @@ public:
 
     // The document; an empty object when absent, not valid JSON or not an object.
     platform::Json read(const QString &name) const;
+    // The same without a copy, for reading a large document at once: valid
+    // until the next write of any document.
+    const platform::Json &view(const QString &name) const;
 
     // Replaces the document. Completes once it is on disk; raises AppError when the
     // store is read-only or the database refused it, and the memory then holds
@@ -51,8 +56,17 @@ public:
     // Replaces several documents in one transaction of the file: a failure or
     // a crash leaves all of them old or all new.
     QCoro::Task<> writeAll(QList<std::pair<QString, platform::Json>> documents);
+    // The same as write, with the value's JSON text (encodeJson) already made:
+    // for a large document encoded off the UI thread.
+    QCoro::Task<> writeEncoded(QString name, platform::Json value, QByteArray text);
 
 private:
+    using Rows = std::vector<std::pair<QString, QByteArray>>;
+    // The documents a write replaced, each with its value before (none when new).
+    using Replaced = std::vector<std::pair<QString, std::optional<platform::Json>>>;
+    // The memory takes the documents at once; the file their texts, row by row.
+    QCoro::Task<> writeRows(QList<std::pair<QString, platform::Json>> documents, Rows rows);
+
     QHash<QString, platform::Json> m_documents;
     // The latest write of each document in memory, so that a refused one is
     // undone only while no later write has replaced it.

@@ -41,6 +41,11 @@ QCoro::Task<> Storage::writeJson(QString name, platform::Json value)
     return m_documents.write(std::move(name), std::move(value));
 }
 
+QCoro::Task<> Storage::writeEncodedJson(QString name, platform::Json value, QByteArray text)
+{
+    return m_documents.writeEncoded(std::move(name), std::move(value), std::move(text));
+}
+
 QCoro::Task<> Storage::writeJsons(QList<std::pair<QString, platform::Json>> documents)
 {
     return m_documents.writeAll(std::move(documents));

@@ -40,7 +40,11 @@ public:
     bool readOnly() const { return m_documents.readOnly(); }
 
     platform::Json readJson(const QString &name) const;
+    // The document without a copy, valid until the next write of a document.
+    const platform::Json &jsonView(const QString &name) const { return m_documents.view(name); }
     QCoro::Task<> writeJson(QString name, platform::Json value);
+    // The same with the value's JSON text already made off the UI thread.
+    QCoro::Task<> writeEncodedJson(QString name, platform::Json value, QByteArray text);
     // Replaces the documents together: all old or all new after any failure.
     QCoro::Task<> writeJsons(QList<std::pair<QString, platform::Json>> documents);
 

@@ -2,6 +2,7 @@
 
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
+#include "engine/learned_store_json.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
@@ -161,6 +162,29 @@ TEST_F(AppStateTest, LearnedMemoryLoadsFromItsDocuments)
     EXPECT_EQ(state->store().learnedCode({}, QStringLiteral("ΤΖΙΝ")), QStringLiteral("7"));
     EXPECT_EQ(state->store().customerFor(QStringLiteral("a@b.gr"))->name, QStringLiteral("Άλφα"));
     EXPECT_TRUE(state->store().isShared(QStringLiteral("x@shared.gr")));
+}
+
+// Years of corrections: the everyone scope is read beside the others, and the
+// memory comes back whole, scopes and lines in their stored order.
+TEST_F(AppStateTest, ALargeLearnedMemoryLoadsWholeInItsOrder)
+{
+    platform::Json everyone = platform::Json::object();
+    platform::Json kava = platform::Json::object();
+    for (int k = 0; k < 5000; ++k) {
+        const std::string line = "ΓΡΑΜΜΗ " + std::to_string(4999 - k);
+        everyone[line] = "C" + std::to_string(k);
+        if (k % 7 == 0)
+            kava[line] = k;  // not text: read as its text
+    }
+    platform::Json learned = {{"Κάβα", kava}, {"*", everyone}, {"χαλασμένο", 3}};
+    seed([learned](Storage &storage) -> QCoro::Task<> {
+        co_await storage.writeJson(QStringLiteral("learned"), learned);
+    });
+    const auto state = start();
+    platform::Json expected = {{"Κάβα", platform::Json::object()}, {"*", everyone}};
+    for (const auto &[line, code] : kava.items())
+        expected["Κάβα"][line] = code.dump();
+    EXPECT_EQ(platform::encodeJson(engine::learnedToJson(state->store().learned())), platform::encodeJson(expected));
 }
 
 TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)

@@ -163,6 +163,43 @@ TEST_F(StatsFileTest, RecordingsStartedTogetherAreAllKept)
     EXPECT_EQ(ids(runTask(std::move(reading))), expected) << "a read sees the recordings started before it";
 }
 
+// Read once and then kept: before each use the file's size and time are
+// compared with those memory holds, so what another copy of the program, a
+// restore or an update put in its place is read again, and recorded onto.
+TEST_F(StatsFileTest, AFileReplacedSinceItWasReadIsReadAgainBeforeItIsUsed)
+{
+    ASSERT_TRUE(record(stat(QStringLiteral("1"))));
+    const QByteArray first = stored();
+    EXPECT_EQ(ids(load()), QStringList{QStringLiteral("1")});
+
+    StatsFile otherCopy;
+    ASSERT_TRUE(runTask(otherCopy.record(supportDir(), stat(QStringLiteral("2")))));
+    EXPECT_EQ(ids(load()), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    ASSERT_TRUE(record(stat(QStringLiteral("3"))));
+    EXPECT_EQ(ids(runTask(otherCopy.load(supportDir()))),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    // A restore puts back the older file with the time it had.
+    const QDateTime restoredTime = QDateTime::currentDateTime().addSecs(-3600);
+    const auto restore = [&](const QByteArray &bytes) {
+        put(bytes);
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(restoredTime, QFileDevice::FileModificationTime));
+    };
+    restore(first);
+    EXPECT_EQ(ids(load()), QStringList{QStringLiteral("1")});
+    // Another record of the same size in its place, with that same time, is
+    // what the check cannot tell apart: memory answers.
+    restore(QByteArray(first).replace("\"id\":\"1\"", "\"id\":\"9\""));
+    EXPECT_EQ(ids(load()), QStringList{QStringLiteral("1")});
+
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_TRUE(load().isEmpty());
+    ASSERT_TRUE(record(stat(QStringLiteral("4"))));
+    EXPECT_EQ(ids(runTask(otherCopy.load(supportDir()))), QStringList{QStringLiteral("4")});
+}
+
 namespace {
 
 // The central state over the fixture's folders, started from the given settings.

@@ -1,0 +1,82 @@
+#include "app/storage/snapshot_writer_p.h"
+
+#include "platform/background.h"
+#include "platform/background_work.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+#include <utility>
+
+namespace app {
+
+SnapshotWriter::SnapshotWriter(Storage &storage, WriteGate &gate, QString name, Snapshot snapshot)
+    : m_storage(storage)
+    , m_gate(gate)
+    , m_name(std::move(name))
+    , m_snapshot(std::move(snapshot))
+{}
+
+SnapshotWriter::~SnapshotWriter()
+{
+    if (m_asked || m_running)
+        platform::runInBackground(m_storage.writeJson(m_name, m_snapshot()()));
+}
+
+QCoro::Task<> SnapshotWriter::write()
+{
+    const std::shared_ptr<Round> round = m_next;
+    m_asked = true;
+    if (!m_running)
+        platform::runInBackground(runRounds());
+    while (!round->done)
+        co_await qCoro(&round->landing, &JobLanding::landed);
+    if (round->failure)
+        std::rethrow_exception(round->failure);
+}
+
+QCoro::Task<> SnapshotWriter::runRounds()
+{
+    const QPointer<SnapshotWriter> self(this);
+    m_running = true;
+    while (m_asked) {
+        m_asked = false;
+        const std::shared_ptr<Round> round = std::exchange(m_next, std::make_shared<Round>());
+        try {
+            QCoro::Task<> writing = writeOnce();
+            co_await std::move(writing);
+        } catch (...) {
+            round->failure = std::current_exception();
+        }
+        round->done = true;
+        emit round->landing.landed();
+        if (!self)
+            co_return;
+    }
+    m_running = false;
+}
+
+QCoro::Task<> SnapshotWriter::writeOnce()
+{
+    const QPointer<SnapshotWriter> self(this);
+    QCoro::Task<WriteGate::Pass> entering = m_gate.enter();
+    const WriteGate::Pass pass = co_await std::move(entering);
+    if (!self)
+        co_return;
+    struct Encoded {
+        platform::Json value;
+        QByteArray text;
+    };
+    QCoro::Task<Encoded> encoding = platform::inBackground([build = m_snapshot()] {
+        platform::Json value = build();
+        QByteArray text = platform::encodeJson(value);
+        return Encoded{std::move(value), std::move(text)};
+    });
+    Encoded encoded = co_await std::move(encoding);
+    if (!self)
+        co_return;
+    QCoro::Task<> storing = m_storage.writeEncodedJson(m_name, std::move(encoded.value), std::move(encoded.text));
+    co_await std::move(storing);
+}
+
+}  // namespace app

@@ -51,7 +51,7 @@ TEST(Program, StartsHiddenAtItsScaledPlaceAndAppearsWithTheFirstFrame)
     ScopedVariable frames(stand_in::framesVariable, L"held");
     Program program(L"");
     const HWND window = program.waitForWindow();
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << "Brevanto.exe ended with " << program.exitCode() << ": " << program.errors();
     // The window exists before the engine has started in it.
     ASSERT_TRUE(probe::waitUntil([&log] { return log.contains("force redraw"); }));
     EXPECT_EQ(probe::windowText(window), L"Brevanto");

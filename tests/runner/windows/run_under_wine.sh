@@ -24,6 +24,10 @@ xvfb-run -a -s "-screen 0 3000x2000x24" sh -euc '
   wine wineboot -i >/dev/null 2>&1
   wine windows_probe.exe --gtest_brief=1
   wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+  # A copy left ending by the run before would take the next start over as the
+  # running copy: a new wine server begins with none.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   BREVANTO_PROBE_DPI=144 wine windows_probe.exe --gtest_brief=1 --gtest_filter="Program.StartsHidden*"
 '
 # A laptop screen smaller than the window (still at 144 DPI): it is shrunk into

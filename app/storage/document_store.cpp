@@ -99,9 +99,14 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
     const quint64 write = ++m_writes;
     Replaced replaced;
     for (auto &[name, value] : documents) {
+        // Moved, never copied: QHash::insert would copy the learned memory of years.
         const auto held = m_documents.find(name);
-        replaced.emplace_back(name, held == m_documents.end() ? std::nullopt : std::optional(std::move(*held)));
-        m_documents.insert(name, std::move(value));
+        if (held == m_documents.end()) {
+            replaced.emplace_back(name, std::nullopt);
+            m_documents.emplace(name, std::move(value));
+        } else {
+            replaced.emplace_back(name, std::exchange(*held, std::move(value)));
+        }
         m_latestWrite.insert(name, write);
     }
     if (!m_persistent)
@@ -127,7 +132,7 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
         if (alive.expired() || m_latestWrite.value(name) != write)
             continue;
         if (value)
-            m_documents.insert(name, std::move(*value));
+            m_documents[name] = std::move(*value);
         else
             m_documents.remove(name);
     }

@@ -507,18 +507,26 @@ private:
 // From this size on, an object is read in two halves side by side.
 constexpr qsizetype halvedText = 1 << 20;
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // The comma between two members of the root object nearest after the middle
 // of the text; none when the root is no object or has no such comma. Only
-// quotes and brackets are heeded: whatever else the text holds, the halves
-// on either side read as objects exactly when the whole does.
+// quotes and brackets are heeded, and the comma must stand between a value
+// and a key: whatever else the text holds, the halves on either side then
+// read as objects exactly when the whole does (a comma after "{" or before
+// "}" would leave a half that reads as an empty object).
 std::optional<qsizetype> middleMemberComma(QByteArrayView text)
 {
     qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+    while (at < text.size() && isSpace(text[at]))
         ++at;
     if (at == text.size() || text[at] != '{')
         return std::nullopt;
     const qsizetype middle = text.size() / 2;
+    char before = 0;  // the last byte read that is no space
     int depth = 0;
     for (; at < text.size(); ++at) {
         const char c = text[at];
@@ -530,9 +538,15 @@ std::optional<qsizetype> middleMemberComma(QByteArrayView text)
         } else if (c == '}' || c == ']') {
             if (--depth == 0)
                 return std::nullopt;
-        } else if (c == ',' && depth == 1 && at >= middle) {
-            return at;
+        } else if (c == ',' && depth == 1 && at >= middle && before != '{' && before != ',') {
+            qsizetype key = at + 1;
+            while (key < text.size() && isSpace(text[key]))
+                ++key;
+            if (key < text.size() && text[key] == '"')
+                return at;
         }
+        if (!isSpace(c))
+            before = c;
     }
     return std::nullopt;
 }

@@ -114,10 +114,11 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
     // The values replaced go with the rows and are freed on the worker once
     // stored: freeing the learned memory of years took the UI thread longer
     // than a frame. A refused write hands them back to be put in place again.
-    QCoro::Task<std::optional<Replaced>> storing =
-        m_worker.run([this, rows = std::move(rows), replaced = std::move(replaced)]() mutable -> std::optional<Replaced> {
-            const bool stored = m_file && (rows.size() == 1 ? m_file->put(rows.front().first, rows.front().second)
-                                                            : m_file->putAll(rows));
+    QCoro::Task<std::optional<Replaced>> storing = m_worker.run(
+        [this, rows = std::move(rows), replaced = std::move(replaced)]() mutable -> std::optional<Replaced> {
+            const bool stored =
+                m_file
+                && (rows.size() == 1 ? m_file->put(rows.front().first, rows.front().second) : m_file->putAll(rows));
             if (!stored)
                 return std::move(replaced);
             replaced.clear();

@@ -278,6 +278,12 @@ TEST(Json, ReadsALargeObjectAsNlohmannsOwnParserDoes)
         if (testing::Test::HasFailure())
             return;
     }
+    // A comma after the middle that stands beside no member on one side.
+    const QByteArray longValue = "\"" + QByteArray(1 << 20, 'v') + "\"";
+    for (const QByteArray &text :
+         {"{\"a\":" + longValue + ", }", "{\"a\":" + longValue + ",,\"b\":1}", "{\"a\":" + longValue + ",\n\"b\":1}",
+          "{\"a\":[" + longValue + "],}", "{" + QByteArray(1 << 20, ' ') + ",\"b\":1}"})
+        expectReadAsReference(text);
 }
 
 TEST(Json, EncodingNeverThrowsOnBrokenText)

@@ -459,6 +459,10 @@ TEST_F(MainRoadTest, TheKeyboardAloneCorrectsAnOrderKeepsItAcrossMailsExportsItA
     const QStringList exported = workbookRows(workbook);
     EXPECT_EQ(exported.size(), rowCount);
     EXPECT_TRUE(exported.value(1).startsWith(picked + u'|')) << exported.value(1).toStdString();
+    // The order's buttons come back once the export has been recorded.
+    const auto *exportButton = window->findChild<QWidget *>(QStringLiteral("exportButton"));
+    ASSERT_NE(exportButton, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportButton->isEnabled(); }, 20000));
     EXPECT_EQ(tabWay(window, table), way);
 
     // A correction on the next mail that does not leave: closing asks first.

@@ -3,6 +3,7 @@
 #include "mail/attachments.h"
 #include "mail/mime_parts_p.h"
 #include "mail/text_lines.h"
+#include "platform/http_reply.h"
 
 #include <variant>
 
@@ -32,14 +33,31 @@ void gatherSteps(const MessageParts &parts, QList<ReadingStep> &steps, QStringLi
     }
 }
 
+// A message taken apart: its parts, its own text and what is read after it.
+struct TakenApart {
+    MessageParts parts;
+    BodyText body;
+    QList<ReadingStep> steps;
+};
+
+TakenApart takeApart(const QByteArray &message)
+{
+    TakenApart taken{readMessageParts(message), {}, {}};
+    taken.body = splitBody(taken.parts.body, taken.parts.kind);
+    gatherSteps(taken.parts, taken.steps, taken.body.history);
+    return taken;
+}
+
 }  // namespace
 
 QCoro::Task<MailRead> parseMessage(QByteArray message)
 {
-    const MessageParts parts = readMessageParts(message);
-    BodyText body = splitBody(parts.body, parts.kind);
-    QList<ReadingStep> steps;
-    gatherSteps(parts, steps, body.history);
+    // A message is a server's reply: a large one is taken apart off the UI thread.
+    QCoro::Task<TakenApart> takingApart = platform::readReply(message.size(), [message] { return takeApart(message); });
+    TakenApart taken = co_await std::move(takingApart);
+    const MessageParts &parts = taken.parts;
+    BodyText &body = taken.body;
+    const QList<ReadingStep> &steps = taken.steps;
     Attachments reader;
     for (const ReadingStep &step : steps) {
         if (const auto *text = std::get_if<ForwardedText>(&step)) {

@@ -164,6 +164,32 @@ TEST_F(ImapSourceTest, AMessageTooLargeToReadWholeIsReadWithoutItsLargestPart)
     runTask(source.close());
 }
 
+// A large message that is read whole is taken apart off the UI thread: the
+// screen never waits on its size.
+TEST_F(ImapSourceTest, ALargeMessageIsReadWithoutHoldingTheScreen)
+{
+    const QByteArray line = QByteArray(57, 'D').toBase64() + "\r\n";
+    const QByteArray message = "From: a@kava.test\r\nSubject: plan\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                               "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                               + QStringLiteral("2 κιβ λεμόνια\r\n").toUtf8()
+                               + "--b1\r\nContent-Type: application/octet-stream; name=\"plan.dwg\"\r\n"
+                                 "Content-Disposition: attachment; filename=\"plan.dwg\"\r\n"
+                                 "Content-Transfer-Encoding: base64\r\n\r\n"
+                               + line.repeated(30 * 1024 * 1024 / 57) + "\r\n--b1--\r\n";
+    const QList<quint32> uids = server->append(QStringLiteral("Archive"), {{message, QDateTime::currentDateTime()}});
+    ASSERT_EQ(uids.size(), 1);
+    ImapSource source(account(server->password(), QStringLiteral("Archive")));
+    const QList<MailHeader> headers = runTask(source.list(3));
+    ASSERT_EQ(headers.size(), 1);
+
+    testsupport::StallWatch watch;
+    const MailRead read = runTask(source.read(headers.at(0).id));
+    EXPECT_LT(watch.longestMs(), 100);
+    EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
+    runTask(source.close());
+}
+
 TEST_F(ImapSourceTest, IdsThatAreNotDecimalUidsAreRefusedAndAVanishedMessageIsNamed)
 {
     ImapSource source(account());

@@ -156,7 +156,7 @@ QCoro::Task<> ImapSource::findFolder(ImapClient *client)
     m_folderFound = std::any_of(all.begin(), all.end(),
                                 [this](const ImapFolder &folder) { return folder.path == m_account.folder; });
     if (!m_folderFound)
-        throw ImapError(QStringLiteral("Δεν βρέθηκε ο φάκελος «") + m_account.folder + QStringLiteral("»."));
+        throw ImapError(QStringLiteral("Δεν βρέθηκε ο φάκελος «{0}»."), {m_account.folder});
 }
 
 QCoro::Task<QList<MailHeader>> ImapSource::list(int days)

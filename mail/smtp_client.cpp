@@ -70,7 +70,7 @@ public:
     {
         const int code = co_await exchange(std::move(line));
         if (code / 100 != firstDigit)
-            throw SmtpError(refusal.arg(code));
+            throw SmtpError(refusal, {QString::number(code)});
     }
 
 private:
@@ -80,7 +80,7 @@ private:
 QCoro::Task<> converse(SmtpSession &session, MailServer server, QString user, QString password, QString from,
                        QString to, QByteArray message)
 {
-    const QString refused = QStringLiteral("Ο διακομιστής αποστολής email αρνήθηκε την αποστολή (κωδικός %1).");
+    const QString refused = QStringLiteral("Ο διακομιστής αποστολής email αρνήθηκε την αποστολή (κωδικός {0}).");
     co_await session.open();
     co_await session.expect(QByteArray(), 2, refused);
     co_await session.expect("EHLO " + ehloName + "\r\n", 2, refused);
@@ -94,7 +94,7 @@ QCoro::Task<> converse(SmtpSession &session, MailServer server, QString user, QS
         co_await session.startTls();
         co_await session.expect("EHLO " + ehloName + "\r\n", 2, refused);
     }
-    const QString badLogin = QStringLiteral("Ο διακομιστής αποστολής email δεν δέχτηκε το email/κωδικό (κωδικός %1).");
+    const QString badLogin = QStringLiteral("Ο διακομιστής αποστολής email δεν δέχτηκε το email/κωδικό (κωδικός {0}).");
     co_await session.expect(QByteArrayLiteral("AUTH LOGIN\r\n"), 3, badLogin);
     co_await session.expect(user.toUtf8().toBase64() + "\r\n", 3, badLogin);
     co_await session.expect(password.toUtf8().toBase64() + "\r\n", 2, badLogin);

@@ -92,10 +92,10 @@ void checkMailAddress(const QString &address)
 {
     for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'<'), QChar(u'>'), QChar(u'\0')})
         if (address.contains(c))
-            throw platform::AppError(QStringLiteral("Η διεύθυνση email «%1» δεν είναι έγκυρη.")
-                                         .arg(QString(address)
-                                                  .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                                                  .replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            throw platform::AppError(QStringLiteral("Η διεύθυνση email «{0}» δεν είναι έγκυρη."),
+                                     {QString(address)
+                                          .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                          .replace(QLatin1Char('\n'), QLatin1Char(' '))});
     if (address.trimmed().isEmpty())
         throw platform::AppError(QStringLiteral("Λείπει η διεύθυνση email."));
 }

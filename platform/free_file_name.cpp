@@ -40,7 +40,7 @@ bool syncToDisk(QFile &file)
 
 [[noreturn]] void fail(const QString &messageTemplate, const QString &path)
 {
-    throw AppError(messageTemplate.arg(QDir::toNativeSeparators(path)));
+    throw AppError(messageTemplate, {QDir::toNativeSeparators(path)});
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ bool syncToDisk(QFile &file)
 QString writeUnderFreeName(const QString &folder, QStringView name, QByteArrayView bytes, QStringView companionSuffix)
 {
     if (!QDir().mkpath(folder))
-        fail(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του φακέλου %1."), folder);
+        fail(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του φακέλου {0}."), folder);
     const QString safe = safeFileName(name);
     for (int n = 1; n <= maxNumber; ++n) {
         const auto path = pathInside(folder, n == 1 ? safe : numberedName(safe, n));
@@ -61,15 +61,15 @@ QString writeUnderFreeName(const QString &folder, QStringView name, QByteArrayVi
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(*path) || QFileInfo(*path).isSymLink())
                 continue;
-            fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου %1."), *path);
+            fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου {0}."), *path);
         }
         if (file.write(bytes.data(), bytes.size()) != bytes.size() || !syncToDisk(file)) {
             file.remove();
-            fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου %1."), *path);
+            fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου {0}."), *path);
         }
         return *path;
     }
-    fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου %1."), QDir(folder).filePath(safe));
+    fail(QStringLiteral("Δεν ήταν δυνατή η εγγραφή του αρχείου {0}."), QDir(folder).filePath(safe));
 }
 
 }  // namespace platform

@@ -33,7 +33,7 @@ platform::AppError scanFailure(const QByteArray &errorOutput)
     if (error.contains(QStringLiteral("0x80210015")) || error.toLower().contains(QStringLiteral("no wia")))
         return platform::AppError(QStringLiteral("Δεν βρέθηκε σαρωτής. Είναι συνδεδεμένος και ανοιχτός;"));
     const QString firstLine = error.section(u'\n', 0, 0).trimmed();
-    return platform::AppError(QStringLiteral("Η σάρωση δεν έγινε: ") + firstLine);
+    return platform::AppError(QStringLiteral("Η σάρωση δεν έγινε: {0}"), {firstLine});
 }
 
 }  // namespace

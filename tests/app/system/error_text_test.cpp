@@ -2,9 +2,13 @@
 
 #include "app/storage/translation.h"
 #include "engine/format_error.h"
+#include "mail/smtp_message.h"
 #include "platform/errors.h"
+#include "platform/free_file_name.h"
 
 #include <QException>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,29 @@ TEST_F(ShownMessage, OurErrorsTranslateTheTemplateThenFillIt)
                              "per box) column.\n\nColumns in the file: Είδη, Β"));
     EXPECT_EQ(shownMessage(update), QStringLiteral("The file /tmp/Είδη.xlsx could not be written."));
     EXPECT_EQ(shownMessage(untranslated), QStringLiteral("Κάτι χωρίς μετάφραση: x"));
+}
+
+// The failures that name what they failed on reach an English screen in
+// English, the name as it stands.
+TEST_F(ShownMessage, FailuresThatNameAnAddressOrAFileAreEnglishOnAnEnglishScreen)
+{
+    QTemporaryDir root;
+    QFile blocking(root.filePath(QStringLiteral("Παραγγελίες")));
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    const QString folder = root.filePath(QStringLiteral("Παραγγελίες/Μάιος"));
+    i18n::use(u"en");
+    try {
+        mail::checkMailAddress(QStringLiteral("kava@mail.gr\r\nBcc: x@y.gr"));
+        ADD_FAILURE() << "the address was taken";
+    } catch (const platform::AppError &error) {
+        EXPECT_EQ(shownMessage(error), QStringLiteral("The e-mail address «kava@mail.gr  Bcc: x@y.gr» is not valid."));
+    }
+    try {
+        platform::writeUnderFreeName(folder, u"order.xlsx", "x");
+        ADD_FAILURE() << "the file was written";
+    } catch (const platform::AppError &error) {
+        EXPECT_EQ(shownMessage(error), QStringLiteral("The folder %1 could not be created.").arg(folder));
+    }
 }
 
 TEST_F(ShownMessage, FindsOurErrorInsideAWrappedOrStoredFailure)

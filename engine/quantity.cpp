@@ -203,6 +203,24 @@ QString withoutSpan(QString text, const Span &span)
     return text.replace(span.start, span.end - span.start, QString(span.end - span.start, u' '));
 }
 
+std::optional<double> numberOf(const QuantityReading &reading)
+{
+    return parseDecimal(QStringView(reading.rest).sliced(reading.numberStart, reading.numberEnd - reading.numberStart));
+}
+
+// One and two are litre sizes as well as counts: «1 κουτί ΑΛΦΑ 330» is one
+// box of the 330 can. Where the number they would give way to is a bare size
+// itself, they are the count.
+bool countsBesideSize(const QuantityReading &reading, const QuantityReading &next, const QList<double> &volumes)
+{
+    const std::optional<double> number = numberOf(reading);
+    if (!number || (*number != 1 && *number != 2))
+        return false;
+    const bool bare = next.start == next.numberStart && next.end == next.numberEnd;
+    const std::optional<double> size = numberOf(next);
+    return bare && size && (isContainerSize(*size) || namesAnyVolume(*size, volumes));
+}
+
 // Each size taken for the quantity gives way to the next quantity of the line
 // read without it, as long as there is one.
 QuantityReading givingWay(QuantityReading reading, const QList<double> &volumes)
@@ -216,9 +234,11 @@ QuantityReading givingWay(QuantityReading reading, const QList<double> &volumes)
         QuantityReading next = firstQuantity(text);
         if (next.quantity.qty.isEmpty())
             break;
+        next.rest = text;
+        if (countsBesideSize(reading, next, volumes))
+            break;
         next.work = std::move(reading.work);
         next.qtyOnly = reading.qtyOnly;
-        next.rest = text;
         reading = std::move(next);
     }
     return reading;

@@ -105,6 +105,9 @@ TEST(QtyUnit, AContainerSizeBesideAPackWordIsNoQuantity)
         {QStringLiteral("3 κουτια ΑΜΣΤΕΛ 500"), {QStringLiteral("3"), boxes}},
         {QStringLiteral("5 κουτί ΑΛΦΑ 330"), {QStringLiteral("5"), boxes}},
         {QStringLiteral("1 φιάλη ΟΥΖΟ 700ML"), {QStringLiteral("1"), pieces}},
+        {QStringLiteral("1 κουτί ΑΛΦΑ 330"), {QStringLiteral("1"), boxes}},
+        {QStringLiteral("2 φιάλες ΚΡΑΣΙ 750"), {QStringLiteral("2"), pieces}},
+        {QStringLiteral("1 PET ΝΕΡΟ 1,5"), {QStringLiteral("1"), {}}},
         {QStringLiteral("12 φιάλες ΚΡΑΣΙ 750"), {QStringLiteral("12"), pieces}},
         // No other quantity: read as written.
         {QStringLiteral("ΑΛΦΑ 330 κουτι"), {QStringLiteral("330"), boxes}},

@@ -41,6 +41,7 @@ TEST(Replies, OnlyTheNewTextOfEveryProgramsReply)
         "hotmail_quoted_header.eml",
         "no_attribution_in_reply_to.eml",
         "gmail_html_only.eml",
+        "outlook_html_greek.eml",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);

@@ -8,7 +8,8 @@
 //   bytes and the same memory.
 // - LearnThroughState: one confirmed correction as the order page makes it,
 //   with the UI thread's CPU time for it (the goal) and the wall time until
-//   the correction is on disk.
+//   the correction is on disk; LearnDuringWrite the same for corrections that
+//   come while the one before is being written.
 // - StartUp: the memory loaded as start-up loads it (the documents opened
 //   and the store built from them), and the whole start-up of the state with
 //   the longest stretch its UI thread was kept from painting a frame; each in
@@ -263,6 +264,46 @@ void LearnThroughState(benchmark::State &state)
     state.SetLabel(size == 50000 ? "goal: UI thread at most 16 ms at 50,000 lines" : "UI thread's CPU per correction");
 }
 BENCHMARK(LearnThroughState)->Apply(learnedSizes)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Two corrections in a row, the second while the first one's write is still
+// under way: the memory the writer holds is copied once the UI thread changes
+// its own.
+void LearnDuringWrite(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const Installation installation(size);
+    app::AppState appState(std::make_unique<testsupport::MemorySecretStore>());
+    runTask(appState.init());
+    if (appState.store().learned().find(engine::everyoneScope)->size() != size)
+        state.SkipWithError("the memory was not loaded");
+    const QStringList corrections = learnedLines(2 * int(state.max_iterations), 97);
+    double worstUiMs = 0;
+    double uiMs = 0;
+    int k = 0;
+    for (auto _ : state) {
+        engine::Row first;
+        first.src = corrections[k] + QStringLiteral(" διορθ");
+        first.code = QStringLiteral("D1001");
+        engine::Row second = first;
+        second.src = corrections[k + 1] + QStringLiteral(" διορθ");
+        const double cpuBefore = threadCpuMs();
+        QCoro::Task<> writing = appState.learn(orderOf(k), first);
+        QCoro::Task<> following = appState.learn(orderOf(k + 1), second);
+        runTask(std::move(writing));
+        runTask(std::move(following));
+        const double spent = (threadCpuMs() - cpuBefore) / 2;
+        worstUiMs = std::max(worstUiMs, spent);
+        uiMs += spent;
+        k += 2;
+    }
+    if (appState.storage().readJson(QStringLiteral("learned"))["*"].size() != std::size_t(size + k))
+        state.SkipWithError("the corrections were not stored");
+    state.counters["ui_ms"] = uiMs / (k / 2);
+    state.counters["worst_ui_ms"] = worstUiMs;
+    state.counters["growth"] = growth("LearnDuringWrite", size, uiMs / (k / 2));
+    state.SetLabel(size == 50000 ? "goal: UI thread at most 16 ms at 50,000 lines" : "UI thread's CPU per correction");
+}
+BENCHMARK(LearnDuringWrite)->Apply(learnedSizes)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The longest stretch between two turns of the UI thread's event loop while
 // it runs: no frame can be painted within one.

@@ -19,16 +19,17 @@ const Slot &filled(const Slot &slot)
     return slot;
 }
 
-// The order has left once the way it went completes: its edits are no longer
-// pending. The state is held by a pointer that learns of its end, since the
-// page that started the way may be gone by then.
+// The order has left once the way it went completes: its edits up to the start
+// of the way are no longer pending; one the clerk makes meanwhile still is, so
+// the order is taken as it stood when it set out. The state is held by a
+// pointer that learns of its end, since the page that started the way may be
+// gone by then.
 template <typename Result>
-QCoro::Task<Result> passedOnAfter(QPointer<app::AppState> state, std::shared_ptr<const app::Order> order,
-                                  QCoro::Task<Result> leaving)
+QCoro::Task<Result> passedOnAfter(QPointer<app::AppState> state, app::Order setOut, QCoro::Task<Result> leaving)
 {
     Result result = co_await std::move(leaving);
     if (state)
-        state->keptOrders().passedOn(*order);
+        state->keptOrders().passedOn(setOut);
     co_return result;
 }
 
@@ -62,8 +63,9 @@ QCoro::Task<std::optional<app::Duplicate>> StateHandOn::duplicateFor(std::shared
 
 QCoro::Task<app::SendOutcome> StateHandOn::send(std::shared_ptr<const app::Order> order, app::SendWay way)
 {
-    QCoro::Task<app::SendOutcome> sending = m_state.send(order, way, m_services);
-    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(order), std::move(sending));
+    app::Order setOut = *order;
+    QCoro::Task<app::SendOutcome> sending = m_state.send(std::move(order), way, m_services);
+    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(setOut), std::move(sending));
 }
 
 std::optional<QString> StateHandOn::lastSendError() const
@@ -88,8 +90,9 @@ bool StateHandOn::pylonRelayMode() const
 
 QCoro::Task<QString> StateHandOn::sendPylon(std::shared_ptr<const app::Order> order, QString taxNumber)
 {
-    QCoro::Task<QString> posting = m_state.sendPylon(order, std::move(taxNumber));
-    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(order), std::move(posting));
+    app::Order setOut = *order;
+    QCoro::Task<QString> posting = m_state.sendPylon(std::move(order), std::move(taxNumber));
+    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(setOut), std::move(posting));
 }
 
 QCoro::Task<> StateHandOn::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)

@@ -24,6 +24,7 @@
 #include "ui/order/desk_table_rules.h"
 #include "ui/order/mail_pane_rules.h"
 #include "ui/order/order_dialogs.h"
+#include "ui/order/order_hand_on_state_p.h"
 #include "ui/order/order_page.h"
 
 #include <QLabel>
@@ -423,6 +424,18 @@ TEST_F(DesktopHomeTest, AnEditedOrderKeepsItsEditsWhileTheClerkLooksAtAnotherMai
     EXPECT_EQ(state.currentOrder(), edited);
     EXPECT_EQ(state.keptOrders().find(all[1].id), nullptr);
     EXPECT_NE(other, edited);
+}
+
+TEST_F(DesktopHomeTest, AnEditMadeWhileTheOrderLeavesIsStillPendingOnceItHasLeft)
+{
+    const std::shared_ptr<app::Order> order = testsupport::runTask(state.open(state.allMails()[0]));
+    ASSERT_FALSE(order->rows.isEmpty());
+    state.keptOrders().keep(order);
+    ui::StateHandOn handOn(state, {});
+    QCoro::Task<app::SendOutcome> exporting = handOn.send(order, app::SendWay::exportFile);
+    order->rows.first().qty = QStringLiteral("7");
+    testsupport::runTask(std::move(exporting));
+    EXPECT_TRUE(state.keptOrders().edited(order->header.id));
 }
 
 TEST_F(DesktopHomeTest, AMailOutageIsToldInTheLanguageShown)

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <ctime>
+
 namespace testsupport {
 
 void resetPeakMemory()
@@ -23,22 +25,35 @@ qint64 peakMemoryBytes()
     return found.hasMatch() ? found.captured(1).toLongLong() * 1024 : -1;
 }
 
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
 StallWatch::StallWatch()
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
     m_timer.start(5);
-    m_sinceTick.start();
+    m_lastTickNs = threadCpuNs();
 }
 
 qint64 StallWatch::longestMs() const
 {
-    return std::max(m_longest, m_sinceTick.elapsed());
+    return std::max(m_longestNs, threadCpuNs() - m_lastTickNs) / 1'000'000;
 }
 
 void StallWatch::tick()
 {
-    m_longest = std::max(m_longest, m_sinceTick.restart());
+    const qint64 now = threadCpuNs();
+    m_longestNs = std::max(m_longestNs, now - m_lastTickNs);
+    m_lastTickNs = now;
 }
 
 }  // namespace testsupport

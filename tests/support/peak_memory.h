@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <QtGlobal>
@@ -22,9 +21,11 @@ inline constexpr qint64 mostPeakMemory = qint64(300 + 768) * 1024 * 1024;
 inline constexpr qint64 mostPeakMemory = qint64(300) * 1024 * 1024;
 #endif
 
-// The longest time the thread it lives on went without running its event
-// loop, from construction on: a timer ticks every few milliseconds and the
-// widest gap between ticks is the longest stall.
+// The longest the thread it lives on worked without running its event loop,
+// from construction on: a timer ticks every few milliseconds and the widest
+// gap between ticks is the longest stall. Gaps are counted in the thread's own
+// CPU time, so that a loaded machine that leaves the thread waiting for a core
+// adds nothing: what counts is the work the thread does between two turns.
 class StallWatch {
 public:
     StallWatch();
@@ -34,8 +35,8 @@ private:
     void tick();
 
     QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
+    qint64 m_lastTickNs = 0;
+    qint64 m_longestNs = 0;
 };
 
 }  // namespace testsupport

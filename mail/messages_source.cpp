@@ -3,6 +3,7 @@
 #include "engine/format_error.h"
 #include "mail/service_fields_p.h"
 #include "mail/text_lines.h"
+#include "platform/http_reply.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,50 @@ std::optional<QDateTime> arrivalOf(const platform::Json &message)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), QTimeZone::utc());
 }
 
+// What a poll gave: the dated messages as rows, newest first, and by id.
+struct Polled {
+    QList<MailHeader> headers;
+    QHash<QString, platform::Json> messages;
+    int undated = 0;
+};
+
+// Runs where the reply is read: a backlog of thousands of messages would hold
+// the screen while they become rows.
+Polled polled(const QByteArray &body, const QTimeZone &zone)
+{
+    std::optional<platform::Json> answer;
+    try {
+        answer = platform::parseReplyNow(body);
+    } catch (const platform::OversizeError &) {
+        throw platform::AppError(
+            QStringLiteral("Η απάντηση της υπηρεσίας Viber/WhatsApp ήταν υπερβολικά μεγάλη και δεν διαβάστηκε."));
+    }
+    if (!answer || !answer->is_object())
+        throwUnreadable();
+    const auto messages = answer->find("messages");
+    if (messages != answer->end() && !messages->is_array())
+        throwUnreadable();
+    Polled poll;
+    if (messages != answer->end()) {
+        for (platform::Json &message : *messages) {
+            if (!message.is_object())
+                throwUnreadable();
+            const auto arrival = arrivalOf(message);
+            if (!arrival) {
+                ++poll.undated;
+                continue;
+            }
+            const QString id = platform::textAt(message, "id");
+            poll.headers.append(MailHeader{id, platform::textAt(message, "from"), who(message), subjectOf(message),
+                                           toMinute(*arrival, zone), platform::flagAt(message, "media")});
+            poll.messages.emplace(id, std::move(message));
+        }
+    }
+    std::stable_sort(poll.headers.begin(), poll.headers.end(),
+                     [](const MailHeader &a, const MailHeader &b) { return a.date > b.date; });
+    return poll;
+}
+
 }  // namespace
 
 MessagesSource::MessagesSource(QString baseUrl, QString key, const platform::Clock &clock,
@@ -118,37 +163,19 @@ QCoro::Task<QList<MailHeader>> MessagesSource::list(int days)
     QCoro::Task<platform::HttpResponse> polling =
         get(QStringLiteral("/poll"), {{QStringLiteral("since"), QString::number(since)}});
     const platform::HttpResponse response = co_await std::move(polling);
-    const auto answer = platform::parseJson(response.body);
-    if (!answer || !answer->is_object())
-        throwUnreadable();
-    const auto messages = answer->find("messages");
-    if (messages != answer->end() && !messages->is_array())
-        throwUnreadable();
-    QList<MailHeader> headers;
-    int undated = 0;
-    if (messages != answer->end()) {
-        for (const platform::Json &message : *messages) {
-            if (!message.is_object())
-                throwUnreadable();
-            const auto arrival = arrivalOf(message);
-            if (!arrival) {
-                ++undated;
-                continue;
-            }
-            const QString id = platform::textAt(message, "id");
-            m_messages.insert(id, message);
-            headers.append(MailHeader{id, platform::textAt(message, "from"), who(message), subjectOf(message),
-                                      toMinute(*arrival, m_clock.timeZone()), platform::flagAt(message, "media")});
-        }
-    }
+    const qsizetype bytes = response.body.size();
+    QCoro::Task<Polled> reading =
+        platform::readReply(bytes, [body = response.body, zone = m_clock.timeZone()] { return polled(body, zone); });
+    Polled poll = co_await std::move(reading);
+    // Moved, not copied: copies of thousands of messages would hold the screen too.
+    for (auto message = poll.messages.begin(); message != poll.messages.end(); ++message)
+        m_messages.emplace(message.key(), std::move(message.value()));
     m_errors.clear();
-    if (undated == 1)
+    if (poll.undated == 1)
         m_errors.append(QStringLiteral("1 μήνυμα χωρίς έγκυρη ημερομηνία δεν εμφανίζεται."));
-    else if (undated > 1)
-        m_errors.append(QStringLiteral("%1 μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται.").arg(undated));
-    std::stable_sort(headers.begin(), headers.end(),
-                     [](const MailHeader &a, const MailHeader &b) { return a.date > b.date; });
-    co_return headers;
+    else if (poll.undated > 1)
+        m_errors.append(QStringLiteral("%1 μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται.").arg(poll.undated));
+    co_return std::move(poll.headers);
 }
 
 QCoro::Task<MailRead> MessagesSource::read(QString id)

@@ -47,7 +47,8 @@ QCoro::Task<TokenAnswer> requestToken(TokenService service, QList<std::pair<QStr
     request.limits.deadline = service.microsoft.requestLimit;
     QCoro::Task<platform::HttpResponse> sending = service.http.send(std::move(request));
     const platform::HttpResponse response = co_await std::move(sending);
-    const platform::Json answer = jsonAnswer(response);
+    QCoro::Task<platform::Json> reading = jsonAnswer(response);
+    const platform::Json answer = co_await std::move(reading);
     const QString access = platform::textAt(answer, "access_token");
     if (response.status != 200 || access.isEmpty()) {
         QString reason = platform::textAt(answer, "error_description");

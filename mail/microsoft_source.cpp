@@ -35,10 +35,10 @@ QUrlQuery queryOf(const QList<std::pair<QString, QString>> &items)
     return query;
 }
 
-QDateTime receivedOf(const platform::Json &message, const platform::Clock &clock)
+QDateTime receivedOf(const platform::Json &message, const QDateTime &now, const QTimeZone &zone)
 {
     const QDateTime received = QDateTime::fromString(platform::textAt(message, "receivedDateTime"), Qt::ISODateWithMs);
-    return toMinute(received.isValid() ? received : clock.now(), clock.timeZone());
+    return toMinute(received.isValid() ? received : now, zone);
 }
 
 std::pair<QString, QString> senderOf(const platform::Json &message)
@@ -57,6 +57,56 @@ const platform::Json &valuesOf(const platform::Json &answer)
     static const platform::Json none = platform::Json::array();
     const auto values = answer.find("value");
     return values != answer.end() && values->is_array() ? *values : none;
+}
+
+// What a listing takes of one page: its messages as rows and the link to the next.
+struct ListedPage {
+    QList<MailHeader> headers;
+    QUrl next;
+};
+
+ListedPage listedPage(const platform::Json &page, const QDateTime &now, const QTimeZone &zone)
+{
+    ListedPage listed;
+    for (const platform::Json &message : valuesOf(page)) {
+        const auto sender = senderOf(message);
+        listed.headers.append(MailHeader{platform::textAt(message, "id"), sender.first, sender.second,
+                                         platform::textAt(message, "subject"), receivedOf(message, now, zone),
+                                         platform::flagAt(message, "hasAttachments")});
+    }
+    listed.next = QUrl(platform::textAt(page, "@odata.nextLink"), QUrl::StrictMode);
+    return listed;
+}
+
+// What reading takes of a message: its sender, subject and text.
+struct GraphMessage {
+    std::pair<QString, QString> sender;
+    QString subject;
+    QString content;
+    bool hasAttachments = false;
+};
+
+GraphMessage graphMessage(const platform::Json &message)
+{
+    const auto body = message.find("body");
+    QString content = body != message.end() ? platform::textAt(*body, "content") : QString();
+    if (body != message.end() && platform::textAt(*body, "contentType") == QStringLiteral("html"))
+        content = htmlToText(content);
+    return {senderOf(message), platform::textAt(message, "subject"), std::move(content),
+            platform::flagAt(message, "hasAttachments")};
+}
+
+// The files among a message's attachments, as (name, bytes).
+QList<std::pair<QString, QByteArray>> fileAttachments(const platform::Json &answer)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    for (const platform::Json &file : valuesOf(answer)) {
+        if (platform::textAt(file, "@odata.type") != QStringLiteral("#microsoft.graph.fileAttachment"))
+            continue;
+        const auto bytes = QByteArray::fromBase64Encoding(platform::textAt(file, "contentBytes").toLatin1());
+        files.append({platform::textAt(file, "name"), bytes ? *bytes : QByteArray()});
+    }
+    return files;
 }
 
 }  // namespace
@@ -127,15 +177,23 @@ QCoro::Task<QString> MicrosoftSource::accessToken()
     co_return answer.accessToken;
 }
 
-QCoro::Task<platform::Json> MicrosoftSource::get(QString path, QUrlQuery query, bool textBody)
+QCoro::Task<platform::HttpResponse> MicrosoftSource::get(QString path, QUrlQuery query, bool textBody)
 {
     QUrl url = endpointUrl(m_service.graph, path);
     url.setQuery(query);
-    QCoro::Task<platform::Json> getting = getUrl(std::move(url), textBody);
+    QCoro::Task<platform::HttpResponse> getting = getUrl(std::move(url), textBody);
     co_return co_await std::move(getting);
 }
 
-QCoro::Task<platform::Json> MicrosoftSource::getUrl(QUrl url, bool textBody)
+QCoro::Task<platform::Json> MicrosoftSource::getJson(QString path, QUrlQuery query)
+{
+    QCoro::Task<platform::HttpResponse> getting = get(std::move(path), std::move(query));
+    platform::HttpResponse response = co_await std::move(getting);
+    QCoro::Task<platform::Json> reading = jsonAnswer(std::move(response));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<platform::HttpResponse> MicrosoftSource::getUrl(QUrl url, bool textBody)
 {
     QCoro::Task<QString> token = accessToken();
     const QString access = co_await std::move(token);
@@ -146,12 +204,12 @@ QCoro::Task<platform::Json> MicrosoftSource::getUrl(QUrl url, bool textBody)
         request.headers.append({QByteArrayLiteral("Prefer"), QByteArrayLiteral("outlook.body-content-type=\"text\"")});
     request.limits.deadline = m_service.requestLimit;
     QCoro::Task<platform::HttpResponse> sending = m_http->send(std::move(request));
-    const platform::HttpResponse response = co_await std::move(sending);
+    platform::HttpResponse response = co_await std::move(sending);
     if (response.status >= 400)
         throw platform::AppError(
             QStringLiteral("Microsoft: {0} {1}"),
             {QString::number(response.status), QString::fromUtf8(response.body).left(errorBodyCharacters)});
-    co_return jsonAnswer(response);
+    co_return response;
 }
 
 // The bearer token goes with a paging link, so it is followed only to Graph's
@@ -166,26 +224,26 @@ QCoro::Task<QList<MailHeader>> MicrosoftSource::list(int days)
 {
     const QString start =
         m_clock.now().toUTC().addDays(-days).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("Z");
-    QCoro::Task<platform::Json> first =
+    QCoro::Task<platform::HttpResponse> first =
         get(QStringLiteral("/me/mailFolders/") + encodedSegment(m_mailbox.folderId) + QStringLiteral("/messages"),
             queryOf({{QStringLiteral("$select"), QStringLiteral("id,receivedDateTime,from,subject,hasAttachments")},
                      {QStringLiteral("$filter"), QStringLiteral("receivedDateTime ge ") + start},
                      {QStringLiteral("$orderby"), QStringLiteral("receivedDateTime desc")},
                      {QStringLiteral("$top"), QStringLiteral("100")}}));
-    platform::Json page = co_await std::move(first);
+    platform::HttpResponse response = co_await std::move(first);
+    const QDateTime now = m_clock.now();
+    const QTimeZone zone = m_clock.timeZone();
     QList<MailHeader> headers;
     for (;;) {
-        for (const platform::Json &message : valuesOf(page)) {
-            const auto sender = senderOf(message);
-            headers.append(MailHeader{platform::textAt(message, "id"), sender.first, sender.second,
-                                      platform::textAt(message, "subject"), receivedOf(message, m_clock),
-                                      platform::flagAt(message, "hasAttachments")});
-        }
-        const QUrl next(platform::textAt(page, "@odata.nextLink"), QUrl::StrictMode);
-        if (headers.size() >= maxHeaders || next.isEmpty() || !onGraphHost(next))
+        // A page's rows are made where it is parsed: thousands of them would hold the screen.
+        QCoro::Task<ListedPage> reading =
+            readAnswer(std::move(response), [now, zone](platform::Json page) { return listedPage(page, now, zone); });
+        ListedPage page = co_await std::move(reading);
+        headers.append(std::move(page.headers));
+        if (headers.size() >= maxHeaders || page.next.isEmpty() || !onGraphHost(page.next))
             break;
-        QCoro::Task<platform::Json> following = getUrl(next, false);
-        page = co_await std::move(following);
+        QCoro::Task<platform::HttpResponse> following = getUrl(page.next, false);
+        response = co_await std::move(following);
     }
     co_return headers;
 }
@@ -193,29 +251,26 @@ QCoro::Task<QList<MailHeader>> MicrosoftSource::list(int days)
 QCoro::Task<MailRead> MicrosoftSource::read(QString id)
 {
     const QString path = QStringLiteral("/me/messages/") + encodedSegment(id);
-    QCoro::Task<platform::Json> reading =
+    QCoro::Task<platform::HttpResponse> getting =
         get(path,
             queryOf({{QStringLiteral("$select"), QStringLiteral("subject,from,receivedDateTime,body,hasAttachments")}}),
             true);
-    const platform::Json message = co_await std::move(reading);
-    const auto body = message.find("body");
-    QString content = body != message.end() ? platform::textAt(*body, "content") : QString();
-    if (body != message.end() && platform::textAt(*body, "contentType") == QStringLiteral("html"))
-        content = htmlToText(content);
+    platform::HttpResponse response = co_await std::move(getting);
+    // Where the answers are parsed, a long HTML body becomes text and the files' base64 their bytes.
+    QCoro::Task<GraphMessage> reading = readAnswer(std::move(response), graphMessage);
+    const GraphMessage message = co_await std::move(reading);
     Attachments attachments;
-    if (platform::flagAt(message, "hasAttachments")) {
-        QCoro::Task<platform::Json> listing = get(path + QStringLiteral("/attachments"), {});
-        const platform::Json files = co_await std::move(listing);
-        for (const platform::Json &file : valuesOf(files)) {
-            if (platform::textAt(file, "@odata.type") != QStringLiteral("#microsoft.graph.fileAttachment"))
-                continue;
-            const auto bytes = QByteArray::fromBase64Encoding(platform::textAt(file, "contentBytes").toLatin1());
-            QCoro::Task<> adding = attachments.add(platform::textAt(file, "name"), bytes ? *bytes : QByteArray());
+    if (message.hasAttachments) {
+        QCoro::Task<platform::HttpResponse> listing = get(path + QStringLiteral("/attachments"), {});
+        platform::HttpResponse listed = co_await std::move(listing);
+        QCoro::Task<QList<std::pair<QString, QByteArray>>> decoding = readAnswer(std::move(listed), fileAttachments);
+        const QList<std::pair<QString, QByteArray>> files = co_await std::move(decoding);
+        for (const auto &[name, bytes] : files) {
+            QCoro::Task<> adding = attachments.add(name, bytes);
             co_await std::move(adding);
         }
     }
-    const auto sender = senderOf(message);
-    co_return readMessage(sender.first, sender.second, platform::textAt(message, "subject"), content, attachments);
+    co_return readMessage(message.sender.first, message.sender.second, message.subject, message.content, attachments);
 }
 
 QCoro::Task<> MicrosoftSource::sendOrder(QString to, QString subject, QString body, QString fileName, QByteArray bytes)
@@ -262,8 +317,8 @@ QCoro::Task<QList<std::pair<QString, QString>>> MicrosoftSource::folders()
 QCoro::Task<> MicrosoftSource::walkFolders(QString path, QString prefix, QList<std::pair<QString, QString>> *into)
 {
     QCoro::Task<platform::Json> listing =
-        get(path, queryOf({{QStringLiteral("$top"), QStringLiteral("200")},
-                           {QStringLiteral("$select"), QStringLiteral("id,displayName,childFolderCount")}}));
+        getJson(path, queryOf({{QStringLiteral("$top"), QStringLiteral("200")},
+                               {QStringLiteral("$select"), QStringLiteral("id,displayName,childFolderCount")}}));
     const platform::Json level = co_await std::move(listing);
     for (const platform::Json &folder : valuesOf(level)) {
         const QString id = platform::textAt(folder, "id");
@@ -287,8 +342,8 @@ QCoro::Task<QString> MicrosoftSource::signIn()
     const TokenAnswer answer = co_await std::move(signingIn);
     keep(answer);
     msSignInStep().set(QStringLiteral("Στοιχεία λογαριασμού…"));
-    QCoro::Task<platform::Json> reading =
-        get(QStringLiteral("/me"), queryOf({{QStringLiteral("$select"), QStringLiteral("mail,userPrincipalName")}}));
+    QCoro::Task<platform::Json> reading = getJson(
+        QStringLiteral("/me"), queryOf({{QStringLiteral("$select"), QStringLiteral("mail,userPrincipalName")}}));
     const platform::Json me = co_await std::move(reading);
     QString account = platform::textAt(me, "mail");
     if (account.isEmpty())

@@ -45,8 +45,11 @@ private:
     TokenService tokenService();
     void keep(const TokenAnswer &answer);
     QCoro::Task<QString> accessToken();
-    QCoro::Task<platform::Json> get(QString path, QUrlQuery query, bool textBody = false);
-    QCoro::Task<platform::Json> getUrl(QUrl url, bool textBody);
+    // The answer to a GET on Graph; a status of 400 or more fails with the start of its body.
+    QCoro::Task<platform::HttpResponse> get(QString path, QUrlQuery query, bool textBody = false);
+    QCoro::Task<platform::HttpResponse> getUrl(QUrl url, bool textBody);
+    // The answer as a JSON object, as jsonAnswer reads it.
+    QCoro::Task<platform::Json> getJson(QString path, QUrlQuery query);
     QCoro::Task<> walkFolders(QString path, QString prefix, QList<std::pair<QString, QString>> *into);
     bool onGraphHost(const QUrl &link) const;
 

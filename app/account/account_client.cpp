@@ -1,5 +1,6 @@
 #include "app/account/account_client.h"
 
+#include "app/account/account_reply_p.h"
 #include "app/system/program_info.h"
 #include "platform/crypto.h"
 
@@ -12,9 +13,28 @@ namespace app {
 
 namespace {
 
-platform::Json replyJson(const platform::HttpResponse &response)
+// The session a sign-in's reply gives.
+QCoro::Task<AccountSession> sessionOf(QByteArray body)
 {
-    return platform::parseJson(response.body).value_or(platform::Json());
+    QCoro::Task<AccountSession> reading = readAccountReply(std::move(body), [](std::optional<platform::Json> reply) {
+        return AccountSession::fromAuthResponse(reply.value_or(platform::Json()), QDateTime::currentDateTimeUtc());
+    });
+    co_return co_await std::move(reading);
+}
+
+// The configuration a reply holds; none for null.
+std::optional<RemoteConfig> configOf(std::optional<platform::Json> reply)
+{
+    if (reply && reply->is_null())
+        return std::nullopt;
+    if (reply && reply->is_object()) {
+        const auto revision = reply->find("revision");
+        const auto payload = reply->find("payload");
+        std::optional<qint64> number = revision == reply->end() ? std::nullopt : revisionOf(*revision);
+        if (number && payload != reply->end() && payload->is_object())
+            return RemoteConfig{*number, std::move(*payload)};
+    }
+    throw platform::AccountError(QStringLiteral("Μη έγκυρες ρυθμίσεις από τον server."));
 }
 
 std::string trimmed(const QString &text)
@@ -69,7 +89,8 @@ QCoro::Task<AccountSession> KolvAccountClient::signIn(QString email, QString pas
         throw platform::AccountError(QStringLiteral("Λάθος email ή κωδικός."));
     if (response.status != 200)
         throw platform::AccountError(QStringLiteral("Η σύνδεση δεν ολοκληρώθηκε. Δοκιμάστε ξανά αργότερα."));
-    co_return AccountSession::fromAuthResponse(replyJson(response), QDateTime::currentDateTimeUtc());
+    QCoro::Task<AccountSession> reading = sessionOf(response.body);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<AccountSession> KolvAccountClient::refresh(AccountSession session)
@@ -83,7 +104,8 @@ QCoro::Task<AccountSession> KolvAccountClient::refresh(AccountSession session)
         throw platform::AppError(
             QStringLiteral("Η σύνδεση με τον λογαριασμό δεν ανανεώθηκε (απάντηση {0}). Δοκιμάστε ξανά αργότερα."),
             {QString::number(response.status)});
-    AccountSession renewed = AccountSession::fromAuthResponse(replyJson(response), QDateTime::currentDateTimeUtc());
+    QCoro::Task<AccountSession> reading = sessionOf(response.body);
+    AccountSession renewed = co_await std::move(reading);
     renewed.email = session.email;
     co_return renewed;
 }
@@ -95,7 +117,8 @@ QCoro::Task<AccountSession> KolvAccountClient::exchangeCode(QString code, QStrin
         co_await post(QStringLiteral("/auth/v1/token?grant_type=pkce"), std::move(body));
     if (response.status != 200)
         throw platform::AccountError(QStringLiteral("Η σύνδεση με Google δεν ολοκληρώθηκε. Δοκιμάστε ξανά."));
-    co_return AccountSession::fromAuthResponse(replyJson(response), QDateTime::currentDateTimeUtc());
+    QCoro::Task<AccountSession> reading = sessionOf(response.body);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> KolvAccountClient::sendLoginCode(QString email)
@@ -118,7 +141,8 @@ QCoro::Task<AccountSession> KolvAccountClient::verifyLoginCode(QString email, QS
         throw platform::AccountError(QStringLiteral("Ο κωδικός δεν είναι σωστός ή έχει λήξει. Ζητήστε νέο κωδικό."));
     if (response.status != 200)
         throw platform::AccountError(QStringLiteral("Η σύνδεση δεν ολοκληρώθηκε. Δοκιμάστε ξανά αργότερα."));
-    co_return AccountSession::fromAuthResponse(replyJson(response), QDateTime::currentDateTimeUtc());
+    QCoro::Task<AccountSession> reading = sessionOf(response.body);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> KolvAccountClient::setPassword(AccountSession session, QString password)
@@ -161,7 +185,11 @@ QCoro::Task<std::optional<qint64>> KolvAccountClient::currentConfigRevision(Acco
     if (response.status != 200)
         throw platform::AppError(QStringLiteral("Ο server δεν έδωσε την έκδοση των ρυθμίσεων (απάντηση {0})."),
                                  {QString::number(response.status)});
-    co_return revisionOf(replyJson(response));
+    QCoro::Task<std::optional<qint64>> reading =
+        readAccountReply(response.body, [](std::optional<platform::Json> reply) {
+            return revisionOf(reply.value_or(platform::Json()));
+        });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::optional<RemoteConfig>> KolvAccountClient::currentConfig(AccountSession session)
@@ -172,17 +200,8 @@ QCoro::Task<std::optional<RemoteConfig>> KolvAccountClient::currentConfig(Accoun
     if (response.status != 200)
         throw platform::AppError(QStringLiteral("Ο server δεν έδωσε τις ρυθμίσεις (απάντηση {0})."),
                                  {QString::number(response.status)});
-    const std::optional<platform::Json> reply = platform::parseJson(response.body);
-    if (reply && reply->is_null())
-        co_return std::nullopt;
-    if (reply && reply->is_object()) {
-        const auto revision = reply->find("revision");
-        const auto payload = reply->find("payload");
-        std::optional<qint64> number = revision == reply->end() ? std::nullopt : revisionOf(*revision);
-        if (number && payload != reply->end() && payload->is_object())
-            co_return RemoteConfig{*number, *payload};
-    }
-    throw platform::AccountError(QStringLiteral("Μη έγκυρες ρυθμίσεις από τον server."));
+    QCoro::Task<std::optional<RemoteConfig>> reading = readAccountReply(response.body, configOf);
+    co_return co_await std::move(reading);
 }
 
 QUrl KolvAccountClient::googleAuthorizeUrl(const QString &challenge, const QString &state) const

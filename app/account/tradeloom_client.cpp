@@ -1,5 +1,6 @@
 #include "app/account/tradeloom_client.h"
 
+#include "app/account/account_reply_p.h"
 #include "engine/expressions.h"
 #include "platform/errors.h"
 
@@ -55,13 +56,15 @@ QCoro::Task<platform::Json> TradeloomClient::request(QString code, std::optional
                            "ομάδας και ότι ο κωδικός δεν έχει λήξει."));
     if (state)
         co_return platform::Json{{"ok", true}};
-    std::optional<platform::Json> reply = platform::parseJson(response.body);
-    const bool usable = reply && reply->is_object() && reply->contains("handoff_id")
-                        && (*reply)["handoff_id"].is_string() && reply->contains("customer")
-                        && (*reply)["customer"].is_object();
-    if (!usable)
-        throw platform::AppError(QStringLiteral("Η μεταφορά δεν είναι διαθέσιμη."));
-    co_return std::move(*reply);
+    QCoro::Task<platform::Json> reading = readAccountReply(response.body, [](std::optional<platform::Json> reply) {
+        const bool usable = reply && reply->is_object() && reply->contains("handoff_id")
+                            && (*reply)["handoff_id"].is_string() && reply->contains("customer")
+                            && (*reply)["customer"].is_object();
+        if (!usable)
+            throw platform::AppError(QStringLiteral("Η μεταφορά δεν είναι διαθέσιμη."));
+        return std::move(*reply);
+    });
+    co_return co_await std::move(reading);
 }
 
 }  // namespace app

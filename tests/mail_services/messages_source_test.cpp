@@ -100,6 +100,9 @@ TEST_F(MessagesSourceTest, FailuresAreGreekAndNeverShowTheKey)
         {"messages not a list",
          {PeerAnswer::reply(200, "{\"messages\":{}}")},
          QStringLiteral("Η υπηρεσία Viber/WhatsApp έδωσε απάντηση που δεν διαβάζεται.")},
+        {"too many values",
+         {PeerAnswer::reply(200, "{\"messages\":[" + QByteArray("0,").repeated(600'000) + "0]}")},
+         QStringLiteral("Η απάντηση της υπηρεσίας Viber/WhatsApp ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.")},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -155,9 +158,9 @@ TEST_F(MessagesSourceTest, TheRelaysNoteOfUndatedMessagesReachesTheCombinedSourc
     std::vector<MultiSource::Extra> extras;
     extras.emplace_back(QStringLiteral("2:"), std::make_unique<testsupport::ScriptedSource>(
                                                   QStringLiteral("second@kava.test · INBOX"), secondScript));
-    extras.emplace_back(QStringLiteral("m:"), std::make_unique<MessagesSource>(
-                                                  peer.url(QStringLiteral("/relay")).toString(), QStringLiteral("k"),
-                                                  clock, 1s));
+    extras.emplace_back(QStringLiteral("m:"),
+                        std::make_unique<MessagesSource>(peer.url(QStringLiteral("/relay")).toString(),
+                                                         QStringLiteral("k"), clock, 1s));
     MultiSource combined(
         std::make_unique<testsupport::ScriptedSource>(QStringLiteral("clerk@kava.test · INBOX"), imapScript),
         std::move(extras));

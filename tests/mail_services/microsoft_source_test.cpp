@@ -165,6 +165,7 @@ TEST_F(MicrosoftSourceTest, AKeptAccessTokenServesEveryLaterRequest)
 TEST_F(MicrosoftSourceTest, FailuresOfTheServiceAreItsStatusOrAGreekMessage)
 {
     const QByteArray longBody(400, 'e');
+    const QByteArray tooManyValues = "{\"value\":[" + QByteArray("0,").repeated(600'000) + "0]}";
     const struct {
         const char *name;
         std::optional<QString> refresh;
@@ -199,6 +200,15 @@ TEST_F(MicrosoftSourceTest, FailuresOfTheServiceAreItsStatusOrAGreekMessage)
          QStringLiteral("r1"),
          {PeerAnswer::reply(200, token("a")), PeerAnswer::reply(200, "<html>")},
          QStringLiteral("Microsoft: 200")},
+        // Not taken for an expired sign-in.
+        {"a renewal of too many values",
+         QStringLiteral("r1"),
+         {PeerAnswer::reply(200, tooManyValues)},
+         QStringLiteral("Η απάντηση της Microsoft ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.")},
+        {"an answer of too many values",
+         QStringLiteral("r1"),
+         {PeerAnswer::reply(200, token("a")), PeerAnswer::reply(200, tooManyValues)},
+         QStringLiteral("Η απάντηση της Microsoft ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.")},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);

@@ -1,11 +1,13 @@
 #include "app/account/account_client.h"
 #include "app/account/account_session.h"
+#include "app/account/tradeloom_client.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "platform/transport_errors.h"
 
 #include "tests/app/account_state_fixture.h"
 #include "tests/support/coro.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/qt_printers.h"
 
 #include <QTcpServer>
@@ -135,6 +137,8 @@ TEST_F(AccountStateTest, RefusalsGiveTheirGreekMessages)
     KolvAccountClient client(peerService());
     const AccountSession signedIn = session(QStringLiteral("r1"), 3600);
     const auto email = QStringLiteral("e@example.gr");
+    const QByteArray tooManyValues = "{\"a\":[" + QByteArray("0,").repeated(600'000) + "0]}";
+    const QString tooLarge = QStringLiteral("Η απάντηση της Kolvex ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.");
     struct Case {
         int status;
         QByteArray body;
@@ -169,6 +173,8 @@ TEST_F(AccountStateTest, RefusalsGiveTheirGreekMessages)
         {200, "{\"revision\":3,\"payload\":\"text\"}",
          [&]() -> QCoro::Task<> { co_await client.currentConfig(signedIn); },
          QStringLiteral("Μη έγκυρες ρυθμίσεις από τον server.")},
+        {200, tooManyValues, [&]() -> QCoro::Task<> { co_await client.signIn(email, QStringLiteral("x")); }, tooLarge},
+        {200, tooManyValues, [&]() -> QCoro::Task<> { co_await client.currentConfig(signedIn); }, tooLarge},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.message.toStdString());
@@ -182,6 +188,54 @@ TEST_F(AccountStateTest, RefusalsGiveTheirGreekMessages)
     EXPECT_EQ(runTask(client.currentConfigRevision(signedIn)), std::nullopt);
     EXPECT_EQ(runTask(client.currentConfigRevision(signedIn)), std::nullopt);
     EXPECT_EQ(runTask(client.currentConfig(signedIn)), std::nullopt);
+}
+
+// A company configuration, a sign-in and a hand-off of tens of megabytes each
+// are read off the UI thread, and so is what the client makes of them.
+TEST_F(AccountStateTest, RepliesOfTensOfMegabytesNeverHoldTheUiThreadStill)
+{
+    KolvAccountClient client(peerService(std::chrono::seconds(30)));
+    TradeloomClient handOffs(session(QStringLiteral("r1"), 3600), QStringLiteral("device-7"),
+                             peerService(std::chrono::seconds(30)));
+    const AccountSession signedIn = session(QStringLiteral("r1"), 3600);
+    std::string note;
+    for (int part = 0; part < 12; ++part)
+        note += "2 κιβ σόδα, 1 τονικ, ";
+    Json bulky = Json::array();
+    for (int n = 0; n < 40'000; ++n)
+        bulky.push_back({{"code", "I" + std::to_string(n)},
+                         {"name", "Ταβέρνα Θάλασσα, Λιμάνι " + std::to_string(n)},
+                         {"note", note}});
+    struct Case {
+        const char *name;
+        Json reply;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases{
+        {"company configuration", Json{{"revision", 9}, {"payload", {{"catalog", bulky}}}},
+         [&] { EXPECT_EQ(runTask(client.currentConfig(signedIn))->payload["catalog"].size(), bulky.size()); }},
+        {"sign-in",
+         Json{
+             {"access_token", "a"}, {"refresh_token", "r"}, {"user", {{"email", "eleni@example.gr"}, {"meta", bulky}}}},
+         [&] {
+             EXPECT_EQ(runTask(client.signIn(QStringLiteral("eleni@example.gr"), QStringLiteral("p"))).email,
+                       QStringLiteral("eleni@example.gr"));
+         }},
+        {"hand-off", Json{{"handoff_id", "h1"}, {"customer", {{"name", "Ταβέρνα Θάλασσα"}, {"history", bulky}}}},
+         [&] {
+             const Json claimed = runTask(handOffs.request(QString(64, u'a')));
+             EXPECT_EQ(claimed["customer"]["history"].size(), bulky.size());
+         }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QByteArray body = QByteArray::fromStdString(test.reply.dump());
+        ASSERT_GT(body.size(), 15 * 1024 * 1024);
+        m_peer.enqueue(PeerAnswer::reply(200, body));
+        testsupport::StallWatch stalls;
+        test.call();
+        EXPECT_LT(stalls.longestMs(), 500);
+    }
 }
 
 TEST(AccountPkce, VerifierAndChallengeFollowTheRules)

@@ -142,6 +142,8 @@ TEST_F(TradeloomTest, RefusalsAndUnusableRepliesGiveTheirMessages)
         // A report's body is not read.
         {PeerAnswer::reply(200, "not json"), QStringLiteral("exported"), QString()},
         {PeerAnswer().stall(), std::nullopt, QStringLiteral("Η υπηρεσία δεν απάντησε εγκαίρως.")},
+        {PeerAnswer::reply(200, "{\"a\":[" + QByteArray("0,").repeated(600'000) + "0]}"), std::nullopt,
+         QStringLiteral("Η απάντηση της Kolvex ήταν υπερβολικά μεγάλη και δεν διαβάστηκε.")},
     };
     for (const Case &c : cases) {
         m_peer.enqueue(c.answer);

@@ -1,5 +1,6 @@
 #include "assistant/assistant_tools.h"
 
+#include "base/user_text.h"
 #include "engine/item_lines.h"
 #include "engine/quantity_format.h"
 #include "platform/code_points.h"
@@ -409,7 +410,7 @@ QCoro::Task<Json> AssistantTools::readEmail(Json args)
     Json notes = Json::array();
     // A hand-off's notes are its contact's address, phone and e-mail: never sent out.
     if (!cloud() || !m_state.isHandOff(id))
-        for (const QString &note : read.notes)
+        for (const QString &note : base::greek(read.notes))
             notes.push_back(textJson(note));
     result["notes"] = std::move(notes);
     co_return result;

@@ -15,6 +15,11 @@ UserError::UserError(QString greekTemplate, QStringList values)
     , m_utf8(m_message.toUtf8())
 {}
 
+UserText UserError::text() const
+{
+    return UserText(m_template, std::vector<UserText::Value>(m_values.begin(), m_values.end()));
+}
+
 UserError userErrorOf(const std::exception &error)
 {
     if (const auto *ours = dynamic_cast<const UserError *>(&error))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/user_text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,8 @@ public:
     const QStringList &values() const noexcept { return m_values; }
     // The filled Greek message.
     const QString &message() const noexcept { return m_message; }
+    // The message as a text of its own, for a text that tells of the failure.
+    UserText text() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:

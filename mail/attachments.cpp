@@ -66,11 +66,11 @@ QCoro::Task<> Attachments::add(QString name, QByteArray bytes, QString typeExten
         QCoro::Task<> reading = readDocument(name, bytes, extension);
         co_await std::move(reading);
     } else if (!passedOver.contains(extension)) {
-        m_notes.append(name + QStringLiteral(": τύπος αρχείου που δεν διαβάζεται"));
+        m_notes.append(base::UserText(QStringLiteral("{0}: τύπος αρχείου που δεν διαβάζεται"), {name}));
     }
 }
 
-void Attachments::addText(const QStringList &lines, const QStringList &notes)
+void Attachments::addText(const QStringList &lines, const Notes &notes)
 {
     m_lines += lines;
     m_notes += notes;
@@ -87,10 +87,9 @@ QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString 
             m_lines += found.lines;
             scanned = found.lines.isEmpty();
             if (found.pagesRead < found.pageCount)
-                m_notes.append(name
-                               + QStringLiteral(": διαβάστηκαν μόνο οι πρώτες %1 σελίδες από %2")
-                                     .arg(found.pagesRead)
-                                     .arg(found.pageCount));
+                m_notes.append(
+                    base::UserText(QStringLiteral("{0}: διαβάστηκαν μόνο οι πρώτες {1} σελίδες από {2}"),
+                                   {name, QString::number(found.pagesRead), QString::number(found.pageCount)}));
         } else {
             m_lines += tableLines(bytes, extension);
         }
@@ -98,7 +97,8 @@ QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString 
         failure = std::current_exception();
     }
     if (failure) {
-        m_notes.append(name + QStringLiteral(": σφάλμα ανάγνωσης (") + base::userErrorOf(failure).message() + u')');
+        m_notes.append(
+            base::UserText(QStringLiteral("{0}: σφάλμα ανάγνωσης ({1})"), {name, base::userErrorOf(failure).text()}));
     } else if (scanned) {
         QCoro::Task<> reading = readByAi(name, bytes);
         co_await std::move(reading);
@@ -109,9 +109,9 @@ QCoro::Task<> Attachments::readByAi(QString name, QByteArray bytes)
 {
     if (!m_hook) {
         m_notes.append(
-            name
-            + QStringLiteral(
-                ": εικόνα ή σαρωμένο έγγραφο, δεν διαβάστηκε (ενεργοποιήστε την «Ανάγνωση χειρόγραφων» στις Ρυθμίσεις)"));
+            base::UserText(QStringLiteral("{0}: εικόνα ή σαρωμένο έγγραφο, δεν διαβάστηκε (ενεργοποιήστε την "
+                                          "«Ανάγνωση χειρόγραφων» στις Ρυθμίσεις)"),
+                           {name}));
         co_return;
     }
     std::exception_ptr failure;
@@ -119,13 +119,14 @@ QCoro::Task<> Attachments::readByAi(QString name, QByteArray bytes)
         QCoro::Task<AiReading> reading = m_hook(bytes, name);
         const AiReading read = co_await std::move(reading);
         m_lines += read.lines;
-        m_notes.append(
-            name + QStringLiteral(": διαβάστηκε με AI (%1 γραμμές). Ελέγξτε τις ποσότητες.").arg(read.lines.size()));
+        m_notes.append(base::UserText(QStringLiteral("{0}: διαβάστηκε με AI ({1} γραμμές). Ελέγξτε τις ποσότητες."),
+                                      {name, QString::number(read.lines.size())}));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
-        m_notes.append(name + QStringLiteral(": δεν διαβάστηκε (") + base::userErrorOf(failure).message() + u')');
+        m_notes.append(
+            base::UserText(QStringLiteral("{0}: δεν διαβάστηκε ({1})"), {name, base::userErrorOf(failure).text()}));
 }
 
 }  // namespace mail

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/mail_types.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -36,10 +38,10 @@ public:
 
     // The text of a message carried among the files (a forwarded one): its
     // lines and notes, in their place.
-    void addText(const QStringList &lines, const QStringList &notes);
+    void addText(const QStringList &lines, const Notes &notes);
 
     const QStringList &lines() const { return m_lines; }
-    const QStringList &notes() const { return m_notes; }
+    const Notes &notes() const { return m_notes; }
 
 private:
     QCoro::Task<> readByAi(QString name, QByteArray bytes);
@@ -47,7 +49,7 @@ private:
 
     AiReadingHook m_hook;
     QStringList m_lines;
-    QStringList m_notes;
+    Notes m_notes;
     int m_added = 0;
 };
 

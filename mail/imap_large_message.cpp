@@ -31,9 +31,10 @@ void plan(const ImapPart &part, qint64 &left, qint64 budget, LargeMessagePlan &o
         out.sections << part.section + ".MIME" << part.section;
         return;
     }
-    out.notes.append(QStringLiteral("%1: δεν διαβάστηκε, είναι πολύ μεγάλο (%2 MB· διαβάζονται έως %3 MB)")
-                         .arg(part.name.isEmpty() ? QString::fromLatin1(part.section) : part.name, megabytes(part.size),
-                              megabytes(budget)));
+    out.notes.append(
+        base::UserText(QStringLiteral("{0}: δεν διαβάστηκε, είναι πολύ μεγάλο ({1} MB· διαβάζονται έως {2} MB)"),
+                       {part.name.isEmpty() ? QString::fromLatin1(part.section) : part.name, megabytes(part.size),
+                        megabytes(budget)}));
 }
 
 void assemble(const ImapPart &part, const QHash<QByteArray, QByteArray> &sections, QByteArray &out)

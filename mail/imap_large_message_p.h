@@ -1,11 +1,11 @@
 #pragma once
 
 #include "mail/imap_client.h"
+#include "mail/mail_types.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QStringList>
 
 namespace mail {
 
@@ -15,7 +15,7 @@ namespace mail {
 struct LargeMessagePlan {
     // To fetch: "HEADER", then "n.MIME" and "n" of each part kept.
     QList<QByteArray> sections;
-    QStringList notes;
+    Notes notes;
 };
 
 LargeMessagePlan planLargeMessage(const ImapPart &message, qint64 budget);

@@ -52,7 +52,7 @@ private:
     // A message too large to read whole, read in the parts that fit.
     struct PartlyRead {
         QByteArray message;
-        QStringList notes;
+        Notes notes;
     };
     QCoro::Task<PartlyRead> readInPartsOn(ImapClient *client, quint32 uid);
     QCoro::Task<> markOn(ImapClient *client, quint32 uid);

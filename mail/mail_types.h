@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/user_text.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,10 @@ struct MailHeader {
     bool hasAttachments = false;
 };
 
+// What the clerk is told of how a message was read (a file that did not read,
+// a character set that did not hold), each shown in the display language.
+using Notes = QList<base::UserText>;
+
 // One message read as text: what the user sees and the lines the engine reads.
 struct MailRead {
     QString fromEmail;
@@ -24,7 +30,7 @@ struct MailRead {
     QString subject;
     QString content;
     QStringList lines;
-    QStringList notes;
+    Notes notes;
     QStringList history = {};  // the quoted history that `lines` leave out: shown beside them, never read
 };
 

@@ -15,7 +15,7 @@ namespace {
 // forwarded message with its notes.
 struct ForwardedText {
     QStringList lines;
-    QStringList notes;
+    Notes notes;
 };
 using ReadingStep = std::variant<NamedFile, ForwardedText>;
 

@@ -32,13 +32,14 @@ QByteArray fromTheHeaders(const QByteArray &raw)
 // The message that the bytes hold; bytes that do not begin with a header are
 // all of it body text, as Python's email package reads them, and the clerk is
 // told.
-Owned<GMimeMessage> messageOf(const QByteArray &raw, QStringList &notes)
+Owned<GMimeMessage> messageOf(const QByteArray &raw, Notes &notes)
 {
     if (Owned<GMimeMessage> message{parse(fromTheHeaders(raw))})
         return message;
     if (engine::trimmed(utf8Lossy(raw)).isEmpty())
         return nullptr;
-    notes.append(QStringLiteral("Το μήνυμα δεν αρχίζει με επικεφαλίδες: διαβάστηκε ολόκληρο ως κείμενο."));
+    notes.append(
+        base::UserText(QStringLiteral("Το μήνυμα δεν αρχίζει με επικεφαλίδες: διαβάστηκε ολόκληρο ως κείμενο.")));
     return Owned<GMimeMessage>(parse("\r\n" + raw));
 }
 
@@ -65,14 +66,20 @@ MessageParts readMessage(GMimeMessage *message, int depth)
     return parts;
 }
 
-QString forwardedNote(const MessageParts &forwarded)
+base::UserText forwardedNote(const MessageParts &forwarded)
 {
-    QString note = QStringLiteral("Προωθημένο μήνυμα");
-    if (!forwarded.subject.isEmpty())
-        note += QStringLiteral(" «%1»").arg(forwarded.subject.left(80));
-    if (!forwarded.fromEmail.isEmpty())
-        note += QStringLiteral(" από ") + forwarded.fromEmail;
-    return note + QStringLiteral(": διαβάστηκε μετά το κείμενο του μηνύματος.");
+    const QString subject = forwarded.subject.left(80);
+    const QString &from = forwarded.fromEmail;
+    if (subject.isEmpty() && from.isEmpty())
+        return base::UserText(QStringLiteral("Προωθημένο μήνυμα: διαβάστηκε μετά το κείμενο του μηνύματος."));
+    if (from.isEmpty())
+        return base::UserText(QStringLiteral("Προωθημένο μήνυμα «{0}»: διαβάστηκε μετά το κείμενο του μηνύματος."),
+                              {subject});
+    if (subject.isEmpty())
+        return base::UserText(QStringLiteral("Προωθημένο μήνυμα από {0}: διαβάστηκε μετά το κείμενο του μηνύματος."),
+                              {from});
+    return base::UserText(QStringLiteral("Προωθημένο μήνυμα «{0}» από {1}: διαβάστηκε μετά το κείμενο του μηνύματος."),
+                          {subject, from});
 }
 
 void readForwarded(GMimeObject *object, int depth, MessageParts &parts)
@@ -82,7 +89,8 @@ void readForwarded(GMimeObject *object, int depth, MessageParts &parts)
         return;
     if (depth >= maxMessageDepth) {
         parts.notes.append(
-            QStringLiteral("Τα μηνύματα που προωθούνται μέσα σε %1 προωθημένα δεν διαβάστηκαν.").arg(maxMessageDepth));
+            base::UserText(QStringLiteral("Τα μηνύματα που προωθούνται μέσα σε {0} προωθημένα δεν διαβάστηκαν."),
+                           {QString::number(maxMessageDepth)}));
         return;
     }
     MessageParts forwarded = readMessage(message, depth + 1);
@@ -96,19 +104,21 @@ void readSmime(GMimeObject *object, int depth, MessageParts &parts)
 {
     const SmimeBody smime = openSmime(bodyBytes(object).value_or(QByteArray()));
     if (smime.kind == SmimeBody::Encrypted) {
-        parts.notes.append(QStringLiteral("Το μήνυμα είναι κρυπτογραφημένο (S/MIME) και δεν μπορεί να διαβαστεί: "
-                                          "ζητήστε από τον αποστολέα να το στείλει χωρίς κρυπτογράφηση."));
+        parts.notes.append(base::UserText(QStringLiteral("Το μήνυμα είναι κρυπτογραφημένο (S/MIME) και δεν μπορεί να "
+                                                         "διαβαστεί: ζητήστε από τον αποστολέα να το στείλει χωρίς "
+                                                         "κρυπτογράφηση.")));
         return;
     }
     const Owned<GMimeMessage> inner(smime.kind == SmimeBody::Signed && depth < maxMessageDepth ? parse(smime.content)
                                                                                                : nullptr);
     GMimeObject *content = inner ? g_mime_message_get_mime_part(inner.get()) : nullptr;
     if (!content) {
-        parts.notes.append(QStringLiteral("Το περιεχόμενο S/MIME του μηνύματος δεν διαβάζεται."));
+        parts.notes.append(base::UserText(QStringLiteral("Το περιεχόμενο S/MIME του μηνύματος δεν διαβάζεται.")));
         return;
     }
-    parts.notes.append(QStringLiteral("Το μήνυμα είναι υπογεγραμμένο (S/MIME): διαβάστηκε το περιεχόμενό του, χωρίς "
-                                      "έλεγχο της υπογραφής."));
+    parts.notes.append(
+        base::UserText(QStringLiteral("Το μήνυμα είναι υπογεγραμμένο (S/MIME): διαβάστηκε το περιεχόμενό "
+                                      "του, χωρίς έλεγχο της υπογραφής.")));
     readEntity(content, depth + 1, parts);
 }
 
@@ -148,7 +158,7 @@ void readEntity(GMimeObject *root, int depth, MessageParts &parts)
 
 MessageParts readMessageParts(const QByteArray &raw)
 {
-    QStringList notes;
+    Notes notes;
     const Owned<GMimeMessage> message = messageOf(raw, notes);
     if (!message)
         return {};

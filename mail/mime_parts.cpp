@@ -141,13 +141,13 @@ bool hasEightBitBytes(const QByteArray &bytes)
 
 // The bytes of a text part. One labelled base64 that holds letters outside the
 // alphabet was never encoded: its text is read as it stands.
-QByteArray textBytes(GMimeObject *object, QStringList &notes)
+QByteArray textBytes(GMimeObject *object, Notes &notes)
 {
     if (transferEncoding(object) == u"base64") {
         std::optional<QByteArray> raw = rawBody(object);
         if (raw && !isBase64Text(*raw)) {
-            notes.append(QStringLiteral("Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· διαβάστηκε όπως "
-                                        "είναι: ελέγξτε τους χαρακτήρες."));
+            notes.append(base::UserText(QStringLiteral("Το κείμενο του μηνύματος δηλώνεται ως base64 αλλά δεν είναι· "
+                                                       "διαβάστηκε όπως είναι: ελέγξτε τους χαρακτήρες.")));
             return *std::move(raw);
         }
     }
@@ -271,8 +271,8 @@ PartText partText(GMimeObject *object)
 {
     PartText part;
     if (lacksSubtype(object))
-        part.notes.append(
-            QStringLiteral("Ο τύπος του κειμένου του μηνύματος δεν δηλώνεται πλήρως· διαβάστηκε ως απλό κείμενο."));
+        part.notes.append(base::UserText(
+            QStringLiteral("Ο τύπος του κειμένου του μηνύματος δεν δηλώνεται πλήρως· διαβάστηκε ως απλό κείμενο.")));
     const QByteArray bytes = textBytes(object, part.notes);
     const QString declared = typeParameter(object, "charset").toLower();
     // Bytes over 127 cannot be US-ASCII: the label is a program's default,
@@ -282,17 +282,18 @@ PartText partText(GMimeObject *object)
     if (!decoded) {
         decoded = decodeUnlabelled(bytes);
         if (!declared.isEmpty())
-            part.notes.append(QStringLiteral("Το κείμενο του μηνύματος δεν διαβάζεται ως «%1» και διαβάστηκε ως %2: "
-                                             "ελέγξτε τους χαρακτήρες.")
-                                  .arg(declared.left(40), decoded->charset));
+            part.notes.append(base::UserText(QStringLiteral("Το κείμενο του μηνύματος δεν διαβάζεται ως «{0}» και "
+                                                            "διαβάστηκε ως {1}: ελέγξτε τους χαρακτήρες."),
+                                             {declared.left(40), decoded->charset}));
         else if (decoded->charset == u"windows-1253")
-            part.notes.append(QStringLiteral("Το κείμενο του μηνύματος δεν δηλώνει κωδικοποίηση και διαβάστηκε ως "
-                                             "windows-1253: ελέγξτε τους χαρακτήρες."));
+            part.notes.append(base::UserText(QStringLiteral("Το κείμενο του μηνύματος δεν δηλώνει κωδικοποίηση και "
+                                                            "διαβάστηκε ως {0}: ελέγξτε τους χαρακτήρες."),
+                                             {decoded->charset}));
     }
     if (decoded->lossy)
-        part.notes.append(QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «%1» και φαίνονται ως "
-                                         "«\uFFFD»: ελέγξτε τους χαρακτήρες.")
-                              .arg(decoded->charset.left(40)));
+        part.notes.append(base::UserText(QStringLiteral("Κάποιοι χαρακτήρες του μηνύματος δεν διαβάζονται ως «{0}» και "
+                                                        "φαίνονται ως «\uFFFD»: ελέγξτε τους χαρακτήρες."),
+                                         {decoded->charset.left(40)}));
     part.text = std::move(decoded->text);
     return part;
 }

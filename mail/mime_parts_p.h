@@ -23,8 +23,8 @@ struct MessageParts {
     QString fromName;
     QString subject;
     BodyKind kind = BodyKind::Message;
-    QString body;       // plain text; an HTML body already turned into text
-    QStringList notes;  // about the message (how it was read, a character set that did not read)
+    QString body;  // plain text; an HTML body already turned into text
+    Notes notes;   // about the message (how it was read, a character set that did not read)
     QList<NamedFile> attachments;
     std::vector<MessageParts> forwarded;  // the messages it carries (message/rfc822), each with its note
 };

@@ -46,7 +46,7 @@ bool isForwarded(GMimeObject *object);
 
 struct PartText {
     QString text;
-    QStringList notes;
+    Notes notes;
 };
 
 // The text of a text part, with what the clerk should know of its reading.

@@ -145,7 +145,7 @@ QCoro::Task<MailRead> OutlookSource::read(QString id)
     const QByteArray output = co_await std::move(running);
     const platform::Json message = parsedOutput(output, false);
     Attachments attachments;
-    QStringList notes;
+    Notes notes;
     const auto files = message.find("files");
     if (files != message.end() && files->is_array()) {
         for (const platform::Json &file : *files) {
@@ -153,8 +153,8 @@ QCoro::Task<MailRead> OutlookSource::read(QString id)
             const auto path = savedFile(file, attachmentFolder);
             QFile saved(path.value_or(QString()));
             if (!path || !saved.open(QIODevice::ReadOnly)) {
-                notes.append(
-                    QStringLiteral("Το συνημμένο «%1» δεν αποθηκεύτηκε από τον Outlook και παραλείφθηκε.").arg(name));
+                notes.append(base::UserText(
+                    QStringLiteral("Το συνημμένο «{0}» δεν αποθηκεύτηκε από τον Outlook και παραλείφθηκε."), {name}));
                 continue;
             }
             QCoro::Task<> adding = attachments.add(name, saved.readAll());

@@ -7,7 +7,7 @@
 namespace mail {
 
 MailRead readMessage(QString fromEmail, QString fromName, QString subject, QString content,
-                     const Attachments &attachments, QStringList notes)
+                     const Attachments &attachments, Notes notes)
 {
     BodyText body = splitBody(content, bodyKindOf(subject));
     FinishedLines finished = finish(body.lines + attachments.lines(), notes + attachments.notes());

@@ -16,6 +16,6 @@ namespace mail {
 
 // The message's lines: the body's, then the attachments', through the 400-line cut.
 MailRead readMessage(QString fromEmail, QString fromName, QString subject, QString content,
-                     const Attachments &attachments, QStringList notes = {});
+                     const Attachments &attachments, Notes notes = {});
 
 }  // namespace mail

@@ -90,12 +90,13 @@ QStringList bodyLines(const QString &text, BodyKind kind)
     return splitBody(text, kind).lines;
 }
 
-FinishedLines finish(QStringList lines, QStringList notes)
+FinishedLines finish(QStringList lines, Notes notes)
 {
     const qsizetype count = lines.size();
     if (count > maxMessageLines) {
         lines.resize(maxMessageLines);
-        notes.append(QStringLiteral("Διαβάστηκαν μόνο οι πρώτες %1 γραμμές από %2").arg(maxMessageLines).arg(count));
+        notes.append(base::UserText(QStringLiteral("Διαβάστηκαν μόνο οι πρώτες {0} γραμμές από {1}"),
+                                    {QString::number(maxMessageLines), QString::number(count)}));
     }
     return {std::move(lines), std::move(notes)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/mail_types.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,11 +41,11 @@ inline constexpr qsizetype maxMessageLines = 400;
 
 struct FinishedLines {
     QStringList lines;
-    QStringList notes;
+    Notes notes;
 };
 
 // The first maxMessageLines lines; when more came, a note with both numbers
 // follows every other note.
-FinishedLines finish(QStringList lines, QStringList notes);
+FinishedLines finish(QStringList lines, Notes notes);
 
 }  // namespace mail

@@ -3,6 +3,7 @@
 #include "app/orders/erp_columns.h"
 #include "app/orders/export_file_name.h"
 #include "app/orders/order_workbook.h"
+#include "base/user_text.h"
 
 #include <QStringList>
 
@@ -54,7 +55,7 @@ SendTexts sendTexts(const Order &order, const Settings &settings)
         customerLine += QStringLiteral(" (") + order.customer->code + u')';
     body.append(customerLine);
     if (isHandOff(order))
-        body.append(order.read.notes);
+        body.append(base::greek(order.read.notes));
     QString count = QString::number(order.rows.size()) + QStringLiteral(" είδη");
     if (const int toCheck = order.toCheck(); toCheck > 0)
         count += QStringLiteral(", ") + QString::number(toCheck) + QStringLiteral(" χωρίς έλεγχο (κίτρινα στο Excel)");

@@ -189,30 +189,35 @@ mail::MailRead readRepeat(const QByteArray &bytes)
     const auto contactAt = repeat.find("tradeloom_contact");
     const platform::Json contact =
         contactAt != repeat.end() && contactAt->is_object() ? *contactAt : platform::Json::object();
-    QStringList notes;
+    mail::Notes notes;
     const std::pair<const char *, QString> contactLines[] = {
-        {"address", QStringLiteral("Διεύθυνση: ")},
-        {"phone", QStringLiteral("Τηλέφωνο: ")},
-        {"email", QStringLiteral("Email: ")},
+        {"address", QStringLiteral("Διεύθυνση: {0}")},
+        {"phone", QStringLiteral("Τηλέφωνο: {0}")},
+        {"email", QStringLiteral("Email: {0}")},
     };
     for (const auto &[key, label] : contactLines) {
         const QString value = contactText(contact, key);
         if (!value.isEmpty())
-            notes.append(label + value);
+            notes.append(base::UserText(label, {value}));
     }
     QString subject = QStringLiteral("Kolvex Tradeloom");
     if (!platform::flagAt(repeat, "tradeloom")) {
         const std::optional<QString> day = fromDay(repeat);
         subject = QStringLiteral("Ξανά η παραγγελία") + (day ? QStringLiteral(" της ") + *day : QString());
     }
-    return {contactText(contact, "email"), platform::textAt(repeat, "c"), subject, joined(notes + lines), lines, notes};
+    return {contactText(contact, "email"),
+            platform::textAt(repeat, "c"),
+            subject,
+            joined(base::greek(notes) + lines),
+            lines,
+            notes};
 }
 
 mail::MailRead readTranscribed(const QString &name, const mail::AiReading &reading)
 {
-    QStringList notes;
+    mail::Notes notes;
     if (reading.lines.isEmpty())
-        notes.append(QStringLiteral("Το AI δεν βρήκε γραμμές παραγγελίας στην εικόνα."));
+        notes.append(base::UserText(QStringLiteral("Το AI δεν βρήκε γραμμές παραγγελίας στην εικόνα.")));
     return {{}, reading.customer, title(name), joined(reading.lines), reading.lines, notes};
 }
 

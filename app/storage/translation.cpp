@@ -87,6 +87,11 @@ QString tr(const QString &text)
     return found == table.english.cend() ? text : *found;
 }
 
+QString tr(const base::UserText &text)
+{
+    return text.filled(&tr);
+}
+
 QString originalLabel(const QString &text)
 {
     if (!englishShown)

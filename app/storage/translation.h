@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include "base/placeholders.h"
+#include "base/user_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,9 @@ LanguageNotifier &languageNotifier();
 // The English text while the language is "en" and the table knows the text
 // (which may be empty), else the text as written.
 QString tr(const QString &text);
+
+// The text in the display language: each of its templates translated, then filled.
+QString tr(const base::UserText &text);
 
 // The Greek key of the first table entry whose English text is the given one,
 // while the language is "en"; the text unchanged otherwise.

@@ -5,23 +5,14 @@
 
 namespace app {
 
-namespace {
-
-QString translated(const base::UserError &error)
-{
-    return i18n::fillPlaceholders(i18n::tr(error.templateText()), error.values());
-}
-
-}  // namespace
-
 QString shownMessage(const std::exception &error)
 {
-    return translated(base::userErrorOf(error));
+    return i18n::tr(base::userErrorOf(error).text());
 }
 
 QString shownMessage(std::exception_ptr error)
 {
-    return translated(base::userErrorOf(std::move(error)));
+    return i18n::tr(base::userErrorOf(std::move(error)).text());
 }
 
 }  // namespace app

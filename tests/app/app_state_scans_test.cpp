@@ -211,10 +211,10 @@ TEST_F(ScansTest, ARepeatReadsItsRowsAndAHandOffItsContact)
     EXPECT_EQ(handed.subject, QStringLiteral("Kolvex Tradeloom"));
     EXPECT_EQ(handed.fromName, QStringLiteral("Ταβέρνα Θάλασσα"));
     EXPECT_EQ(handed.fromEmail, QStringLiteral("maria@thalassa.gr"));
-    EXPECT_EQ(handed.notes,
+    EXPECT_EQ(base::greek(handed.notes),
               (QStringList{QStringLiteral("Διεύθυνση: Λιμάνι 4, Πάρος"), QStringLiteral("Email: maria@thalassa.gr")}));
     EXPECT_TRUE(handed.lines.isEmpty());
-    EXPECT_EQ(handed.content, handed.notes.join(u'\n'));
+    EXPECT_EQ(handed.content, base::greek(handed.notes).join(u'\n'));
 
     const platform::Json data = runTask(m_state->_repeatData(QStringLiteral("scan:") + handOffName));
     EXPECT_EQ(data["tradeloom_team"], 7);
@@ -267,7 +267,7 @@ TEST_F(ScansTest, APdfIsReadAsPdfAndAnEmptyReadingSaysSo)
     const mail::MailRead pdf = read(QStringLiteral("s.pdf"));
     EXPECT_EQ(m_transcribed.value(0).second, true);
     EXPECT_TRUE(pdf.lines.isEmpty());
-    EXPECT_EQ(pdf.notes, QStringList{QStringLiteral("Το AI δεν βρήκε γραμμές παραγγελίας στην εικόνα.")});
+    EXPECT_EQ(base::greek(pdf.notes), QStringList{QStringLiteral("Το AI δεν βρήκε γραμμές παραγγελίας στην εικόνα.")});
     EXPECT_EQ(stored(QStringLiteral("s.pdf.txt")), QByteArray(""));
 }
 

@@ -65,7 +65,7 @@ TEST_F(AttachmentsTest, KindsByExtension)
     add(reader, QStringLiteral("old.xls"), "x");
     add(reader, QStringLiteral("list.CSV"), "A1;2\n");
     EXPECT_EQ(reader.lines(), QStringList{QStringLiteral("A1 | 2")});
-    EXPECT_EQ(reader.notes(),
+    EXPECT_EQ(base::greek(reader.notes()),
               (QStringList{QStringLiteral("photo.JPG") + aiOff,
                            QStringLiteral("letter.docx: τύπος αρχείου που δεν διαβάζεται"),
                            QStringLiteral("README: τύπος αρχείου που δεν διαβάζεται"),
@@ -80,9 +80,9 @@ TEST_F(AttachmentsTest, UnnamedFilesAreCountedByCall)
     add(reader, {}, "a");
     add(reader, QStringLiteral("named.doc"), "b");
     add(reader, {}, "c");
-    EXPECT_EQ(reader.notes(), (QStringList{QStringLiteral("att1: τύπος αρχείου που δεν διαβάζεται"),
-                                           QStringLiteral("named.doc: τύπος αρχείου που δεν διαβάζεται"),
-                                           QStringLiteral("att3: τύπος αρχείου που δεν διαβάζεται")}));
+    EXPECT_EQ(base::greek(reader.notes()), (QStringList{QStringLiteral("att1: τύπος αρχείου που δεν διαβάζεται"),
+                                                        QStringLiteral("named.doc: τύπος αρχείου που δεν διαβάζεται"),
+                                                        QStringLiteral("att3: τύπος αρχείου που δεν διαβάζεται")}));
 }
 
 TEST_F(AttachmentsTest, PdfTextScansAndBrokenFiles)
@@ -95,8 +95,9 @@ TEST_F(AttachmentsTest, PdfTextScansAndBrokenFiles)
     add(reader, QStringLiteral("fake.pdf"), "just text");
     EXPECT_EQ(reader.lines(),
               (QStringList{QStringLiteral("Παραγγελία"), QStringLiteral("2 κιβ νερό"), QStringLiteral("3 τεμ χυμός")}));
-    EXPECT_EQ(reader.notes(), (QStringList{QStringLiteral("scan.pdf") + aiOff,
-                                           QStringLiteral("fake.pdf: σφάλμα ανάγνωσης (το PDF δεν ανοίγει)")}));
+    EXPECT_EQ(base::greek(reader.notes()),
+              (QStringList{QStringLiteral("scan.pdf") + aiOff,
+                           QStringLiteral("fake.pdf: σφάλμα ανάγνωσης (το PDF δεν ανοίγει)")}));
 }
 
 // A file of thousands of pages is read to its 200th, and the clerk is told.
@@ -108,7 +109,7 @@ TEST_F(AttachmentsTest, PdfReadToItsPageCap)
     ASSERT_EQ(reader.lines().size(), 2 * mail::maxPdfPages);
     EXPECT_EQ(reader.lines()[mail::maxPdfPages - 1], QStringLiteral("σελίδα 200"));
     EXPECT_EQ(reader.lines().last(), QStringLiteral("σελίδα 200"));
-    EXPECT_EQ(reader.notes(),
+    EXPECT_EQ(base::greek(reader.notes()),
               QStringList{QStringLiteral("catalog.pdf: διαβάστηκαν μόνο οι πρώτες 200 σελίδες από 250")});
 }
 
@@ -131,7 +132,7 @@ TEST_F(AttachmentsTest, AiReadingThroughTheHookCopiedAtTheStart)
     EXPECT_EQ(*asked,
               (QStringList{QStringLiteral("photo.jpeg"), QStringLiteral("scan.pdf"), QStringLiteral("bad.png")}));
     EXPECT_EQ(reader.lines().mid(0, 2), (QStringList{QStringLiteral("2 κιβ νερό"), QStringLiteral("40000")}));
-    EXPECT_EQ(reader.notes(),
+    EXPECT_EQ(base::greek(reader.notes()),
               (QStringList{QStringLiteral("photo.jpeg: διαβάστηκε με AI (2 γραμμές). Ελέγξτε τις ποσότητες."),
                            QStringLiteral("scan.pdf: διαβάστηκε με AI (2 γραμμές). Ελέγξτε τις ποσότητες."),
                            QStringLiteral("bad.png: δεν διαβάστηκε (Το κλειδί AI δεν είναι έγκυρο.)")}));

@@ -29,7 +29,7 @@ inline QList<mail::MailRead> expectLinesAndNotes(const QString &folder, const QL
         SCOPED_TRACE(c.file);
         reads.append(runTask(mail::parseMessage(fixtureBytes(folder, QString::fromLatin1(c.file)))));
         EXPECT_EQ(reads.last().lines, c.lines);
-        EXPECT_EQ(reads.last().notes, c.notes);
+        EXPECT_EQ(base::greek(reads.last().notes), c.notes);
     }
     return reads;
 }

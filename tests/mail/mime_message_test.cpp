@@ -117,7 +117,7 @@ TEST(ParseMessage, BodiesAndAttachmentsToLines)
         SCOPED_TRACE(QString::fromUtf16(c.file).toStdString());
         const mail::MailRead read = parsed(message(QString::fromUtf16(c.file)));
         EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
+        EXPECT_EQ(base::greek(read.notes), c.notes);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(ParseMessage, UntidyCharacterSetsAndLabels)
         EXPECT_EQ(read.subject, c.subject);
         EXPECT_EQ(read.fromName, c.fromName);
         EXPECT_EQ(read.lines, c.lines);
-        EXPECT_EQ(read.notes, c.notes);
+        EXPECT_EQ(base::greek(read.notes), c.notes);
     }
 }
 

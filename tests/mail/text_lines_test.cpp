@@ -61,10 +61,11 @@ TEST(Finish, CapsAtFourHundredLinesWithTheNoteLast)
     QStringList lines;
     for (int i = 0; i < 401; ++i)
         lines.append(QString::number(i));
-    const mail::FinishedLines capped = mail::finish(lines, {QStringLiteral("a.pdf: σφάλμα")});
+    const mail::FinishedLines capped = mail::finish(lines, {base::UserText(QStringLiteral("a.pdf: σφάλμα"))});
     EXPECT_EQ(capped.lines, lines.mid(0, 400));
-    EXPECT_EQ(capped.notes, (QStringList{QStringLiteral("a.pdf: σφάλμα"),
-                                         QStringLiteral("Διαβάστηκαν μόνο οι πρώτες 400 γραμμές από 401")}));
+    EXPECT_EQ(base::greek(capped.notes),
+              (QStringList{QStringLiteral("a.pdf: σφάλμα"),
+                           QStringLiteral("Διαβάστηκαν μόνο οι πρώτες 400 γραμμές από 401")}));
     lines.removeLast();
     EXPECT_TRUE(mail::finish(lines, {}).notes.isEmpty());
 }

@@ -59,7 +59,8 @@ TEST(WrappedMessages, ForwardsNestedBeyondEightAreNotRead)
         mail::parseMessage(testsupport::fixtureBytes(QStringLiteral("mail/deep"), QStringLiteral("deep_rfc822.eml"))));
     EXPECT_TRUE(read.lines.isEmpty());
     ASSERT_EQ(read.notes.size(), 9);
-    EXPECT_EQ(read.notes.last(), QStringLiteral("Τα μηνύματα που προωθούνται μέσα σε 8 προωθημένα δεν διαβάστηκαν."));
+    EXPECT_EQ(read.notes.last().greek(),
+              QStringLiteral("Τα μηνύματα που προωθούνται μέσα σε 8 προωθημένα δεν διαβάστηκαν."));
 }
 
 // Opaque-signed mail reads as its clear-signed twin, its signature unchecked

@@ -160,9 +160,10 @@ TEST_F(ImapSourceTest, AMessageTooLargeToReadWholeIsReadWithoutItsLargestPart)
     EXPECT_EQ(read.subject, QStringLiteral("Με σχέδιο"));
     EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
     EXPECT_TRUE(read.lines.join(u'|').contains(QStringLiteral("ΛΕΜ-1"))) << read.lines.join(u'|').toStdString();
-    EXPECT_TRUE(read.notes.contains(
-        QStringLiteral("plan.pdf: δεν διαβάστηκε, είναι πολύ μεγάλο (63 MB· διαβάζονται έως 50 MB)")))
-        << read.notes.join(u'|').toStdString();
+    EXPECT_TRUE(
+        base::greek(read.notes)
+            .contains(QStringLiteral("plan.pdf: δεν διαβάστηκε, είναι πολύ μεγάλο (63 MB· διαβάζονται έως 50 MB)")))
+        << base::greek(read.notes).join(u'|').toStdString();
     runTask(source.close());
 }
 

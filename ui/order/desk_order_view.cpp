@@ -237,13 +237,13 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setProperty("tone", QStringLiteral("outline"));
 
-    m_notes = new QVBoxLayout;
-    m_notes->setSpacing(2);
-    for (const QString &note : m_order->read.notes) {
+    auto *notes = new QVBoxLayout;
+    notes->setSpacing(2);
+    for (qsizetype i = 0; i < m_order->read.notes.size(); ++i) {
         auto *label = plain(card, QStringLiteral("readNote"));
-        label->setText(QStringLiteral("ⓘ ") + note);
         label->setWordWrap(true);
-        m_notes->addWidget(label);
+        notes->addWidget(label);
+        m_notes.append(label);
     }
     m_banner = plain(card, QStringLiteral("missedBanner"));
     m_banner->setWordWrap(true);
@@ -311,7 +311,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
     cardLayout->addWidget(m_orderLine);
     cardLayout->addWidget(m_table, 1);
     cardLayout->addWidget(m_empty, 1);
-    cardLayout->addLayout(m_notes);
+    cardLayout->addLayout(notes);
     cardLayout->addWidget(m_banner);
     cardLayout->addLayout(commands);
     cardLayout->addWidget(m_passOn);
@@ -347,7 +347,7 @@ void DeskOrderView::applyColors()
 {
     const Brightness brightness = brightnessOf(palette());
     const QString noteColor = QColor::fromRgba(status::check(*this)).name();
-    for (QLabel *note : findChildren<QLabel *>(QStringLiteral("readNote")))
+    for (QLabel *note : m_notes)
         note->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(noteColor));
     m_banner->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 10px;")
                                 .arg(QColor::fromRgba(statusColors(LineStatus::miss, brightness)->background).name()));
@@ -570,6 +570,8 @@ void DeskOrderView::retranslate()
     m_paneChip->setChecked(m_state.settings().emailPane);
     setPlainToolTip(m_paneChip, i18n::tr(QStringLiteral("Δείχνει ή κρύβει το email δεξιά από τον πίνακα.")));
     m_empty->setText(i18n::tr(QStringLiteral("Δεν βρέθηκαν είδη στο email.")));
+    for (qsizetype i = 0; i < m_notes.size(); ++i)
+        m_notes[i]->setText(QStringLiteral("ⓘ ") + i18n::tr(order.read.notes[i]));
 
     const std::pair<int, QString> tips[] = {
         {1, QStringLiteral("Αλλάζει την ποσότητα της επιλεγμένης γραμμής.")},

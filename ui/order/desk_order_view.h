@@ -23,7 +23,6 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTableView;
-class QVBoxLayout;
 
 namespace ui {
 
@@ -159,7 +158,7 @@ private:
     QTableView *m_table;
     DeskRowsModel *m_model;
     QLabel *m_empty;
-    QVBoxLayout *m_notes;
+    QList<QLabel *> m_notes;  // one for each note of the read message, in order
     QLabel *m_banner;
     QList<QPushButton *> m_commands;
     QPushButton *m_more;

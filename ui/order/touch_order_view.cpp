@@ -521,9 +521,9 @@ void TouchOrderView::fillNotes()
 {
     clearLayout(m_notes);
     const QString color = QColor::fromRgba(noteColor(brightnessOf(palette()))).name();
-    for (const QString &note : m_order->read.notes) {
+    for (const base::UserText &note : m_order->read.notes) {
         QLabel *line = plainLabel(this, QStringLiteral("readNote"));
-        line->setText(QStringLiteral("ⓘ ") + note);
+        line->setText(QStringLiteral("ⓘ ") + i18n::tr(note));
         line->setWordWrap(true);
         line->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color));
         m_notes->addWidget(line);

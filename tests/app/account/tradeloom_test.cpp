@@ -206,7 +206,7 @@ TEST_F(TradeloomTest, AnEntryIsWrittenOnceWithItsCodeKept)
     // The entry reads its contact; a phone that is no text reads as none.
     const mail::MailRead read =
         runTask(state->readMail(QStringLiteral("scan:tradeloom_") + firstId + QStringLiteral(".repeat")));
-    EXPECT_EQ(read.notes,
+    EXPECT_EQ(base::greek(read.notes),
               (QStringList{QStringLiteral("Διεύθυνση: Λιμάνι 4, Πάρος"), QStringLiteral("Email: info@thalassa.gr")}));
 
     // Claimed again: the same entry, nothing rewritten, not even the code.

@@ -72,7 +72,8 @@ TEST(SendTexts, AHandOffOrderCarriesItsContactNotes)
 {
     Order order = orderOf(engine::Customer{QString(), QStringLiteral("Νέος")}, QString(), {100});
     order.header.id = QStringLiteral("scan:tradeloom_0b7e3f0e-5d0b-4c8e-9d1a-6a2b3c4d5e6f.repeat");
-    order.read.notes = QStringList{QStringLiteral("Διεύθυνση: Οδός 1"), QStringLiteral("Τηλέφωνο: 210")};
+    order.read.notes = {base::UserText(QStringLiteral("Διεύθυνση: {0}"), {QStringLiteral("Οδός 1")}),
+                        base::UserText(QStringLiteral("Τηλέφωνο: {0}"), {QStringLiteral("210")})};
     EXPECT_EQ(sendTexts(order, {}).body.split(u'\n').mid(1, 3),
               (QStringList{QStringLiteral("Πελάτης: Νέος"), QStringLiteral("Διεύθυνση: Οδός 1"),
                            QStringLiteral("Τηλέφωνο: 210")}));

@@ -1,6 +1,7 @@
 // The desktop order page over a real demo order: its keys, its row commands'
 // messages and what the clerk sees in both themes and languages.
 #include "engine/catalog.h"
+#include "mail/mime_message.h"
 #include "ui/common/pill.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/theme.h"
@@ -510,6 +511,46 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
                                    [](const engine::Row &row) { return row.src.contains(QStringLiteral("πασιον")); });
     ASSERT_NE(made, order.rows.cend());
     EXPECT_EQ(desk->selected(), made->id);
+}
+
+// What the reading of a message tells the clerk speaks the display language,
+// a failure it tells of too; the file and character set names stay as sent.
+TEST_F(DeskOrderTest, TheNotesOfTheReadMessageFollowTheDisplayLanguage)
+{
+    const QByteArray message = "From: Kava <orders@kava.gr>\r\nSubject: Order\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+                               "--b\r\nContent-Type: text/plain; charset=x-greek-old\r\n\r\n2 κιβ νερό\r\n"
+                               "--b\r\nContent-Type: application/pdf\r\n"
+                               "Content-Disposition: attachment; filename=order.pdf\r\n\r\njust text\r\n"
+                               "--b\r\nContent-Type: application/msword\r\n"
+                               "Content-Disposition: attachment; filename=letter.docx\r\n\r\nPK\r\n--b--\r\n";
+    testsupport::SourceScript script;
+    const mail::MailHeader entry = testsupport::entry(QStringLiteral("n1"), 1, QStringLiteral("Order"));
+    script.answers = {{{entry}}};
+    script.messages.insert(entry.id, testsupport::runTask(mail::parseMessage(message)));
+    useScriptedMail(script);
+    testsupport::inLanguage(u"en");
+    ui::OrderPage page(state, entry, {.onClose = [] {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.order() != nullptr; }, 10000));
+    const auto shownNotes = [&page] {
+        QStringList shown;
+        for (const QLabel *note : page.findChildren<QLabel *>(QStringLiteral("readNote")))
+            shown.append(note->text());
+        return shown;
+    };
+    EXPECT_EQ(shownNotes(),
+              (QStringList{QStringLiteral("ⓘ The message's text does not read as «x-greek-old» and was read as "
+                                          "utf-8: check the characters."),
+                           QStringLiteral("ⓘ order.pdf: reading error (the PDF does not open)"),
+                           QStringLiteral("ⓘ letter.docx: a kind of file that cannot be read")}));
+    EXPECT_FALSE(testsupport::saveScreenshot(page, QStringLiteral("desk_order_notes_en"), orderPane).isEmpty());
+
+    testsupport::inLanguage(u"el");
+    EXPECT_EQ(shownNotes(),
+              (QStringList{QStringLiteral("ⓘ Το κείμενο του μηνύματος δεν διαβάζεται ως «x-greek-old» και "
+                                          "διαβάστηκε ως utf-8: ελέγξτε τους χαρακτήρες."),
+                           QStringLiteral("ⓘ order.pdf: σφάλμα ανάγνωσης (το PDF δεν ανοίγει)"),
+                           QStringLiteral("ⓘ letter.docx: τύπος αρχείου που δεν διαβάζεται")}));
 }
 
 TEST_F(DeskOrderTest, AThemeSwitchRecoloursTheOpenOrder)

@@ -418,7 +418,7 @@ TEST_F(TouchOrderTest, MissedLinesNotesAndInactiveItemsShowAndLeadOn)
     ASSERT_NE(phone->order(), nullptr);
     app::Order &order = *phone->order();
     order.read.lines << QStringLiteral("4 κιβ μπύρα άγνωστη 500ml");
-    order.read.notes << QStringLiteral("Η δεύτερη σελίδα δεν διαβάστηκε.");
+    order.read.notes << base::UserText(QStringLiteral("Η δεύτερη σελίδα δεν διαβάστηκε."));
     const engine::Item *inactive = nullptr;
     for (const engine::Item &item : state.catalog()->search(QString(), 1000, false))
         if (!item.active() && !inactive)

@@ -420,7 +420,7 @@ private:
     QString m_listFailureLabel;
     // The partial failures of the last refresh: the source's own texts, and
     // the scan listing's failure.
-    QStringList m_sourceErrors;
+    QList<base::UserText> m_sourceErrors;
     std::exception_ptr m_scanFailure;
     std::optional<QDateTime> m_lastRefresh;
     int m_newCount = 0;

@@ -138,7 +138,7 @@ std::optional<QString> AppState::warning() const
 {
     // The sources' texts are Greek like every other: shown in the display language.
     QStringList parts;
-    for (const QString &error : m_sourceErrors)
+    for (const base::UserText &error : m_sourceErrors)
         parts.append(i18n::tr(error));
     if (m_scanFailure)
         parts.append(i18n::trf(QStringLiteral("Σαρώσεις: {0}"), shownMessage(m_scanFailure)));

@@ -4,6 +4,7 @@
 #include "mail/pdf_text.h"
 
 #include "base/user_error.h"
+#include "platform/http_reply.h"
 
 #include <exception>
 
@@ -91,7 +92,11 @@ QCoro::Task<> Attachments::readDocument(QString name, QByteArray bytes, QString 
                     base::UserText(QStringLiteral("{0}: διαβάστηκαν μόνο οι πρώτες {1} σελίδες από {2}"),
                                    {name, QString::number(found.pagesRead), QString::number(found.pageCount)}));
         } else {
-            m_lines += tableLines(bytes, extension);
+            // A workbook of many rows takes a while to read: a large one is read
+            // off the UI thread, as a large message is.
+            QCoro::Task<QStringList> reading =
+                platform::readReply(bytes.size(), [bytes, extension] { return tableLines(bytes, extension); });
+            m_lines += co_await std::move(reading);
         }
     } catch (...) {
         failure = std::current_exception();

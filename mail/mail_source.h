@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/user_text.h"
 #include "mail/mail_types.h"
 #include "platform/errors.h"
 
@@ -26,7 +27,7 @@ public:
     // The source's display name: in the shell, in error texts, in the problem report.
     virtual QString label() const = 0;
     // Failures of parts of the source during the last list.
-    virtual QStringList errors() const { return {}; }
+    virtual QList<base::UserText> errors() const { return {}; }
     // The entries of the last `days` days.
     virtual QCoro::Task<QList<MailHeader>> list(int days) = 0;
     virtual QCoro::Task<MailRead> read(QString id) = 0;

@@ -172,9 +172,10 @@ QCoro::Task<QList<MailHeader>> MessagesSource::list(int days)
         m_messages.emplace(message.key(), std::move(message.value()));
     m_errors.clear();
     if (poll.undated == 1)
-        m_errors.append(QStringLiteral("1 μήνυμα χωρίς έγκυρη ημερομηνία δεν εμφανίζεται."));
+        m_errors.append(base::UserText(QStringLiteral("1 μήνυμα χωρίς έγκυρη ημερομηνία δεν εμφανίζεται.")));
     else if (poll.undated > 1)
-        m_errors.append(QStringLiteral("%1 μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται.").arg(poll.undated));
+        m_errors.append(base::UserText(QStringLiteral("{0} μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται."),
+                                       {QString::number(poll.undated)}));
     co_return std::move(poll.headers);
 }
 

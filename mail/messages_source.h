@@ -25,7 +25,7 @@ public:
 
     QString label() const override;
     // Messages the relay gave without a usable date, left out of the last list.
-    QStringList errors() const override { return m_errors; }
+    QList<base::UserText> errors() const override { return m_errors; }
     QCoro::Task<QList<MailHeader>> list(int days) override;
     QCoro::Task<MailRead> read(QString id) override;
 
@@ -38,7 +38,7 @@ private:
     std::chrono::milliseconds m_requestLimit;
     std::unique_ptr<platform::HttpClient> m_http;
     QHash<QString, platform::Json> m_messages;
-    QStringList m_errors;
+    QList<base::UserText> m_errors;
 };
 
 std::unique_ptr<MessagesSource> createMessages(QString baseUrl, QString key);

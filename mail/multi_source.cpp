@@ -7,6 +7,16 @@
 
 namespace mail {
 
+namespace {
+
+// What befell a part of the inbox, under the name of that part.
+base::UserText sourceText(const MailSource &source, base::UserText what)
+{
+    return base::UserText(QStringLiteral("{0}: {1}"), {base::UserText(source.label()), std::move(what)});
+}
+
+}  // namespace
+
 MultiSource::MultiSource(std::unique_ptr<MailSource> primary, std::vector<Extra> extras)
 {
     m_sources.reserve(extras.size() + 1);
@@ -27,7 +37,7 @@ QCoro::Task<QList<MailHeader>> MultiSource::list(int days)
 {
     refuseWhenClosed();
     QList<MailHeader> merged;
-    QStringList failed;
+    QList<base::UserText> failed;
     std::exception_ptr firstFailure;
     bool anyAnswered = false;
     for (const Extra &entry : m_sources) {
@@ -41,14 +51,14 @@ QCoro::Task<QList<MailHeader>> MultiSource::list(int days)
                 merged.append(std::move(header));
             }
             // What a source that answered could not read (a relay's undated messages).
-            for (const QString &error : source->errors())
-                failed.append(source->label() + QStringLiteral(": ") + error);
+            for (const base::UserText &error : source->errors())
+                failed.append(sourceText(*source, error));
             anyAnswered = true;
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
             if (!firstFailure)
                 firstFailure = failure;
-            failed.append(source->label() + QStringLiteral(": ") + base::userErrorOf(failure).message());
+            failed.append(sourceText(*source, base::userErrorOf(failure).text()));
         }
     }
     if (!anyAnswered)

@@ -20,7 +20,7 @@ public:
     QString label() const override;
     // From the last list that any source answered: one text per source that
     // failed, and each error of the sources that answered, in their order.
-    QStringList errors() const override { return m_errors; }
+    QList<base::UserText> errors() const override { return m_errors; }
     // The sources one after another, never at once; fails only when all fail,
     // with the main source's error when it failed.
     QCoro::Task<QList<MailHeader>> list(int days) override;
@@ -36,7 +36,7 @@ private:
 
     // The main source (empty prefix) first, then the extras in their order.
     std::vector<Extra> m_sources;
-    QStringList m_errors;
+    QList<base::UserText> m_errors;
 };
 
 }  // namespace mail

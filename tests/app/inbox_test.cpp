@@ -309,6 +309,11 @@ TEST_F(InboxTest, TheSettingsDecideTheSourceAndItsExtras)
     EXPECT_EQ(state->warning(),
               QStringLiteral("Δεν διαβάστηκε: deutero@kava.test · INBOX: Λείπουν τα στοιχεία email (διακομιστής, "
                              "email).; Viber / WhatsApp: Η υπηρεσία Viber/WhatsApp δεν απαντά (internet;)."));
+    app::i18n::use(u"en");
+    EXPECT_EQ(state->warning(),
+              QStringLiteral("Not read: deutero@kava.test · INBOX: The e-mail details are missing (server, e-mail).; "
+                             "Viber / WhatsApp: The Viber/WhatsApp service does not answer (internet?)."));
+    app::i18n::use(u"el");
 
     // Without a relay key or a second user there are no extras; Microsoft 365
     // without a sign-in says so; saving without reconnecting keeps the source.

@@ -5,6 +5,7 @@
 
 #include "tests/mail/fixtures.h"
 #include "tests/support/coro.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/qt_printers.h"
 
 #include <QBuffer>
@@ -111,6 +112,21 @@ TEST_F(AttachmentsTest, PdfReadToItsPageCap)
     EXPECT_EQ(reader.lines().last(), QStringLiteral("σελίδα 200"));
     EXPECT_EQ(base::greek(reader.notes()),
               QStringList{QStringLiteral("catalog.pdf: διαβάστηκαν μόνο οι πρώτες 200 σελίδες από 250")});
+}
+
+// A table of many rows is read in full without holding the screen still.
+TEST_F(AttachmentsTest, ALargeTableIsReadOffTheScreensThread)
+{
+    QByteArray csv = QStringLiteral("κωδικός;ποσότητα\r\n").toUtf8();
+    constexpr int rows = 300'000;
+    for (int n = 0; n < rows; ++n)
+        csv += "LEM-" + QByteArray::number(n) + ";5\r\n";
+    Attachments reader;
+    testsupport::StallWatch stalls;
+    add(reader, QStringLiteral("stock.csv"), csv);
+    EXPECT_LT(stalls.longestMs(), 150);
+    ASSERT_EQ(reader.lines().size(), rows + 1);
+    EXPECT_EQ(reader.lines().last(), QStringLiteral("LEM-299999 | 5"));
 }
 
 TEST_F(AttachmentsTest, AiReadingThroughTheHookCopiedAtTheStart)

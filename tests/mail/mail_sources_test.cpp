@@ -94,7 +94,7 @@ TEST(MultiSource, PartialFailuresBecomeErrorsAndOnlyTotalFailureRaisesTheMainSou
         Combined combined(answering({entry(QStringLiteral("1"))}), answering({}),
                           failing(QStringLiteral("Ο διακομιστής δεν απαντά.")));
         EXPECT_EQ(idsOf(runTask(combined.source->list(3))), QStringList{QStringLiteral("1")});
-        EXPECT_EQ(combined.source->errors(),
+        EXPECT_EQ(base::greek(combined.source->errors()),
                   QStringList{QStringLiteral("Viber / WhatsApp: Ο διακομιστής δεν απαντά.")});
     }
     {
@@ -124,7 +124,8 @@ TEST(MultiSource, AFormatErrorStandsAsItsMessage)
     extras.emplace_back(QStringLiteral("2:"), std::make_unique<Unreadable>());
     MultiSource source(std::make_unique<ScriptedSource>(QStringLiteral("main"), main), std::move(extras));
     runTask(source.list(3));
-    EXPECT_EQ(source.errors(), QStringList{QStringLiteral("Outlook · Εισερχόμενα: Το αρχείο δεν διαβάζεται.")});
+    EXPECT_EQ(base::greek(source.errors()),
+              QStringList{QStringLiteral("Outlook · Εισερχόμενα: Το αρχείο δεν διαβάζεται.")});
 }
 
 TEST(DemoSource, SixMailsAgedFromTheMomentItWasBuiltWhateverTheDays)

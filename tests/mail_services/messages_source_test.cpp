@@ -75,7 +75,8 @@ TEST_F(MessagesSourceTest, PollsWithTheKeyFirstAndListsNewestFirst)
     EXPECT_EQ(headers.at(2).subject, hundred.left(80));
     EXPECT_FALSE(headers.at(2).hasAttachments);
     EXPECT_EQ(headers.at(3).subject, QString(79, u'x'));
-    EXPECT_EQ(relay.errors(), QStringList{QStringLiteral("2 μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται.")});
+    EXPECT_EQ(base::greek(relay.errors()),
+              QStringList{QStringLiteral("2 μηνύματα χωρίς έγκυρη ημερομηνία δεν εμφανίζονται.")});
 }
 
 TEST_F(MessagesSourceTest, FailuresAreGreekAndNeverShowTheKey)
@@ -169,7 +170,7 @@ TEST_F(MessagesSourceTest, TheRelaysNoteOfUndatedMessagesReachesTheCombinedSourc
              .toUtf8());
 
     EXPECT_EQ(testsupport::idsOf(runTask(combined.list(1))), (QStringList{QStringLiteral("m:a"), QStringLiteral("1")}));
-    EXPECT_EQ(combined.errors(),
+    EXPECT_EQ(base::greek(combined.errors()),
               (QStringList{QStringLiteral("second@kava.test · INBOX: Ο διακομιστής δεν απαντά."),
                            QStringLiteral("Viber / WhatsApp: 1 μήνυμα χωρίς έγκυρη ημερομηνία δεν εμφανίζεται.")}));
 }

@@ -23,8 +23,8 @@ struct SourceScript {
         std::chrono::milliseconds delay{0};
     };
 
-    QList<Answer> answers;  // the last one repeats
-    QStringList errors;     // what the source says it could not read
+    QList<Answer> answers;         // the last one repeats
+    QList<base::UserText> errors;  // what the source says it could not read
     // What reading an id gives; an id not here reads as a message whose subject
     // and only line are the label and the id.
     QHash<QString, mail::MailRead> messages;
@@ -54,7 +54,7 @@ public:
     ScriptedSource(QString label, SourceScript &script) : m_label(std::move(label)), m_script(script) {}
 
     QString label() const override { return m_label; }
-    QStringList errors() const override { return m_script.errors; }
+    QList<base::UserText> errors() const override { return m_script.errors; }
     QCoro::Task<QList<mail::MailHeader>> list(int) override
     {
         refuseWhenClosed();

@@ -218,7 +218,7 @@ TEST_F(ProblemReport, TheStatesReportCarriesTheInboxFailureAndTheWarning)
     runTask(state.init());
     testsupport::SourceScript script;
     script.answers = {{{}, QStringLiteral("Ο διακομιστής αρνήθηκε τη σύνδεση."), {}}, {}};
-    script.errors = {QStringLiteral("Δεύτερο email: λάθος κωδικός")};
+    script.errors = {base::UserText(QStringLiteral("Δεύτερο email: λάθος κωδικός"))};
     state.setSourceMaker(QStringLiteral("scripted"), [&script] {
         return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
     });

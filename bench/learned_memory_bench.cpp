@@ -231,7 +231,12 @@ app::Order orderOf(int customer)
     return order;
 }
 
-void LearnThroughState(benchmark::State &state)
+// Corrections as the order page makes them, `together` at a time: with two,
+// the second comes while the first one's write is under way, and the memory
+// the writer holds is copied once the UI thread changes its own. The figures:
+// the UI thread's CPU per correction (the goal) and the wall time until the
+// last of a turn is on disk.
+void learnInTurns(benchmark::State &state, const char *name, int together)
 {
     const int size = int(state.range(0));
     const Installation installation(size);
@@ -239,69 +244,47 @@ void LearnThroughState(benchmark::State &state)
     runTask(appState.init());
     if (appState.store().learned().find(engine::everyoneScope)->size() != size)
         state.SkipWithError("the memory was not loaded");
-    const QStringList corrections = learnedLines(int(state.max_iterations), 97);
+    const QStringList corrections = learnedLines(together * int(state.max_iterations), 97);
     double worstUiMs = 0;
     double uiMs = 0;
     double writtenMs = 0;
     int k = 0;
     for (auto _ : state) {
-        engine::Row row;
-        row.src = corrections[k] + QStringLiteral(" διορθ");
-        row.code = QStringLiteral("D1001");
         const double cpuBefore = threadCpuMs();
-        writtenMs = millisecondsOf([&] { runTask(appState.learn(orderOf(k), row)); });
-        const double spent = threadCpuMs() - cpuBefore;
+        writtenMs = millisecondsOf([&] {
+            std::vector<QCoro::Task<>> learning;
+            for (int n = 0; n < together; ++n, ++k) {
+                engine::Row row;
+                row.src = corrections[k] + QStringLiteral(" διορθ");
+                row.code = QStringLiteral("D1001");
+                learning.push_back(appState.learn(orderOf(k), row));
+            }
+            for (QCoro::Task<> &task : learning)
+                runTask(std::move(task));
+        });
+        const double spent = (threadCpuMs() - cpuBefore) / together;
         worstUiMs = std::max(worstUiMs, spent);
         uiMs += spent;
-        ++k;
     }
     if (appState.storage().readJson(QStringLiteral("learned"))["*"].size() != std::size_t(size + k))
         state.SkipWithError("the corrections were not stored");
-    state.counters["ui_ms"] = uiMs / k;
+    const int turns = k / together;
+    state.counters["ui_ms"] = uiMs / turns;
     state.counters["worst_ui_ms"] = worstUiMs;
     state.counters["written_ms"] = writtenMs;
-    state.counters["growth"] = growth("LearnThroughState", size, uiMs / k);
+    state.counters["growth"] = growth(name, size, uiMs / turns);
     state.SetLabel(size == 50000 ? "goal: UI thread at most 16 ms at 50,000 lines" : "UI thread's CPU per correction");
+}
+
+void LearnThroughState(benchmark::State &state)
+{
+    learnInTurns(state, "LearnThroughState", 1);
 }
 BENCHMARK(LearnThroughState)->Apply(learnedSizes)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-// Two corrections in a row, the second while the first one's write is still
-// under way: the memory the writer holds is copied once the UI thread changes
-// its own.
 void LearnDuringWrite(benchmark::State &state)
 {
-    const int size = int(state.range(0));
-    const Installation installation(size);
-    app::AppState appState(std::make_unique<testsupport::MemorySecretStore>());
-    runTask(appState.init());
-    if (appState.store().learned().find(engine::everyoneScope)->size() != size)
-        state.SkipWithError("the memory was not loaded");
-    const QStringList corrections = learnedLines(2 * int(state.max_iterations), 97);
-    double worstUiMs = 0;
-    double uiMs = 0;
-    int k = 0;
-    for (auto _ : state) {
-        engine::Row first;
-        first.src = corrections[k] + QStringLiteral(" διορθ");
-        first.code = QStringLiteral("D1001");
-        engine::Row second = first;
-        second.src = corrections[k + 1] + QStringLiteral(" διορθ");
-        const double cpuBefore = threadCpuMs();
-        QCoro::Task<> writing = appState.learn(orderOf(k), first);
-        QCoro::Task<> following = appState.learn(orderOf(k + 1), second);
-        runTask(std::move(writing));
-        runTask(std::move(following));
-        const double spent = (threadCpuMs() - cpuBefore) / 2;
-        worstUiMs = std::max(worstUiMs, spent);
-        uiMs += spent;
-        k += 2;
-    }
-    if (appState.storage().readJson(QStringLiteral("learned"))["*"].size() != std::size_t(size + k))
-        state.SkipWithError("the corrections were not stored");
-    state.counters["ui_ms"] = uiMs / (k / 2);
-    state.counters["worst_ui_ms"] = worstUiMs;
-    state.counters["growth"] = growth("LearnDuringWrite", size, uiMs / (k / 2));
-    state.SetLabel(size == 50000 ? "goal: UI thread at most 16 ms at 50,000 lines" : "UI thread's CPU per correction");
+    learnInTurns(state, "LearnDuringWrite", 2);
 }
 BENCHMARK(LearnDuringWrite)->Apply(learnedSizes)->Unit(benchmark::kMillisecond)->Iterations(8);
 

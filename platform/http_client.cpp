@@ -20,7 +20,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     HttpResponse response;
     response.status = exchange.status();
     response.headers = exchange.headers();
-    response.body = std::move(exchange.received());
+    response.body = exchange.takeReceived();
     co_return response;
 }
 
@@ -63,10 +63,10 @@ std::optional<qint64> HttpStream::declaredLength() const
 QCoro::Task<std::optional<QByteArray>> HttpStream::nextChunk()
 {
     HttpExchange &exchange = *m_exchange;
-    while (exchange.received().isEmpty() && !exchange.finished())
+    while (!exchange.hasReceived() && !exchange.finished())
         co_await exchange.wakeup().changed();
-    if (!exchange.received().isEmpty())
-        co_return std::exchange(exchange.received(), QByteArray());
+    if (exchange.hasReceived())
+        co_return exchange.takeReceived();
     exchange.throwIfFailed();
     co_return std::nullopt;
 }

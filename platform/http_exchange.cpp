@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -246,8 +247,23 @@ void HttpExchange::onData()
         stop(tooLarge());
         return;
     }
-    m_received += chunk;
+    m_received.append(chunk);
     m_wakeup.wake();
+}
+
+QByteArray HttpExchange::takeReceived()
+{
+    const QByteArrayList pieces = std::exchange(m_received, {});
+    if (pieces.size() == 1)
+        return pieces.first();
+    qsizetype size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    QByteArray joined;
+    joined.reserve(size);
+    for (const QByteArray &piece : pieces)
+        joined.append(piece);
+    return joined;
 }
 
 void HttpExchange::onFinished()

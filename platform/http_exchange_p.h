@@ -4,6 +4,7 @@
 #include "platform/wakeup_p.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QPointer>
 #include <QNetworkReply>
 #include <QTimer>
@@ -34,8 +35,10 @@ public:
     const HttpHeaders &headers() const { return m_headers; }
     std::optional<qint64> declaredLength() const { return m_declaredLength; }
 
-    // What has arrived and not yet been taken.
-    QByteArray &received() { return m_received; }
+    // Something has arrived that has not yet been taken.
+    bool hasReceived() const { return !m_received.isEmpty(); }
+    // What has arrived and not yet been taken, as one text.
+    QByteArray takeReceived();
     Wakeup &wakeup() { return m_wakeup; }
 
 private:
@@ -61,7 +64,9 @@ private:
     int m_status = 0;
     HttpHeaders m_headers;
     std::optional<qint64> m_declaredLength;
-    QByteArray m_received;
+    // The pieces as they came: joined once, when taken, so that a large body
+    // is never copied over and over as it grows.
+    QByteArrayList m_received;
     std::exception_ptr m_failure;
     Wakeup m_wakeup;
 };

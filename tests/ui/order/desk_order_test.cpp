@@ -13,6 +13,7 @@
 #include "ui/order/order_page.h"
 
 #include "tests/support/cut_texts.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/ui/order/hand_off_entry.h"
@@ -26,10 +27,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -494,6 +497,11 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
     });
 
     // The pane's time since the message, just come, speaks the display language.
+    // The entry's time is cut to the minute: a clock half a minute past it keeps
+    // the message just come however long the test has taken.
+    const testsupport::FixedClock justCome(entry.date.addSecs(30), QTimeZone::systemTimeZone());
+    state.setClock(justCome);
+    const auto systemClockAgain = qScopeGuard([this] { state.setClock(platform::systemClock()); });
     auto *detail = page.findChild<QLabel *>(QStringLiteral("mailDetail"));
     ASSERT_NE(detail, nullptr);
     for (const auto &[language, now] : {std::pair{u"en", QStringLiteral("now")}, {u"el", QStringLiteral("τώρα")}}) {

@@ -247,7 +247,8 @@ void HttpExchange::onData()
         stop(tooLarge());
         return;
     }
-    m_received.append(chunk);
+    if (!chunk.isEmpty())
+        m_received.append(chunk);
     m_wakeup.wake();
 }
 

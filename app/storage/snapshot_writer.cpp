@@ -19,8 +19,13 @@ SnapshotWriter::SnapshotWriter(Storage &storage, WriteGate &gate, QString name, 
 
 SnapshotWriter::~SnapshotWriter()
 {
-    if (m_asked || m_running)
-        platform::runInBackground(m_storage.writeJson(m_name, m_snapshot()()));
+    if (!m_asked && !m_running)
+        return;
+    platform::runInBackground(m_storage.writeJson(m_name, m_snapshot()()));
+    // That write serves the calls waiting for the next round, which would
+    // otherwise wait for ever; they hear of it on a later turn of the event loop.
+    m_next->done = true;
+    emit m_next->landing.landed();
 }
 
 QCoro::Task<> SnapshotWriter::write()

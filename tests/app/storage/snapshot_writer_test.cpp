@@ -1,5 +1,4 @@
 #include "app/storage/snapshot_writer_p.h"
-#include "platform/background.h"
 
 #include "tests/app/storage/storage_fixture.h"
 #include "tests/support/read_only_folder.h"
@@ -79,9 +78,13 @@ TEST_F(SnapshotWriterTest, NoWriteTakesItsSnapshotWhileARestoreHoldsTheGate)
 
 TEST_F(SnapshotWriterTest, AChangeNotYetWrittenWhenTheWriterGoesReachesTheFile)
 {
+    std::vector<QCoro::Task<>> writes;
     for (int k = 0; k < 3; ++k)
-        platform::runInBackground(change());
+        writes.push_back(change());
     writer.reset();
+    // Every call still hears that its change was handed over.
+    for (QCoro::Task<> &writing : writes)
+        runTask(std::move(writing));
     storage.reset();  // waits for the writes handed to it
     EXPECT_EQ(open()->readJson(QStringLiteral("counts")), (Json{{"n", 3}}));
 }

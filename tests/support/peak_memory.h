@@ -21,6 +21,15 @@ inline constexpr qint64 mostPeakMemory = qint64(300 + 768) * 1024 * 1024;
 inline constexpr qint64 mostPeakMemory = qint64(300) * 1024 * 1024;
 #endif
 
+// The longest a test lets the UI thread work between two turns of its event
+// loop while a large answer is read. A sanitizer build does several times the
+// work for every allocation and copy.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr qint64 mostStallMs = 600;
+#else
+inline constexpr qint64 mostStallMs = 150;
+#endif
+
 // The longest the thread it lives on worked without running its event loop,
 // from construction on: a timer ticks every few milliseconds and the widest
 // gap between ticks is the longest stall. Gaps are counted in the thread's own

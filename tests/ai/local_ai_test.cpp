@@ -308,7 +308,7 @@ TEST(LocalAi, AnAnswerPastItsBoundsEndsWithWhatBefellItAndIsNotSentAgain)
         EXPECT_EQ(starts, 0) << what;
         EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
         EXPECT_EQ(shown > 0, stream) << what;
-        EXPECT_LT(stalls.longestMs(), 500) << what;
+        EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown) << what;
     }
 }
 

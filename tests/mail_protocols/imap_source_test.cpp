@@ -155,7 +155,7 @@ TEST_F(ImapSourceTest, AMessageTooLargeToReadWholeIsReadWithoutItsLargestPart)
     testsupport::resetPeakMemory();
     testsupport::StallWatch watch;
     const MailRead read = runTask(source.read(headers.at(0).id));
-    EXPECT_LT(watch.longestMs(), 500);
+    EXPECT_LT(watch.longestMs(), 500 * testsupport::sanitizerSlowdown);
     EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory);
     EXPECT_EQ(read.subject, QStringLiteral("Με σχέδιο"));
     EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
@@ -190,7 +190,7 @@ TEST_F(ImapSourceTest, ALargeMessageIsReadWithoutHoldingTheScreen)
 
     testsupport::StallWatch watch;
     const MailRead read = runTask(source.read(QString::number(uids.at(0))));
-    EXPECT_LT(watch.longestMs(), testsupport::mostStallMs);
+    EXPECT_LT(watch.longestMs(), 150 * testsupport::sanitizerSlowdown);
     EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
     runTask(source.close());
 }

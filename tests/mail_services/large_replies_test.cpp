@@ -86,7 +86,7 @@ TEST(LargeReplies, AListOfTensOfMegabytesNeverHoldsTheUiThreadStill)
         ASSERT_GT(entry.answers.last().size(), 25 * 1024 * 1024);
         testsupport::StallWatch stalls;
         const QList<MailHeader> headers = runTask(listed(entry.source(peer)));
-        EXPECT_LT(stalls.longestMs(), 500);
+        EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown);
         ASSERT_EQ(headers.size(), manyMessages);
         EXPECT_EQ(headers.last().id, QStringLiteral("m%1").arg(manyMessages - 1));
         EXPECT_EQ(headers.last().subject.left(16), QStringLiteral("Παραγγελία %1").arg(manyMessages - 1).left(16));

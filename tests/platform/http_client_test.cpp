@@ -293,7 +293,7 @@ TEST(HttpClient, HoldsItsCapAgainstAnEndlessAnswerWhateverItsFraming)
         EXPECT_EQ(failureOf<platform::OversizeError>(client.send(request)).first,
                   QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη."))
             << what;
-        EXPECT_LT(stalls.longestMs(), testsupport::mostStallMs) << what;
+        EXPECT_LT(stalls.longestMs(), 150 * testsupport::sanitizerSlowdown) << what;
         EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 }

@@ -21,13 +21,13 @@ inline constexpr qint64 mostPeakMemory = qint64(300 + 768) * 1024 * 1024;
 inline constexpr qint64 mostPeakMemory = qint64(300) * 1024 * 1024;
 #endif
 
-// The longest a test lets the UI thread work between two turns of its event
-// loop while a large answer is read. A sanitizer build does several times the
-// work for every allocation and copy.
+// A sanitizer build does several times the work for every allocation and
+// copy: the limits a test sets on the UI thread's stalls are this many times
+// longer there.
 #ifdef __SANITIZE_ADDRESS__
-inline constexpr qint64 mostStallMs = 600;
+inline constexpr qint64 sanitizerSlowdown = 4;
 #else
-inline constexpr qint64 mostStallMs = 150;
+inline constexpr qint64 sanitizerSlowdown = 1;
 #endif
 
 // The longest the thread it lives on worked without running its event loop,

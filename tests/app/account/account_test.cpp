@@ -234,7 +234,7 @@ TEST_F(AccountStateTest, RepliesOfTensOfMegabytesNeverHoldTheUiThreadStill)
         m_peer.enqueue(PeerAnswer::reply(200, body));
         testsupport::StallWatch stalls;
         test.call();
-        EXPECT_LT(stalls.longestMs(), 500);
+        EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown);
     }
 }
 

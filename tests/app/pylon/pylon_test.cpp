@@ -304,7 +304,7 @@ TEST_F(PylonTest, RepliesPastTheirBoundsFailAndLargePagesAreReadOffTheScreensThr
     m_peer.enqueue(json({{"error", false}, {"result", platform::encodeJson(rows).toStdString()}}));
     testsupport::StallWatch stalls;
     const QList<Json> read = runTask(Pylon(settings(), {}).getAll(QStringLiteral("Items")));
-    EXPECT_LT(stalls.longestMs(), 500);
+    EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown);
     ASSERT_EQ(read.size(), 999);
     EXPECT_EQ(read.last()["COLUMN39"], "τιμή 38922");
 }

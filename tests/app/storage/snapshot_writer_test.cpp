@@ -23,6 +23,9 @@ struct SnapshotWriterTest : StorageTest {
             return [this, value = counter] {
                 if (++building > 1)
                     overlapped = true;
+                // A build that takes a while, as a large memory's does: a second
+                // build started meanwhile would overlap it. No test waits on this
+                // time; each awaits its writes.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 --building;
                 return Json{{"n", value}};

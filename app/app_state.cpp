@@ -59,7 +59,7 @@ QString AppState::outDir() const
 // The failures the screens show: the start-up's or the catalog's, and the inbox's.
 QCoro::Task<ReportOutcome> AppState::reportProblem(QString description)
 {
-    const QDateTime now = platform::systemClock().now();
+    const QDateTime now = clock().now();
     QStringList errors;
     if (m_error)
         errors.append(shownMessage(m_error));
@@ -141,11 +141,9 @@ QCoro::Task<> AppState::_loadLocal()
     m_settings =
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
     // The memory of years is built on a worker, straight from the documents' texts.
-    QCoro::Task<engine::Store> reading =
-        platform::inBackground([learned = m_storage.jsonText(QStringLiteral("learned")),
-                                senders = m_storage.jsonText(QStringLiteral("senders"))] {
-            return learnedMemoryOf(learned, senders);
-        });
+    QCoro::Task<engine::Store> reading = platform::inBackground(
+        [learned = m_storage.jsonText(QStringLiteral("learned")),
+         senders = m_storage.jsonText(QStringLiteral("senders"))] { return learnedMemoryOf(learned, senders); });
     engine::Store store = co_await std::move(reading);
     if (!self)
         co_return;

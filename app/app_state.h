@@ -123,9 +123,9 @@ public:
     QCoro::Task<QList<OrderStat>> loadStats();
     // Records an order that has left by the way via, at the time given; never
     // fails. Completes once the record is on disk.
-    QCoro::Task<> _recordStat(Order order, QString via, QDateTime time = platform::systemClock().now());
+    QCoro::Task<> _recordStat(Order order, QString via, QDateTime time);
     // The demo records, counted back from the clock's today; none without a catalog.
-    QList<OrderStat> _demoStats(const platform::Clock &clock = platform::systemClock()) const;
+    QList<OrderStat> _demoStats(const platform::Clock &clock) const;
     // Every recorded order line as "Brevanto-history.csv": saved into the export
     // folder on the desktop (the path is the result), else handed to the share
     // sheet ("share"). A failed save or share raises its error.
@@ -324,7 +324,8 @@ public:
     using SourceMaker = std::function<QCoro::Task<std::unique_ptr<mail::MailSource>>()>;
     void setSourceMaker(const QString &kind, SourceMaker maker) { m_sourceMakers.insert(kind, std::move(maker)); }
     // How every IMAP account is opened (host, port, user, password, folder).
-    using ImapOpener = std::function<std::unique_ptr<mail::ImapSource>(QString, quint16, QString, QString, QString)>;
+    using ImapOpener = std::function<std::unique_ptr<mail::ImapSource>(QString, quint16, QString, QString, QString,
+                                                                       const platform::Clock &)>;
     void setImapOpener(ImapOpener opener) { m_imapOpener = std::move(opener); }
 
 signals:

@@ -192,7 +192,7 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
             co_return primary;
         extras.emplace_back(QStringLiteral("2:"),
                             m_imapOpener(m_settings.mail2Host, portOf(m_settings.mail2Port), m_settings.mail2User,
-                                         password.value_or(QString()), m_settings.mail2Folder));
+                                         password.value_or(QString()), m_settings.mail2Folder, clock()));
     }
     if (!m_settings.relayUrl.isEmpty()) {
         auto reading = m_storage.secret(QStringLiteral("relay_key"));
@@ -200,7 +200,7 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
         if (!self)
             co_return primary;
         if (key && !key->isEmpty())
-            extras.emplace_back(QStringLiteral("m:"), mail::createMessages(m_settings.relayUrl, *key));
+            extras.emplace_back(QStringLiteral("m:"), mail::createMessages(m_settings.relayUrl, *key, clock()));
     }
     if (extras.empty())
         co_return primary;
@@ -216,7 +216,7 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
         co_return std::make_unique<mail::NoMailSource>();
     co_return std::unique_ptr<mail::MailSource>(m_imapOpener(m_settings.imapHost, portOf(m_settings.imapPort),
                                                              m_settings.imapUser, password.value_or(QString()),
-                                                             m_settings.imapFolder));
+                                                             m_settings.imapFolder, clock()));
 }
 
 QCoro::Task<> AppState::refresh()
@@ -377,7 +377,7 @@ QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host,
                                                                    QString password)
 {
     const std::shared_ptr<mail::ImapSource> probe =
-        m_imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"));
+        m_imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"), clock());
     QList<std::pair<QString, QString>> folders;
     std::exception_ptr failure;
     try {

@@ -49,7 +49,7 @@ QCoro::Task<> AppState::testRelay(QString address, QString typedKey)
     }
     if (key.isEmpty())
         throw platform::AppError(QStringLiteral("Γράψτε το κλειδί."));
-    const std::shared_ptr<mail::MailSource> relay = mail::createMessages(std::move(address), std::move(key));
+    const std::shared_ptr<mail::MailSource> relay = mail::createMessages(std::move(address), std::move(key), clock());
     QCoro::Task<QList<mail::MailHeader>> listing = relay->list(1);
     co_await std::move(listing);
 }

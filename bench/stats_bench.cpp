@@ -339,8 +339,10 @@ void RecordStat(benchmark::State &state)
         state.ResumeTiming();
         const HeapWatch watch;
         const double cpuBefore = threadCpuMs();
-        ms.push_back(millisecondsOf(
-            [&] { runTask(f.state->_recordStat(f.orders[next++ % f.orders.size()], QStringLiteral("export"))); }));
+        ms.push_back(millisecondsOf([&] {
+            runTask(f.state->_recordStat(f.orders[next++ % f.orders.size()], QStringLiteral("export"),
+                                         f.state->clock().now()));
+        }));
         const double spent = threadCpuMs() - cpuBefore;
         uiMs += spent;
         worstUiMs = std::max(worstUiMs, spent);

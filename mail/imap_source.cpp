@@ -65,7 +65,8 @@ std::pair<QString, quint16> smtpFor(const QString &imapHost)
     return {imapHost, 465};
 }
 
-std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder)
+std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder,
+                                       const platform::Clock &clock)
 {
     ImapAccount account;
     account.imap.host = host;
@@ -78,10 +79,12 @@ std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user,
     account.user = std::move(user);
     account.password = std::move(password);
     account.folder = std::move(folder);
-    return std::make_unique<ImapSource>(std::move(account));
+    return std::make_unique<ImapSource>(std::move(account), clock);
 }
 
-ImapSource::ImapSource(ImapAccount account) : m_account(std::move(account))
+ImapSource::ImapSource(ImapAccount account, const platform::Clock &clock)
+    : m_account(std::move(account))
+    , m_clock(clock)
 {}
 
 ImapSource::~ImapSource() = default;
@@ -168,11 +171,11 @@ QCoro::Task<QList<MailHeader>> ImapSource::listOn(ImapClient *client, int days)
 {
     co_await findFolder(client);
     co_await client->examine(m_account.folder);
-    const QList<quint32> uids = co_await client->searchSince(QDate::currentDate().addDays(-days));
+    const QList<quint32> uids = co_await client->searchSince(m_clock.today().addDays(-days));
     if (uids.isEmpty())
         co_return {};
     const QList<ImapHeaders> fetched = co_await client->fetchHeaders(uids);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock.now();
     QList<MailHeader> headers;
     headers.reserve(fetched.size());
     for (const ImapHeaders &message : fetched) {
@@ -291,7 +294,7 @@ QCoro::Task<> ImapSource::sendOrder(QString to, QString subject, QString body, Q
     mail.body = body;
     mail.fileName = fileName;
     mail.workbook = bytes;
-    const QByteArray message = buildOrderMail(mail, QDateTime::currentDateTime());
+    const QByteArray message = buildOrderMail(mail, m_clock.now());
     auto sending = sendMail(m_account.smtp, m_account.user, m_account.password, m_account.user, to, message);
     co_await std::move(sending);
 }

@@ -3,6 +3,7 @@
 #include "mail/imap_client.h"
 #include "mail/imap_operation_queue.h"
 #include "mail/mail_source.h"
+#include "platform/clock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -30,7 +31,7 @@ std::pair<QString, quint16> smtpFor(const QString &imapHost);
 // part left out.
 class ImapSource : public MailSource {
 public:
-    explicit ImapSource(ImapAccount account);
+    explicit ImapSource(ImapAccount account, const platform::Clock &clock = platform::systemClock());
     ~ImapSource() override;
 
     QString label() const override;
@@ -59,12 +60,14 @@ private:
     QCoro::Task<QList<std::pair<QString, QString>>> foldersOn(ImapClient *client);
 
     ImapAccount m_account;
+    const platform::Clock &m_clock;
     std::unique_ptr<ImapClient> m_client;
     bool m_folderFound = false;
     ImapOperationQueue m_queue;
 };
 
 // A source of the account; nothing is contacted before the first operation.
-std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder);
+std::unique_ptr<ImapSource> createImap(QString host, quint16 port, QString user, QString password, QString folder,
+                                       const platform::Clock &clock = platform::systemClock());
 
 }  // namespace mail

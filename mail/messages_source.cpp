@@ -198,9 +198,9 @@ QCoro::Task<MailRead> MessagesSource::read(QString id)
                           platform::textAt(message, "text"), attachments);
 }
 
-std::unique_ptr<MessagesSource> createMessages(QString baseUrl, QString key)
+std::unique_ptr<MessagesSource> createMessages(QString baseUrl, QString key, const platform::Clock &clock)
 {
-    return std::make_unique<MessagesSource>(std::move(baseUrl), std::move(key));
+    return std::make_unique<MessagesSource>(std::move(baseUrl), std::move(key), clock);
 }
 
 }  // namespace mail

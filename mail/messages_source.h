@@ -41,6 +41,7 @@ private:
     QList<base::UserText> m_errors;
 };
 
-std::unique_ptr<MessagesSource> createMessages(QString baseUrl, QString key);
+std::unique_ptr<MessagesSource> createMessages(QString baseUrl, QString key,
+                                               const platform::Clock &clock = platform::systemClock());
 
 }  // namespace mail

@@ -276,9 +276,10 @@ TEST_F(InboxTest, TheSettingsDecideTheSourceAndItsExtras)
 {
     QStringList opened;
     const auto state = start();
-    state->setImapOpener([&opened](QString host, quint16 port, QString user, QString password, QString folder) {
+    state->setImapOpener([&opened](QString host, quint16 port, QString user, QString password, QString folder,
+                                   const platform::Clock &clock) {
         opened.append(QStringList{host, QString::number(port), user, password, folder}.join(u'|'));
-        return mail::createImap(QString(), port, user, password, folder);
+        return mail::createImap(QString(), port, user, password, folder, clock);
     });
     runTask(state->setImap2Password(QStringLiteral("πάσο-2")));
     runTask(storageOf(*state).setSecret(QStringLiteral("relay_key"), QStringLiteral("κλειδί")));

@@ -5,6 +5,7 @@
 #include "tests/mail/fixtures.h"
 #include "tests/support/coro.h"
 #include "tests/support/dovecot.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/smtp_peer.h"
 
@@ -76,6 +77,24 @@ TEST_F(ImapSourceTest, ListsTheLastDaysNewestFirstWithTheArrivalTimeForAnUnreada
     EXPECT_EQ(headers.at(1).id, QString::number(uids.at(1)));
     EXPECT_EQ(headers.at(1).date, QDateTime(QDate::currentDate().addDays(-1), QTime(8, 15)));
     EXPECT_EQ(runTask(source.list(30)).size(), 3);
+    runTask(source.close());
+}
+
+// The last days are counted back from the clock the source is given, the
+// program's own, not the system's.
+TEST_F(ImapSourceTest, TheLastDaysAreCountedFromTheSourcesClock)
+{
+    const testsupport::FixedClock later(QDateTime::currentDateTime().addDays(15), QTimeZone::systemTimeZone());
+    ImapSource source(account(), later);
+    const auto listed = [&source](int days) {
+        QList<quint32> found;
+        for (const MailHeader &header : runTask(source.list(days)))
+            if (uids.contains(header.id.toUInt()))
+                found.append(header.id.toUInt());
+        return found;
+    };
+    EXPECT_EQ(listed(3), QList<quint32>());
+    EXPECT_EQ(listed(30), (QList<quint32>{uids.at(0), uids.at(1)}));
     runTask(source.close());
 }
 
@@ -261,12 +280,15 @@ TEST_F(ImapSourceTest, SendsTheOrderThroughTheAccountsSmtpServer)
     withSmtp.smtp.port = peer.port();
     withSmtp.smtp.security = smtpSecurityFor(587);
     withSmtp.smtp.extraAuthorities = certificates.authority();
-    ImapSource source(withSmtp);
+    const testsupport::FixedClock clock(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4), QTimeZone("Europe/Athens")),
+                                        QTimeZone("Europe/Athens"));
+    ImapSource source(withSmtp, clock);
     runTask(source.sendOrder(QStringLiteral("office@wholesale.test"), QStringLiteral("Παραγγελία"),
                              QStringLiteral("Συνημμένη"), QStringLiteral("order.xlsx"), QByteArray("PK\x03\x04", 4)));
     const QJsonObject got = peer.message(1);
     EXPECT_EQ(got.value(QStringLiteral("from")).toString(), server->user());
     EXPECT_EQ(got.value(QStringLiteral("to")).toString(), QStringLiteral("office@wholesale.test"));
+    EXPECT_EQ(got.value(QStringLiteral("date")).toString(), QStringLiteral("Sat, 07 Mar 2026 09:05:04 +0200"));
     EXPECT_EQ(got.value(QStringLiteral("attachments"))
                   .toArray()
                   .at(0)

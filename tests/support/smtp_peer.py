@@ -43,6 +43,7 @@ class Handler:
             'from': str(message['From']),
             'to': str(message['To']),
             'subject': str(message['Subject']),
+            'date': str(message['Date']),
             'body': body.get_content() if body else None,
             'attachments': [{'filename': a.get_filename(), 'type': a.get_content_type(),
                              'data': base64.b64encode(a.get_content()).decode()} for a in attachments],

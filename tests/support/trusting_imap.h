@@ -11,7 +11,8 @@ namespace testsupport {
 
 inline app::AppState::ImapOpener trustingImapOpener(QList<QSslCertificate> authority)
 {
-    return [authority](QString host, quint16 port, QString user, QString password, QString folder) {
+    return [authority](QString host, quint16 port, QString user, QString password, QString folder,
+                       const platform::Clock &clock) {
         mail::ImapAccount account;
         account.imap.host = host;
         account.imap.port = port;
@@ -19,7 +20,7 @@ inline app::AppState::ImapOpener trustingImapOpener(QList<QSslCertificate> autho
         account.user = user;
         account.password = password;
         account.folder = folder;
-        return std::make_unique<mail::ImapSource>(account);
+        return std::make_unique<mail::ImapSource>(account, clock);
     };
 }
 

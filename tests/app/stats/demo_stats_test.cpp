@@ -101,5 +101,5 @@ TEST_F(DemoStatsTest, AreWhatDemoModeReadsAndNoneWithoutACatalog)
 
     const app::AppState unstarted(std::make_unique<testsupport::MemorySecretStore>());
     EXPECT_TRUE(unstarted.demoMode());
-    EXPECT_TRUE(unstarted._demoStats().isEmpty());
+    EXPECT_TRUE(unstarted._demoStats(unstarted.clock()).isEmpty());
 }

@@ -270,7 +270,8 @@ TEST_F(AppStateStatsTest, DemoModeNeitherRecordsNorReadsTheFile)
     put(QByteArray::fromStdString(Json::array({stat(QStringLiteral("1")).toJson()}).dump()));
     const QByteArray before = stored();
     const auto state = start({{"demo", true}});
-    runTask(state->_recordStat(order(QStringLiteral("7"), std::nullopt, {}), QStringLiteral("sent")));
+    runTask(
+        state->_recordStat(order(QStringLiteral("7"), std::nullopt, {}), QStringLiteral("sent"), state->clock().now()));
     EXPECT_EQ(stored(), before);
     // The demo's own records in place of the file's.
     const QList<OrderStat> records = runTask(state->loadStats());

@@ -7,11 +7,13 @@
 #include "platform/system_kind.h"
 #include "tests/support/coro.h"
 #include "tests/support/fake_powershell.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/scripted_source.h"
 #include "tests/support/secret_stores.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,8 @@ TEST_F(ProblemReport, TheStatesReportCarriesItsFactsAndSettingsButNoSecret)
     secrets->secrets.insert(QStringLiteral("imap_password"), QStringLiteral("πολύ-μυστικό-1"));
     secrets->secrets.insert(QStringLiteral("pylon_password"), QStringLiteral("πολύ-μυστικό-2"));
     app::AppState state(std::move(secrets));
+    const testsupport::FixedClock clock(reportTime, QTimeZone::systemTimeZone());
+    state.setClock(clock);
     runTask(state.init());
     app::Settings changed = state.settings();
     changed.officeEmail = QStringLiteral("grafeio@example.gr");
@@ -199,6 +203,9 @@ TEST_F(ProblemReport, TheStatesReportCarriesItsFactsAndSettingsButNoSecret)
     const auto entries = unzip(outcome.zipPath);
     const QString info = entries.at(QStringLiteral("πληροφορίες.txt")).text;
     const QString settings = entries.at(QStringLiteral("ρυθμίσεις.json")).text;
+    // Made at the state's time, as every other record of it.
+    EXPECT_EQ(QFileInfo(outcome.zipPath).fileName(), QStringLiteral("Brevanto-αναφορά-20260307-0905.zip"));
+    EXPECT_TRUE(info.contains(QStringLiteral("Ημερομηνία: 2026-03-07 09:05:04.032\n")));
     EXPECT_TRUE(info.contains(QStringLiteral("\nΚωδικός υπολογιστή: ") + state.installationCode() + u'\n'));
     EXPECT_TRUE(info.contains(QStringLiteral("Email: Demo email\n")));
     EXPECT_TRUE(info.contains(QStringLiteral("\nΚατάλογος: %1 είδη\n\nΠεριγραφή:\nΚόλλησε.")

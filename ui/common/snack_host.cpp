@@ -89,6 +89,39 @@ private:
 
 }  // namespace
 
+SnackHost::SnackHost(QWidget *window, std::chrono::milliseconds usual)
+    : QObject(window)
+    , m_window(window)
+    , m_usual(usual)
+{}
+
+SnackHost &SnackHost::of(QWidget *window)
+{
+    if (auto *host = window->findChild<SnackHost *>(QString(), Qt::FindDirectChildrenOnly))
+        return *host;
+    return *new SnackHost(window);
+}
+
+const SnackHost *SnackHost::find(const QWidget *window)
+{
+    return window->findChild<const SnackHost *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void SnackHost::show(const QString &text, std::optional<SnackAction> action, std::chrono::milliseconds shown)
+{
+    if (m_shown) {
+        m_shown->hide();
+        delete m_shown;
+    }
+    m_shown = new Snack(m_window, text, std::move(action), shown * m_usual.count() / snackShown.count());
+}
+
+QString SnackHost::shownText() const
+{
+    const auto *label = m_shown ? m_shown->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
+    return label ? label->text() : QString();
+}
+
 void keepClearOfSnacks(QWidget *control)
 {
     control->setProperty(keptClear, true);
@@ -97,19 +130,13 @@ void keepClearOfSnacks(QWidget *control)
 void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action,
                std::chrono::milliseconds shown)
 {
-    QWidget *window = context->window();
-    if (auto *last = window->findChild<Snack *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly)) {
-        last->hide();
-        delete last;
-    }
-    new Snack(window, text, std::move(action), shown);
+    SnackHost::of(context->window()).show(text, std::move(action), shown);
 }
 
 QString shownSnack(const QWidget *context)
 {
-    const auto *snack = context->window()->findChild<QFrame *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly);
-    const auto *label = snack ? snack->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
-    return label ? label->text() : QString();
+    const SnackHost *host = SnackHost::find(context->window());
+    return host ? host->shownText() : QString();
 }
 
 }  // namespace ui

@@ -3,12 +3,15 @@
 // Short messages that float at the bottom of the window for a few seconds,
 // optionally with one action. They belong to the window, so a message shown
 // as a page closes stays on screen.
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 
+class QFrame;
 class QWidget;
 
 namespace ui {
@@ -18,6 +21,31 @@ inline constexpr std::chrono::milliseconds snackShown{4000};
 struct SnackAction {
     QString label;  // translated by the caller
     std::function<void()> run;
+};
+
+// The one message a window shows at a time. The window's first message makes
+// its host at the usual pace; a test that needs messages to go quickly gives
+// the window a host of its own first. A message asked to stay longer or
+// shorter than usual keeps its proportion to the pace.
+class SnackHost final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SnackHost(QWidget *window, std::chrono::milliseconds usual = snackShown);
+
+    // The window's host, made at the usual pace when it has none.
+    static SnackHost &of(QWidget *window);
+    // The window's host if it has one.
+    static const SnackHost *find(const QWidget *window);
+
+    // Replaces the message shown, if any.
+    void show(const QString &text, std::optional<SnackAction> action, std::chrono::milliseconds shown);
+    QString shownText() const;
+
+private:
+    QWidget *m_window;
+    std::chrono::milliseconds m_usual;
+    QPointer<QFrame> m_shown;
 };
 
 // A control that snack messages never cover (the ways of passing an order

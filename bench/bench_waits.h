@@ -9,7 +9,7 @@
 namespace benchwaits {
 
 template <typename Condition>
-void awaitOrAbort(const char *what, Condition condition, int timeoutMs)
+void awaitOrAbort(const char *what, int timeoutMs, Condition condition)
 {
     if (!QTest::qWaitFor(condition, timeoutMs))
         qFatal("%s did not happen within %d ms", what, timeoutMs);

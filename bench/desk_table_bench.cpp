@@ -54,8 +54,8 @@ struct DeskFixture {
         page = std::make_unique<ui::OrderPage>(state, entry, ui::OrderPage::Host{.order = order, .onClose = [] {}});
         page->resize(1180, 760);
         page->show();
-        benchwaits::awaitOrAbort(
-            "the page shown", [this] { return page->windowHandle() && page->windowHandle()->isExposed(); }, 10000);
+        benchwaits::awaitOrAbort("the page shown", 10000,
+                                 [this] { return page->windowHandle() && page->windowHandle()->isExposed(); });
         desk = page->findChild<ui::DeskOrderView *>();
         for (int i = 0; i < orderRows / 2; ++i)
             QTest::keyClick(desk->table(), Qt::Key_Down);

@@ -41,23 +41,20 @@ void MainRoad(benchmark::State &state)
             UiHostViewControllerGetEngine(controller), [](void *flag) { *static_cast<bool *>(flag) = true; }, &drawn);
         auto *window = static_cast<QWidget *>(UiHostViewGetNativeWindow(UiHostViewControllerGetView(controller)));
         window->show();
-        benchwaits::awaitOrAbort("the first frame", [&] { return drawn; }, 10000);
+        benchwaits::awaitOrAbort("the first frame", 10000, [&] { return drawn; });
         const double firstFrame = double(clock.nsecsElapsed()) / 1e6;
-        benchwaits::awaitOrAbort(
-            "the demo inbox listed",
-            [&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; }, 20000);
+        benchwaits::awaitOrAbort("the demo inbox listed", 20000, [&] {
+            return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6;
+        });
         const double listed = double(clock.nsecsElapsed()) / 1e6;
 
         QElapsedTimer opening;
         opening.start();
         QTest::mouseClick(testsupport::shownWidgets(window, QStringLiteral("mailRow")).value(0), Qt::LeftButton);
-        benchwaits::awaitOrAbort(
-            "the demo order's rows shown",
-            [&] {
-                return testsupport::shownOrderTable(window)
-                       && testsupport::shownOrderTable(window)->model()->rowCount() > 0;
-            },
-            20000);
+        benchwaits::awaitOrAbort("the demo order's rows shown", 20000, [&] {
+            return testsupport::shownOrderTable(window)
+                   && testsupport::shownOrderTable(window)->model()->rowCount() > 0;
+        });
         const double opened = double(opening.nsecsElapsed()) / 1e6;
         UiHostViewControllerDestroy(controller);
 

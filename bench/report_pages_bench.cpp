@@ -120,7 +120,7 @@ void firstPaint(benchmark::State &state, const char *name, Open open)
         stack.show();
         open(stack.widget(0), *f.state);
         auto *page = qobject_cast<Page *>(stack.currentWidget());
-        benchwaits::awaitOrAbort("the page's records loaded", [page] { return page->loaded(); }, 60000);
+        benchwaits::awaitOrAbort("the page's records loaded", 60000, [page] { return page->loaded(); });
         QApplication::sendPostedEvents();
         benchmark::DoNotOptimize(stack.grab());
         slowest = std::max(slowest, double(clock.nsecsElapsed()) / 1e6);

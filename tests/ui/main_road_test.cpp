@@ -141,6 +141,7 @@ protected:
         EXPECT_EQ(exports.size(), 1);
         if (exports.isEmpty())
             return {};
+        m_programs.forgetRecorded(QStringLiteral("xdg-open"));
         static_cast<QPushButton *>(exports[0])->click();
         // Each question before the export answered as it comes, until the workbook opens.
         QStringList opened;
@@ -449,12 +450,12 @@ TEST_F(MainRoadTest, TheKeyboardAloneCorrectsAnOrderKeepsItAcrossMailsExportsItA
 
     // The export, each question answered with its filled button.
     ASSERT_TRUE(tabTo(named(QStringLiteral("exportButton"))));
+    m_programs.forgetRecorded(QStringLiteral("xdg-open"));
     press(Qt::Key_Space);
     QString workbook;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            if (shownDialog(window)
-                && tabTo([](const QWidget *widget) { return widget->property("filled").toBool(); }))
+            if (shownDialog(window) && tabTo([](const QWidget *widget) { return widget->property("filled").toBool(); }))
                 press(Qt::Key_Space);
             workbook = m_programs.recordedArguments(QStringLiteral("xdg-open")).value(0);
             return !workbook.isEmpty();

@@ -89,38 +89,8 @@ private:
 
 }  // namespace
 
-SnackHost::SnackHost(QWidget *window, std::chrono::milliseconds usual)
-    : QObject(window)
-    , m_window(window)
-    , m_usual(usual)
+SnackHost::SnackHost(QWidget *window, std::chrono::milliseconds usual) : QObject(window), m_usual(usual)
 {}
-
-SnackHost &SnackHost::of(QWidget *window)
-{
-    if (auto *host = window->findChild<SnackHost *>(QString(), Qt::FindDirectChildrenOnly))
-        return *host;
-    return *new SnackHost(window);
-}
-
-const SnackHost *SnackHost::find(const QWidget *window)
-{
-    return window->findChild<const SnackHost *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-void SnackHost::show(const QString &text, std::optional<SnackAction> action, std::chrono::milliseconds shown)
-{
-    if (m_shown) {
-        m_shown->hide();
-        delete m_shown;
-    }
-    m_shown = new Snack(m_window, text, std::move(action), shown * m_usual.count() / snackShown.count());
-}
-
-QString SnackHost::shownText() const
-{
-    const auto *label = m_shown ? m_shown->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
-    return label ? label->text() : QString();
-}
 
 void keepClearOfSnacks(QWidget *control)
 {
@@ -130,13 +100,23 @@ void keepClearOfSnacks(QWidget *control)
 void showSnack(QWidget *context, const QString &text, std::optional<SnackAction> action,
                std::chrono::milliseconds shown)
 {
-    SnackHost::of(context->window()).show(text, std::move(action), shown);
+    QWidget *window = context->window();
+    auto *host = window->findChild<SnackHost *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!host)
+        host = new SnackHost(window);
+    if (host->m_shown) {
+        host->m_shown->hide();
+        delete host->m_shown;
+    }
+    host->m_shown = new Snack(window, text, std::move(action), shown * host->m_usual.count() / snackShown.count());
 }
 
 QString shownSnack(const QWidget *context)
 {
-    const SnackHost *host = SnackHost::find(context->window());
-    return host ? host->shownText() : QString();
+    const auto *host = context->window()->findChild<const SnackHost *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *label =
+        host && host->m_shown ? host->m_shown->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 }  // namespace ui

@@ -23,31 +23,6 @@ struct SnackAction {
     std::function<void()> run;
 };
 
-// The one message a window shows at a time. The window's first message makes
-// its host at the usual pace; a test that needs messages to go quickly gives
-// the window a host of its own first. A message asked to stay longer or
-// shorter than usual keeps its proportion to the pace.
-class SnackHost final : public QObject {
-    Q_OBJECT
-
-public:
-    explicit SnackHost(QWidget *window, std::chrono::milliseconds usual = snackShown);
-
-    // The window's host, made at the usual pace when it has none.
-    static SnackHost &of(QWidget *window);
-    // The window's host if it has one.
-    static const SnackHost *find(const QWidget *window);
-
-    // Replaces the message shown, if any.
-    void show(const QString &text, std::optional<SnackAction> action, std::chrono::milliseconds shown);
-    QString shownText() const;
-
-private:
-    QWidget *m_window;
-    std::chrono::milliseconds m_usual;
-    QPointer<QFrame> m_shown;
-};
-
 // A control that snack messages never cover (the ways of passing an order
 // on): a message that would lie over it stands above it instead.
 void keepClearOfSnacks(QWidget *control);
@@ -58,5 +33,23 @@ void showSnack(QWidget *context, const QString &text, std::optional<SnackAction>
 
 // The message the window shows now; empty when none.
 QString shownSnack(const QWidget *context);
+
+// The one message a window shows at a time. The window's first message makes
+// its host at the usual pace; a test that needs messages to go quickly gives
+// the window a host of its own first. A message asked to stay longer or
+// shorter than usual keeps its proportion to the pace.
+class SnackHost final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SnackHost(QWidget *window, std::chrono::milliseconds usual = snackShown);
+
+private:
+    friend void showSnack(QWidget *, const QString &, std::optional<SnackAction>, std::chrono::milliseconds);
+    friend QString shownSnack(const QWidget *);
+
+    std::chrono::milliseconds m_usual;
+    QPointer<QFrame> m_shown;
+};
 
 }  // namespace ui

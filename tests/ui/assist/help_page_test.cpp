@@ -156,9 +156,8 @@ protected:
     {
         testsupport::turnEventLoop();
         const QScrollBar *bar = page.findChild<QScrollArea *>(QStringLiteral("helpList"))->verticalScrollBar();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return page.findChildren<QPropertyAnimation *>().isEmpty() && bar->value() == bar->maximum();
-        }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return page.findChildren<QPropertyAnimation *>().isEmpty() && bar->value() == bar->maximum(); }));
     }
 
     ui::ScreenSlots m_kept;

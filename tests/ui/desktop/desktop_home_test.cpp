@@ -370,8 +370,7 @@ TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrW
 {
     using Answer = testsupport::SourceScript::Answer;
     testsupport::SourceScript script;
-    script.answers = {Answer{}, Answer{{}, {}, std::chrono::milliseconds(80)},
-                      Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
+    script.answers = {Answer{}, Answer{.held = true}, Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
     useScriptedMail(script);
     ui::DesktopHome &window = home();
     const auto *empty = window.findChild<QLabel *>(QStringLiteral("mailListEmpty"));
@@ -383,6 +382,7 @@ TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrW
     settle();
     EXPECT_TRUE(state.loading());
     EXPECT_FALSE(empty->isVisible());  // the spinner instead
+    script.heldGo = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
     settle();
     EXPECT_TRUE(empty->isVisible());

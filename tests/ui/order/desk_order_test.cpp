@@ -474,8 +474,7 @@ TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
     desk->confirm();
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::ok));
     // The learning that the confirmation started is stored before the state goes.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return state.storage().readJson(QStringLiteral("learned")) != learnedBefore; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.storage().readJson(QStringLiteral("learned")) != learnedBefore; }));
 }
 
 TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickable)

@@ -4,14 +4,15 @@
 #include "app/account/company_settings_p.h"
 #include "app/account/device_code_p.h"
 #include "app/catalog/catalog_loading_p.h"
+#include "app/storage/learned_memory.h"
 #include "app/storage/snapshot_writer_p.h"
 #include "app/storage/translation.h"
 #include "app/system/desktop_programs.h"
 #include "app/system/error_text.h"
 #include "app/system/export_files.h"
 #include "app/system/single_flight_p.h"
-#include "engine/learned_store_json.h"
 #include "mail/demo_source.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/device_kind.h"
 #include "platform/json.h"
@@ -139,9 +140,16 @@ QCoro::Task<> AppState::_loadLocal()
     m_companySettingsJson = companySettingsText(m_companySettings);
     m_settings =
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
-    // Read in place: a copy of the memory of years would cost as much again.
-    m_store = engine::Store(engine::learnedFromJson(m_storage.jsonView(QStringLiteral("learned"))),
-                            engine::sendersFromJson(m_storage.jsonView(QStringLiteral("senders"))));
+    // The memory of years is built on a worker, straight from the documents' texts.
+    QCoro::Task<engine::Store> reading =
+        platform::inBackground([learned = m_storage.jsonText(QStringLiteral("learned")),
+                                senders = m_storage.jsonText(QStringLiteral("senders"))] {
+            return learnedMemoryOf(learned, senders);
+        });
+    engine::Store store = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_store = std::move(store);
     m_store.useCustomerList(m_customers.get());
     applySettings();
     m_sentIds = idsOf(QStringLiteral("sent"));

@@ -3,9 +3,9 @@
 // customers as the state learns them, with a sender for every tenth line.
 //
 // - SaveLearned, LoadLearned: the document "learned" built and encoded, and
-//   parsed and read back, beside the reference path (nlohmann's own parser,
-//   and building each object through operator[]), which must give the same
-//   bytes and the same memory.
+//   read back from its text, beside the reference path (building each object
+//   through operator[]; nlohmann's own parser and the lines taken from its
+//   value), which must give the same bytes and the same memory.
 // - LearnThroughState: one confirmed correction as the order page makes it,
 //   with the UI thread's CPU time for it (the goal) and the wall time until
 //   the correction is on disk; LearnDuringWrite the same for corrections that
@@ -18,6 +18,7 @@
 // Each figure's goal is in its label; "growth" is the figure over that of the
 // size before it in the same run.
 #include "app/app_state.h"
+#include "app/storage/learned_memory.h"
 #include "bench/bench_figures.h"
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
@@ -175,6 +176,9 @@ void SaveLearnedReference(benchmark::State &state)
 }
 BENCHMARK(SaveLearnedReference)->Apply(learnedSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The lines read from the text into the store's maps, as start-up reads them;
+// beside it the document parsed as every other document is, which must be the
+// same as nlohmann's own parser's.
 void LoadLearned(benchmark::State &state)
 {
     const Memory &memory = memoryAt(int(state.range(0)));
@@ -182,9 +186,8 @@ void LoadLearned(benchmark::State &state)
     double ms = 0;
     double parseMs = 0;
     for (auto _ : state) {
-        std::optional<Json> document;
-        parseMs = millisecondsOf([&] { document = platform::parseJson(memory.learnedText); });
-        ms = parseMs + millisecondsOf([&] { learned = engine::learnedFromJson(*document); });
+        ms = millisecondsOf([&] { learned = app::learnedFromText(memory.learnedText); });
+        parseMs = millisecondsOf([&] { benchmark::DoNotOptimize(platform::parseJson(memory.learnedText)); });
     }
     const std::optional<Json> reference = referenceParse(memory.learnedText);
     if (!reference || *platform::parseJson(memory.learnedText) != *reference
@@ -370,11 +373,10 @@ void measureInThisProcess(const QString &what, const QString &folder)
         app::Storage storage(std::make_unique<testsupport::MemorySecretStore>());
         documentsMs = millisecondsOf([&] { runTask(storage.init()); });
         engine::Store store;
-        const double allMs =
-            documentsMs + millisecondsOf([&] {
-                store = engine::Store(engine::learnedFromJson(storage.jsonView(QStringLiteral("learned"))),
-                                      engine::sendersFromJson(storage.jsonView(QStringLiteral("senders"))));
-            });
+        const double allMs = documentsMs + millisecondsOf([&] {
+                                 store = app::learnedMemoryOf(storage.jsonText(QStringLiteral("learned")),
+                                                              storage.jsonText(QStringLiteral("senders")));
+                             });
         const engine::Store::Lines *everyone = store.learned().find(engine::everyoneScope);
         std::printf("%f %f %lld\n", documentsMs, allMs, everyone ? (long long)everyone->size() : 0LL);
         return;

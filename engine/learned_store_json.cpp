@@ -1,7 +1,5 @@
 #include "engine/learned_store_json.h"
 
-#include <future>
-
 namespace engine {
 
 namespace {
@@ -16,9 +14,6 @@ QString textOf(const ordered_json &value)
         return {};
     return QString::fromStdString(value.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
-
-// From this many lines on, the everyone scope is read beside the others.
-constexpr std::size_t linesReadAside = 2000;
 
 Store::Lines linesOf(const ordered_json &lines)
 {
@@ -57,23 +52,10 @@ Store::Learned learnedFromJson(const ordered_json &document)
     Store::Learned learned;
     if (!document.is_object())
         return learned;
-    // The everyone scope holds every line learned, as many as all the other
-    // scopes together: a large one is read on a thread of its own meanwhile
-    // (both only read the document, and each builds its own lines).
-    const auto everyone = document.find(everyoneScope.toStdString());
-    std::future<Store::Lines> everyoneLines;
-    if (everyone != document.end() && everyone->is_object() && everyone->size() >= linesReadAside)
-        everyoneLines = std::async([&lines = *everyone] { return linesOf(lines); });
     learned.reserve(qsizetype(document.size()));
-    for (const auto &[scope, lines] : document.items()) {
-        if (!lines.is_object())
-            continue;
-        Store::Lines &scopeLines = learned[QString::fromStdString(scope)];
-        if (!everyoneLines.valid() || &lines != &*everyone)
-            scopeLines = linesOf(lines);
-    }
-    if (everyoneLines.valid())
-        learned[everyoneScope] = everyoneLines.get();
+    for (const auto &[scope, lines] : document.items())
+        if (lines.is_object())
+            learned.insert(QString::fromStdString(scope), linesOf(lines));
     return learned;
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 
 // "learned": {scope: {normalised line: item code}}. Reading takes every line and
 // code as text (a value that is not text becomes its JSON text) and skips a scope
-// whose value is not an object.
+// whose value is not an object. Start-up reads the document from its text
+// without this value in between; this reading is its reference.
 nlohmann::ordered_json learnedToJson(const Store::Learned &learned);
 Store::Learned learnedFromJson(const nlohmann::ordered_json &document);
 

@@ -1,5 +1,7 @@
 #include "platform/json.h"
+#include "platform/json_events.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <future>
@@ -75,11 +77,10 @@ void buildObject(Json &object, Members &members)
 }
 
 // Builds the value from the reader's events as nlohmann's own parser does,
-// with two differences. A member is appended where that parser would first
+// with one difference: a member is appended where that parser would first
 // look for its key among the members before it, which made reading an object
 // quadratic in its size; a repeated key is settled once the object is
-// complete, with the same result. And the nesting is counted as it is read:
-// past jsonDepthLimit the parse stops there, before any deeper value is built.
+// complete, with the same result.
 class ValueBuilder {
 public:
     // With rootMembers, a root object's members are left there as read, for
@@ -88,14 +89,14 @@ public:
 
     bool null() { return place(nullptr); }
     bool boolean(bool value) { return place(value); }
-    bool number_integer(Json::number_integer_t value) { return place(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return place(value); }
-    bool number_float(Json::number_float_t value) { return place(value); }
+    bool integer(Json::number_integer_t value) { return place(value); }
+    bool unsignedInteger(Json::number_unsigned_t value) { return place(value); }
+    bool fraction(Json::number_float_t value) { return place(value); }
     // Texts and keys are copied out of the reader's buffer, which so keeps its
     // room for the next one: taking the buffer would make it grow again.
-    bool string(const std::string &value) { return place(value); }
+    bool text(const std::string &value) { return place(value); }
 
-    bool start_object()
+    bool startObject()
     {
         if (!open(Json::value_t::object))
             return false;
@@ -113,7 +114,7 @@ public:
         m_member = &members.back().second;
         return true;
     }
-    bool end_object()
+    bool endObject()
     {
         Members &members = m_members[--m_objects];
         if (m_open.size() == 1 && m_rootMembers) {
@@ -127,8 +128,8 @@ public:
         m_open.pop_back();
         return true;
     }
-    bool start_array() { return open(Json::value_t::array); }
-    bool end_array()
+    bool startArray() { return open(Json::value_t::array); }
+    bool endArray()
     {
         m_open.pop_back();
         return true;
@@ -159,8 +160,6 @@ private:
     }
     bool open(Json::value_t kind)
     {
-        if (m_open.size() >= std::size_t(jsonDepthLimit))
-            return false;
         m_open.push_back(put(Json(kind)));
         return true;
     }
@@ -176,12 +175,15 @@ private:
 
 // Reads a JSON text as nlohmann's parser reads it (RFC 8259: the same values,
 // the same texts refused, a byte-order mark allowed at the start), telling
-// the builder what it finds. nlohmann's lexer keeps every character of a
+// the events what it finds. nlohmann's lexer keeps every character of a
 // token twice over for its error messages, which made it the larger part of
-// reading a large document; this one scans runs of plain text at once.
+// reading a large document; this one scans runs of plain text at once. The
+// nesting is counted as it is read: past jsonDepthLimit the reading stops
+// there, before any deeper value is heard of.
+template <typename Events>
 class TextReader {
 public:
-    TextReader(QByteArrayView text, ValueBuilder &builder) : m_p(text.begin()), m_end(text.end()), m_builder(builder) {}
+    TextReader(QByteArrayView text, Events &events) : m_p(text.begin()), m_end(text.end()), m_events(events) {}
 
     bool readDocument()
     {
@@ -226,56 +228,67 @@ private:
         case '[':
             return readArray();
         case '"':
-            return readString() && m_builder.string(m_text);
+            return readString() && m_events.text(m_text);
         case 't':
-            return readWord("true") && m_builder.boolean(true);
+            return readWord("true") && m_events.boolean(true);
         case 'f':
-            return readWord("false") && m_builder.boolean(false);
+            return readWord("false") && m_events.boolean(false);
         case 'n':
-            return readWord("null") && m_builder.null();
+            return readWord("null") && m_events.null();
         default:
             return readNumber();
         }
     }
 
+    // Opening a container is one more level of nesting, refused past the
+    // limit; any failure inside it ends the whole reading, so only a
+    // container read to its end gives its level back.
     bool readObject()
     {
         ++m_p;
-        if (!m_builder.start_object())
+        if (m_depth == jsonDepthLimit || !m_events.startObject())
             return false;
+        ++m_depth;
         skipSpace();
-        if (take('}'))
-            return m_builder.end_object();
-        do {
-            skipSpace();
-            if (m_p == m_end || *m_p != '"' || !readString() || !m_builder.key(m_text))
+        if (!take('}')) {
+            do {
+                skipSpace();
+                if (m_p == m_end || *m_p != '"' || !readString() || !m_events.key(m_text))
+                    return false;
+                skipSpace();
+                if (!take(':'))
+                    return false;
+                skipSpace();
+                if (!readValue())
+                    return false;
+                skipSpace();
+            } while (take(','));
+            if (!take('}'))
                 return false;
-            skipSpace();
-            if (!take(':'))
-                return false;
-            skipSpace();
-            if (!readValue())
-                return false;
-            skipSpace();
-        } while (take(','));
-        return take('}') && m_builder.end_object();
+        }
+        --m_depth;
+        return m_events.endObject();
     }
 
     bool readArray()
     {
         ++m_p;
-        if (!m_builder.start_array())
+        if (m_depth == jsonDepthLimit || !m_events.startArray())
             return false;
+        ++m_depth;
         skipSpace();
-        if (take(']'))
-            return m_builder.end_array();
-        do {
-            skipSpace();
-            if (!readValue())
+        if (!take(']')) {
+            do {
+                skipSpace();
+                if (!readValue())
+                    return false;
+                skipSpace();
+            } while (take(','));
+            if (!take(']'))
                 return false;
-            skipSpace();
-        } while (take(','));
-        return take(']') && m_builder.end_array();
+        }
+        --m_depth;
+        return m_events.endArray();
     }
 
     bool readWord(std::string_view word)
@@ -467,18 +480,18 @@ private:
             if (negative) {
                 qint64 value = 0;
                 if (std::from_chars(start, m_p, value).ec == std::errc())
-                    return m_builder.number_integer(value);
+                    return m_events.integer(value);
             } else {
                 quint64 value = 0;
                 if (std::from_chars(start, m_p, value).ec == std::errc())
-                    return m_builder.number_unsigned(value);
+                    return m_events.unsignedInteger(value);
             }
         }
         double value = 0;
         const std::from_chars_result read = std::from_chars(start, m_p, value);
         if (read.ec == std::errc::result_out_of_range)
             return readExtremeNumber(start);
-        return read.ec == std::errc() && std::isfinite(value) && m_builder.number_float(value);
+        return read.ec == std::errc() && std::isfinite(value) && m_events.fraction(value);
     }
 
     bool skipDigits()
@@ -495,60 +508,102 @@ private:
     bool readExtremeNumber(const char *start)
     {
         const Json number = Json::parse(start, m_p, nullptr, false);
-        return number.is_number_float() && m_builder.number_float(number.get<double>());
+        return number.is_number_float() && m_events.fraction(number.get<double>());
     }
 
     const char *m_p;
     const char *const m_end;
-    ValueBuilder &m_builder;
+    Events &m_events;
+    int m_depth = 0;
     std::string m_text;  // the string read last, kept with its room
 };
-
-// From this size on, an object is read in two halves side by side.
-constexpr qsizetype halvedText = 1 << 20;
 
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The comma between two members of the root object nearest after the middle
-// of the text; none when the root is no object or has no such comma. Only
-// quotes and brackets are heeded, and the comma must stand between a value
-// and a key: whatever else the text holds, the halves on either side then
-// read as objects exactly when the whole does (a comma after "{" or before
-// "}" would leave a half that reads as an empty object).
-std::optional<qsizetype> middleMemberComma(QByteArrayView text)
+// The comma stands between a value and a key: neither just after "{" or
+// another comma, and followed by a key's quote.
+bool isBetweenMembers(QByteArrayView text, qsizetype comma)
+{
+    qsizetype before = comma - 1;
+    while (before >= 0 && isSpace(text[before]))
+        --before;
+    qsizetype after = comma + 1;
+    while (after < text.size() && isSpace(text[after]))
+        ++after;
+    return before >= 0 && text[before] != '{' && text[before] != ',' && after < text.size() && text[after] == '"';
+}
+
+// Where a large object's text is cut: a comma between two members of the
+// root object (level 1) or of an object that is a member's value (level 2),
+// with that member's key as it is written.
+struct Cut {
+    qsizetype comma = 0;
+    int level = 1;
+    QByteArrayView key;
+};
+
+// The first such comma at or after each of count - 1 even marks through the
+// text; fewer where the text has none, none where it is no object. Only
+// quotes and brackets are heeded, and a comma must stand between a value and
+// a key: whatever else the text holds, the parts on either side then read as
+// objects exactly when the whole does (a comma after "{" or before "}" would
+// leave a part that reads as an empty object).
+std::vector<Cut> memberCuts(QByteArrayView text, int count, int levels)
 {
     qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (at < text.size() && isSpace(text[at]))
         ++at;
     if (at == text.size() || text[at] != '{')
-        return std::nullopt;
-    const qsizetype middle = text.size() / 2;
-    char before = 0;  // the last byte read that is no space
+        return {};
+    // The bytes that matter outside a string and inside one: the scan skips
+    // every other byte at once, which reading megabytes asks for.
+    static const auto table = [](std::string_view bytes) {
+        std::array<bool, 256> marks{};
+        for (const char c : bytes)
+            marks[uchar(c)] = true;
+        return marks;
+    };
+    static const std::array<bool, 256> structure = table("\"{}[],");
+    static const std::array<bool, 256> inString = table("\"\\");
+    std::vector<Cut> cuts;
+    const qsizetype stride = text.size() / count;
     int depth = 0;
-    for (; at < text.size(); ++at) {
+    bool objectOpen[3] = {};    // at depth 1 and 2: the open container is an object
+    QByteArrayView rootText;    // the last text read at depth 1, quotes and all
+    QByteArrayView openMember;  // the key of the root's member whose object is open at depth 2
+    for (; at < text.size() && cuts.size() < std::size_t(count - 1); ++at) {
+        while (at < text.size() && !structure[uchar(text[at])])
+            ++at;
+        if (at == text.size())
+            break;
         const char c = text[at];
         if (c == '"') {
-            for (++at; at < text.size() && text[at] != '"'; ++at)
+            const qsizetype start = at++;
+            for (; at < text.size() && text[at] != '"'; ++at) {
                 at += text[at] == '\\';
+                while (at + 1 < text.size() && !inString[uchar(text[at + 1])])
+                    ++at;
+            }
+            if (depth == 1)
+                rootText = text.sliced(start, std::min(at + 1, text.size()) - start);
         } else if (c == '{' || c == '[') {
             ++depth;
+            if (depth <= 2)
+                objectOpen[depth] = c == '{';
+            if (depth == 2)
+                openMember = rootText;
         } else if (c == '}' || c == ']') {
             if (--depth == 0)
-                return std::nullopt;
-        } else if (c == ',' && depth == 1 && at >= middle && before != '{' && before != ',') {
-            qsizetype key = at + 1;
-            while (key < text.size() && isSpace(text[key]))
-                ++key;
-            if (key < text.size() && text[key] == '"')
-                return at;
+                break;
+        } else if (c == ',' && depth <= levels && objectOpen[depth] && at >= stride * qsizetype(cuts.size() + 1)
+                   && isBetweenMembers(text, at)) {
+            cuts.push_back(Cut{at, depth, depth == 2 ? openMember : QByteArrayView()});
         }
-        if (!isSpace(c))
-            before = c;
     }
-    return std::nullopt;
+    return cuts;
 }
 
 // The root object's members of a text that must be an object.
@@ -559,18 +614,16 @@ bool readRootMembers(QByteArrayView text, Members &members)
     return TextReader(text, builder).readDocument() && root.is_object();
 }
 
-// The text is "{…,…}" split at the comma into "{…}" and "{…}", read on two
-// threads; the members of both make the object, a key of both halves keeping
-// its first place and its last value as in one reading.
-std::optional<Json> parseHalves(QByteArrayView text, qsizetype comma)
+// The halves read on two threads; the members of both make the object, a
+// key of both halves keeping its first place and its last value as in one
+// reading.
+std::optional<Json> parseHalves(const std::vector<ObjectPart> &halves)
 {
-    const QByteArray first = text.first(comma).toByteArray() + '}';
-    const QByteArray second = '{' + text.sliced(comma + 1).toByteArray();
     Members members;
     Members secondMembers;
-    std::future<bool> secondRead =
-        std::async([&second, &secondMembers] { return readRootMembers(second, secondMembers); });
-    const bool firstRead = readRootMembers(first, members);
+    std::future<bool> secondRead = std::async(
+        [&second = halves[1], &secondMembers] { return readRootMembers(second.text(), secondMembers); });
+    const bool firstRead = readRootMembers(halves[0].text(), members);
     if (!secondRead.get() || !firstRead)
         return std::nullopt;
     members.insert(members.end(), std::make_move_iterator(secondMembers.begin()),
@@ -583,12 +636,48 @@ std::optional<Json> parseHalves(QByteArrayView text, qsizetype comma)
 
 }  // namespace
 
+bool readJsonEvents(QByteArrayView text, JsonEvents &events)
+{
+    return TextReader(text, events).readDocument();
+}
+
+QByteArray ObjectPart::text() const
+{
+    QByteArray text;
+    text.reserve(opening.size() + members.size() + closing.size());
+    return text.append(opening).append(members).append(closing);
+}
+
+std::vector<ObjectPart> objectParts(QByteArrayView text, int count, int levels)
+{
+    std::vector<ObjectPart> parts;
+    if (text.size() < largeJsonText)
+        return parts;
+    const std::vector<Cut> cuts = memberCuts(text, count, levels);
+    if (cuts.empty())
+        return parts;
+    qsizetype from = 0;
+    const Cut *opened = nullptr;
+    for (std::size_t k = 0; k <= cuts.size(); ++k) {
+        const Cut *closed = k < cuts.size() ? &cuts[k] : nullptr;
+        const qsizetype to = closed ? closed->comma : text.size();
+        ObjectPart &part = parts.emplace_back();
+        if (opened)
+            part.opening = opened->level == 2 ? "{" + opened->key.toByteArray() + ":{" : QByteArray("{");
+        part.members = text.sliced(from, to - from);
+        if (closed)
+            part.closing = closed->level == 2 ? "}}" : "}";
+        part.continuesLast = opened && opened->level == 2;
+        from = to + 1;
+        opened = closed;
+    }
+    return parts;
+}
+
 std::optional<Json> parseJson(QByteArrayView text)
 {
-    if (text.size() >= halvedText) {
-        if (const std::optional<qsizetype> comma = middleMemberComma(text))
-            return parseHalves(text, *comma);
-    }
+    if (const std::vector<ObjectPart> halves = objectParts(text, 2, 1); !halves.empty())
+        return parseHalves(halves);
     Json value;
     ValueBuilder builder(value);
     if (!TextReader(text, builder).readDocument())

@@ -25,19 +25,16 @@ QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
         co_return;
     const QString path = *folder + QStringLiteral("/documents.db");
     struct Opening {
-        std::vector<std::pair<QString, platform::Json>> documents;
+        SqliteDocuments::Rows documents;
         bool writable = false;
     };
-    // Parsed on the worker too: the learned memory of years is megabytes.
     QCoro::Task<Opening> opening = m_worker.run([this, path] {
         Opening opened;
         m_file = SqliteDocuments::open(path);
         if (!m_file)
             return opened;
         opened.writable = !m_file->readOnly();
-        for (const auto &[name, json] : m_file->takeRows())
-            if (std::optional<platform::Json> value = platform::parseJson(json))
-                opened.documents.emplace_back(name, std::move(*value));
+        opened.documents = m_file->takeRows();
         return opened;
     });
     const std::weak_ptr<void> alive = m_alive;
@@ -46,10 +43,10 @@ QCoro::Task<> DocumentStore::open(std::optional<QString> folder)
     if (alive.expired())
         co_return;
     m_readOnly = !opened.writable;
-    for (auto &[name, value] : opened.documents) {
+    for (auto &[name, text] : opened.documents) {
         // A write started while the file was opening is newer than the file's row.
         if (!m_documents.contains(name))
-            m_documents.emplace(name, std::move(value));
+            m_documents.emplace(name, Held{std::move(text), std::nullopt});
     }
 }
 
@@ -62,9 +59,19 @@ const platform::Json &DocumentStore::view(const QString &name) const
 {
     static const platform::Json empty = platform::Json::object();
     const auto found = m_documents.constFind(name);
-    if (found == m_documents.cend() || !found->is_object())
+    if (found == m_documents.cend())
         return empty;
-    return *found;
+    // Parsed in place: no document is added or removed here, so the views
+    // handed out before stay valid.
+    if (!found->value)
+        found->value = platform::parseJson(found->text).value_or(empty);
+    return found->value->is_object() ? *found->value : empty;
+}
+
+QByteArray DocumentStore::text(const QString &name) const
+{
+    const auto found = m_documents.constFind(name);
+    return found == m_documents.cend() ? QByteArray() : found->text;
 }
 
 QCoro::Task<> DocumentStore::write(QString name, platform::Json value)
@@ -98,14 +105,16 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
         throw platform::AppError(readOnlyMessage());
     const quint64 write = ++m_writes;
     Replaced replaced;
-    for (auto &[name, value] : documents) {
+    for (qsizetype k = 0; k < documents.size(); ++k) {
+        auto &[name, value] = documents[k];
+        Held written{rows[std::size_t(k)].second, std::move(value)};
         // Moved, never copied: QHash::insert would copy the learned memory of years.
         const auto held = m_documents.find(name);
         if (held == m_documents.end()) {
             replaced.emplace_back(name, std::nullopt);
-            m_documents.emplace(name, std::move(value));
+            m_documents.emplace(name, std::move(written));
         } else {
-            replaced.emplace_back(name, std::exchange(*held, std::move(value)));
+            replaced.emplace_back(name, std::exchange(*held, std::move(written)));
         }
         m_latestWrite.insert(name, write);
     }

@@ -19,7 +19,10 @@ namespace app {
 class SqliteDocuments;
 
 // Named JSON documents, all held in memory once opened and written through to
-// the SQLite file in the application-support folder.
+// the SQLite file in the application-support folder. Each is held as its text
+// and parsed when it is first read: start-up reads the learned memory of years
+// from its text straight into the memory's own maps, which a parsed value
+// besides would have cost as much again.
 //
 // Writes go through one serial worker thread: each write changes the memory at
 // once (a read right after it sees the new value) and reaches the file in the
@@ -48,6 +51,9 @@ public:
     // The same without a copy, for reading a large document at once: valid
     // until the next write of any document.
     const platform::Json &view(const QString &name) const;
+    // The document's JSON text as stored; empty when absent. Implicitly
+    // shared, so a worker can read it while the documents change.
+    QByteArray text(const QString &name) const;
 
     // Replaces the document. Completes once it is on disk; raises AppError when the
     // store is read-only or the database refused it, and the memory then holds
@@ -62,12 +68,17 @@ public:
 
 private:
     using Rows = std::vector<std::pair<QString, QByteArray>>;
-    // The documents a write replaced, each with its value before (none when new).
-    using Replaced = std::vector<std::pair<QString, std::optional<platform::Json>>>;
+    // A document as held: its text, and its value once it has been read.
+    struct Held {
+        QByteArray text;
+        mutable std::optional<platform::Json> value;
+    };
+    // The documents a write replaced, each as it was held before (none when new).
+    using Replaced = std::vector<std::pair<QString, std::optional<Held>>>;
     // The memory takes the documents at once; the file their texts, row by row.
     QCoro::Task<> writeRows(QList<std::pair<QString, platform::Json>> documents, Rows rows);
 
-    QHash<QString, platform::Json> m_documents;
+    QHash<QString, Held> m_documents;
     // The latest write of each document in memory, so that a refused one is
     // undone only while no later write has replaced it.
     QHash<QString, quint64> m_latestWrite;

@@ -163,6 +163,23 @@ void readField(Settings &settings, const Field &field, const Json &value)
                field.member);
 }
 
+// The member a field reads and writes, whatever its kind.
+template <class Value>
+Value Settings::*memberOf(Value Settings::*member)
+{
+    return member;
+}
+
+int Settings::*memberOf(const WholeField &whole)
+{
+    return whole.member;
+}
+
+QString Settings::*memberOf(const LanguageField &language)
+{
+    return language.member;
+}
+
 Json writtenField(const Settings &settings, const Field &field)
 {
     return std::visit(
@@ -214,6 +231,32 @@ Json Settings::toJson() const
     for (const Field &field : storedFields)
         json[field.key] = writtenField(*this, field);
     return json;
+}
+
+QString Settings::keyOf(bool Settings::*member)
+{
+    for (const Field &field : storedFields) {
+        const auto *flag = std::get_if<bool Settings::*>(&field.member);
+        if (flag && *flag == member)
+            return QString::fromLatin1(field.key);
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+Settings Settings::withEdits(const Settings &opened, const Settings &edited) const
+{
+    Settings result = *this;
+    for (const Field &field : storedFields) {
+        std::visit(
+            [&](const auto &kind) {
+                const auto member = memberOf(kind);
+                if (edited.*member != opened.*member)
+                    result.*member = edited.*member;
+            },
+            field.member);
+    }
+    return result;
 }
 
 int portFromText(QStringView text)

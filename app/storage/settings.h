@@ -72,6 +72,14 @@ struct Settings {
     // Every key in its stored order; whole numbers stay JSON integers.
     nlohmann::ordered_json toJson() const;
 
+    // The key a switch is stored under, which also names it on the screens.
+    static QString keyOf(bool Settings::*member);
+
+    // These settings with what a screen edited on its copy laid over them:
+    // each field that `edited` changed from `opened` is taken from it, the
+    // others stay, so that what changed meanwhile elsewhere is not undone.
+    Settings withEdits(const Settings &opened, const Settings &edited) const;
+
     bool operator==(const Settings &) const = default;
 };
 

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace app {
 
 namespace {
@@ -32,17 +34,44 @@ QString columnText(sqlite3_stmt *statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+// The text of the row's document, read straight into its buffer.
+std::optional<QByteArray> documentText(sqlite3 *db, sqlite3_int64 row, int &code)
+{
+    sqlite3_blob *blob = nullptr;
+    code = sqlite3_blob_open(db, "main", "docs", "json", row, 0, &blob);
+    std::optional<QByteArray> text;
+    if (code == SQLITE_OK) {
+        text.emplace(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+        code = sqlite3_blob_read(blob, text->data(), int(text->size()), 0);
+    }
+    sqlite3_blob_close(blob);
+    return code == SQLITE_OK ? text : std::nullopt;
+}
+
 // Reads rows until the end or the first failure; returns why it stopped.
+//
+// The learned memory of years is one row of megabytes over a thousand pages.
+// Its text is copied once, from the pages into its own buffer (a plain query
+// copies it into a buffer of the database's first).
 Opened readRows(sqlite3 *db, SqliteDocuments::Rows &rows)
 {
     sqlite3_stmt *select = nullptr;
-    int code = sqlite3_prepare_v2(db, "SELECT name, json FROM docs", -1, &select, nullptr);
+    int code = sqlite3_prepare_v2(db, "SELECT rowid, name, typeof(json) IN ('text', 'blob') FROM docs", -1,
+                                  &select, nullptr);
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = sqlite3_step(select);
-        if (code == SQLITE_ROW) {
-            const auto *json = static_cast<const char *>(sqlite3_column_blob(select, 1));
-            rows.emplace_back(columnText(select, 0), QByteArray(json, sqlite3_column_bytes(select, 1)));
+        if (code != SQLITE_ROW)
+            break;
+        // A null, which the program never writes, reads as no JSON.
+        std::optional<QByteArray> text = QByteArray();
+        int read = SQLITE_OK;
+        if (sqlite3_column_int(select, 2))
+            text = documentText(db, sqlite3_column_int64(select, 0), read);
+        if (!text) {
+            code = read;
+            break;
         }
+        rows.emplace_back(columnText(select, 1), std::move(*text));
     }
     sqlite3_finalize(select);
     return classify(code);
@@ -60,6 +89,21 @@ Opened check(sqlite3 *db)
     if (code != SQLITE_ROW)
         return classify(code);
     return sound ? Opened::ok : Opened::unsound;
+}
+
+// The rows, then the quick check, with the file mapped into memory meanwhile:
+// that spares a read into the page cache and a copy for each of the pages,
+// which took the learned memory of years seven times as long. Only this first
+// reading maps the file, because an I/O error on a mapped file ends the
+// program with a signal where a read would have failed.
+Opened readAndCheck(sqlite3 *db, SqliteDocuments::Rows &rows)
+{
+    sqlite3_exec(db, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
+    Opened outcome = readRows(db, rows);
+    if (outcome == Opened::ok)
+        outcome = check(db);
+    sqlite3_exec(db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+    return outcome;
 }
 
 // A file or folder that refuses writes (permissions, a read-only disk) is not
@@ -90,9 +134,7 @@ sqlite3 *openWritable(const QString &path, SqliteDocuments::Rows &rows, Opened &
     refused = refusesWrites(code);
     outcome = classify(code);
     if (outcome == Opened::ok)
-        outcome = readRows(db, rows);
-    if (outcome == Opened::ok)
-        outcome = check(db);
+        outcome = readAndCheck(db, rows);
     if (outcome == Opened::ok)
         return db;
     sqlite3_close_v2(db);
@@ -109,7 +151,7 @@ sqlite3 *openForReading(const QString &path, SqliteDocuments::Rows &rows)
         const int code = sqlite3_open_v2((uri.toUtf8() + mode).constData(), &db,
                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
         SqliteDocuments::Rows read;
-        if (code == SQLITE_OK && readRows(db, read) == Opened::ok && check(db) == Opened::ok) {
+        if (code == SQLITE_OK && readAndCheck(db, read) == Opened::ok) {
             rows = std::move(read);
             return db;
         }

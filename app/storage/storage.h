@@ -42,6 +42,9 @@ public:
     platform::Json readJson(const QString &name) const;
     // The document without a copy, valid until the next write of a document.
     const platform::Json &jsonView(const QString &name) const { return m_documents.view(name); }
+    // The document's JSON text as stored, empty when absent: for a worker to
+    // read a large document from.
+    QByteArray jsonText(const QString &name) const { return m_documents.text(name); }
     QCoro::Task<> writeJson(QString name, platform::Json value);
     // The same with the value's JSON text already made off the UI thread.
     QCoro::Task<> writeEncodedJson(QString name, platform::Json value, QByteArray text);

@@ -307,7 +307,7 @@ void AiLogPage::refresh()
 {
     m_title->setText(app::i18n::tr(QStringLiteral("Τι στάλθηκε στο AI")));
     m_back->setText(QStringLiteral("‹ ") + app::i18n::tr(QStringLiteral("Πίσω")));
-    m_shield->setPixmap(shieldIcon(QColor::fromRgba(status::ok(*this))));
+    m_shield->setPixmap(shieldIcon(statusColors(PillKind::ok, *this).text));
     m_privacyTitle->setText(app::i18n::tr(QStringLiteral("Απόρρητο")));
     m_privacyText->setText(app::aiPrivacyNotice(m_state.settings().aiLocalOnly));
     m_empty->setText(app::i18n::tr(QStringLiteral("Δεν έχει σταλεί τίποτα σε AI στο internet.")));

@@ -27,6 +27,8 @@ QPixmap roundedSquare(const QPixmap &picture, int side, qreal devicePixelRatio)
     const qreal radius = side * 9.0 / 40.0;
     clip.addRoundedRect(QRectF(0, 0, side, side), radius, radius);
     painter.setClipPath(clip);
+    // A logo is made for paper: the white it was drawn on is its own, not the
+    // theme's, and stays in both.
     painter.fillRect(QRectF(0, 0, side, side), Qt::white);
     if (!picture.isNull()) {
         const QPixmap fitted =

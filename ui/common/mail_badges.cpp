@@ -13,9 +13,6 @@ namespace ui {
 
 namespace {
 
-constexpr QRgb sentGreen = 0xFF067647;
-constexpr QRgb notOrderGrey = 0xFF98A2B3;
-
 bool orderOrScan(const app::AppState &state, const mail::MailHeader &entry)
 {
     return state.isOrder(entry) || app::AppState::isScan(entry.id);
@@ -110,8 +107,8 @@ AvatarLook avatarLookOf(const app::AppState &state, const mail::MailHeader &entr
 {
     const QString name = entry.fromName.isEmpty() ? entry.fromEmail : entry.fromName;
     if (state.sentIds().contains(entry.id))
-        return {sentGreen, AvatarSymbol::sent, {}};
-    const QRgb color = orderOrScan(state, entry) ? avatarColor(name) : notOrderGrey;
+        return {sentAvatarColor, AvatarSymbol::sent, {}};
+    const QRgb color = orderOrScan(state, entry) ? avatarColor(name) : notOrderAvatarColor;
     if (app::AppState::isScan(entry.id))
         return {color, scanSymbol(entry.id), {}};
     return {color, AvatarSymbol::initials, initials(name)};
@@ -124,6 +121,7 @@ MailAvatar::MailAvatar(AvatarLook look, int size, QWidget *parent) : QWidget(par
 
 void MailAvatar::paintEvent(QPaintEvent *)
 {
+    const QColor sign = appColors(*this).onMark;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -134,13 +132,12 @@ void MailAvatar::paintEvent(QPaintEvent *)
         font.setPixelSize(std::max(1, int(0.36 * width())));
         font.setWeight(QFont::Bold);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(sign);
         painter.drawText(rect(), Qt::AlignCenter, m_look.initials);
         return;
     }
     const qreal side = m_look.symbol == AvatarSymbol::sent ? 20 : 19;
-    drawSymbol(painter, m_look.symbol, QRectF(QPointF(width() - side, height() - side) / 2, QSizeF(side, side)),
-               Qt::white);
+    drawSymbol(painter, m_look.symbol, QRectF(QPointF(width() - side, height() - side) / 2, QSizeF(side, side)), sign);
 }
 
 MailAvatar *mailAvatar(const app::AppState &state, const mail::MailHeader &entry, int size, QWidget *parent)

@@ -9,46 +9,33 @@
 
 namespace ui {
 
-PillColors pillColors(PillKind kind, Brightness brightness)
+const StatusColors &statusColors(PillKind kind, Brightness brightness)
 {
-    struct Pair {
-        PillColors light;
-        PillColors dark;
+    const auto tones = [](QRgb mark, QRgb tint, QRgb text, QRgb pill, QRgb pillText) {
+        return StatusColors{QColor::fromRgba(mark), QColor::fromRgba(tint), QColor::fromRgba(text),
+                            QColor::fromRgba(pill), QColor::fromRgba(pillText)};
     };
-    static constexpr std::array<Pair, 5> table{{
-        {{0xFFE7F6EC, 0xFF067647}, {0xFF173B2A, 0xFF6CE9A6}},
-        {{0xFFFFF4E0, 0xFFB54708}, {0xFF4A3412, 0xFFF5B84D}},
-        {{0xFFE8F0FC, 0xFF2563C9}, {0xFF1D3357, 0xFF8DB6F5}},
-        {{0xFFF0F2F5, 0xFF667085}, {0xFF2A3340, 0xFFB0BAC7}},
-        {{0xFFFDECEA, 0xFFB42318}, {0xFF4A2020, 0xFFFDA29B}},
+    // In the order of PillKind, each meaning's tones in the light theme, then in the
+    // dark; a mark is the same in both.
+    static const std::array<std::array<StatusColors, 2>, 5> table{{
+        {tones(0xFF12B76A, 0xFFE6F4EA, 0xFF067647, 0xFFE7F6EC, 0xFF067647),
+         tones(0xFF12B76A, 0xFF1D3A2A, 0xFF47CD89, 0xFF173B2A, 0xFF6CE9A6)},
+        {tones(0xFFF79009, 0xFFFFF1C2, 0xFFB54708, 0xFFFFF4E0, 0xFFB54708),
+         tones(0xFFF79009, 0xFF4A3D12, 0xFFF5A524, 0xFF4A3412, 0xFFF5B84D)},
+        {tones(0xFF2563C9, 0xFFE8F0FC, 0xFF2563C9, 0xFFE8F0FC, 0xFF2563C9),
+         tones(0xFF2563C9, 0xFF1D3357, 0xFF8DB6F5, 0xFF1D3357, 0xFF8DB6F5)},
+        {tones(0xFF98A2B3, 0xFFF0F2F5, 0xFF667085, 0xFFF0F2F5, 0xFF667085),
+         tones(0xFF98A2B3, 0xFF2A3340, 0xFFB0BAC7, 0xFF2A3340, 0xFFB0BAC7)},
+        {tones(0xFFF04438, 0xFFFDE4E1, 0xFFB42318, 0xFFFDECEA, 0xFFB42318),
+         tones(0xFFF04438, 0xFF4A2020, 0xFFFDA29B, 0xFF4A2020, 0xFFFDA29B)},
     }};
-    const Pair &pair = table[static_cast<size_t>(kind)];
-    return brightness == Brightness::dark ? pair.dark : pair.light;
+    return table[static_cast<size_t>(kind)][brightness == Brightness::dark ? 1 : 0];
 }
 
-namespace status {
-
-QRgb check(Brightness brightness)
+const StatusColors &statusColors(PillKind kind, const QWidget &context)
 {
-    return brightness == Brightness::dark ? 0xFFF5A524 : 0xFFB54708;
+    return statusColors(kind, brightnessOf(context.palette()));
 }
-
-QRgb ok(Brightness brightness)
-{
-    return brightness == Brightness::dark ? 0xFF47CD89 : 0xFF067647;
-}
-
-QRgb check(const QWidget &context)
-{
-    return check(brightnessOf(context.palette()));
-}
-
-QRgb ok(const QWidget &context)
-{
-    return ok(brightnessOf(context.palette()));
-}
-
-}  // namespace status
 
 QRgb avatarColor(const QString &name)
 {

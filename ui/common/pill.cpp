@@ -1,7 +1,5 @@
 #include "ui/common/pill.h"
 
-#include "ui/common/theme_p.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -47,14 +45,14 @@ QSize Pill::sizeHint() const
 
 void Pill::paintEvent(QPaintEvent *)
 {
-    const PillColors colors = pillColors(m_kind, brightnessOf(palette()));
+    const StatusColors &colors = statusColors(m_kind, *this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(colors.background));
+    painter.setBrush(colors.pill);
     const qreal radius = std::min<qreal>(cornerRadius, height() / 2.0);
     painter.drawRoundedRect(rect(), radius, radius);
-    painter.setPen(QColor::fromRgba(colors.text));
+    painter.setPen(colors.pillText);
     painter.setFont(pillFont(font()));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }

@@ -2,36 +2,16 @@
 
 // The look of the whole application: Fusion with a light and a dark palette
 // derived from one seed colour, and one style sheet for shapes and spacing.
+#include "ui/common/theme_colors.h"
+
 #include <QPalette>
 #include <QRgb>
 #include <QString>
 
 namespace ui {
 
-enum class Brightness { light, dark };
-
-inline constexpr QRgb seedColor = 0xFF2563C9;
-
-// The colour roles of one brightness, derived from the seed (tonal-spot scheme).
-struct ColorScheme {
-    QRgb primary;
-    QRgb onPrimary;
-    QRgb primaryContainer;
-    QRgb secondaryContainer;
-    QRgb error;
-    QRgb surface;
-    QRgb onSurface;
-    QRgb onSurfaceVariant;
-    QRgb surfaceContainerLow;
-    QRgb surfaceContainer;
-    QRgb surfaceContainerHigh;
-    QRgb outline;
-    QRgb outlineVariant;
-};
-
-const ColorScheme &colorScheme(Brightness brightness);
-
-// A scheme colour as a widget's style sheet writes it, its alpha kept.
+// A colour as a widget's style sheet writes it, its alpha kept.
+QString cssColor(const QColor &colour);
 QString cssColor(QRgb colour);
 
 struct AppTheme {

@@ -2,6 +2,7 @@
 
 #include "app/storage/translation.h"
 #include "ui/common/focus_return_p.h"
+#include "ui/common/theme_colors.h"
 #include "ui/common/tooltips.h"
 
 #include <QEvent>
@@ -25,7 +26,6 @@ namespace {
 constexpr int defaultCardWidth = 480;
 // What a centred card leaves free on every side of the window.
 constexpr int windowMargin = 16;
-constexpr QColor barrierColor{0, 0, 0, 115};
 // A sheet leaves a strip of the barrier above it, so that a tap there closes it.
 constexpr int sheetTopGap = 48;
 constexpr int widestSheet = 640;
@@ -163,17 +163,17 @@ void WindowDialog::setBottomSheet(SheetHeight height)
     });
 }
 
-void WindowDialog::setTitleIcon(QRgb color)
+void WindowDialog::setTitleIcon(const QColor &color)
 {
     QPixmap icon(24, 24);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(color));
+    painter.setBrush(color);
     const QPointF triangle[] = {{12, 2}, {23, 21}, {1, 21}};
     painter.drawPolygon(triangle, 3);
-    painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(appColors(*this).onMark, 2.2, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(12, 8.5), QPointF(12, 14));
     painter.drawPoint(QPointF(12, 17.5));
     painter.end();
@@ -261,7 +261,7 @@ void WindowDialog::mousePressEvent(QMouseEvent *event)
 
 void WindowDialog::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), barrierColor);
+    QPainter(this).fillRect(rect(), appColors(*this).barrier);
 }
 
 void WindowDialog::coverWindow()

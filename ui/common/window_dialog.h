@@ -52,7 +52,7 @@ public:
     // closes without an answer, like Escape and a click on the barrier.
     void setBottomSheet(SheetHeight height);
     // A warning icon of the colour before the title.
-    void setTitleIcon(QRgb color);
+    void setTitleIcon(const QColor &color);
     // The button answers with its value; the label is translated and tipped.
     QPushButton *addButton(const QString &greekLabel, int answer, bool filled = false);
     // Escape and a click on the barrier close it without an answer unless turned off.

@@ -4,6 +4,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/logo_image_p.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/theme.h"
 #include "ui/common/tooltips.h"
 
 #include <QEasingCurve>
@@ -18,24 +19,19 @@ namespace ui {
 
 namespace {
 
-// The strip keeps its own dark colours in both themes.
-constexpr QRgb sidebarColor = 0xFF14213D;
-constexpr QRgb rowText = 0xFFD6DCE8;
-constexpr QRgb selectedColor = 0xFF2563C9;
-constexpr QRgb hoverColor = 0x22FFFFFF;
-constexpr QRgb badgeColor = 0xFFEF6C4A;
 constexpr int rowHeight = 46;
 constexpr int signSlot = 56;
 
 QLabel *badgeLabel(QWidget *parent, const QString &name, int height)
 {
+    const SidebarColors &colors = appColors(*parent).sidebar;
     QLabel *label = plainLabel(parent, name);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(height);
     label->setMinimumWidth(height);
-    label->setStyleSheet(QStringLiteral("background:#%1;color:white;border-radius:%2px;font-weight:700;padding:0 5px;"
-                                        "font-size:%3px;")
-                             .arg(badgeColor & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+    label->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:%3px;font-weight:700;padding:0 5px;"
+                                        "font-size:%4px;")
+                             .arg(colors.badge.name(), colors.badgeText.name())
                              .arg(height / 2)
                              .arg(height - 7));
     return label;
@@ -72,7 +68,8 @@ void NavRow::setLook(const Look &look)
     const QString shown = look.label.isEmpty() ? app::i18n::tr(look.greekLabel) : look.label;
     m_text->setText(shown);
     m_text->setVisible(look.open);
-    const QString color = look.selected ? QStringLiteral("white") : QStringLiteral("#D6DCE8");
+    const SidebarColors &colors = appColors(*this).sidebar;
+    const QString color = (look.selected ? colors.selectedText : colors.text).name();
     m_sign->setStyleSheet(QStringLiteral("color:%1;").arg(color));
     m_text->setStyleSheet(QStringLiteral("color:%1;font-weight:%2;").arg(color).arg(look.selected ? 600 : 500));
     const QString count = QString::number(look.badge);
@@ -101,7 +98,8 @@ void NavRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(m_selected ? selectedColor : hoverColor));
+    const SidebarColors &colors = appColors(*this).sidebar;
+    painter.setBrush(m_selected ? colors.selected : colors.hover);
     painter.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), 10, 10);
 }
 
@@ -133,12 +131,13 @@ DesktopSidebar::DesktopSidebar(QWidget *parent)
     m_animation->setDuration(int(sidebarSlide.count()));
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
 
+    const SidebarColors &colors = appColors(*this).sidebar;
     m_logo->setFixedSize(40, 40);
     QLabel *product = plainLabel(m_names, QStringLiteral("sidebarProduct"));
     product->setText(QStringLiteral("Brevanto"));
-    product->setStyleSheet(QStringLiteral("color:white;font-weight:700;font-size:16px;"));
+    product->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:16px;").arg(colors.title.name()));
     m_company->setObjectName(QStringLiteral("sidebarCompany"));
-    m_company->setColor(QColor::fromRgb(0xFF9AA7BF));
+    m_company->setColor(colors.subtitle);
     QFont small = m_company->font();
     small.setPixelSize(12);
     m_company->setFont(small);
@@ -151,8 +150,9 @@ DesktopSidebar::DesktopSidebar(QWidget *parent)
     m_pin->setFlat(true);
     m_pin->setFixedSize(30, 30);
     m_pin->setCursor(Qt::PointingHandCursor);
-    m_pin->setStyleSheet(QStringLiteral("QPushButton{color:#D6DCE8;border:none;font-size:15px;}"
-                                        "QPushButton:hover{background:#22FFFFFF;border-radius:15px;}"));
+    m_pin->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;font-size:15px;}"
+                                        "QPushButton:hover{background:%2;border-radius:15px;}")
+                             .arg(colors.text.name(), cssColor(colors.hover)));
     connect(m_pin, &QPushButton::clicked, this, &DesktopSidebar::pinClicked);
 
     auto *header = new QHBoxLayout;
@@ -178,7 +178,7 @@ DesktopSidebar::DesktopSidebar(QWidget *parent)
     column->addStretch(1);
     column->addLayout(m_lower);
     m_version->setAlignment(Qt::AlignCenter);
-    m_version->setStyleSheet(QStringLiteral("color:#7F8BA3;font-size:11px;"));
+    m_version->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(colors.footnote.name()));
     column->addWidget(m_version);
     column->addSpacing(10);
 
@@ -277,14 +277,17 @@ void DesktopSidebar::leaveEvent(QEvent *)
 
 void DesktopSidebar::paintEvent(QPaintEvent *)
 {
+    const SidebarColors &colors = appColors(*this).sidebar;
     QPainter painter(this);
     if (m_model.shadow()) {
         QLinearGradient shade(m_slide, 0, m_slide + 12, 0);
-        shade.setColorAt(0, QColor(0, 0, 0, 70));
-        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        QColor faded = colors.shadow;
+        faded.setAlpha(0);
+        shade.setColorAt(0, colors.shadow);
+        shade.setColorAt(1, faded);
         painter.fillRect(QRect(m_slide, 0, 12, height()), shade);
     }
-    painter.fillRect(QRect(0, 0, m_slide, height()), QColor::fromRgba(sidebarColor));
+    painter.fillRect(QRect(0, 0, m_slide, height()), colors.background);
 }
 
 }  // namespace ui

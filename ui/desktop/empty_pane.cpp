@@ -3,7 +3,7 @@
 #include "app/storage/translation.h"
 #include "ui/common/assets.h"
 #include "ui/common/plain_label.h"
-#include "ui/common/theme_p.h"
+#include "ui/common/theme_colors.h"
 #include "ui/common/tooltips.h"
 
 #include <QLabel>
@@ -73,7 +73,7 @@ void EmptyPane::paintEvent(QPaintEvent *event)
     if (!m_look.watermark || m_watermark.isNull())
         return;
     QPainter painter(this);
-    painter.setOpacity(brightnessOf(palette()) == Brightness::dark ? 0.1 : 0.08);
+    painter.setOpacity(appColors(*this).paneWatermark);
     const QSize size = m_watermark.deviceIndependentSize().toSize();
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_watermark);
 }

@@ -51,6 +51,22 @@ void drawFigureIcon(QPainter &painter, FigureIcon icon)
     }
 }
 
+const FigureColors &colorsOf(FigureIcon icon, Brightness brightness)
+{
+    const KeyFigureColors &figures = appColors(brightness).figures;
+    switch (icon) {
+    case FigureIcon::toSend:
+        return figures.toSend;
+    case FigureIcon::sentToday:
+        return figures.sentToday;
+    case FigureIcon::toCheck:
+        return figures.toCheck;
+    case FigureIcon::recognised:
+        return figures.recognised;
+    }
+    Q_UNREACHABLE();
+}
+
 QPixmap figureIcon(FigureIcon icon, const QColor &color)
 {
     QPixmap pixmap(QSize(iconSize, iconSize) * 2);
@@ -102,18 +118,14 @@ KpiCard::KpiCard(QWidget *parent)
 
 void KpiCard::setFigure(const KeyFigure &figure)
 {
-    const bool dark = brightnessOf(palette()) == Brightness::dark;
-    const QColor color = QColor::fromRgba(figure.color);
-    if (figure.icon != m_figure.icon || figure.color != m_figure.color || !m_icon->property("dark").isValid()
+    const Brightness brightness = brightnessOf(palette());
+    const bool dark = brightness == Brightness::dark;
+    if (figure.icon != m_figure.icon || !m_icon->property("dark").isValid()
         || m_icon->property("dark").toBool() != dark) {
-        QColor tint = color;
-        tint.setAlphaF(dark ? 0.25f : 0.12f);
-        m_icon->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4); border-radius: 10px;")
-                                  .arg(tint.red())
-                                  .arg(tint.green())
-                                  .arg(tint.blue())
-                                  .arg(tint.alpha()));
-        m_icon->setPixmap(figureIcon(figure.icon, color));
+        const FigureColors &colors = colorsOf(figure.icon, brightness);
+        m_icon->setStyleSheet(
+            QStringLiteral("background-color: %1; border-radius: 10px;").arg(cssColor(colors.square)));
+        m_icon->setPixmap(figureIcon(figure.icon, colors.icon));
         m_icon->setProperty("dark", dark);
     }
     m_value->setText(figure.value);

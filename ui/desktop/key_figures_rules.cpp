@@ -84,16 +84,16 @@ QList<KeyFigure> keyFigures(int toSend, const QList<app::OrderStat> &records, co
     const int today = sentToday(records, clock);
     const int toCheck = open ? open->toCheck() : 0;
     return {
-        {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9,
+        {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")),
          tr(QStringLiteral("Παραγγελίες στη λίστα που δεν έχουν σταλεί ακόμα."))},
         {FigureIcon::sentToday, countText(today),
-         tr(today == 1 ? QStringLiteral("στάλθηκε σήμερα") : QStringLiteral("στάλθηκαν σήμερα")), 0xFF099250,
+         tr(today == 1 ? QStringLiteral("στάλθηκε σήμερα") : QStringLiteral("στάλθηκαν σήμερα")),
          tr(QStringLiteral("Παραγγελίες που έφυγαν σήμερα (Excel, email, Pylon)."))},
         {FigureIcon::toCheck, countText(toCheck),
-         tr(toCheck == 1 ? QStringLiteral("γραμμή θέλει έλεγχο") : QStringLiteral("γραμμές θέλουν έλεγχο")), 0xFFDC6803,
+         tr(toCheck == 1 ? QStringLiteral("γραμμή θέλει έλεγχο") : QStringLiteral("γραμμές θέλουν έλεγχο")),
          tr(QStringLiteral("Κίτρινες γραμμές στην ανοιχτή παραγγελία."))},
         {FigureIcon::recognised, rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
-         tr(QStringLiteral("αυτόματη αναγνώριση (30 ημέρες)")), 0xFF7A5AF8,
+         tr(QStringLiteral("αυτόματη αναγνώριση (30 ημέρες)")),
          tr(QStringLiteral("Πόσες γραμμές αναγνωρίστηκαν χωρίς διόρθωση τις τελευταίες 30 ημέρες."))},
     };
 }

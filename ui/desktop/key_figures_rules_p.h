@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QRgb>
 #include <QString>
 
 #include <functional>
@@ -45,7 +44,6 @@ struct KeyFigure {
     FigureIcon icon;
     QString value;
     QString label;
-    QRgb color;
     QString tip;
     bool operator==(const KeyFigure &) const = default;
 };

@@ -24,15 +24,6 @@ namespace {
 
 constexpr int avatarSize = 40;
 constexpr std::chrono::milliseconds rowTipRest{700};
-constexpr QRgb openedLight = 0xFFFFF4C4;
-constexpr QRgb openedDark = 0xFF4A3D12;
-
-QColor withAlpha(QRgb rgb, float alpha)
-{
-    QColor color = QColor::fromRgba(rgb);
-    color.setAlphaF(alpha);
-    return color;
-}
 
 }  // namespace
 
@@ -109,8 +100,9 @@ void MailListPanel::setContent(const MailListContent &content)
     m_count->setColor(palette().color(QPalette::PlaceholderText));
     if (content.error || content.notice) {
         m_message->setText(content.error ? *content.error : *content.notice);
-        const QRgb color = content.error ? colorScheme(brightnessOf(palette())).error : status::check(*this);
-        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(color).name()));
+        const QColor color = content.error ? QColor::fromRgba(colorScheme(brightnessOf(palette())).error)
+                                           : statusColors(PillKind::warn, *this).text;
+        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
         m_message->show();
     } else {
         m_message->hide();
@@ -241,22 +233,19 @@ void MailRow::mousePressEvent(QMouseEvent *event)
 
 void MailRow::paintEvent(QPaintEvent *)
 {
-    const Brightness brightness = brightnessOf(palette());
-    const bool dark = brightness == Brightness::dark;
+    const AppColors &colors = appColors(*this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     switch (m_data.look.background) {
-    case RowBackground::selected: {
-        const ColorScheme &colors = colorScheme(brightness);
-        painter.setBrush(withAlpha(colors.primaryContainer, dark ? 0.45f : 0.6f));
-        painter.setPen(QPen(withAlpha(colors.primary, 0.35f), 1));
+    case RowBackground::selected:
+        painter.setBrush(colors.selectedMail);
+        painter.setPen(QPen(colors.selectedMailBorder, 1));
         painter.drawRoundedRect(box, 12, 12);
         break;
-    }
     case RowBackground::opened:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(dark ? openedDark : openedLight));
+        painter.setBrush(colors.openedMail);
         painter.drawRoundedRect(box, 12, 12);
         break;
     case RowBackground::none:

@@ -25,7 +25,7 @@ void StatusBar::setTexts(const StatusLine &left, const QString &right)
 {
     const QColor muted = palette().color(QPalette::PlaceholderText);
     m_left->setText(left.text);
-    m_left->setColor(left.amber ? QColor::fromRgba(status::check(*this)) : muted);
+    m_left->setColor(left.amber ? statusColors(PillKind::warn, *this).text : muted);
     m_right->setText(right);
     // The catalog's size is short and always shown whole.
     m_right->setMinimumWidth(m_right->sizeHint().width());

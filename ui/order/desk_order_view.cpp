@@ -346,12 +346,12 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
 void DeskOrderView::applyColors()
 {
     const Brightness brightness = brightnessOf(palette());
-    const QString noteColor = QColor::fromRgba(status::check(*this)).name();
+    const QString noteColor = statusColors(PillKind::warn, brightness).text.name();
     for (QLabel *note : m_notes)
         note->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(noteColor));
     m_banner->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 10px;")
-                                .arg(QColor::fromRgba(statusColors(LineStatus::miss, brightness)->background).name()));
-    m_model->setDark(brightness == Brightness::dark);
+                                .arg(statusColors(PillKind::red, brightness).tint.name()));
+    m_model->setBrightness(brightness);
     m_model->redrawAll();
 }
 
@@ -560,7 +560,7 @@ void DeskOrderView::retranslate()
     m_customerIcon->setText(order.customerSure ? QStringLiteral("✔") : QStringLiteral("?"));
     m_customerIcon->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 800;")
-            .arg(QColor::fromRgba(order.customerSure ? status::ok(*this) : status::check(*this)).name()));
+            .arg(statusColors(order.customerSure ? PillKind::ok : PillKind::warn, *this).text.name()));
     setPlainToolTip(m_customerIcon, customerTooltip(order, m_customerHint));
 
     m_orderNoLabel->setText(i18n::tr(QStringLiteral("Αρ. παραγγελίας")));

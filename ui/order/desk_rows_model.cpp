@@ -1,8 +1,8 @@
 #include "ui/order/desk_rows_model_p.h"
 
 #include "engine/row.h"
+#include "ui/common/meaning_colors.h"
 #include "ui/common/tooltips.h"
-#include "ui/order/mail_pane_rules.h"
 
 #include <QColor>
 #include <QFont>
@@ -103,14 +103,13 @@ QVariant DeskRowsModel::data(const QModelIndex &index, int role) const
     }
     case Qt::BackgroundRole:
         if (row.score < engine::sureScore) {
-            QColor tint = QColor::fromRgba(
-                statusColors(LineStatus::check, m_dark ? Brightness::dark : Brightness::light)->background);
+            QColor tint = statusColors(PillKind::warn, m_brightness).tint;
             tint.setAlphaF(0.7f);
             return tint;
         }
         return {};
     case Qt::ForegroundRole: {
-        const ColorScheme &scheme = colorScheme(m_dark ? Brightness::dark : Brightness::light);
+        const ColorScheme &scheme = colorScheme(m_brightness);
         if (column.kind == DeskColumnKind::code)
             return QColor::fromRgba(scheme.primary);
         if (column.kind == DeskColumnKind::mailText)
@@ -119,7 +118,7 @@ QVariant DeskRowsModel::data(const QModelIndex &index, int role) const
     }
     case Qt::DecorationRole:
         if (column.kind == DeskColumnKind::confidence)
-            return QColor::fromRgba(row.score < engine::sureScore ? 0xFFF79009 : 0xFF12B76A);
+            return statusColors(row.score < engine::sureScore ? PillKind::warn : PillKind::ok, m_brightness).mark;
         return {};
     default:
         return {};

@@ -4,6 +4,7 @@
 // rows whose shown values changed; only a change of which rows there are
 // resets the table.
 #include "app/orders/order.h"
+#include "ui/common/theme_colors.h"
 #include "ui/order/desk_table_rules.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +21,7 @@ public:
 
     void setColumns(QList<DeskColumn> columns);
     const QList<DeskColumn> &columns() const { return m_columns; }
-    void setDark(bool dark) { m_dark = dark; }
+    void setBrightness(Brightness brightness) { m_brightness = brightness; }
 
     // Resets when the rows are others than last shown, else redraws the rows
     // that differ from what was last shown.
@@ -37,7 +38,7 @@ private:
     std::shared_ptr<app::Order> m_order;
     QList<DeskColumn> m_columns;
     QList<engine::Row> m_shown;
-    bool m_dark = false;
+    Brightness m_brightness = Brightness::light;
 };
 
 }  // namespace ui

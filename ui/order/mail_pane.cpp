@@ -33,13 +33,12 @@ QLabel *plain(const QString &text, QWidget *parent)
 }
 
 // A square of the colour and its word.
-QWidget *legend(QRgb color, QLabel *&text, QWidget *parent)
+QWidget *legend(const QColor &color, QLabel *&text, QWidget *parent)
 {
     auto *entry = new QWidget(parent);
     auto *square = new QLabel(entry);
     square->setFixedSize(10, 10);
-    square->setStyleSheet(
-        QStringLiteral("background-color: %1; border-radius: 2px;").arg(QColor::fromRgba(color).name()));
+    square->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 2px;").arg(color.name()));
     text = plain(QString(), entry);
     text->setProperty("tone", QStringLiteral("outline"));
     auto *layout = new QHBoxLayout(entry);
@@ -69,14 +68,14 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const Brightness brightness = brightnessOf(m_list->parentWidget()->palette());
-        const auto colors = statusColors(LineStatus(index.data(statusRole).toInt()), brightness);
+        const auto colors = lineColors(LineStatus(index.data(statusRole).toInt()), brightness);
         const bool selected = index.data(selectedRole).toBool();
         const QRect area = option.rect.adjusted(0, 1, 0, -1);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (colors) {
-            painter->fillRect(area, QColor::fromRgba(colors->background));
-            painter->fillRect(QRect(area.left(), area.top(), barWidth, area.height()), QColor::fromRgba(colors->bar));
+            painter->fillRect(area, colors->tint);
+            painter->fillRect(QRect(area.left(), area.top(), barWidth, area.height()), colors->mark);
         }
         if (selected) {
             painter->setPen(QPen(QColor::fromRgba(colorScheme(brightness).primary), selectedFrame));
@@ -150,7 +149,7 @@ MailPane::MailPane(const app::AppState &state, const app::Order &order, QWidget 
     const Brightness brightness = brightnessOf(palette());
     for (LineStatus status : shown) {
         QLabel *text = nullptr;
-        legends->addWidget(legend(statusColors(status, brightness)->bar, text, this));
+        legends->addWidget(legend(lineColors(status, brightness)->mark, text, this));
         m_legend << text;
     }
     auto *rule = new QFrame(this);

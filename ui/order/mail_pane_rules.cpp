@@ -56,16 +56,15 @@ QStringList missedOf(const QList<PaneLine> &lines)
     return missed;
 }
 
-std::optional<StatusColors> statusColors(LineStatus status, Brightness brightness)
+std::optional<StatusColors> lineColors(LineStatus status, Brightness brightness)
 {
-    const bool light = brightness == Brightness::light;
     switch (status) {
     case LineStatus::ok:
-        return StatusColors{0xFF12B76A, light ? 0xFFE6F4EAu : 0xFF1D3A2Au};
+        return statusColors(PillKind::ok, brightness);
     case LineStatus::check:
-        return StatusColors{0xFFF79009, light ? 0xFFFFF1C2u : 0xFF4A3D12u};
+        return statusColors(PillKind::warn, brightness);
     case LineStatus::miss:
-        return StatusColors{0xFFF04438, light ? 0xFFFDE4E1u : 0xFF4A2020u};
+        return statusColors(PillKind::red, brightness);
     case LineStatus::none:
         break;
     }

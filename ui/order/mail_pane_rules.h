@@ -2,10 +2,9 @@
 
 // What the coloured mail pane decides: the status of every read line, its
 // colours, the pane's width and the row made from a missed line.
-#include "ui/common/theme.h"
+#include "ui/common/meaning_colors.h"
 
 #include <QList>
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 
@@ -50,12 +49,9 @@ PaneLinesBasis paneLinesBasis(const QStringList &lines, const QList<engine::Row>
 // The missed lines of paneLines, trimmed, in order.
 QStringList missedOf(const QList<PaneLine> &lines);
 
-struct StatusColors {
-    QRgb bar;
-    QRgb background;
-};
-// None for a line without status: no bar and no background.
-std::optional<StatusColors> statusColors(LineStatus status, Brightness brightness);
+// The colours of the line's status: its mark is the line's bar, its tint the
+// line's background. None for a line without status: no bar and no background.
+std::optional<StatusColors> lineColors(LineStatus status, Brightness brightness);
 
 inline constexpr int paneWidthFirst = 360;
 inline constexpr int paneWidthMin = 260;

@@ -34,13 +34,13 @@ QWidget *mailSheetLines(const app::Order &order, const QList<PaneLine> &lines, B
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(2);
     for (const PaneLine &line : lines) {
-        const std::optional<StatusColors> colors = statusColors(line.status, brightness);
+        const std::optional<StatusColors> colors = lineColors(line.status, brightness);
         TapFrame *item = new TapFrame(list);
         item->setObjectName(line.status == LineStatus::miss ? QStringLiteral("missedMailLine")
                                                             : QStringLiteral("mailLine"));
         if (colors)
-            item->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-radius: 6px; }")
-                                    .arg(QColor::fromRgba(colors->background).name()));
+            item->setStyleSheet(
+                QStringLiteral("QFrame { background-color: %1; border-radius: 6px; }").arg(colors->tint.name()));
         if (line.status == LineStatus::miss)
             QObject::connect(item, &TapFrame::tapped, item, [missTap, text = line.text] { missTap(text); });
         else

@@ -21,7 +21,6 @@ namespace ui {
 namespace {
 
 constexpr int checkDialogWidth = 520;
-constexpr QRgb duplicateIconColor = 0xFFEF6C00;
 constexpr int productsFieldWidth = 560;
 
 // Qt's calendar paints weekends a pure red, harsh on the dark theme, and its
@@ -61,7 +60,7 @@ WindowDialog *duplicateDialog(QWidget *context, const QString &text)
     WindowDialog *dialog = questionDialog(context, QStringLiteral("duplicateDialog"),
                                           app::i18n::tr(QStringLiteral("Μοιάζει με παραγγελία που έχει σταλεί")), text,
                                           QStringLiteral("Άκυρο"), QStringLiteral("Αποστολή κι έτσι"));
-    dialog->setTitleIcon(duplicateIconColor);
+    dialog->setTitleIcon(appColors(*dialog).attention);
     dialog->setCardWidth(checkDialogWidth);
     return dialog;
 }

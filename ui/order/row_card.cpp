@@ -16,13 +16,13 @@ RowCard::RowCard(const engine::Row &row, QWidget *trailing, QWidget *parent) : T
     setObjectName(QStringLiteral("rowCard"));
     const Brightness brightness = brightnessOf(palette());
     const ColorScheme &scheme = colorScheme(brightness);
-    const RowCardColors colors = rowCardColors(row, brightness);
+    const CardColors &colors = rowCardColors(row, brightness);
     QColor box = QColor::fromRgba(scheme.primaryContainer);
     box.setAlphaF(0.5f);
     setStyleSheet(QStringLiteral("QFrame#rowCard { background-color: %1; border: 1px solid %2; border-radius: 16px; }"
                                  "QFrame#countBox { background-color: %3; border-radius: 12px; }"
                                  "QLabel[small=\"true\"] { font-size: 12px; color: %4; }")
-                      .arg(cssColor(colors.background), cssColor(colors.border), box.name(QColor::HexArgb),
+                      .arg(cssColor(colors.background), cssColor(colors.border), cssColor(box),
                            cssColor(scheme.onSurfaceVariant)));
 
     const RowCardTexts texts = rowCardTexts(row);

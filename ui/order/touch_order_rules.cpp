@@ -6,8 +6,6 @@
 #include "ui/common/short_texts.h"
 #include "ui/order/desk_row_commands.h"
 
-#include <QColor>
-
 #include <algorithm>
 
 namespace ui {
@@ -61,20 +59,10 @@ RowCardTexts rowCardTexts(const engine::Row &row)
     return texts;
 }
 
-RowCardColors rowCardColors(const engine::Row &row, Brightness brightness)
+const CardColors &rowCardColors(const engine::Row &row, Brightness brightness)
 {
-    const bool light = brightness == Brightness::light;
-    if (row.score < engine::sureScore)
-        return light ? RowCardColors{0xFFFFFAF0, 0xFFF5C26B} : RowCardColors{0xFF3A2E12, 0xFF8A6116};
-    const ColorScheme &colors = colorScheme(brightness);
-    QColor border = QColor::fromRgba(colors.outlineVariant);
-    border.setAlphaF(0.7f);
-    return {light ? QRgb(0xFFFFFFFF) : colors.surfaceContainer, border.rgba()};
-}
-
-QRgb noteColor(Brightness brightness)
-{
-    return brightness == Brightness::light ? 0xFFB54708 : 0xFFF5A524;
+    const AppColors &colors = appColors(brightness);
+    return row.score < engine::sureScore ? colors.rowToCheckCard : colors.rowCard;
 }
 
 int sureRows(const QList<engine::Row> &rows)

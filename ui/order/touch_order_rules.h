@@ -4,9 +4,8 @@
 // widgets: the line cards' texts and look, the header and count texts, the
 // missed-lines card and the line editor's result.
 #include "app/orders/order.h"
-#include "ui/common/theme.h"
+#include "ui/common/theme_colors.h"
 
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 
@@ -53,15 +52,8 @@ struct RowCardTexts {
 };
 RowCardTexts rowCardTexts(const engine::Row &row);
 
-struct RowCardColors {
-    QRgb background;
-    QRgb border;
-};
-// A row to check has its own colours; a certain one the card's, with the
-// outline-variant border at 70 %.
-RowCardColors rowCardColors(const engine::Row &row, Brightness brightness);
-// The colour of the read message's notes.
-QRgb noteColor(Brightness brightness);
+// A row to check has its own colours; a certain one the card's.
+const CardColors &rowCardColors(const engine::Row &row, Brightness brightness);
 
 // Rows scoring the sure score or more.
 int sureRows(const QList<engine::Row> &rows);

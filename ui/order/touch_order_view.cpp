@@ -414,7 +414,7 @@ void TouchOrderView::applyIcons()
     m_buttons.writeProducts->setIcon(touch_icons::note(primary));
     const bool sure = m_order->customerSure;
     m_customerMark->setPixmap(
-        iconPixmap(touch_icons::known(QColor::fromRgba(sure ? status::ok(*this) : status::check(*this)), sure)));
+        iconPixmap(touch_icons::known(statusColors(sure ? PillKind::ok : PillKind::warn, *this).text, sure)));
     m_customerChevron->setPixmap(iconPixmap(touch_icons::chevron(QColor::fromRgba(colors.onSurfaceVariant))));
     m_missIcon->setPixmap(iconPixmap(touch_icons::warning(QColor::fromRgba(colors.error))));
     m_missPlus->setPixmap(iconPixmap(touch_icons::plus(QColor::fromRgba(colors.error))));
@@ -457,12 +457,10 @@ void TouchOrderView::refresh()
     m_customerTitle->setText(customerTitle(order));
     m_customerSubtitle->setText(customerSubtitle(order, m_layout));
     m_customer->setEnabled(!m_reanalysing);
-    // Raised from the card: a shade darker in light, lighter in dark.
-    const QRgb tile = brightness == Brightness::light ? colors.surfaceContainerLow : colors.surfaceContainerHigh;
     m_customer->setStyleSheet(phone
                                   ? QString()
                                   : QStringLiteral("QFrame#customerCard { background-color: %1; border-radius: 12px; }")
-                                        .arg(QColor::fromRgba(tile).name()));
+                                        .arg(appColors(brightness).raisedTile.name()));
 
     const int sure = sureRows(order.rows);
     m_sure->setPill(sureText(sure), PillKind::ok);
@@ -476,7 +474,7 @@ void TouchOrderView::refresh()
     m_miss->setVisible(!missed.isEmpty());
     m_miss->setEnabled(!m_reanalysing);
     m_miss->setStyleSheet(QStringLiteral("QFrame#missCard { background-color: %1; border-radius: 12px; }")
-                              .arg(QColor::fromRgba(statusColors(LineStatus::miss, brightness)->background).name()));
+                              .arg(statusColors(PillKind::red, brightness).tint.name()));
     m_missTitle->setText(missTitle(missed.size()));
     m_missSubtitle->setText(missSubtitle(missed, m_layout));
     fillCards();
@@ -520,7 +518,7 @@ void TouchOrderView::refresh()
 void TouchOrderView::fillNotes()
 {
     clearLayout(m_notes);
-    const QString color = QColor::fromRgba(noteColor(brightnessOf(palette()))).name();
+    const QString color = statusColors(PillKind::warn, *this).text.name();
     for (const base::UserText &note : m_order->read.notes) {
         QLabel *line = plainLabel(this, QStringLiteral("readNote"));
         line->setText(QStringLiteral("ⓘ ") + i18n::tr(note));

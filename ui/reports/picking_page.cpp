@@ -112,7 +112,7 @@ public:
         m_ticked = ticked;
         m_tick->setText(ticked ? QStringLiteral("☑") : QStringLiteral("☐"));
         m_tick->setStyleSheet(
-            ticked ? QStringLiteral("font-size: 19px; color: %1;").arg(QColor::fromRgba(status::ok(*this)).name())
+            ticked ? QStringLiteral("font-size: 19px; color: %1;").arg(statusColors(PillKind::ok, *this).text.name())
                    : QStringLiteral("font-size: 19px;"));
         QFont font = m_name->font();
         font.setWeight(QFont::DemiBold);

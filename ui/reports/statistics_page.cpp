@@ -34,12 +34,10 @@ namespace ui {
 
 namespace {
 
-constexpr QRgb lowShare = 0xFFEF6C00;
-
 // A figure tile: caption, large value, optional line; as wide as the ratio of its height.
 class StatsTileView final : public QFrame {
 public:
-    StatsTileView(const StatsTile &tile, double ratio, QRgb valueColor, QWidget *parent)
+    StatsTileView(const StatsTile &tile, double ratio, const QColor &valueColor, QWidget *parent)
         : QFrame(parent)
         , m_ratio(ratio)
     {
@@ -51,7 +49,7 @@ public:
         value->setText(tile.value);
         QString style = QStringLiteral("font-size: 26px; font-weight: 700;");
         if (tile.tone != ShareTone::none)
-            style += QStringLiteral(" color: %1;").arg(QColor::fromRgba(valueColor).name());
+            style += QStringLiteral(" color: %1;").arg(valueColor.name());
         value->setStyleSheet(style);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 12, 16, 12);
@@ -365,7 +363,8 @@ void StatsPage::rebuild()
     const int columns = wide() ? 4 : 2;
     const QList<StatsTile> tiles = StatsRules::tiles(totals);
     for (int at = 0; at < tiles.size(); ++at) {
-        const QRgb tone = tiles[at].tone == ShareTone::low ? lowShare : status::ok(*this);
+        const QColor tone =
+            tiles[at].tone == ShareTone::low ? appColors(*this).attention : statusColors(PillKind::ok, *this).text;
         m_tiles->addWidget(new StatsTileView(tiles[at], wide() ? 2.4 : 1.5, tone, m_filled), at / columns,
                            at % columns);
     }

@@ -240,7 +240,7 @@ QCoro::Task<> DesktopSettings::save()
 {
     const QPointer<DesktopSettings> self(this);
     const SettingsDraft &draft = m_context->draft();
-    if (draft.kind == QStringLiteral("microsoft") && m_state.settings().msAccount.isEmpty()
+    if (draft.settings.mailKind == QStringLiteral("microsoft") && m_state.settings().msAccount.isEmpty()
         && draft.msFolders.isEmpty()) {
         m_context->toast(app::i18n::tr(QStringLiteral("Πατήστε πρώτα «Σύνδεση με Microsoft».")));
         co_return;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The IMAP providers offered by the settings screens, with their public servers.
-#include "ui/settings/settings_draft.h"
+#include "ui/settings/imap_form.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 // successful test used, and any edit after it makes the account untested again.
 #include "app/storage/settings.h"
 #include "ui/common/task_status.h"
-#include "ui/settings/settings_draft.h"
+#include "ui/settings/imap_form.h"
 
 #include <QString>
 
@@ -36,15 +36,22 @@ public:
 
     bool second() const { return m_second; }
     // "outlook", "microsoft" or "imap".
-    const QString &kind() const { return m_kind; }
-    const ImapForm &form() const { return m_form; }
+    const QString &kind() const;
+    const QString &provider() const { return m_settings.*m_form.account.provider; }
+    const QString &host() const { return m_settings.*m_form.account.host; }
+    const QString &port() const { return m_form.port; }
+    const QString &user() const { return m_settings.*m_form.account.user; }
+    const QString &password() const { return m_form.password; }
+    // The folders of the last connection, and the one chosen among them.
+    const FolderList &folders() const { return m_form.folders; }
+    const QString &folder() const { return m_folder; }
     TaskStatus &task() { return m_task; }
     const TaskStatus &task() const { return m_task; }
 
     void chooseKind(const QString &kind);
     void chooseProvider(const QString &name);
     void edit(Field field, const QString &text);
-    void chooseFolder(const QString &id) { m_form.folder = id; }
+    void chooseFolder(const QString &id) { m_folder = id; }
 
     ImapTry imapTry() const;
     void imapListed(const ImapTry &tried, FolderList folders);
@@ -62,9 +69,9 @@ private:
     void untested();
 
     bool m_second;
-    QString m_kind;
-    QString m_storedFolder;
+    app::Settings m_settings;  // the page's copy, which its fields edit
     ImapForm m_form;
+    QString m_folder;
     std::optional<ImapTry> m_tested;
     TaskStatus m_task;
 };

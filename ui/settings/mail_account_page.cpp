@@ -158,9 +158,9 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
         body->addWidget(widget);
     body->insertWidget(1, m_remove, 0, Qt::AlignLeft);
 
-    m_host.edit->setText(m_flow.form().host);
-    m_port.edit->setText(m_flow.form().port);
-    m_user.edit->setText(m_flow.form().email);
+    m_host.edit->setText(m_flow.host());
+    m_port.edit->setText(m_flow.port());
+    m_user.edit->setText(m_flow.user());
     const std::pair<FormField *, MailAccountFlow::Field> fields[] = {{&m_host, MailAccountFlow::Field::host},
                                                                      {&m_port, MailAccountFlow::Field::port},
                                                                      {&m_user, MailAccountFlow::Field::user},
@@ -172,8 +172,8 @@ MailAccountPage::MailAccountPage(app::AppState &state, bool second, QWidget *par
         });
     connect(m_provider, &QComboBox::activated, this, [this](int index) {
         m_flow.chooseProvider(m_provider->itemData(index).toString());
-        m_host.edit->setText(m_flow.form().host);
-        m_port.edit->setText(m_flow.form().port);
+        m_host.edit->setText(m_flow.host());
+        m_port.edit->setText(m_flow.port());
         refresh();
     });
     connect(m_folder, &QComboBox::activated, this,
@@ -242,17 +242,16 @@ void MailAccountPage::refresh()
         + app::i18n::tr(QStringLiteral(", Hotmail και εταιρικό Microsoft 365. Ανοίγει η σελίδα σύνδεσης της "
                                        "Microsoft: η εφαρμογή δεν βλέπει τον κωδικό σας.")));
 
-    const ImapForm &form = m_flow.form();
     m_imapPart->setVisible(kind == QStringLiteral("imap"));
     m_providerCaption->setText(app::i18n::tr(QStringLiteral("Πάροχος")));
     for (int i = 0; i < m_provider->count(); ++i)
         m_provider->setItemText(i, app::i18n::tr(m_provider->itemData(i).toString()));
-    m_provider->setCurrentIndex(m_provider->findData(form.provider));
-    m_serverRow->setVisible(typesOwnServer(form.provider));
+    m_provider->setCurrentIndex(m_provider->findData(m_flow.provider()));
+    m_serverRow->setVisible(typesOwnServer(m_flow.provider()));
     setFieldTexts(m_host, QStringLiteral("Διακομιστής IMAP"));
     setFieldTexts(m_port, QStringLiteral("Θύρα"));
     setFieldTexts(m_user, QStringLiteral("Email"));
-    const ImapProvider *provider = imapProvider(form.provider);
+    const ImapProvider *provider = imapProvider(m_flow.provider());
     setFieldTexts(m_password, QStringLiteral("Κωδικός πρόσβασης"), provider ? provider->hint : QString());
     for (QWidget *editor :
          std::initializer_list<QWidget *>{m_provider, m_host.edit, m_port.edit, m_user.edit, m_password.edit})
@@ -270,15 +269,15 @@ void MailAccountPage::refresh()
 
 void MailAccountPage::showFolders()
 {
-    const ImapForm &form = m_flow.form();
-    m_folderPart->setVisible(!form.folders.isEmpty());
-    if (m_shownFolders != form.folders) {
-        m_shownFolders = form.folders;
+    const FolderList &folders = m_flow.folders();
+    m_folderPart->setVisible(!folders.isEmpty());
+    if (m_shownFolders != folders) {
+        m_shownFolders = folders;
         m_folder->clear();
-        for (const auto &[id, label] : form.folders)
+        for (const auto &[id, label] : folders)
             m_folder->addItem(label, id);
     }
-    m_folder->setCurrentIndex(m_folder->findData(form.folder));
+    m_folder->setCurrentIndex(m_folder->findData(m_flow.folder()));
     m_folder->setEnabled(!m_operation.busy());
 }
 

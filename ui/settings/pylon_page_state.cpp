@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
-#include "ui/settings/settings_draft.h"
 
 #include <QPointer>
 
@@ -32,23 +31,21 @@ bool PylonPageState::inRelay(const QString &key)
     return key == u"pylon_series" || key == u"pylon_branch" || key == u"pylon_payment";
 }
 
-PylonPageState::PylonPageState(app::AppState &state, QObject *parent) : QObject(parent), m_state(state)
-{
-    PylonFields stored = pylonFieldsOf(state.settings().pylon);
-    m_fields = std::move(stored.fields);
-    m_boxes = stored.boxes;
-    m_bridge = stored.bridge;
-}
+PylonPageState::PylonPageState(app::AppState &state, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_pylon(pylonShown(state.settings().pylon))
+{}
 
 void PylonPageState::setBridge(bool on)
 {
-    m_bridge = on;
+    pylonBridge.set(m_pylon, on);
     emit changed();
 }
 
 app::TextMap PylonPageState::settingsMap() const
 {
-    return pylonSettingsOf(m_fields, m_boxes, m_bridge);
+    return pylonStored(m_pylon);
 }
 
 void PylonPageState::setStatus(const QString &greek)

@@ -7,6 +7,7 @@
 #include "app/storage/settings.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/task_status.h"
+#include "ui/settings/pylon_map.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -35,13 +36,13 @@ public:
 
     explicit PylonPageState(app::AppState &state, QObject *parent = nullptr);
 
-    QString field(const QString &key) const { return m_fields.value(key); }
-    void setField(const QString &key, QString text) { m_fields.insert(key, std::move(text)); }
+    QString field(const QString &key) const { return m_pylon.value(key); }
+    void setField(const QString &key, QString text) { m_pylon.insert(key, std::move(text)); }
     const QString &password() const { return m_password; }
     void setPassword(QString password) { m_password = std::move(password); }
-    bool boxes() const { return m_boxes; }
-    void setBoxes(bool on) { m_boxes = on; }
-    bool bridge() const { return m_bridge; }
+    bool boxes() const { return pylonBoxes.isOn(m_pylon); }
+    void setBoxes(bool on) { pylonBoxes.set(m_pylon, on); }
+    bool bridge() const { return pylonBridge.isOn(m_pylon); }
     void setBridge(bool on);
     bool busy() const { return m_operation.busy(); }
     bool passwordStored() const { return m_passwordStored; }
@@ -68,10 +69,8 @@ private:
     void setStatus(const QString &greek);
 
     app::AppState &m_state;
-    app::TextMap m_fields;
+    app::TextMap m_pylon;  // as the page shows it
     QString m_password;
-    bool m_boxes = false;
-    bool m_bridge = false;
     bool m_passwordStored = false;
     TaskStatus m_task;
     ScreenOperation m_operation{this, [this] { emit changed(); }};

@@ -69,7 +69,7 @@ public:
         : SettingsSection(context, QStringLiteral("appearance"), QStringLiteral("Εμφάνιση"))
     {
         addRow(QStringLiteral("Όνομα εταιρείας"),
-               field(QStringLiteral("companyName"), [](SettingsDraft &held) -> QString & { return held.company; },
+               field(QStringLiteral("companyName"), heldText(&app::Settings::companyName),
                      {.width = companyFieldWidth}));
 
         auto *logoLine = new QWidget(this);
@@ -100,9 +100,7 @@ public:
             logo->setPixmap(QPixmap::fromImage(image.scaled(logoBox, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         });
         addRow(QStringLiteral("Λογότυπο"), logoLine);
-        addCheck(QStringLiteral("watermark"),
-                 QStringLiteral("Αχνό λογότυπο στο φόντο, όταν δεν είναι ανοιχτή παραγγελία"),
-                 [](SettingsDraft &held) -> bool & { return held.watermark; });
+        addSwitch(&app::Settings::logoWatermark);
         addHint(QStringLiteral("Το λογότυπο (PNG ή JPG, καλύτερα με διάφανο φόντο) φαίνεται στην οθόνη εκκίνησης, πάνω "
                                "αριστερά και αχνό στο φόντο. Το όνομα γράφεται δίπλα στο λογότυπο."));
     }

@@ -20,21 +20,16 @@ public:
         : ChoiceSection(context, QStringLiteral("ai"), QStringLiteral("AI (προαιρετικό)"))
     {
         addWhere();
-        QCheckBox *think = addCheck(QStringLiteral("localThink"),
-                                    QStringLiteral("Τοπικός βοηθός με «σκέψη» (πειραματικό: πιο αργός, όχι πάντα "
-                                                   "καλύτερος)"),
-                                    [](SettingsDraft &held) -> bool & { return held.localThink; });
-        m_localRows.append(lineOf(think));
+        m_localRows.append(lineOf(addSwitch(&app::Settings::localThink)));
         m_localRows.append(addRow(QString(), sideBySide({button(
                                                  QStringLiteral("checkLocalAi"), QStringLiteral("Έλεγχος τοπικού AI"),
                                                  [this] { startCheck(); }, WhileBusy::disabled)})));
-        addCheck(
-            QStringLiteral("aiOcr"), QStringLiteral("Ανάγνωση χειρόγραφων: φωτογραφίες, σαρώσεις και σαρωμένα PDF"),
-            [](SettingsDraft &held) -> bool & { return held.aiOcr; }, false);
-        addCheck(
-            QStringLiteral("aiAssistant"),
-            QStringLiteral("Βοηθός AI: συνομιλία για την παραγγελία, τα είδη και τα email"),
-            [](SettingsDraft &held) -> bool & { return held.aiAssistant; }, false);
+        addCheck(QStringLiteral("aiOcr"),
+                 QStringLiteral("Ανάγνωση χειρόγραφων: φωτογραφίες, σαρώσεις και σαρωμένα PDF"),
+                 heldFlag(&app::Settings::aiOcr), false);
+        addCheck(QStringLiteral("aiAssistant"),
+                 QStringLiteral("Βοηθός AI: συνομιλία για την παραγγελία, τα είδη και τα email"),
+                 heldFlag(&app::Settings::aiAssistant), false);
         addCloudRows();
         addStatus([this] {
             return state().settings().aiLocalOnly
@@ -53,9 +48,9 @@ protected:
     void refresh() override
     {
         for (QWidget *row : m_localRows)
-            row->setVisible(draft().localAi);
+            row->setVisible(draft().localAi());
         for (QWidget *row : m_cloudRows)
-            row->setVisible(!draft().localAi);
+            row->setVisible(!draft().localAi());
     }
 
 private:
@@ -68,7 +63,7 @@ private:
                                                    "internet")
                                   : QStringLiteral("AI στο internet: καλύτερη ακρίβεια, με κλειδί API του παρόχου που "
                                                    "θα διαλέξετε"),
-                            [this, local] { return draft().localAi == local; },
+                            [this, local] { return draft().localAi() == local; },
                             [this, local] {
                                 draft().chooseLocal(local);
                                 readKeyState();
@@ -119,11 +114,7 @@ private:
                     where);
             },
             {check}));
-        m_cloudRows.append(lineOf(addCheck(
-            QStringLiteral("aiLocalFirst"),
-            QStringLiteral("Πρώτα τοπικά: οι φωτογραφίες διαβάζονται πρώτα με το "
-                           "τοπικό AI και στο internet μόνο αν δεν τα καταφέρει"),
-            [](SettingsDraft &held) -> bool & { return held.aiLocalFirst; }, false)));
+        m_cloudRows.append(lineOf(addSwitch(&app::Settings::aiLocalFirst, false)));
     }
 
     // A check asks about the choice it started with: the choice stays put until it ends.

@@ -8,6 +8,7 @@
 #include "ui/common/plain_label.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/tooltips.h"
+#include "ui/settings/on_off_settings_p.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -76,6 +77,17 @@ QFrame *settingsDivider(QWidget *parent)
     return line;
 }
 
+TextOf heldText(QString app::Settings::*member)
+{
+    return [member](SettingsDraft &held) -> QString & { return held.settings.*member; };
+}
+
+FlagOf heldFlag(bool app::Settings::*member)
+{
+    return {[member](const SettingsDraft &held) { return held.settings.*member; },
+            [member](SettingsDraft &held, bool on) { held.settings.*member = on; }};
+}
+
 ShownText::ShownText(const QString &greek)
 {
     if (!greek.isEmpty())
@@ -87,12 +99,12 @@ SettingsContext::SettingsContext(app::AppState &state, services::FileDialogs *di
     , m_state(state)
     , m_dialogs(dialogs)
     , m_view(view)
-    , m_draft(draftFrom(state.settings(), app::defaultExportDir()))
+    , m_draft(state.settings(), app::defaultExportDir())
 {}
 
 void SettingsContext::reload()
 {
-    m_draft = draftFrom(m_state.settings(), app::defaultExportDir());
+    m_draft = SettingsDraft(m_state.settings(), app::defaultExportDir());
     emit reloaded();
     refresh();
 }
@@ -216,26 +228,22 @@ QLabel *SettingsSection::addStatus(ShownText text)
     return status;
 }
 
-QCheckBox *SettingsSection::addCheck(const QString &objectName, const QString &greekLabel, FlagOf value, bool indent,
-                                     std::function<void()> onChanged)
+QCheckBox *SettingsSection::addCheck(const QString &objectName, const QString &greekLabel, FlagOf flag, bool indent)
 {
     auto *check = new QCheckBox(this);
     check->setObjectName(objectName);
-    connect(check, &QCheckBox::toggled, this, [this, value, onChanged](bool on) {
-        bool &held = value(draft());
-        if (held == on)
+    connect(check, &QCheckBox::toggled, this, [this, flag](bool on) {
+        if (flag.isOn(draft()) == on)
             return;
-        held = on;
-        if (onChanged)
-            onChanged();
+        flag.set(draft(), on);
         context().refresh();
     });
     auto *caption = new CheckCaption(check, this);
     caption->setObjectName(objectName + QStringLiteral("Label"));
-    onRefresh([this, check, caption, greekLabel, value] {
+    onRefresh([this, check, caption, greekLabel, flag] {
         caption->setText(app::i18n::tr(greekLabel));
         check->setAccessibleName(caption->text());
-        check->setChecked(value(draft()));
+        check->setChecked(flag.isOn(draft()));
         caption->setEnabled(check->isEnabled());
     });
     auto *line = new QWidget(this);
@@ -245,6 +253,16 @@ QCheckBox *SettingsSection::addCheck(const QString &objectName, const QString &g
     layout->addWidget(check, 0, Qt::AlignTop);
     layout->addWidget(caption, 1);
     m_rows->addWidget(line);
+    return check;
+}
+
+QCheckBox *SettingsSection::addSwitch(bool app::Settings::*member, bool indent)
+{
+    const OnOffSetting &setting = onOffSetting(member);
+    Q_ASSERT(setting.desktop);
+    QCheckBox *check = addCheck(setting.name(), setting.desktop->label, heldFlag(member), indent);
+    if (!setting.desktop->explanation.isEmpty())
+        addHint(setting.desktop->explanation);
     return check;
 }
 

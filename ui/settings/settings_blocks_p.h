@@ -61,7 +61,13 @@ private:
 // Where a block finds its held value in the draft. The draft is replaced whole
 // after a restore, so blocks reach into it anew each time.
 using TextOf = std::function<QString &(SettingsDraft &)>;
-using FlagOf = std::function<bool &(SettingsDraft &)>;
+struct FlagOf {
+    std::function<bool(const SettingsDraft &)> isOn;
+    std::function<void(SettingsDraft &, bool)> set;
+};
+// A member of the dialog's copy of the settings.
+TextOf heldText(QString app::Settings::*member);
+FlagOf heldFlag(bool app::Settings::*member);
 
 class SettingsContext final : public QObject {
     Q_OBJECT
@@ -158,8 +164,9 @@ protected:
     // A check's result under the control column ("✔ …" or "✖ …"); hidden while empty.
     QLabel *addStatus(ShownText text);
     // A check box whose ticking sets the held flag, then refreshes the dialog.
-    QCheckBox *addCheck(const QString &objectName, const QString &greekLabel, FlagOf value, bool indent = true,
-                        std::function<void()> onChanged = {});
+    QCheckBox *addCheck(const QString &objectName, const QString &greekLabel, FlagOf flag, bool indent = true);
+    // The check box of a plain on/off setting, with the line that explains it.
+    QCheckBox *addSwitch(bool app::Settings::*member, bool indent = true);
     // A widget at the full width of the section.
     void addWide(QWidget *widget);
 

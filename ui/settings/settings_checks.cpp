@@ -87,17 +87,18 @@ QString failedLine(std::exception_ptr error)
     return QStringLiteral("✖ ") + app::shownMessage(std::move(error));
 }
 
-ImapAccountFields ImapAccountFields::of(const ImapForm &form)
+ImapAccountFields ImapAccountFields::of(const app::Settings &settings, const ImapForm &form)
 {
-    return {form.provider, form.host, form.port, form.email, form.password};
+    const ImapAccount &account = form.account;
+    return {settings.*account.provider, settings.*account.host, form.port, settings.*account.user, form.password};
 }
 
-void ImapTestOutcome::applyTo(ImapForm &form) const
+void ImapTestOutcome::applyTo(app::Settings &settings, ImapForm &form) const
 {
-    if (ImapAccountFields::of(form) != tested)
+    if (ImapAccountFields::of(settings, form) != tested)
         return;
     if (folders)
-        form.takeFolders(*folders);
+        form.takeFolders(settings, *folders);
     form.status = status;
 }
 
@@ -107,7 +108,7 @@ QCoro::Task<ImapTestOutcome> testImapAccount(app::AppState &state, ImapAccountFi
     try {
         if (fields.password.isEmpty())
             throw platform::AppError(QStringLiteral("Γράψτε τον κωδικό για τον έλεγχο."));
-        auto testing = state.testImap(fields.host.trimmed(), app::portFromText(fields.port), fields.email.trimmed(),
+        auto testing = state.testImap(fields.host.trimmed(), app::portFromText(fields.port), fields.user.trimmed(),
                                       fields.password);
         FolderList found = co_await std::move(testing);
         outcome.status = passedLineOf(app::i18n::trCount(found.size(), QStringLiteral("Η σύνδεση πέτυχε: {0} φάκελος."),
@@ -123,7 +124,7 @@ void MsSignInOutcome::applyTo(SettingsDraft &draft) const
 {
     if (folders) {
         draft.msFolders = *folders;
-        draft.msFolder = msFolderAfterSignIn(*folders, draft.msFolder);
+        draft.settings.msFolderId = msFolderAfterSignIn(*folders, draft.settings.msFolderId);
     }
 }
 
@@ -154,12 +155,12 @@ QCoro::Task<QString> checkRelay(app::AppState &state, QString address, QString t
 
 AiCheck AiCheck::of(const SettingsDraft &draft)
 {
-    return {draft.localAi, draft.cloud, draft.aiKeyText.trimmed()};
+    return {draft.localAi(), draft.cloud, draft.aiKeyText.trimmed()};
 }
 
 bool AiCheck::sameChoice(const SettingsDraft &draft) const
 {
-    return draft.localAi == local && (local || draft.cloud == provider);
+    return draft.localAi() == local && (local || draft.cloud == provider);
 }
 
 void AiCheckOutcome::applyTo(SettingsDraft &draft) const

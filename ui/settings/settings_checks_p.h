@@ -25,10 +25,10 @@ struct ImapAccountFields {
     QString provider;
     QString host;
     QString port;
-    QString email;
+    QString user;
     QString password;
 
-    static ImapAccountFields of(const ImapForm &form);
+    static ImapAccountFields of(const app::Settings &settings, const ImapForm &form);
     bool operator==(const ImapAccountFields &) const = default;
 };
 
@@ -39,7 +39,7 @@ struct ImapTestOutcome {
 
     // The result reaches the form only while it still holds what was tested;
     // a form edited meanwhile stays untested.
-    void applyTo(ImapForm &form) const;
+    void applyTo(app::Settings &settings, ImapForm &form) const;
 };
 
 // The test never uses the stored password: an empty field fails at once.

@@ -1,35 +1,30 @@
 #include "ui/settings/settings_draft.h"
 
 #include "ai/providers.h"
-#include "app/pylon/pylon.h"
 #include "ui/settings/imap_providers.h"
 
 namespace ui {
 
 namespace {
 
-const QString inbox = QStringLiteral("INBOX");
+const QString imapKind = QStringLiteral("imap");
 
-ImapForm formOf(const QString &provider, const QString &host, int port, const QString &user, const QString &folder)
+// Whether the two settings name the same server for the account.
+bool sameServer(const app::Settings &one, const app::Settings &other, const ImapAccount &account)
 {
-    ImapForm form;
-    form.provider = provider;
-    form.host = host;
-    form.port = QString::number(port);
-    form.email = user;
-    form.folder = folder;
-    return form;
+    return one.*account.provider == other.*account.provider && one.*account.host == other.*account.host
+           && one.*account.port == other.*account.port;
 }
 
-// Whether the account's server in the form differs from the stored one.
-bool serverChanged(const ImapForm &form, const QString &provider, const QString &host, int port)
+// Whether the two settings read the same mailbox of the account's server.
+bool sameMailbox(const app::Settings &one, const app::Settings &other, const ImapAccount &account)
 {
-    return form.provider != provider || form.host.trimmed() != host || app::portFromText(form.port) != port;
+    return one.*account.user == other.*account.user && one.*account.folder == other.*account.folder;
 }
 
-bool mail2On(const SettingsDraft &draft)
+bool mail2On(const app::Settings &settings)
 {
-    return draft.mail2 && !draft.imap2.email.trimmed().isEmpty();
+    return settings.mail2 && !settings.mail2User.trimmed().isEmpty();
 }
 
 // An AI feature is switched on only with a usable key, or when it was on
@@ -39,37 +34,55 @@ bool aiFeature(bool wanted, bool storedOn, bool providerKept, bool ready)
     return wanted && (ready || (storedOn && providerKept));
 }
 
-QString providerOf(const SettingsDraft &draft)
+// The dialog's copy as its fields show the stored settings.
+app::Settings shownSettings(app::Settings settings, const QString &defaultExportDir)
 {
-    return draft.localAi ? ai::localProvider : draft.cloud;
+    if (settings.mailKind == QStringLiteral("none"))
+        settings.mailKind = QStringLiteral("outlook");
+    if (settings.outDir.isEmpty())
+        settings.outDir = defaultExportDir;
+    settings.pylon = pylonShown(settings.pylon);
+    return settings;
+}
+
+// The edited copy as it is stored: texts trimmed and parsed, and the switches
+// that need more than a tick (the second account, the AI features) as they can be.
+app::Settings storedSettings(const SettingsDraft &draft, const app::Settings &stored, const QString &defaultExportDir)
+{
+    app::Settings s = draft.settings;
+    for (const ImapForm *form : {&draft.imap, &draft.imap2})
+        form->storeInto(s, draft.settings);
+    s.mail2 = mail2On(s);
+    s.sharedDomains = sharedDomainsFrom(draft.domainsText);
+    s.relayUrl = s.relayUrl.trimmed();
+    const bool providerKept = s.aiProvider == stored.aiProvider;
+    s.aiOcr = aiFeature(s.aiOcr, stored.aiOcr, providerKept, draft.hasAiKey);
+    s.aiAssistant = aiFeature(s.aiAssistant, stored.aiAssistant, providerKept, draft.hasAiKey);
+    const QString outDir = s.outDir.trimmed();
+    s.outDir = stored.outDir.isEmpty() && outDir == defaultExportDir ? QString() : outDir;
+    for (QString *text : {&s.officeEmail, &s.salesName, &s.companyName})
+        *text = text->trimmed();
+    s.pylon = draft.pylonSettings();
+    if (!draft.msFolders.isEmpty())
+        s.msFolderName = folderName(draft.msFolders, s.msFolderId);
+    return s;
+}
+
+bool needsReconnect(const SettingsDraft &draft, const app::Settings &saved, const app::Settings &stored)
+{
+    const bool firstChanged =
+        !sameMailbox(saved, stored, firstImapAccount) || !draft.imap.password.isEmpty()
+        || (saved.mailKind == imapKind && !sameServer(saved, stored, firstImapAccount));
+    const bool secondChanged = saved.mail2 != stored.mail2
+                               || (saved.mail2
+                                   && (!sameMailbox(saved, stored, secondImapAccount) || !draft.imap2.password.isEmpty()
+                                       || !sameServer(saved, stored, secondImapAccount)));
+    const bool relayChanged = saved.relayUrl != stored.relayUrl || !draft.relayKeyText.isEmpty();
+    return saved.mailKind != stored.mailKind || saved.outlookFolder != stored.outlookFolder || firstChanged
+           || secondChanged || saved.msFolderId != stored.msFolderId || relayChanged;
 }
 
 }  // namespace
-
-void ImapForm::chooseProvider(const QString &name)
-{
-    provider = name;
-    if (const ImapProvider *known = imapProvider(name)) {
-        if (!known->host.isEmpty())
-            host = known->host;
-        port = QString::number(known->port);
-    }
-    edited();
-}
-
-void ImapForm::takeFolders(FolderList found)
-{
-    folders = std::move(found);
-    for (const auto &[id, name] : folders)
-        if (id == folder)
-            return;
-    folder = folders.isEmpty() ? inbox : folders.first().first;
-}
-
-void ImapForm::edited()
-{
-    status.clear();
-}
 
 void chooseAiProvider(QString &provider, QString &typedKey, const QString &chosen)
 {
@@ -78,25 +91,16 @@ void chooseAiProvider(QString &provider, QString &typedKey, const QString &chose
     provider = chosen;
 }
 
-PylonFields pylonFieldsOf(const app::TextMap &stored)
-{
-    PylonFields result;
-    const app::TextMap effective = app::effectivePylon(stored);
-    for (auto it = app::pylonDefaults().cbegin(); it != app::pylonDefaults().cend(); ++it)
-        result.fields.insert(it.key(), effective.value(it.key()));
-    result.boxes = effective.value(QStringLiteral("pylon_qty")) == QStringLiteral("boxes");
-    result.bridge = effective.value(QStringLiteral("pylon_mode")) == QStringLiteral("bridge");
-    return result;
-}
+SettingsDraft::SettingsDraft(const app::Settings &stored, const QString &defaultExportDir)
+    : opened(stored)
+    , settings(shownSettings(stored, defaultExportDir))
+    , domainsText(stored.sharedDomains.join(QStringLiteral(", ")))
+    , cloud(localAi() ? QStringLiteral("claude") : stored.aiProvider)
+{}
 
-app::TextMap pylonSettingsOf(const app::TextMap &fields, bool boxes, bool bridge)
+bool SettingsDraft::localAi() const
 {
-    app::TextMap result;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        result.insert(it.key(), it.value().trimmed());
-    result.insert(QStringLiteral("pylon_qty"), boxes ? QStringLiteral("boxes") : QStringLiteral("pieces"));
-    result.insert(QStringLiteral("pylon_mode"), bridge ? QStringLiteral("bridge") : QStringLiteral("api"));
-    return result;
+    return settings.aiProvider == ai::localProvider;
 }
 
 void SettingsDraft::chooseCloud(const QString &provider)
@@ -104,73 +108,19 @@ void SettingsDraft::chooseCloud(const QString &provider)
     if (provider != cloud)
         aiStatus.clear();
     chooseAiProvider(cloud, aiKeyText, provider);
+    settings.aiProvider = cloud;
 }
 
 void SettingsDraft::chooseLocal(bool local)
 {
-    if (local != localAi)
+    if (local != localAi())
         aiStatus.clear();
-    localAi = local;
+    settings.aiProvider = local ? ai::localProvider : cloud;
 }
 
 app::TextMap SettingsDraft::pylonSettings() const
 {
-    return pylonSettingsOf(pylon, pylonBoxes, pylonBridge);
-}
-
-SettingsDraft draftFrom(const app::Settings &settings, const QString &defaultExportDir)
-{
-    SettingsDraft draft;
-    draft.kind = settings.mailKind == QStringLiteral("none") ? QStringLiteral("outlook") : settings.mailKind;
-    draft.outlookFolder = settings.outlookFolder;
-    draft.imap =
-        formOf(settings.imapProvider, settings.imapHost, settings.imapPort, settings.imapUser, settings.imapFolder);
-    draft.mail2 = settings.mail2;
-    draft.imap2 = formOf(settings.mail2Provider, settings.mail2Host, settings.mail2Port, settings.mail2User,
-                         settings.mail2Folder);
-    draft.msFolder = settings.msFolderId;
-    draft.domains = settings.sharedDomains.join(QStringLiteral(", "));
-    draft.days = settings.days;
-    draft.markRead = settings.markRead;
-    draft.relayUrl = settings.relayUrl;
-    draft.localAi = settings.aiProvider == ai::localProvider;
-    draft.cloud = draft.localAi ? QStringLiteral("claude") : settings.aiProvider;
-    draft.localThink = settings.localThink;
-    draft.aiOcr = settings.aiOcr;
-    draft.aiAssistant = settings.aiAssistant;
-    draft.aiLocalFirst = settings.aiLocalFirst;
-    draft.outDir = settings.outDir.isEmpty() ? defaultExportDir : settings.outDir;
-    draft.excelFormat = settings.excelFormat;
-    draft.excelColumns = settings.excelColumns;
-    draft.office = settings.officeEmail;
-    draft.seller = settings.salesName;
-    draft.autoSend = settings.autoSend;
-    draft.company = settings.companyName;
-    draft.watermark = settings.logoWatermark;
-    PylonFields pylon = pylonFieldsOf(settings.pylon);
-    draft.pylon = std::move(pylon.fields);
-    draft.pylonBoxes = pylon.boxes;
-    draft.pylonBridge = pylon.bridge;
-    return draft;
-}
-
-bool needsReconnect(const SettingsDraft &draft, const app::Settings &stored)
-{
-    const ImapForm &first = draft.imap;
-    const ImapForm &second = draft.imap2;
-    const bool firstChanged = first.email.trimmed() != stored.imapUser || first.folder != stored.imapFolder
-                              || !first.password.isEmpty()
-                              || (draft.kind == QStringLiteral("imap")
-                                  && serverChanged(first, stored.imapProvider, stored.imapHost, stored.imapPort));
-    const bool secondChanged =
-        mail2On(draft) != stored.mail2
-        || (mail2On(draft)
-            && (second.email.trimmed() != stored.mail2User || second.folder != stored.mail2Folder
-                || !second.password.isEmpty()
-                || serverChanged(second, stored.mail2Provider, stored.mail2Host, stored.mail2Port)));
-    const bool relayChanged = draft.relayUrl.trimmed() != stored.relayUrl || !draft.relayKeyText.isEmpty();
-    return draft.kind != stored.mailKind || draft.outlookFolder != stored.outlookFolder || firstChanged || secondChanged
-           || draft.msFolder != stored.msFolderId || relayChanged;
+    return pylonStored(settings.pylon);
 }
 
 QStringList sharedDomainsFrom(const QString &text)
@@ -191,46 +141,9 @@ QStringList sharedDomainsFrom(const QString &text)
 SavePlan planSave(const SettingsDraft &draft, const app::Settings &stored, const QString &defaultExportDir)
 {
     SavePlan plan;
-    plan.reconnect = needsReconnect(draft, stored);
-    app::Settings &s = plan.settings;
-    s = stored;
-    s.mailKind = draft.kind;
-    s.outlookFolder = draft.outlookFolder;
-    s.imapProvider = draft.imap.provider;
-    s.imapHost = draft.imap.host.trimmed();
-    s.imapPort = app::portFromText(draft.imap.port);
-    s.imapUser = draft.imap.email.trimmed();
-    s.imapFolder = draft.imap.folder;
-    s.mail2 = mail2On(draft);
-    s.mail2Provider = draft.imap2.provider;
-    s.mail2Host = draft.imap2.host.trimmed();
-    s.mail2Port = app::portFromText(draft.imap2.port);
-    s.mail2User = draft.imap2.email.trimmed();
-    s.mail2Folder = draft.imap2.folder;
-    s.sharedDomains = sharedDomainsFrom(draft.domains);
-    s.days = draft.days;
-    s.markRead = draft.markRead;
-    s.relayUrl = draft.relayUrl.trimmed();
-    s.aiProvider = providerOf(draft);
-    const bool providerKept = s.aiProvider == stored.aiProvider;
-    s.aiOcr = aiFeature(draft.aiOcr, stored.aiOcr, providerKept, draft.hasAiKey);
-    s.aiAssistant = aiFeature(draft.aiAssistant, stored.aiAssistant, providerKept, draft.hasAiKey);
-    s.aiLocalFirst = draft.aiLocalFirst;
-    s.localThink = draft.localThink;
-    const QString outDir = draft.outDir.trimmed();
-    s.outDir = stored.outDir.isEmpty() && outDir == defaultExportDir ? QString() : outDir;
-    s.excelFormat = draft.excelFormat;
-    s.excelColumns = draft.excelColumns;
-    s.officeEmail = draft.office.trimmed();
-    s.salesName = draft.seller.trimmed();
-    s.companyName = draft.company.trimmed();
-    s.autoSend = draft.autoSend;
-    s.logoWatermark = draft.watermark;
-    s.pylon = draft.pylonSettings();
-    if (!draft.msFolders.isEmpty()) {
-        s.msFolderId = draft.msFolder;
-        s.msFolderName = folderName(draft.msFolders, draft.msFolder);
-    }
+    plan.settings = stored.withEdits(draft.opened, storedSettings(draft, stored, defaultExportDir));
+    const app::Settings &s = plan.settings;
+    plan.reconnect = needsReconnect(draft, s, stored);
 
     using Kind = SecretCall::Kind;
     QList<SecretCall> &secrets = plan.secrets;
@@ -245,7 +158,7 @@ SavePlan planSave(const SettingsDraft &draft, const app::Settings &stored, const
         secrets.append({Kind::relayKey, QString(), {}});
     else if (!draft.relayKeyText.trimmed().isEmpty())
         secrets.append({Kind::relayKey, draft.relayKeyText.trimmed(), {}});
-    if (!draft.localAi && !draft.aiKeyText.trimmed().isEmpty())
+    if (!draft.localAi() && !draft.aiKeyText.trimmed().isEmpty())
         secrets.append({Kind::aiKey, draft.aiKeyText.trimmed(), draft.cloud});
     if (!draft.pylonPasswordText.isEmpty())
         secrets.append({Kind::pylonPassword, draft.pylonPasswordText, {}});
@@ -260,11 +173,12 @@ QString aiCheckFirst(bool local)
 
 std::optional<QString> aiFeatureRefusal(const SettingsDraft &draft, const app::Settings &stored)
 {
-    const bool providerKept = providerOf(draft) == stored.aiProvider;
+    const app::Settings &held = draft.settings;
+    const bool providerKept = held.aiProvider == stored.aiProvider;
     for (const auto &[wanted, storedOn] :
-         {std::pair{draft.aiOcr, stored.aiOcr}, {draft.aiAssistant, stored.aiAssistant}})
+         {std::pair{held.aiOcr, stored.aiOcr}, {held.aiAssistant, stored.aiAssistant}})
         if (wanted && !aiFeature(wanted, storedOn, providerKept, draft.hasAiKey))
-            return aiCheckFirst(draft.localAi);
+            return aiCheckFirst(draft.localAi());
     return std::nullopt;
 }
 

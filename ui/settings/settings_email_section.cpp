@@ -16,7 +16,7 @@ namespace ui {
 
 namespace {
 
-using FormOf = std::function<ImapForm &(SettingsDraft &)>;
+using FormOf = ImapForm SettingsDraft::*;
 
 const QString outlookKind = QStringLiteral("outlook");
 const QString imapKind = QStringLiteral("imap");
@@ -45,19 +45,18 @@ public:
     {
         addKinds();
         addOutlookRow();
-        m_firstRows =
-            addImapFields(QStringLiteral("imap"), [](SettingsDraft &held) -> ImapForm & { return held.imap; });
+        m_firstRows = addImapFields(QStringLiteral("imap"), &SettingsDraft::imap);
         addMicrosoftRows();
-        addCheck(
-            QStringLiteral("mail2"), QStringLiteral("Και δεύτερο email ταυτόχρονα (Gmail, Yahoo, iCloud ή άλλο IMAP)"),
-            [](SettingsDraft &held) -> bool & { return held.mail2; }, false);
-        m_secondRows =
-            addImapFields(QStringLiteral("imap2"), [](SettingsDraft &held) -> ImapForm & { return held.imap2; });
+        addCheck(QStringLiteral("mail2"),
+                 QStringLiteral("Και δεύτερο email ταυτόχρονα (Gmail, Yahoo, iCloud ή άλλο IMAP)"),
+                 heldFlag(&app::Settings::mail2), false);
+        m_secondRows = addImapFields(QStringLiteral("imap2"), &SettingsDraft::imap2);
         for (QWidget *line : m_secondRows.all())
             shiftRight(line, secondAccountShift);
         addRow(
             QStringLiteral("Εσωτερικά email"),
-            field(QStringLiteral("sharedDomains"), [](SettingsDraft &held) -> QString & { return held.domains; }, {}),
+            field(
+                QStringLiteral("sharedDomains"), [](SettingsDraft &held) -> QString & { return held.domainsText; }, {}),
             [] {
                 return app::i18n::tr(
                            QStringLiteral("Domains που στέλνουν για πολλούς πελάτες (πωλητές, αποθήκη), χωρισμένα "
@@ -67,11 +66,7 @@ public:
             });
         addDays();
         addRefresh();
-        addCheck(QStringLiteral("markRead"),
-                 QStringLiteral("Τα email που ανοίγω να σημειώνονται με κίτρινο, και στο email μου"),
-                 [](SettingsDraft &held) -> bool & { return held.markRead; });
-        addHint(QStringLiteral("Κίτρινα στη λίστα. Outlook: γίνονται διαβασμένα με κίτρινη σημαία. IMAP (Gmail κ.λπ.): "
-                               "γίνονται διαβασμένα. Κλειστό: η εφαρμογή δεν αλλάζει τίποτα στο email."));
+        addSwitch(&app::Settings::markRead);
         refresh();
     }
 
@@ -79,13 +74,14 @@ protected:
     // Only the rows of the chosen kind are shown; hidden forms keep their values.
     void refresh() override
     {
-        const QString &kind = draft().kind;
+        const app::Settings &held = draft().settings;
+        const QString &kind = held.mailKind;
         lineOf(m_outlookRow)->setVisible(kind == outlookKind);
-        showForm(m_firstRows, kind == imapKind, draft().imap);
+        showForm(m_firstRows, kind == imapKind, held, draft().imap);
         for (QWidget *row : m_microsoftRows)
             row->setVisible(kind == microsoftKind);
         lineOf(m_msStatus)->setVisible(kind == microsoftKind && !draft().msStatus.isEmpty());
-        showForm(m_secondRows, draft().mail2, draft().imap2);
+        showForm(m_secondRows, held.mail2, held, draft().imap2);
     }
 
 private:
@@ -97,16 +93,17 @@ private:
             {microsoftKind, QStringLiteral("Microsoft 365 / Outlook.com (νέο Outlook, Hotmail)")}};
         QList<RadioChoice> choices;
         for (const auto &[kind, greek] : kinds)
-            choices.append({kind + QStringLiteral("Kind"), greek, [this, kind] { return draft().kind == kind; },
-                            [this, kind] { draft().kind = kind; }});
+            choices.append({kind + QStringLiteral("Kind"), greek,
+                            [this, kind] { return draft().settings.mailKind == kind; },
+                            [this, kind] { draft().settings.mailKind = kind; }});
         addChoices(choices);
     }
 
     void addOutlookRow()
     {
         QLabel *folder = label(QStringLiteral("outlookFolder"), [this] {
-            return draft().outlookFolder.isEmpty() ? app::i18n::tr(QStringLiteral("Εισερχόμενα"))
-                                                   : draft().outlookFolder;
+            const QString &chosen = draft().settings.outlookFolder;
+            return chosen.isEmpty() ? app::i18n::tr(QStringLiteral("Εισερχόμενα")) : chosen;
         });
         folder->setFont(semiBold(folder->font()));
         QPushButton *pick = button(
@@ -121,8 +118,11 @@ private:
     // The rows of one account's form, in order, to be shown or hidden together.
     FormRows addImapFields(const QString &name, FormOf formOf)
     {
+        const ImapAccount account = (draft().*formOf).account;
+        const TextOf providerOf = heldText(account.provider);
+        const TextOf folderOf = heldText(account.folder);
         FormRows rows;
-        std::function<void()> edited = [this, formOf] { formOf(draft()).edited(); };
+        std::function<void()> edited = [this, formOf] { (draft().*formOf).edited(); };
         QComboBox *provider = choice(
             name + QStringLiteral("Provider"), 280,
             [] {
@@ -131,40 +131,37 @@ private:
                     shown.append({known.name, app::i18n::tr(known.name)});
                 return shown;
             },
-            [this, formOf] { return formOf(draft()).provider; },
-            [this, formOf](const QString &chosen) { formOf(draft()).chooseProvider(chosen); });
+            [this, providerOf] { return providerOf(draft()); },
+            [this, formOf](const QString &chosen) { (draft().*formOf).chooseProvider(draft().settings, chosen); });
         rows.always.append(addRow(QStringLiteral("Πάροχος"), sideBySide({provider})));
 
-        QLineEdit *host =
-            field(name + QStringLiteral("Host"),
-                  [formOf](SettingsDraft &held) -> QString & { return formOf(held).host; }, {.onEdited = edited});
+        QLineEdit *host = field(name + QStringLiteral("Host"), heldText(account.host), {.onEdited = edited});
         QLineEdit *port = field(name + QStringLiteral("Port"),
-                                [formOf](SettingsDraft &held) -> QString & { return formOf(held).port; },
+                                [formOf](SettingsDraft &held) -> QString & { return (held.*formOf).port; },
                                 {.placeholder = QStringLiteral("Θύρα"), .width = 90, .onEdited = edited});
         rows.server = addRow(QStringLiteral("Διακομιστής IMAP"), host, {}, {port});
-        rows.always.append(addRow(QStringLiteral("Email"),
-                                  field(name + QStringLiteral("Email"),
-                                        [formOf](SettingsDraft &held) -> QString & { return formOf(held).email; },
-                                        {.onEdited = edited})));
+        rows.always.append(addRow(QStringLiteral("Email"), field(name + QStringLiteral("Email"),
+                                                                 heldText(account.user), {.onEdited = edited})));
         QPushButton *test = button(
             name + QStringLiteral("Test"), QStringLiteral("Σύνδεση και φάκελοι"), [this, formOf] { testImap(formOf); },
             WhileBusy::disabled);
         rows.always.append(
             addRow(QStringLiteral("Κωδικός πρόσβασης"),
                    field(name + QStringLiteral("Password"),
-                         [formOf](SettingsDraft &held) -> QString & { return formOf(held).password; },
+                         [formOf](SettingsDraft &held) -> QString & { return (held.*formOf).password; },
                          {.placeholder = QStringLiteral("κενό = ο αποθηκευμένος"), .secret = true, .onEdited = edited}),
-                   [this, formOf] {
-                       const ImapProvider *known = imapProvider(formOf(draft()).provider);
+                   [this, providerOf] {
+                       const ImapProvider *known = imapProvider(providerOf(draft()));
                        return known ? app::i18n::tr(known->hint) : QString();
                    },
                    {test}));
-        rows.status = lineOf(addStatus([this, formOf] { return formOf(draft()).status; }));
-        rows.always.append(addRow(QStringLiteral("Φάκελος"),
-                                  folderControl(
-                                      name, [this, formOf]() -> const FolderList & { return formOf(draft()).folders; },
-                                      [this, formOf]() -> QString & { return formOf(draft()).folder; },
-                                      [this, formOf] { return formOf(draft()).folder; })));
+        rows.status = lineOf(addStatus([this, formOf] { return (draft().*formOf).status; }));
+        rows.always.append(addRow(
+            QStringLiteral("Φάκελος"),
+            folderControl(
+                name, [this, formOf]() -> const FolderList & { return (draft().*formOf).folders; },
+                [this, folderOf]() -> QString & { return folderOf(draft()); },
+                [this, folderOf] { return folderOf(draft()); })));
         return rows;
     }
 
@@ -216,7 +213,7 @@ private:
             addRow(QStringLiteral("Φάκελος"),
                    folderControl(
                        QStringLiteral("ms"), [this]() -> const FolderList & { return draft().msFolders; },
-                       [this]() -> QString & { return draft().msFolder; },
+                       [this]() -> QString & { return draft().settings.msFolderId; },
                        [this] { return state().settings().msFolderName; })));
     }
 
@@ -230,8 +227,8 @@ private:
                     shown.append({QString::number(count), QString::number(count)});
                 return shown;
             },
-            [this] { return QString::number(draft().days); },
-            [this](const QString &chosen) { draft().days = chosen.toInt(); });
+            [this] { return QString::number(draft().settings.days); },
+            [this](const QString &chosen) { draft().settings.days = chosen.toInt(); });
         addRow(QStringLiteral("Ημέρες"), sideBySide({days}),
                QStringLiteral("Τα email των τελευταίων ημερών στη λίστα."));
     }
@@ -250,19 +247,19 @@ private:
         addRow(QString(), sideBySide({refreshNow, automatic}));
     }
 
-    static void showForm(const FormRows &rows, bool shown, const ImapForm &form)
+    static void showForm(const FormRows &rows, bool shown, const app::Settings &held, const ImapForm &form)
     {
         for (QWidget *row : rows.always)
             row->setVisible(shown);
-        rows.server->setVisible(shown && typesOwnServer(form.provider));
+        rows.server->setVisible(shown && typesOwnServer(held.*form.account.provider));
         rows.status->setVisible(shown && !form.status.isEmpty());
     }
 
     void testImap(const FormOf &formOf)
     {
-        ImapForm &form = formOf(draft());
+        ImapForm &form = draft().*formOf;
         form.status = app::i18n::tr(QStringLiteral("Σύνδεση…"));
-        const ImapAccountFields fields = ImapAccountFields::of(form);
+        const ImapAccountFields fields = ImapAccountFields::of(draft().settings, form);
         startBusy([this, fields, formOf] { return showImapTest(fields, formOf); });
     }
 
@@ -272,7 +269,7 @@ private:
         auto testing = testImapAccount(state(), std::move(fields));
         const ImapTestOutcome outcome = co_await std::move(testing);
         if (self)
-            outcome.applyTo(formOf(draft()));
+            outcome.applyTo(draft().settings, draft().*formOf);
     }
 
     QCoro::Task<> signInMs()
@@ -292,7 +289,7 @@ private:
         auto picking = mail::pickOutlookFolder();
         const std::optional<QString> picked = co_await std::move(picking);
         if (self && picked)
-            draft().outlookFolder = *picked;
+            draft().settings.outlookFolder = *picked;
     }
 
     QWidget *m_outlookRow = nullptr;

@@ -143,18 +143,18 @@ public:
             QStringLiteral("chooseOutDir"), QStringLiteral("Επιλογή…"),
             [this] { platform::runInBackground(chooseFolder()); }, WhileBusy::enabled);
         addRow(QStringLiteral("Φάκελος εξαγωγής Excel"),
-               field(QStringLiteral("outDir"), [](SettingsDraft &held) -> QString & { return held.outDir; }, {}), {},
-               {choose});
+               field(QStringLiteral("outDir"), heldText(&app::Settings::outDir), {}), {}, {choose});
+        const app::Settings &held = draft().settings;
         auto *picker = new ExcelFormatPicker(
-            draft().excelColumns, draft().excelFormat,
+            held.excelColumns, held.excelFormat,
             [this](QString format, QStringList columns) {
-                draft().excelFormat = std::move(format);
-                draft().excelColumns = std::move(columns);
+                draft().settings.excelFormat = std::move(format);
+                draft().settings.excelColumns = std::move(columns);
                 this->context().refresh();
             },
             this);
         picker->setObjectName(QStringLiteral("excelFormatPicker"));
-        onRefresh([this, picker] { picker->setValues(draft().excelColumns, draft().excelFormat); });
+        onRefresh([this, picker] { picker->setValues(draft().settings.excelColumns, draft().settings.excelFormat); });
         addRow(QStringLiteral("Μορφή Excel"), picker);
     }
 
@@ -166,11 +166,11 @@ private:
         if (!dialogs)
             co_return;
         auto choosing = dialogs->chooseFolder(context().view(), app::i18n::tr(QStringLiteral("Φάκελος εξαγωγής Excel")),
-                                              draft().outDir.trimmed());
+                                              draft().settings.outDir.trimmed());
         const QString chosen = co_await std::move(choosing);
         if (!self || chosen.isEmpty())
             co_return;
-        draft().outDir = chosen;
+        draft().settings.outDir = chosen;
         context().refresh();
     }
 };
@@ -181,15 +181,13 @@ public:
         : SettingsSection(context, QStringLiteral("office"), QStringLiteral("Αποστολή στο γραφείο (προαιρετικό)"))
     {
         addRow(QStringLiteral("Email γραφείου"),
-               field(QStringLiteral("officeEmail"), [](SettingsDraft &held) -> QString & { return held.office; },
+               field(QStringLiteral("officeEmail"), heldText(&app::Settings::officeEmail),
                      {.placeholder = QStringLiteral("π.χ. grafeio@etaireia.gr")}),
                QStringLiteral("Με αυτό εμφανίζεται το κουμπί «Στο γραφείο» στην παραγγελία."));
         addRow(QStringLiteral("Όνομα πωλητή"),
-               field(QStringLiteral("salesName"), [](SettingsDraft &held) -> QString & { return held.seller; }, {}),
+               field(QStringLiteral("salesName"), heldText(&app::Settings::salesName), {}),
                QStringLiteral("Γράφεται στο Excel και στο email."));
-        addCheck(QStringLiteral("autoSend"),
-                 QStringLiteral("Αυτόματη αποστολή από τον λογαριασμό email, χωρίς να ανοίξει εφαρμογή email"),
-                 [](SettingsDraft &held) -> bool & { return held.autoSend; });
+        addSwitch(&app::Settings::autoSend);
     }
 };
 

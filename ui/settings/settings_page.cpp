@@ -28,6 +28,7 @@
 #include "ui/settings/excel_format_picker.h"
 #include "ui/settings/language_picker.h"
 #include "ui/settings/mail_account_page.h"
+#include "ui/settings/on_off_settings_p.h"
 #include "ui/settings/relay_page.h"
 #include "ui/settings/update_dialog.h"
 
@@ -199,17 +200,15 @@ QLineEdit *SettingsPage::basicsField(BasicsForm::Field field, const QString &obj
     return edit;
 }
 
-QCheckBox *SettingsPage::settingSwitch(SettingsTile *tile, std::function<bool(const app::Settings &)> read,
-                                       std::function<void(app::Settings &, bool)> write)
+void SettingsPage::settingSwitch(SettingsTile *tile, bool app::Settings::*member)
 {
     auto *box = new QCheckBox(tile);
     box->setObjectName(tile->objectName() + QStringLiteral("Switch"));
     tile->addTrailing(box);
-    connect(box, &QCheckBox::clicked, this, [this, write](bool on) {
-        platform::runInBackground(saveChange([write, on](app::Settings &settings) { write(settings, on); }));
+    connect(box, &QCheckBox::clicked, this, [this, member](bool on) {
+        platform::runInBackground(saveChange([member, on](app::Settings &settings) { settings.*member = on; }));
     });
-    m_refreshers.append([this, box, read] { box->setChecked(read(m_state.settings())); });
-    return box;
+    m_refreshers.append([this, box, member] { box->setChecked(m_state.settings().*member); });
 }
 
 void SettingsPage::build()
@@ -245,6 +244,17 @@ void SettingsPage::build()
     };
     const auto described = [&](SettingsTile *added, std::function<QString()> title, std::function<QString()> subtitle) {
         m_refreshers.append([added, title, subtitle] { added->setTexts(title(), subtitle()); });
+    };
+    // The tile of a plain on/off setting, with its switch.
+    const auto switchTile = [&](bool app::Settings::*member) {
+        const OnOffSetting &setting = onOffSetting(member);
+        Q_ASSERT(setting.touch);
+        SettingsTile *added = tile(setting.name() + QStringLiteral("Tile"));
+        const SwitchTexts texts = *setting.touch;
+        described(
+            added, [texts] { return app::i18n::tr(texts.label); },
+            [texts] { return texts.explanation.isEmpty() ? QString() : app::i18n::tr(texts.explanation); });
+        settingSwitch(added, member);
     };
 
     section(QStringLiteral("languageGroup"), {});
@@ -304,13 +314,7 @@ void SettingsPage::build()
         mail2, [] { return app::i18n::tr(QStringLiteral("Δεύτερο email ταυτόχρονα")); },
         [this] { return secondMailSubtitle(m_state.settings()); });
     mail2->opens([this] { pushPage(new MailAccountPage(m_state, true)); });
-    SettingsTile *markRead = tile(QStringLiteral("markReadTile"));
-    described(
-        markRead, [] { return app::i18n::tr(QStringLiteral("Τα email που ανοίγω με κίτρινο")); },
-        [] { return app::i18n::tr(QStringLiteral("Κίτρινα στη λίστα και διαβασμένα στο email σας (Gmail/IMAP)")); });
-    settingSwitch(
-        markRead, [](const app::Settings &settings) { return settings.markRead; },
-        [](app::Settings &settings, bool on) { settings.markRead = on; });
+    switchTile(&app::Settings::markRead);
     SettingsTile *days = tile(QStringLiteral("daysTile"));
     described(
         days, [] { return app::i18n::tr(QStringLiteral("Email των τελευταίων ημερών")); }, [] { return QString(); });
@@ -361,24 +365,14 @@ void SettingsPage::build()
             helper->setVisible(!greekHelper.isEmpty());
         });
     };
-    QLineEdit *office = basicsField(BasicsForm::office, QStringLiteral("officeEmail"));
+    QLineEdit *office = basicsField(BasicsForm::officeEmail, QStringLiteral("officeEmail"));
     office->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     office->setPlaceholderText(QStringLiteral("paraggelies@etaireia.gr"));
     captioned(office, QStringLiteral("Email γραφείου"), {});
-    QLineEdit *seller = basicsField(BasicsForm::seller, QStringLiteral("salesName"));
+    QLineEdit *seller = basicsField(BasicsForm::salesName, QStringLiteral("salesName"));
     captioned(seller, QStringLiteral("Όνομα πωλητή"), QStringLiteral("Γράφεται στο Excel και στο email"));
-    SettingsTile *autoSend = tile(QStringLiteral("autoSendTile"));
-    described(
-        autoSend, [] { return app::i18n::tr(QStringLiteral("Αυτόματη αποστολή")); },
-        [] {
-            return app::i18n::tr(
-                QStringLiteral("Η παραγγελία φεύγει μόνη της από τον λογαριασμό σας, χωρίς να ανοίξει εφαρμογή "
-                               "email. Το Brevanto του γραφείου τη δείχνει αμέσως, με κωδικούς και πελάτη."));
-        });
-    settingSwitch(
-        autoSend, [](const app::Settings &settings) { return settings.autoSend; },
-        [](app::Settings &settings, bool on) { settings.autoSend = on; });
-    QLineEdit *domains = basicsField(BasicsForm::domains, QStringLiteral("sharedDomains"));
+    switchTile(&app::Settings::autoSend);
+    QLineEdit *domains = basicsField(BasicsForm::sharedDomains, QStringLiteral("sharedDomains"));
     domains->setPlaceholderText(QStringLiteral("ergostasio.gr, logistirio.gr"));
     captioned(domains, QStringLiteral("Εσωτερικά email (domains)"),
               QStringLiteral("Domains που στέλνουν για πολλούς πελάτες (π.χ. του λογιστηρίου σας: logistirio.gr). "
@@ -411,7 +405,7 @@ void SettingsPage::build()
         group->addWidget(new BackupButtons(m_state, *dialogs, handOnServices(), content));
 
     section(QStringLiteral("appearanceGroup"), QStringLiteral("Εμφάνιση"));
-    QLineEdit *company = basicsField(BasicsForm::company, QStringLiteral("companyName"));
+    QLineEdit *company = basicsField(BasicsForm::companyName, QStringLiteral("companyName"));
     captioned(company, QStringLiteral("Όνομα εταιρείας"),
               QStringLiteral("Στην κορυφή της εφαρμογής και στην οθόνη εκκίνησης"));
     SettingsTile *logo = tile(QStringLiteral("logoTile"));
@@ -430,12 +424,7 @@ void SettingsPage::build()
     logo->addTrailing(m_chooseLogo);
     connect(m_removeLogo, &QPushButton::clicked, this, [this] { platform::runInBackground(removeLogo()); });
     connect(m_chooseLogo, &QPushButton::clicked, this, [this] { platform::runInBackground(pickLogo()); });
-    SettingsTile *watermark = tile(QStringLiteral("watermarkTile"));
-    described(
-        watermark, [] { return app::i18n::tr(QStringLiteral("Αχνό λογότυπο στο φόντο")); }, [] { return QString(); });
-    settingSwitch(
-        watermark, [](const app::Settings &settings) { return settings.logoWatermark; },
-        [](app::Settings &settings, bool on) { settings.logoWatermark = on; });
+    switchTile(&app::Settings::logoWatermark);
 
     if (screenSlots().aiPage) {
         section(QStringLiteral("aiGroup"), QStringLiteral("AI (προαιρετικό)"));

@@ -52,8 +52,8 @@ private:
     void build();
     QLabel *heading(const QString &objectName, const QString &greekText);
     QLineEdit *basicsField(BasicsForm::Field field, const QString &objectName);
-    QCheckBox *settingSwitch(SettingsTile *tile, std::function<bool(const app::Settings &)> read,
-                             std::function<void(app::Settings &, bool)> write);
+    // A switch at the tile's end that saves the setting at once.
+    void settingSwitch(SettingsTile *tile, bool app::Settings::*member);
     void refresh();
     // Writes one change into the settings and saves them; a failure is a snack message.
     QCoro::Task<> saveChange(std::function<void(app::Settings &)> change, bool refreshInbox = false);

@@ -109,13 +109,13 @@ BasicsForm::BasicsForm(const app::Settings &settings)
 QString BasicsForm::storedText(const app::Settings &settings, Field field)
 {
     switch (field) {
-    case office:
+    case officeEmail:
         return settings.officeEmail;
-    case seller:
+    case salesName:
         return settings.salesName;
-    case domains:
+    case sharedDomains:
         return settings.sharedDomains.join(QStringLiteral(", "));
-    case company:
+    case companyName:
         return settings.companyName;
     }
     return {};
@@ -143,14 +143,14 @@ std::optional<app::Settings> BasicsForm::applied(app::Settings settings) const
 {
     if (!edited())
         return std::nullopt;
-    if (m_edited[office])
-        settings.officeEmail = m_texts[office].trimmed();
-    if (m_edited[seller])
-        settings.salesName = m_texts[seller].trimmed();
-    if (m_edited[domains])
-        settings.sharedDomains = sharedDomainsFrom(m_texts[domains]);
-    if (m_edited[company])
-        settings.companyName = m_texts[company].trimmed();
+    if (m_edited[officeEmail])
+        settings.officeEmail = m_texts[officeEmail].trimmed();
+    if (m_edited[salesName])
+        settings.salesName = m_texts[salesName].trimmed();
+    if (m_edited[sharedDomains])
+        settings.sharedDomains = sharedDomainsFrom(m_texts[sharedDomains]);
+    if (m_edited[companyName])
+        settings.companyName = m_texts[companyName].trimmed();
     return settings;
 }
 

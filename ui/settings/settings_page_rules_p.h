@@ -33,8 +33,8 @@ QString aboutSubtitle(const std::optional<QString> &accountEmail);
 // old values back; the others follow the stored settings.
 class BasicsForm {
 public:
-    enum Field { office, seller, domains, company };
-    static constexpr std::array fields{office, seller, domains, company};
+    enum Field { officeEmail, salesName, sharedDomains, companyName };
+    static constexpr std::array fields{officeEmail, salesName, sharedDomains, companyName};
 
     explicit BasicsForm(const app::Settings &settings);
 

@@ -22,7 +22,7 @@ constexpr int fieldWidth = 340;
 
 TextOf pylonValue(const QString &key)
 {
-    return [key](SettingsDraft &held) -> QString & { return held.pylon[key]; };
+    return [key](SettingsDraft &held) -> QString & { return held.settings.pylon[key]; };
 }
 
 class PylonSection final : public ChoiceSection {
@@ -46,7 +46,8 @@ public:
         addDocumentRow();
         addCheck(QStringLiteral("pylonBoxes"),
                  QStringLiteral("Η 1η μονάδα μέτρησης στο Pylon είναι το κιβώτιο (αλλιώς τεμάχια)"),
-                 [](SettingsDraft &held) -> bool & { return held.pylonBoxes; });
+                 {[](const SettingsDraft &held) { return pylonBoxes.isOn(held.settings.pylon); },
+                  [](SettingsDraft &held, bool on) { pylonBoxes.set(held.settings.pylon, on); }});
         addCatalogRow();
         addHint(QStringLiteral("Τα στοιχεία βγαίνουν από το Pylon: Οργάνωση → Για Προχωρημένους → Συνδεσιμότητα → API "
                                "→ Παράμετροι. Ο πελάτης βρίσκεται στο Pylon από το ΑΦΜ του (στήλη ΑΦΜ στο Excel "
@@ -58,7 +59,7 @@ protected:
     // Switching the mode only changes which rows show; hidden fields keep their values.
     void refresh() override
     {
-        const bool bridge = draft().pylonBridge;
+        const bool bridge = pylonBridge.isOn(draft().settings.pylon);
         for (QWidget *row : m_relayRows)
             row->setVisible(bridge);
         for (QWidget *row : m_apiRows)
@@ -76,8 +77,8 @@ private:
         for (const auto &[bridge, greek] : modes)
             parts.append(radio(
                 group, bridge ? QStringLiteral("pylonBridge") : QStringLiteral("pylonApi"), greek,
-                [this, bridge] { return draft().pylonBridge == bridge; },
-                [this, bridge] { draft().pylonBridge = bridge; }));
+                [this, bridge] { return pylonBridge.isOn(draft().settings.pylon) == bridge; },
+                [this, bridge] { pylonBridge.set(draft().settings.pylon, bridge); }));
         addRow(QStringLiteral("Τρόπος"), flowOf(parts));
     }
 

@@ -16,7 +16,7 @@ public:
         : ChoiceSection(context, QStringLiteral("relay"), QStringLiteral("Viber / WhatsApp (προαιρετικό)"))
     {
         addRow(QStringLiteral("Διεύθυνση υπηρεσίας"),
-               field(QStringLiteral("relayUrl"), [](SettingsDraft &held) -> QString & { return held.relayUrl; },
+               field(QStringLiteral("relayUrl"), heldText(&app::Settings::relayUrl),
                      {.placeholder = QStringLiteral("https://minimata.example.gr/")}));
         QLineEdit *key =
             field(QStringLiteral("relayKey"), [](SettingsDraft &held) -> QString & { return held.relayKeyText; },
@@ -25,7 +25,7 @@ public:
             QStringLiteral("checkRelay"), QStringLiteral("Έλεγχος"),
             [this] {
                 draft().relayStatus = app::i18n::tr(QStringLiteral("Έλεγχος…"));
-                startBusy([this] { return checked(draft().relayUrl, draft().relayKeyText); });
+                startBusy([this] { return checked(draft().settings.relayUrl, draft().relayKeyText); });
             },
             WhileBusy::disabled);
         addRow(QStringLiteral("Κλειδί"), sideBySide({narrowable(key), check}),

@@ -6,7 +6,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/logo_image_p.h"
 #include "ui/common/plain_label.h"
-#include "ui/common/theme_p.h"
+#include "ui/common/theme_colors.h"
 #include "ui/common/tooltips.h"
 #include "ui/touch/new_order_ways_p.h"
 #include "ui/touch/touch_home.h"
@@ -46,7 +46,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(brightnessOf(palette()) == Brightness::dark ? 0.10 : 0.05);
+        painter.setOpacity(appColors(*this).phoneWatermark);
         const QSize size = m_picture.size().scaled(watermarkBound, Qt::KeepAspectRatio).boundedTo(m_picture.size());
         painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
                            m_picture);

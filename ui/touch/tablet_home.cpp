@@ -7,6 +7,7 @@
 #include "ui/common/host_services.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/plain_label.h"
+#include "ui/common/theme_colors.h"
 #include "ui/common/tooltips.h"
 #include "ui/desktop/key_figures.h"
 #include "ui/order/order_page.h"
@@ -29,7 +30,6 @@ constexpr int logoSide = 42;
 constexpr int newOrderSide = 60;
 constexpr int searchWidth = 300;
 constexpr int listCardWidth = 340;
-constexpr QRgb railColor = 0xFF1B2A41;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ TabletHome::TabletHome(TouchHome &home, QWidget *parent)
     rail->setObjectName(QStringLiteral("navRail"));
     rail->setFixedWidth(railWidth);
     rail->setAttribute(Qt::WA_StyledBackground);
-    rail->setStyleSheet(QStringLiteral("QWidget#navRail { background-color: %1; }").arg(QColor(railColor).name()));
+    rail->setStyleSheet(QStringLiteral("QWidget#navRail { background-color: %1; }").arg(appColors(*this).rail.name()));
     m_logo = homeLogo(rail, logoSide);
     m_newOrder = newOrderButton(home, newOrderSide, false, rail);
     auto *railLayout = new QVBoxLayout(rail);

@@ -31,17 +31,7 @@ namespace ui {
 namespace {
 
 constexpr int tileAvatar = 42;
-constexpr QRgb openedLight = 0xFFFFF4C4;
-constexpr QRgb openedDark = 0xFF4A3D12;
-constexpr float selectedTint = 0.55f;
 constexpr int dragStart = 10;
-
-QColor withAlpha(QRgb rgb, float alpha)
-{
-    QColor color = QColor::fromRgba(rgb);
-    color.setAlphaF(alpha);
-    return color;
-}
 
 QIcon magnifier(const QColor &color)
 {
@@ -151,26 +141,25 @@ void MailTile::mouseReleaseEvent(QMouseEvent *event)
 void MailTile::paintEvent(QPaintEvent *)
 {
     const Brightness brightness = brightnessOf(palette());
-    const bool dark = brightness == Brightness::dark;
-    const ColorScheme &colors = colorScheme(brightness);
+    const AppColors &colors = appColors(brightness);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     switch (m_look.background) {
     case TileBackground::opened:
-        painter.setBrush(QColor::fromRgba(dark ? openedDark : openedLight));
+        painter.setBrush(colors.openedMail);
         painter.drawRoundedRect(box, 12, 12);
         break;
     case TileBackground::sent:
-        painter.setBrush(QColor::fromRgba(colors.surfaceContainerLow));
+        painter.setBrush(QColor::fromRgba(colorScheme(brightness).surfaceContainerLow));
         painter.drawRoundedRect(box, 12, 12);
         break;
     case TileBackground::none:
         break;
     }
     if (m_look.selected) {
-        painter.setBrush(withAlpha(colors.primaryContainer, selectedTint));
+        painter.setBrush(colors.selectedTile);
         painter.drawRoundedRect(box, 12, 12);
     }
 }
@@ -375,15 +364,11 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        const Brightness brightness = brightnessOf(palette());
-        const ColorScheme &colors = colorScheme(brightness);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        // Cards are surface-container in the dark, so a banner on one is a step higher there.
-        const QRgb plain = brightness == Brightness::dark ? colors.surfaceContainerHigh : colors.surfaceContainer;
-        painter.setBrush(QColor::fromRgba(
-            m_banner.kind == HomeBanner::Kind::error ? pillColors(PillKind::red, brightness).background : plain));
+        painter.setBrush(m_banner.kind == HomeBanner::Kind::error ? statusColors(PillKind::red, *this).pill
+                                                                  : appColors(*this).tintedBar);
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 
@@ -504,8 +489,10 @@ NavItem::NavItem(QString sign, QString greekLabel, std::optional<QString> greekT
     // The phone's bottom bar gives each label about a fifth of its width.
     m_label->setFont(pixelFont(font(), onDark ? 12 : 11, current ? QFont::Bold : QFont::Medium));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("background-color: #D92D20; color: white; border-radius: 8px;"
-                                          " padding: 0 5px; font-size: 11px; font-weight: 700;"));
+    const AppColors &colors = appColors(*this);
+    m_badge->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 8px;"
+                                          " padding: 0 5px; font-size: 11px; font-weight: 700;")
+                               .arg(colors.navBadge.name(), colors.navBadgeText.name()));
     m_badge->setFixedHeight(16);
     m_badge->hide();
     auto *layout = new QVBoxLayout(this);
@@ -519,11 +506,8 @@ NavItem::NavItem(QString sign, QString greekLabel, std::optional<QString> greekT
 void NavItem::refresh(int badge)
 {
     // The theme may have changed since the last refresh.
-    const ColorScheme &colors = colorScheme(brightnessOf(palette()));
-    const QRgb colour = m_onDark    ? (m_current ? 0xFFFFFFFF : 0xFFC9D3E3)
-                        : m_current ? colors.onSurface
-                                    : colors.onSurfaceVariant;
-    const QString sheet = QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name());
+    const NavColors &colors = navColors();
+    const QString sheet = QStringLiteral("color: %1;").arg((m_current ? colors.currentText : colors.text).name());
     m_label->setStyleSheet(sheet);
     m_sign->setStyleSheet(sheet);
     m_label->setText(app::i18n::tr(m_greekLabel));
@@ -547,6 +531,12 @@ void NavItem::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+const NavColors &NavItem::navColors() const
+{
+    const AppColors &colors = appColors(*this);
+    return m_onDark ? colors.onRail : colors.onBar;
+}
+
 void NavItem::paintEvent(QPaintEvent *)
 {
     if (!m_current)
@@ -554,8 +544,7 @@ void NavItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const ColorScheme &colors = colorScheme(brightnessOf(palette()));
-    painter.setBrush(m_onDark ? QColor(255, 255, 255, 40) : withAlpha(colors.primaryContainer, 0.8f));
+    painter.setBrush(navColors().current);
     painter.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), 12, 12);
 }
 

@@ -24,6 +24,7 @@ namespace ui {
 
 class ElidedLabel;
 class TouchHome;
+struct NavColors;
 
 // One inbox entry: avatar, sender and subject, time and status pill. A long
 // press (or a right click) asks for more than a tap; a drag is neither.
@@ -162,6 +163,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The dark rail's colours for an item on it, else the bottom bar's.
+    const NavColors &navColors() const;
+
     QString m_greekLabel;
     std::optional<QString> m_greekTip;
     bool m_current;

@@ -33,12 +33,11 @@ QList<KeyFigure> touchFigures(int toSend, const QList<app::OrderStat> &records, 
     using app::i18n::tr;
     const std::optional<int> rate = autoRate(records, clock);
     QList<KeyFigure> figures{
-        {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")), 0xFF2563C9, {}},
-        {FigureIcon::sentToday, countText(sentToday(records, clock)), tr(QStringLiteral("σήμερα")), 0xFF099250, {}},
+        {FigureIcon::toSend, countText(toSend), tr(QStringLiteral("προς αποστολή")), {}},
+        {FigureIcon::sentToday, countText(sentToday(records, clock)), tr(QStringLiteral("σήμερα")), {}},
         {FigureIcon::recognised,
          rate ? QString::number(*rate) + u'%' : QStringLiteral("—"),
          tr(QStringLiteral("αυτόματα")),
-         0xFF7A5AF8,
          {}},
     };
     const int toCheck = open ? open->toCheck() : 0;
@@ -46,7 +45,6 @@ QList<KeyFigure> touchFigures(int toSend, const QList<app::OrderStat> &records, 
         figures.insert(2, {FigureIcon::toCheck,
                            countText(toCheck),
                            tr(toCheck == 1 ? QStringLiteral("θέλει έλεγχο") : QStringLiteral("θέλουν έλεγχο")),
-                           0xFFDC6803,
                            {}});
     return figures;
 }

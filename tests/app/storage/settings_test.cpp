@@ -129,6 +129,38 @@ TEST(Settings, PortTypedOnAScreen)
         EXPECT_EQ(portFromText(QStringView(text)), port) << QString::fromUtf16(text).toStdString();
 }
 
+TEST(Settings, EditsOnACopyGoOverWhatChangedMeanwhile)
+{
+    const Settings opened;
+    Settings edited = opened;
+    edited.imapPort = 143;
+    edited.language = QStringLiteral("en");
+    edited.markRead = true;
+    edited.sharedDomains = {QStringLiteral("a.gr")};
+    edited.pylon = {{QStringLiteral("pylon_db"), QStringLiteral("DB")}};
+
+    Settings meanwhile = opened;
+    meanwhile.days = 14;
+    meanwhile.markRead = false;
+    meanwhile.fileCounts = {{QStringLiteral("items"), 12}};
+    meanwhile.imapPort = 995;
+
+    Settings expected = meanwhile;
+    expected.imapPort = 143;
+    expected.language = QStringLiteral("en");
+    expected.markRead = true;
+    expected.sharedDomains = {QStringLiteral("a.gr")};
+    expected.pylon = edited.pylon;
+    EXPECT_EQ(meanwhile.withEdits(opened, edited), expected);
+    EXPECT_EQ(meanwhile.withEdits(opened, opened), meanwhile);
+}
+
+TEST(Settings, ASwitchIsNamedByItsKey)
+{
+    EXPECT_EQ(Settings::keyOf(&Settings::markRead), QStringLiteral("markRead"));
+    EXPECT_EQ(Settings::keyOf(&Settings::logoWatermark), QStringLiteral("logoWatermark"));
+}
+
 TEST(CompanySettings, SecretTextReadsAsAnObject)
 {
     const std::pair<std::optional<QString>, const char *> cases[] = {

@@ -61,6 +61,7 @@ TEST_F(StorageTest, DocumentsSurviveARestartWithKeyOrderAndNumberKinds)
     }
     auto storage = open();
     EXPECT_FALSE(storage->readOnly());
+    EXPECT_EQ(storage->jsonText(QStringLiteral("settings")), platform::encodeJson(settings));
     EXPECT_EQ(platform::encodeJson(storage->readJson(QStringLiteral("settings"))), platform::encodeJson(settings));
     EXPECT_EQ(journalMode(supportDir() + QStringLiteral("/documents.db")), QStringLiteral("wal"));
 }
@@ -75,6 +76,9 @@ TEST_F(StorageTest, MissingOrMalformedDocumentsReadAsEmptyObjects)
          {QStringLiteral("array"), QStringLiteral("text"), QStringLiteral("number"), QStringLiteral("absent")})
         EXPECT_EQ(storage->readJson(name), Json::object()) << name.toStdString();
     EXPECT_EQ(storage->readJson(QStringLiteral("good")), Json::parse(R"({"ids":["a"]})"));
+    // The text is kept as it was stored, whatever it reads as.
+    EXPECT_EQ(storage->jsonText(QStringLiteral("text")), "not json {");
+    EXPECT_EQ(storage->jsonText(QStringLiteral("absent")), QByteArray());
 }
 
 TEST_F(StorageTest, WritesAreSeenAtOnceAndLandInTheOrderStarted)

@@ -140,7 +140,7 @@ TEST_F(SharedPiecesTest, MailPillSentFirstThenNotAnOrderThenRowsToCheckThenEdits
     };
     for (const Case &c : cases)
         EXPECT_EQ(ui::mailPillFor(c.sent, c.orderOrScan, c.toCheck, c.edited), c.pill) << c.pill.text.toStdString();
-    EXPECT_EQ(ui::pillColors(ui::PillKind::warn, ui::Brightness::dark).background, 0xFF4A3412u);
+    EXPECT_EQ(ui::statusColors(ui::PillKind::warn, ui::Brightness::dark).pill.rgba(), 0xFF4A3412u);
 }
 
 TEST_F(SharedPiecesTest, TippedFindsTheHelpOfTheGreekLabelInEitherLanguage)

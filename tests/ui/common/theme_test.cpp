@@ -1,3 +1,4 @@
+#include "ui/common/meaning_colors.h"
 #include "ui/common/theme_p.h"
 
 #include <QAbstractItemView>
@@ -84,6 +85,22 @@ TEST(Theme, BothPalettesHaveTheirBrightnessAndReadableText)
         const ui::ColorScheme &colors = ui::colorScheme(brightness);
         // Secondary lines in the outline colour stay legible on the surface.
         EXPECT_GE(contrast(QColor::fromRgba(colors.outline), QColor::fromRgba(colors.surface)), 3.0);
+    }
+}
+
+// A status told in words or an icon, on a card or on the page, reads in either theme.
+TEST(Theme, EveryMeaningsWordsAreLegibleOnCardsAndThePage)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        SCOPED_TRACE(brightness == Brightness::light ? "light" : "dark");
+        const ui::AppColors &roles = ui::appColors(brightness);
+        for (const ui::PillKind kind :
+             {ui::PillKind::ok, ui::PillKind::warn, ui::PillKind::blue, ui::PillKind::grey, ui::PillKind::red}) {
+            SCOPED_TRACE(int(kind));
+            const QColor text = ui::statusColors(kind, brightness).text;
+            EXPECT_GE(contrast(text, roles.card), 4.5);
+            EXPECT_GE(contrast(text, roles.page), 4.5);
+        }
     }
 }
 

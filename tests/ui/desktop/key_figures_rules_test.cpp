@@ -144,14 +144,12 @@ TEST(KeyFiguresTest, TheFourFiguresWithAndWithoutAnOpenOrder)
     ASSERT_EQ(none.size(), 4);
     EXPECT_EQ(none[0].value, QStringLiteral("4"));
     EXPECT_EQ(none[0].label, QStringLiteral("προς αποστολή"));
-    EXPECT_EQ(none[0].color, 0xFF2563C9u);
     EXPECT_EQ(none[1].value, QStringLiteral("1"));
     EXPECT_EQ(none[1].label, QStringLiteral("στάλθηκε σήμερα"));
     EXPECT_EQ(none[2].value, QStringLiteral("0"));
     EXPECT_EQ(none[2].label, QStringLiteral("γραμμές θέλουν έλεγχο"));
     EXPECT_EQ(ui::keyFigures(12500, records, nullptr, clock)[0].value, QStringLiteral("12.500"));
     EXPECT_EQ(none[3].value, QStringLiteral("85%"));
-    EXPECT_EQ(none[3].color, 0xFF7A5AF8u);
 
     app::Order open;
     open.rows = {row(QStringLiteral("a"), 95), row(QStringLiteral("b"), 60), row(QStringLiteral("c"), 89)};

@@ -592,7 +592,7 @@ TEST_F(DeskOrderTest, AThemeSwitchRecoloursTheOpenOrder)
     ASSERT_NE(made, page->order()->rows.end());
     const QModelIndex toCheck = desk->table()->model()->index(int(made - page->order()->rows.begin()), 1);
     const auto checkBackground = [](ui::Brightness brightness) {
-        return QColor::fromRgba(ui::statusColors(ui::LineStatus::check, brightness)->background).rgb();
+        return ui::statusColors(ui::PillKind::warn, brightness).tint.rgb();
     };
     EXPECT_EQ(toCheck.data(Qt::BackgroundRole).value<QColor>().rgb(), checkBackground(ui::Brightness::light));
     ui::applyTheme(ui::appTheme(ui::Brightness::dark, true));

@@ -204,7 +204,7 @@ TEST(MailPaneRules, ColoursFollowTheBrightness)
     struct Case {
         LineStatus status;
         Brightness brightness;
-        QRgb bar, background;
+        QRgb mark, tint;
     };
     const Case cases[] = {
         {LineStatus::ok, Brightness::light, 0xFF12B76A, 0xFFE6F4EA},
@@ -215,12 +215,12 @@ TEST(MailPaneRules, ColoursFollowTheBrightness)
         {LineStatus::miss, Brightness::dark, 0xFFF04438, 0xFF4A2020},
     };
     for (const Case &c : cases) {
-        const auto colors = ui::statusColors(c.status, c.brightness);
+        const auto colors = ui::lineColors(c.status, c.brightness);
         ASSERT_TRUE(colors);
-        EXPECT_EQ(colors->bar, c.bar);
-        EXPECT_EQ(colors->background, c.background);
+        EXPECT_EQ(colors->mark.rgba(), c.mark);
+        EXPECT_EQ(colors->tint.rgba(), c.tint);
     }
-    EXPECT_FALSE(ui::statusColors(LineStatus::none, Brightness::light));
+    EXPECT_FALSE(ui::lineColors(LineStatus::none, Brightness::light));
 }
 
 TEST(MailPaneRules, TheSplitterKeepsThePaneWithin260And700)

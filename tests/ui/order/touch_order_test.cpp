@@ -119,9 +119,9 @@ TEST_F(TouchRulesTest, ACardShowsItsCountInItsUnitAndMarksRowsToCheck)
     engine::Row written = cases[0].row;
     written.src = QStringLiteral("2 κιβ ουζο");
     EXPECT_EQ(ui::rowCardTexts(written).source, QStringLiteral("«2 κιβ ουζο»"));
-    EXPECT_EQ(ui::rowCardColors(cases[0].row, ui::Brightness::light).background, 0xFFFFFAF0);
-    EXPECT_EQ(ui::rowCardColors(cases[0].row, ui::Brightness::dark).border, 0xFF8A6116);
-    EXPECT_NE(ui::rowCardColors(cases[1].row, ui::Brightness::light).background, 0xFFFFFAF0);
+    EXPECT_EQ(ui::rowCardColors(cases[0].row, ui::Brightness::light).background.rgba(), 0xFFFFFAF0);
+    EXPECT_EQ(ui::rowCardColors(cases[0].row, ui::Brightness::dark).border.rgba(), 0xFF8A6116);
+    EXPECT_NE(ui::rowCardColors(cases[1].row, ui::Brightness::light).background.rgba(), 0xFFFFFAF0);
 }
 
 TEST_F(TouchRulesTest, CountsAndMissedLinesTakeTheirNumbersForm)

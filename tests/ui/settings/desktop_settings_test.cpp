@@ -15,6 +15,7 @@
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
+#include "ui/settings/on_off_settings_p.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,6 +173,32 @@ TEST_F(DesktopSettingsTest, SaveWritesTheHeldEditsAndAFailedSaveKeepsTheDialogOp
     EXPECT_EQ(controlled.settings().officeEmail, QStringLiteral("office@pota.gr"));
     EXPECT_TRUE(controlled.settings().autoSend);
     EXPECT_EQ(controlled.settings().outDir, chosen.path());
+}
+
+// Each plain switch the table gives the dialog says what the table says, and its tick is saved.
+TEST_F(DesktopSettingsTest, ThePlainSwitchesSayWhatTheTableSaysAndTheirTicksAreSaved)
+{
+    startControlled({});
+    open(controlled);
+    int shownSwitches = 0;
+    for (const ui::OnOffSetting &setting : ui::onOffSettings()) {
+        if (!setting.desktop) {
+            EXPECT_EQ(dialog()->findChild<QCheckBox *>(setting.name()), nullptr) << setting.name().toStdString();
+            continue;
+        }
+        ++shownSwitches;
+        EXPECT_EQ(child<QLabel>(dialog(), setting.name() + QStringLiteral("Label"))->text(), setting.desktop->label);
+        auto *check = child<QCheckBox>(dialog(), setting.name());
+        EXPECT_EQ(check->isChecked(), controlled.settings().*setting.member) << setting.name().toStdString();
+        check->click();
+    }
+    EXPECT_EQ(shownSwitches, 5);
+    const app::Settings opened = controlled.settings();
+    button(QStringLiteral("settingsSave"))->click();
+    ASSERT_TRUE(settled([&] { return !dialog(); }));
+    for (const ui::OnOffSetting &setting : ui::onOffSettings())
+        if (setting.desktop)
+            EXPECT_NE(controlled.settings().*setting.member, opened.*setting.member) << setting.name().toStdString();
 }
 
 // An e-mail password the keyring refuses fails the save with its own message,
@@ -375,7 +402,7 @@ TEST_F(DesktopSettingsTest, ALanguageSwitchKeepsTheHeldEditsInTheSameFields)
     start({{"companyName", "Ποτά Άλφα"}});
     open(state);
     type(QStringLiteral("companyName"), QStringLiteral("Ποτά Γάμμα"));
-    child<QCheckBox>(dialog(), QStringLiteral("watermark"))->click();
+    child<QCheckBox>(dialog(), QStringLiteral("logoWatermark"))->click();
     QLineEdit *company = field(QStringLiteral("companyName"));
     auto *choice = child<QComboBox>(dialog(), QStringLiteral("languageChoice"));
     choice->setCurrentIndex(1);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 using testsupport::PeerAnswer;
 using testsupport::runTask;
@@ -34,16 +36,18 @@ protected:
     {
         SettingsChecksTest::SetUp();
         state.setImapOpener(testsupport::trustingImapOpener(server->authority()));
-        form.provider = QStringLiteral("Άλλος (εταιρικό email)");
-        form.host = QStringLiteral(" 127.0.0.1 ");
+        held.imapProvider = QStringLiteral("Άλλος (εταιρικό email)");
+        held.imapHost = QStringLiteral(" 127.0.0.1 ");
         form.port = QString::number(server->tlsPort());
-        form.email = u' ' + server->user();
-        form.folder = QStringLiteral("Gone");
+        held.imapUser = u' ' + server->user();
+        held.imapFolder = QStringLiteral("Gone");
     }
 
-    ui::ImapTestOutcome test() { return runTask(ui::testImapAccount(state, ui::ImapAccountFields::of(form))); }
+    ui::ImapTestOutcome test() { return runTask(ui::testImapAccount(state, ui::ImapAccountFields::of(held, form))); }
 
-    ui::ImapForm form;
+    // The dialog's copy of the settings, and the form of its first account.
+    app::Settings held;
+    ui::ImapForm form{ui::firstImapAccount, held};
 };
 
 TEST_F(ImapCheckTest, ConnectionAndFoldersReachTheFormThatWasTested)
@@ -54,9 +58,9 @@ TEST_F(ImapCheckTest, ConnectionAndFoldersReachTheFormThatWasTested)
     ui::ImapTestOutcome refused = test();
     EXPECT_TRUE(refused.status.startsWith(QStringLiteral("✖ Ο διακομιστής δεν δέχτηκε το email/κωδικό.")))
         << refused.status.toStdString();
-    refused.applyTo(form);
+    refused.applyTo(held, form);
     EXPECT_TRUE(form.folders.isEmpty());
-    EXPECT_EQ(form.folder, QStringLiteral("Gone"));
+    EXPECT_EQ(held.imapFolder, QStringLiteral("Gone"));
 
     form.password = server->password();
     const ui::ImapTestOutcome passed = test();
@@ -68,13 +72,15 @@ TEST_F(ImapCheckTest, ConnectionAndFoldersReachTheFormThatWasTested)
     ui::ImapForm edited = form;
     edited.password = QStringLiteral("άλλος");
     edited.edited();
-    passed.applyTo(edited);
+    app::Settings editedHeld = held;
+    passed.applyTo(editedHeld, edited);
     EXPECT_TRUE(edited.folders.isEmpty());
     EXPECT_TRUE(edited.status.isEmpty());
+    EXPECT_EQ(editedHeld.imapFolder, QStringLiteral("Gone"));
 
-    passed.applyTo(form);
+    passed.applyTo(held, form);
     EXPECT_EQ(form.status, passed.status);
-    EXPECT_EQ(form.folder, QStringLiteral("INBOX")) << "the held folder is gone: the first listed";
+    EXPECT_EQ(held.imapFolder, QStringLiteral("INBOX")) << "the held folder is gone: the first listed";
     EXPECT_TRUE(form.folders.contains(std::make_pair(QStringLiteral("Orders"), QStringLiteral("Orders"))));
     EXPECT_TRUE(state.settings().imapUser.isEmpty()) << "a test stores nothing";
 }
@@ -109,26 +115,26 @@ protected:
         limits.base = m_local.url(QString());
         limits.status = 2s;
         state.setLocalAi(std::make_shared<ai::LocalAi>(limits));
-        draft = ui::draftFrom(state.settings(), QString());
+        draft.emplace(state.settings(), QString());
     }
 
-    ui::AiCheckOutcome check() { return runTask(ui::checkAi(state, ui::AiCheck::of(draft))); }
+    ui::AiCheckOutcome check() { return runTask(ui::checkAi(state, ui::AiCheck::of(*draft))); }
 
     testsupport::HttpPeer m_cloud;
     testsupport::HttpPeer m_local;
-    ui::SettingsDraft draft;
+    std::optional<ui::SettingsDraft> draft;
 };
 
 TEST_F(AiCheckTest, AKeyCheckedForOneProviderIsKeptUnderItAlone)
 {
-    draft.chooseLocal(false);
-    draft.chooseCloud(QStringLiteral("openai"));
-    draft.aiKeyText = QStringLiteral(" sk-typed ");
+    draft->chooseLocal(false);
+    draft->chooseCloud(QStringLiteral("openai"));
+    draft->aiKeyText = QStringLiteral(" sk-typed ");
     m_cloud.enqueue(jsonReply({{"data", {{{"id", "gpt-5"}}, {{"id", "gpt-5-mini"}}}}}));
-    const ui::AiCheck started = ui::AiCheck::of(draft);
+    const ui::AiCheck started = ui::AiCheck::of(*draft);
     // The clerk picks another provider while the check runs.
-    draft.chooseCloud(QStringLiteral("gemini"));
-    draft.aiKeyText = QStringLiteral("for-gemini");
+    draft->chooseCloud(QStringLiteral("gemini"));
+    draft->aiKeyText = QStringLiteral("for-gemini");
     const ui::AiCheckOutcome outcome = runTask(ui::checkAi(state, started));
 
     ASSERT_EQ(m_cloud.requests().size(), 1);
@@ -138,31 +144,31 @@ TEST_F(AiCheckTest, AKeyCheckedForOneProviderIsKeptUnderItAlone)
     EXPECT_EQ(runTask(state.aiKey(QStringLiteral("gemini"))), QString());
     EXPECT_EQ(state.settings().aiModels.value(QStringLiteral("openai")), QStringLiteral("gpt-5"));
 
-    outcome.applyTo(draft);
-    EXPECT_EQ(draft.aiKeyText, QStringLiteral("for-gemini")) << "the outcome speaks of another provider";
-    EXPECT_FALSE(draft.hasAiKey);
-    EXPECT_TRUE(draft.aiStatus.isEmpty());
+    outcome.applyTo(*draft);
+    EXPECT_EQ(draft->aiKeyText, QStringLiteral("for-gemini")) << "the outcome speaks of another provider";
+    EXPECT_FALSE(draft->hasAiKey);
+    EXPECT_TRUE(draft->aiStatus.isEmpty());
 
-    draft.chooseCloud(QStringLiteral("openai"));
-    outcome.applyTo(draft);
-    EXPECT_TRUE(draft.hasAiKey);
-    EXPECT_TRUE(draft.aiKeyText.isEmpty());
-    EXPECT_TRUE(runTask(ui::hasAiKey(state, ui::AiCheck::of(draft))));
+    draft->chooseCloud(QStringLiteral("openai"));
+    outcome.applyTo(*draft);
+    EXPECT_TRUE(draft->hasAiKey);
+    EXPECT_TRUE(draft->aiKeyText.isEmpty());
+    EXPECT_TRUE(runTask(ui::hasAiKey(state, ui::AiCheck::of(*draft))));
 }
 
 TEST_F(AiCheckTest, FailuresLeaveTheKeyAsItWasAndLocalOnlySendsNothing)
 {
-    draft.chooseLocal(false);
-    draft.chooseCloud(QStringLiteral("claude"));
+    draft->chooseLocal(false);
+    draft->chooseCloud(QStringLiteral("claude"));
     EXPECT_EQ(check().status, QStringLiteral("✖ Γράψτε πρώτα το κλειδί API."));
 
-    draft.aiKeyText = QStringLiteral("sk-bad");
+    draft->aiKeyText = QStringLiteral("sk-bad");
     m_cloud.enqueue(jsonReply({{"error", {{"message", "invalid x-api-key"}}}}, 401));
     ui::AiCheckOutcome refused = check();
     EXPECT_TRUE(refused.status.startsWith(u"✖ ")) << refused.status.toStdString();
-    refused.applyTo(draft);
-    EXPECT_EQ(draft.aiKeyText, QStringLiteral("sk-bad"));
-    EXPECT_FALSE(draft.hasAiKey);
+    refused.applyTo(*draft);
+    EXPECT_EQ(draft->aiKeyText, QStringLiteral("sk-bad"));
+    EXPECT_FALSE(draft->hasAiKey);
     EXPECT_EQ(runTask(state.aiKey(QStringLiteral("claude"))), QString());
 
     app::Settings localOnly = state.settings();
@@ -177,8 +183,8 @@ TEST_F(AiCheckTest, FailuresLeaveTheKeyAsItWasAndLocalOnlySendsNothing)
 
 TEST_F(AiCheckTest, TheLocalCheckNamesTheModelsToPullThenKeepsTheAssistantModel)
 {
-    draft.chooseLocal(true);
-    EXPECT_FALSE(runTask(ui::hasAiKey(state, ui::AiCheck::of(draft))));
+    draft->chooseLocal(true);
+    EXPECT_FALSE(runTask(ui::hasAiKey(state, ui::AiCheck::of(*draft))));
     m_local.enqueue(jsonReply({{"models", {{{"name", "qwen2.5vl:7b"}}}}}));
     EXPECT_EQ(check().status, QStringLiteral("✖ Λείπουν μοντέλα: qwen3:8b (ollama pull qwen3:8b)"));
     EXPECT_FALSE(state.settings().aiModels.contains(QStringLiteral("local")));
@@ -188,21 +194,22 @@ TEST_F(AiCheckTest, TheLocalCheckNamesTheModelsToPullThenKeepsTheAssistantModel)
     const ui::AiCheckOutcome ready = check();
     EXPECT_EQ(ready.status, QStringLiteral("✔ Το τοπικό AI είναι έτοιμο: qwen2.5vl:7b για φωτογραφίες, qwen3:8b για "
                                            "τον βοηθό."));
-    ready.applyTo(draft);
-    EXPECT_TRUE(draft.hasAiKey);
+    ready.applyTo(*draft);
+    EXPECT_TRUE(draft->hasAiKey);
     EXPECT_EQ(state.settings().aiModels.value(QStringLiteral("local")), QStringLiteral("qwen3:8b"));
-    EXPECT_TRUE(runTask(ui::hasAiKey(state, ui::AiCheck::of(draft))));
+    EXPECT_TRUE(runTask(ui::hasAiKey(state, ui::AiCheck::of(*draft))));
 }
 
 class PylonCheckTest : public SettingsChecksTest {
 protected:
     app::TextMap fields() const
     {
-        ui::SettingsDraft draft = ui::draftFrom(state.settings(), QString());
-        draft.pylon[QStringLiteral("pylon_url")] = u' ' + m_pylon.url().toString();
-        draft.pylon[QStringLiteral("pylon_apicode")] = QStringLiteral("API1");
-        draft.pylon[QStringLiteral("pylon_user")] = QStringLiteral("office");
-        draft.pylon[QStringLiteral("pylon_db")] = QStringLiteral("DB");
+        ui::SettingsDraft draft(state.settings(), QString());
+        app::TextMap &pylon = draft.settings.pylon;
+        pylon[QStringLiteral("pylon_url")] = u' ' + m_pylon.url().toString();
+        pylon[QStringLiteral("pylon_apicode")] = QStringLiteral("API1");
+        pylon[QStringLiteral("pylon_user")] = QStringLiteral("office");
+        pylon[QStringLiteral("pylon_db")] = QStringLiteral("DB");
         return draft.pylonSettings();
     }
     void login() { m_pylon.enqueue(jsonReply({{"cookie", "C-1"}})); }

@@ -24,31 +24,38 @@ TEST_F(SettingsRulesTest, DraftShowsStoredValuesAsTheDialogOpensWithThem)
     settings.sharedDomains = {QStringLiteral("a.gr"), QStringLiteral("b.gr")};
     settings.aiProvider = QStringLiteral("local");
     settings.imapPort = 143;
-    const ui::SettingsDraft draft = ui::draftFrom(settings, QStringLiteral("/export"));
-    EXPECT_EQ(draft.kind, QStringLiteral("outlook"));
-    EXPECT_EQ(draft.domains, QStringLiteral("a.gr, b.gr"));
-    EXPECT_TRUE(draft.localAi);
+    settings.pylon = {{QStringLiteral("pylon_qty"), QStringLiteral("BOXES")}, {QStringLiteral("pylon_db"), QString()}};
+    const ui::SettingsDraft draft(settings, QStringLiteral("/export"));
+    EXPECT_EQ(draft.opened, settings);
+    EXPECT_EQ(draft.settings.mailKind, QStringLiteral("outlook"));
+    EXPECT_EQ(draft.domainsText, QStringLiteral("a.gr, b.gr"));
+    EXPECT_TRUE(draft.localAi());
     EXPECT_EQ(draft.cloud, QStringLiteral("claude"));
     EXPECT_EQ(draft.imap.port, QStringLiteral("143"));
-    EXPECT_EQ(draft.outDir, QStringLiteral("/export"));
-    EXPECT_EQ(draft.pylon.value(QStringLiteral("pylon_mode")), QStringLiteral("api"));
-    EXPECT_FALSE(draft.pylonBridge);
+    EXPECT_EQ(draft.settings.outDir, QStringLiteral("/export"));
+    EXPECT_EQ(draft.settings.pylon.value(QStringLiteral("pylon_mode")), QStringLiteral("api"));
+    EXPECT_EQ(draft.settings.pylon.value(QStringLiteral("pylon_app")), QStringLiteral("Hercules.MyPylonCommercial"));
+    EXPECT_FALSE(ui::pylonBridge.isOn(draft.settings.pylon));
+    EXPECT_EQ(draft.settings.pylon.value(QStringLiteral("pylon_qty")), QStringLiteral("pieces"))
+        << "a word the switch does not know is off";
 }
 
 TEST_F(SettingsRulesTest, ProviderChoiceFillsHostAndPortExceptTheOwnServerKeepsTheHost)
 {
-    ui::ImapForm form;
-    form.host = QStringLiteral("imap.gmail.com");
+    app::Settings held;
+    ui::ImapForm form(ui::secondImapAccount, held);
     form.port = QStringLiteral("143");
     form.status = QStringLiteral("✔ old test");
-    form.chooseProvider(QStringLiteral("Yahoo"));
-    EXPECT_EQ(form.host, QStringLiteral("imap.mail.yahoo.com"));
+    form.chooseProvider(held, QStringLiteral("Yahoo"));
+    EXPECT_EQ(held.mail2Provider, QStringLiteral("Yahoo"));
+    EXPECT_EQ(held.mail2Host, QStringLiteral("imap.mail.yahoo.com"));
+    EXPECT_EQ(held.imapHost, QStringLiteral("imap.gmail.com")) << "the other account stays";
     EXPECT_EQ(form.port, QStringLiteral("993"));
     EXPECT_TRUE(form.status.isEmpty());
-    form.host = QStringLiteral("mail.poteia.gr");
-    form.chooseProvider(QStringLiteral("Άλλος (εταιρικό email)"));
-    EXPECT_EQ(form.host, QStringLiteral("mail.poteia.gr"));
-    EXPECT_TRUE(ui::typesOwnServer(form.provider));
+    held.mail2Host = QStringLiteral("mail.poteia.gr");
+    form.chooseProvider(held, QStringLiteral("Άλλος (εταιρικό email)"));
+    EXPECT_EQ(held.mail2Host, QStringLiteral("mail.poteia.gr"));
+    EXPECT_TRUE(ui::typesOwnServer(held.mail2Provider));
     EXPECT_FALSE(ui::typesOwnServer(QStringLiteral("Gmail")));
     ASSERT_EQ(ui::imapProviders().size(), 6);
     EXPECT_EQ(ui::imapProviders().first().name, QStringLiteral("Gmail"));
@@ -66,10 +73,11 @@ TEST_F(SettingsRulesTest, FolderPreselects)
     for (const Case &c : {Case{found, QStringLiteral("Orders"), QStringLiteral("Orders")},
                           Case{found, QStringLiteral("Gone"), QStringLiteral("INBOX")},
                           Case{{}, QStringLiteral("Gone"), QStringLiteral("INBOX")}}) {
-        ui::ImapForm form;
-        form.folder = c.held;
-        form.takeFolders(c.folders);
-        EXPECT_EQ(form.folder, c.chosen) << c.held.toStdString();
+        app::Settings held;
+        held.imapFolder = c.held;
+        ui::ImapForm form(ui::firstImapAccount, held);
+        form.takeFolders(held, c.folders);
+        EXPECT_EQ(held.imapFolder, c.chosen) << c.held.toStdString();
     }
     const ui::FolderList microsoft{{QStringLiteral("a"), QStringLiteral("Αρχείο")},
                                    {QStringLiteral("b"), QStringLiteral("ΕΙΣΕΡΧΌΜΕΝΑ")},
@@ -98,13 +106,19 @@ TEST_F(SettingsRulesTest, SharedDomainsAndPorts)
 
 TEST_F(SettingsRulesTest, ChoosingAnotherCloudProviderDropsTheTypedKey)
 {
-    ui::SettingsDraft draft;
-    draft.cloud = QStringLiteral("claude");
+    app::Settings stored;
+    stored.aiProvider = QStringLiteral("local");
+    ui::SettingsDraft draft(stored, QString());
+    draft.chooseLocal(false);
+    EXPECT_EQ(draft.settings.aiProvider, QStringLiteral("claude"));
     draft.aiKeyText = QStringLiteral("sk-claude");
     draft.chooseCloud(QStringLiteral("claude"));
     EXPECT_EQ(draft.aiKeyText, QStringLiteral("sk-claude"));
     draft.chooseCloud(QStringLiteral("openai"));
     EXPECT_TRUE(draft.aiKeyText.isEmpty());
+    draft.chooseLocal(true);
+    draft.chooseLocal(false);
+    EXPECT_EQ(draft.settings.aiProvider, QStringLiteral("openai")) << "the cloud choice stays while local is chosen";
 }
 
 TEST_F(SettingsRulesTest, FormatChipsDescriptionsAndPresses)

@@ -80,7 +80,7 @@ TEST_P(SettingsSaveTest, SavesTheSettingsTheSecretsAndRebuildsOnlyWhenNeeded)
     calls.clear();
     sourcesBuilt = 0;
 
-    ui::SettingsDraft draft = ui::draftFrom(state.settings(), exportDir);
+    ui::SettingsDraft draft(state.settings(), exportDir);
     c.edit(draft);
     testsupport::runTask(ui::carryOut(state, ui::planSave(draft, state.settings(), exportDir)));
 
@@ -116,7 +116,7 @@ const SaveCase saveCases[] = {
      true},
     {"HostOfTheAccountInUseRebuilds",
      {{"mailKind", "imap"}, {"imapUser", "office@poteia.gr"}},
-     [](ui::SettingsDraft &d) { d.imap.host = QStringLiteral("  mail.poteia.gr "); },
+     [](ui::SettingsDraft &d) { d.settings.imapHost = QStringLiteral("  mail.poteia.gr "); },
      {{"imapHost", "mail.poteia.gr"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
      true},
@@ -134,15 +134,15 @@ const SaveCase saveCases[] = {
      false},
     {"ServerOfAnAccountNotInUseDoesNotRebuild",
      {{"mailKind", "outlook"}},
-     [](ui::SettingsDraft &d) { d.imap.chooseProvider(QStringLiteral("Yahoo")); },
+     [](ui::SettingsDraft &d) { d.imap.chooseProvider(d.settings, QStringLiteral("Yahoo")); },
      {{"imapProvider", "Yahoo"}, {"imapHost", "imap.mail.yahoo.com"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
      false},
     {"SecondAccountTickedWithoutAddressStaysOffAndLosesItsPassword",
      {{"mailKind", "imap"}},
      [](ui::SettingsDraft &d) {
-         d.mail2 = true;
-         d.imap2.email = QStringLiteral("   ");
+         d.settings.mail2 = true;
+         d.settings.mail2User = QStringLiteral("   ");
          d.imap2.password = QStringLiteral("secret2");
      },
      {{"mail2", false}, {"mail2User", ""}},
@@ -151,8 +151,8 @@ const SaveCase saveCases[] = {
     {"SecondAccountWithAddressIsReadWithItsPassword",
      {{"mailKind", "imap"}},
      [](ui::SettingsDraft &d) {
-         d.mail2 = true;
-         d.imap2.email = QStringLiteral(" sales@poteia.gr ");
+         d.settings.mail2 = true;
+         d.settings.mail2User = QStringLiteral(" sales@poteia.gr ");
          d.imap2.password = QStringLiteral("secret2");
      },
      {{"mail2", true}, {"mail2User", "sales@poteia.gr"}},
@@ -160,20 +160,20 @@ const SaveCase saveCases[] = {
      true},
     {"SecondAccountServerChangeRebuilds",
      {{"mailKind", "imap"}, {"mail2", true}, {"mail2User", "sales@poteia.gr"}},
-     [](ui::SettingsDraft &d) { d.imap2.chooseProvider(QStringLiteral("GMX")); },
+     [](ui::SettingsDraft &d) { d.imap2.chooseProvider(d.settings, QStringLiteral("GMX")); },
      {{"mail2Host", "imap.gmx.net"}, {"mail2", true}},
      {QStringLiteral("-relay_key")},
      true},
     {"SharedDomainsAreTrimmedLoweredAndLoseTheirAt",
      {},
-     [](ui::SettingsDraft &d) { d.domains = QStringLiteral(" @Poteia.GR, ,sales.gr ,, "); },
+     [](ui::SettingsDraft &d) { d.domainsText = QStringLiteral(" @Poteia.GR, ,sales.gr ,, "); },
      {{"sharedDomains", {"poteia.gr", "sales.gr"}}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
      false},
     {"EmptiedRelayAddressDeletesTheKey",
      {{"relayUrl", "https://relay.example.gr"}},
      [](ui::SettingsDraft &d) {
-         d.relayUrl = QStringLiteral("  ");
+         d.settings.relayUrl = QStringLiteral("  ");
          d.relayKeyText = QStringLiteral("ignored");
      },
      {{"relayUrl", ""}},
@@ -182,7 +182,7 @@ const SaveCase saveCases[] = {
     {"RelayKeyIsStoredTrimmed",
      {},
      [](ui::SettingsDraft &d) {
-         d.relayUrl = QStringLiteral(" https://relay.example.gr ");
+         d.settings.relayUrl = QStringLiteral(" https://relay.example.gr ");
          d.relayKeyText = QStringLiteral(" k-1 ");
      },
      {{"relayUrl", "https://relay.example.gr"}},
@@ -202,7 +202,7 @@ const SaveCase saveCases[] = {
      {},
      [](ui::SettingsDraft &d) {
          d.aiKeyText = QStringLiteral("k");
-         d.localAi = true;
+         d.chooseLocal(true);
      },
      {{"aiProvider", "local"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
@@ -210,8 +210,8 @@ const SaveCase saveCases[] = {
     {"AiFeatureIsNotSwitchedOnWithoutACheck",
      {},
      [](ui::SettingsDraft &d) {
-         d.aiOcr = true;
-         d.aiAssistant = true;
+         d.settings.aiOcr = true;
+         d.settings.aiAssistant = true;
      },
      {{"aiOcr", false}, {"aiAssistant", false}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
@@ -220,7 +220,7 @@ const SaveCase saveCases[] = {
      {},
      [](ui::SettingsDraft &d) {
          d.hasAiKey = true;
-         d.aiOcr = true;
+         d.settings.aiOcr = true;
      },
      {{"aiOcr", true}, {"aiAssistant", false}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
@@ -239,22 +239,22 @@ const SaveCase saveCases[] = {
      false},
     {"DefaultExportFolderStaysEmptyAnotherIsStored",
      {},
-     [](ui::SettingsDraft &d) { d.office = QStringLiteral(" office@poteia.gr "); },
+     [](ui::SettingsDraft &d) { d.settings.officeEmail = QStringLiteral(" office@poteia.gr "); },
      {{"outDir", ""}, {"officeEmail", "office@poteia.gr"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
      false},
     {"ChosenExportFolderIsStored",
      {},
-     [](ui::SettingsDraft &d) { d.outDir = QStringLiteral(" /mnt/usb/orders "); },
+     [](ui::SettingsDraft &d) { d.settings.outDir = QStringLiteral(" /mnt/usb/orders "); },
      {{"outDir", "/mnt/usb/orders"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
      false},
     {"PylonFieldsAreTrimmedAndTheModeAndUnitWritten",
      {},
      [](ui::SettingsDraft &d) {
-         d.pylon[QStringLiteral("pylon_db")] = QStringLiteral(" ALIAS ");
-         d.pylonBoxes = true;
-         d.pylonBridge = true;
+         d.settings.pylon[QStringLiteral("pylon_db")] = QStringLiteral(" ALIAS ");
+         ui::pylonBoxes.set(d.settings.pylon, true);
+         ui::pylonBridge.set(d.settings.pylon, true);
          d.pylonPasswordText = QStringLiteral(" p ");
      },
      {{"pylon", {{"pylon_db", "ALIAS"}, {"pylon_qty", "boxes"}, {"pylon_mode", "bridge"}}}},
@@ -265,20 +265,42 @@ const SaveCase saveCases[] = {
      [](ui::SettingsDraft &d) {
          d.msFolders = {{QStringLiteral("f1"), QStringLiteral("Εισερχόμενα")},
                         {QStringLiteral("f2"), QStringLiteral("Παραγγελίες")}};
-         d.msFolder = QStringLiteral("f2");
+         d.settings.msFolderId = QStringLiteral("f2");
      },
      {{"msFolderId", "f2"}, {"msFolderName", "Παραγγελίες"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
      true},
-    {"MicrosoftFolderHeldWithoutASignInIsNotStored",
-     {{"mailKind", "microsoft"}},
-     [](ui::SettingsDraft &d) { d.msFolder = QStringLiteral("f9"); },
-     {{"msFolderId", "inbox"}, {"msFolderName", "Εισερχόμενα"}},
+    {"MicrosoftFolderWithoutASignInHereKeepsItsStoredName",
+     {{"mailKind", "microsoft"}, {"msFolderId", "f2"}, {"msFolderName", "Παραγγελίες"}},
+     [](ui::SettingsDraft &) {},
+     {{"msFolderId", "f2"}, {"msFolderName", "Παραγγελίες"}},
      {QStringLiteral("imap2_password="), QStringLiteral("-relay_key")},
-     true},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsSaveTest, testing::ValuesIn(saveCases),
                          [](const testing::TestParamInfo<SaveCase> &info) { return std::string(info.param.name); });
+
+// Another screen, a check or a company configuration may store settings while
+// the dialog is open: its save changes only what the clerk changed in it.
+TEST(SettingsSavePlan, WhatWasStoredMeanwhileStaysUnlessTheDialogChangedIt)
+{
+    const app::Settings opened;
+    ui::SettingsDraft draft(opened, exportDir);
+    draft.settings.markRead = true;
+    draft.settings.officeEmail = QStringLiteral(" office@poteia.gr ");
+    app::Settings stored = opened;
+    stored.salesName = QStringLiteral("Μαρία");
+    stored.officeEmail = QStringLiteral("company@poteia.gr");
+    stored.aiModels.insert(QStringLiteral("openai"), QStringLiteral("gpt-5"));
+
+    const ui::SavePlan plan = ui::planSave(draft, stored, exportDir);
+    EXPECT_TRUE(plan.settings.markRead);
+    EXPECT_EQ(plan.settings.officeEmail, QStringLiteral("office@poteia.gr")) << "the clerk's edit wins";
+    EXPECT_EQ(plan.settings.salesName, QStringLiteral("Μαρία"));
+    EXPECT_EQ(plan.settings.aiModels.value(QStringLiteral("openai")), QStringLiteral("gpt-5"));
+    EXPECT_EQ(plan.settings.mailKind, QStringLiteral("outlook")) << "a kind of none is saved as shown";
+    EXPECT_TRUE(plan.settings.outDir.isEmpty()) << "the default folder shown is not stored";
+}
 
 }  // namespace

@@ -94,11 +94,11 @@ TEST_F(TouchSettingsRules, BasicsWriteOnlyTheEditedFieldsAndFollowTheStoredOnes)
 {
     const app::Settings stored = storedSettings();
     ui::BasicsForm form(stored);
-    EXPECT_EQ(form.text(ui::BasicsForm::domains), QStringLiteral("logistirio.gr"));
+    EXPECT_EQ(form.text(ui::BasicsForm::sharedDomains), QStringLiteral("logistirio.gr"));
     EXPECT_FALSE(form.applied(stored)) << "nothing edited, nothing written";
 
-    form.edit(ui::BasicsForm::domains, QStringLiteral(" @Logistirio.GR ,, , b.gr"));
-    form.edit(ui::BasicsForm::seller, QStringLiteral("  Μαρία "));
+    form.edit(ui::BasicsForm::sharedDomains, QStringLiteral(" @Logistirio.GR ,, , b.gr"));
+    form.edit(ui::BasicsForm::salesName, QStringLiteral("  Μαρία "));
     // A restore replaces the settings while the page is open: the untouched
     // fields show it, the edited ones keep what was typed.
     app::Settings restored = stored;
@@ -106,8 +106,8 @@ TEST_F(TouchSettingsRules, BasicsWriteOnlyTheEditedFieldsAndFollowTheStoredOnes)
     restored.companyName = QStringLiteral("Νέα εταιρεία");
     restored.salesName = QStringLiteral("Γιώργος");
     form.refill(restored);
-    EXPECT_EQ(form.text(ui::BasicsForm::office), QStringLiteral("new@firma.gr"));
-    EXPECT_EQ(form.text(ui::BasicsForm::seller), QStringLiteral("  Μαρία "));
+    EXPECT_EQ(form.text(ui::BasicsForm::officeEmail), QStringLiteral("new@firma.gr"));
+    EXPECT_EQ(form.text(ui::BasicsForm::salesName), QStringLiteral("  Μαρία "));
 
     const std::optional<app::Settings> written = form.applied(restored);
     ASSERT_TRUE(written);
@@ -118,13 +118,13 @@ TEST_F(TouchSettingsRules, BasicsWriteOnlyTheEditedFieldsAndFollowTheStoredOnes)
 
     // A field typed into again while its save ran stays edited.
     const ui::BasicsForm sent = form;
-    form.edit(ui::BasicsForm::seller, QStringLiteral("Μαρία Κ."));
+    form.edit(ui::BasicsForm::salesName, QStringLiteral("Μαρία Κ."));
     form.saved(sent);
     app::Settings later = *written;
     later.sharedDomains = {QStringLiteral("c.gr")};
     form.refill(later);
-    EXPECT_EQ(form.text(ui::BasicsForm::domains), QStringLiteral("c.gr"));
-    EXPECT_EQ(form.text(ui::BasicsForm::seller), QStringLiteral("Μαρία Κ."));
+    EXPECT_EQ(form.text(ui::BasicsForm::sharedDomains), QStringLiteral("c.gr"));
+    EXPECT_EQ(form.text(ui::BasicsForm::salesName), QStringLiteral("Μαρία Κ."));
     EXPECT_TRUE(form.edited());
 }
 
@@ -136,9 +136,9 @@ TEST_F(TouchSettingsRules, TheMailAccountStartsFromTheStoredAccount)
     EXPECT_EQ(ui::MailAccountFlow(settings, true).kind(), QStringLiteral("imap"));
     const ui::MailAccountFlow main(storedSettings(), false);
     EXPECT_EQ(main.kind(), QStringLiteral("imap"));
-    EXPECT_EQ(main.form().host, QStringLiteral("mail.firma.gr"));
-    EXPECT_EQ(main.form().port, QStringLiteral("143"));
-    EXPECT_TRUE(main.form().password.isEmpty());
+    EXPECT_EQ(main.host(), QStringLiteral("mail.firma.gr"));
+    EXPECT_EQ(main.port(), QStringLiteral("143"));
+    EXPECT_TRUE(main.password().isEmpty());
     EXPECT_FALSE(main.canSave());
 }
 
@@ -148,8 +148,8 @@ TEST_F(TouchSettingsRules, TheMailAccountSavesWhatItsTestSucceededWith)
     ui::MailAccountFlow flow(stored, false);
     // The typed-server provider keeps the host; a port that is no number is 993.
     flow.chooseProvider(QStringLiteral("Άλλος (εταιρικό email)"));
-    EXPECT_EQ(flow.form().host, QStringLiteral("mail.firma.gr"));
-    EXPECT_EQ(flow.form().port, QStringLiteral("993"));
+    EXPECT_EQ(flow.host(), QStringLiteral("mail.firma.gr"));
+    EXPECT_EQ(flow.port(), QStringLiteral("993"));
     flow.edit(ui::MailAccountFlow::Field::port, QStringLiteral("99x"));
     flow.edit(ui::MailAccountFlow::Field::user, QStringLiteral(" orders@firma.gr "));
     flow.edit(ui::MailAccountFlow::Field::password, QStringLiteral(" πάσο "));
@@ -160,7 +160,7 @@ TEST_F(TouchSettingsRules, TheMailAccountSavesWhatItsTestSucceededWith)
 
     flow.imapListed(tried, {{QStringLiteral("INBOX"), QStringLiteral("INBOX")},
                             {QStringLiteral("Orders"), QStringLiteral("Orders")}});
-    EXPECT_EQ(flow.form().folder, QStringLiteral("Orders")) << "the stored folder stays chosen";
+    EXPECT_EQ(flow.folder(), QStringLiteral("Orders")) << "the stored folder stays chosen";
     EXPECT_EQ(flow.task().text(),
               QStringLiteral("✔ Η σύνδεση πέτυχε: 2 φάκελοι. Διαλέξτε τον φάκελο των παραγγελιών."));
 
@@ -175,13 +175,13 @@ TEST_F(TouchSettingsRules, TheMailAccountSavesWhatItsTestSucceededWith)
 
     // An edit after the test makes it untested: nothing to save until tested again.
     flow.edit(ui::MailAccountFlow::Field::password, QStringLiteral("άλλος"));
-    EXPECT_TRUE(flow.form().folders.isEmpty());
+    EXPECT_TRUE(flow.folders().isEmpty());
     EXPECT_TRUE(flow.task().text().isEmpty());
     EXPECT_FALSE(flow.save(stored));
 
     // A stored folder that is gone gives the first one.
     flow.imapListed(flow.imapTry(), {{QStringLiteral("INBOX"), QStringLiteral("INBOX")}});
-    EXPECT_EQ(flow.form().folder, QStringLiteral("INBOX"));
+    EXPECT_EQ(flow.folder(), QStringLiteral("INBOX"));
     flow.imapListed(flow.imapTry(), {});
     EXPECT_FALSE(flow.save(stored)) << "no folder";
 }
@@ -194,7 +194,7 @@ TEST_F(TouchSettingsRules, TheOtherMailKindsAndTheSecondAccount)
     flow.microsoftListed(
         {{QStringLiteral("a"), QStringLiteral("Archive")}, {QStringLiteral("b"), QStringLiteral("Inbox")}},
         QStringLiteral("me@firma.gr"));
-    EXPECT_EQ(flow.form().folder, QStringLiteral("b"));
+    EXPECT_EQ(flow.folder(), QStringLiteral("b"));
     std::optional<ui::MailSave> save = flow.save(stored);
     ASSERT_TRUE(save);
     EXPECT_EQ(save->settings.mailKind, QStringLiteral("microsoft"));
@@ -204,11 +204,11 @@ TEST_F(TouchSettingsRules, TheOtherMailKindsAndTheSecondAccount)
 
     // Another kind returns to idle; a closed Outlook dialog keeps the list.
     flow.chooseKind(QStringLiteral("outlook"));
-    EXPECT_TRUE(flow.form().folders.isEmpty());
+    EXPECT_TRUE(flow.folders().isEmpty());
     flow.outlookPicked(QStringLiteral("\\\\Γραφείο\\Εισερχόμενα"));
     flow.outlookPicked(std::nullopt);
     EXPECT_TRUE(flow.task().text().isEmpty());
-    ASSERT_EQ(flow.form().folders.size(), 1);
+    ASSERT_EQ(flow.folders().size(), 1);
     save = flow.save(stored);
     ASSERT_TRUE(save);
     EXPECT_EQ(save->settings.outlookFolder, QStringLiteral("\\\\Γραφείο\\Εισερχόμενα"));

@@ -4,6 +4,7 @@
 #include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
 #include "ui/settings/mail_account_page.h"
+#include "ui/settings/on_off_settings_p.h"
 #include "ui/settings/relay_page.h"
 #include "ui/settings/settings_page.h"
 
@@ -21,6 +22,7 @@
 #include "tests/ui/screen_fixture.h"
 #include "tests/ui/settings/settings_test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -281,6 +283,31 @@ TEST_F(TouchSettingsTest, TheListShowsEveryGroupAndOpensItsPages)
     shootAll<ui::SettingsPage>(
         QStringLiteral("touch_settings"), [this] { return new ui::SettingsPage(state); }, {},
         {{QStringLiteral("phone_whole"), {390, 3900}}, {QStringLiteral("tablet_whole"), {900, 3300}}});
+}
+
+// Each plain switch the table gives the page shows its texts and saves at once.
+TEST_F(TouchSettingsTest, ThePlainSwitchesSayWhatTheTableSaysAndSaveAtOnce)
+{
+    start({});
+    auto &page = push(new ui::SettingsPage(state));
+    int shownSwitches = 0;
+    for (const ui::OnOffSetting &setting : ui::onOffSettings()) {
+        const QString tile = setting.name() + QStringLiteral("Tile");
+        if (!setting.touch) {
+            EXPECT_EQ(page.findChild<QWidget *>(tile), nullptr) << tile.toStdString();
+            continue;
+        }
+        ++shownSwitches;
+        EXPECT_EQ(textOf(page, tile + QStringLiteral("Title")), setting.touch->label);
+        EXPECT_EQ(shown(page, tile + QStringLiteral("Subtitle")), !setting.touch->explanation.isEmpty());
+        auto *box = child<QCheckBox>(page, tile + QStringLiteral("Switch"));
+        const bool before = state.settings().*setting.member;
+        EXPECT_EQ(box->isChecked(), before) << tile.toStdString();
+        box->click();
+        const auto member = setting.member;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state.settings().*member != before; }, waitMs)) << tile.toStdString();
+    }
+    EXPECT_EQ(shownSwitches, 3);
 }
 
 namespace {

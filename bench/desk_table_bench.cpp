@@ -2,6 +2,7 @@
 // one edit and one arrow key cost the UI thread, repaint included, beside the
 // goal of one frame.
 #include "app/app_state.h"
+#include "bench/bench_waits.h"
 #include "platform/folders.h"
 #include "ui/common/assets.h"
 #include "ui/common/theme.h"
@@ -17,8 +18,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +54,8 @@ struct DeskFixture {
         page = std::make_unique<ui::OrderPage>(state, entry, ui::OrderPage::Host{.order = order, .onClose = [] {}});
         page->resize(1180, 760);
         page->show();
-        QTest::qWaitForWindowExposed(page.get());
+        benchwaits::awaitOrAbort("the page shown", 10000,
+                                 [this] { return page->windowHandle() && page->windowHandle()->isExposed(); });
         desk = page->findChild<ui::DeskOrderView *>();
         for (int i = 0; i < orderRows / 2; ++i)
             QTest::keyClick(desk->table(), Qt::Key_Down);
@@ -102,7 +107,12 @@ void ConfirmOneRow(benchmark::State &state)
         fixture.desk->confirm();
         QCoreApplication::processEvents();
         total += double(timer.nsecsElapsed()) / 1e6;
-        QTest::qWait(5);
+        // A learning of the same row awaited: the learned memory writes in
+        // turn, so the confirmation's own write has landed by then.
+        const app::Order confirmed = *fixture.page->order();
+        const auto row = std::find_if(confirmed.rows.cbegin(), confirmed.rows.cend(),
+                                      [&selected](const engine::Row &candidate) { return candidate.id == selected; });
+        testsupport::runTask(fixture.state.learn(confirmed, *row));
     }
     report(state, total);
 }

@@ -3,6 +3,7 @@
 // inbox listed in the window (the splash lasts 1.5 s of it), and opening a
 // demo order to its rows shown. Run under a D-Bus session with a Secret Service
 // (dbus-run-session), as the program runs.
+#include "bench/bench_waits.h"
 #include "host_api/host_api.h"
 #include "tests/support/shown_widgets.h"
 
@@ -40,21 +41,20 @@ void MainRoad(benchmark::State &state)
             UiHostViewControllerGetEngine(controller), [](void *flag) { *static_cast<bool *>(flag) = true; }, &drawn);
         auto *window = static_cast<QWidget *>(UiHostViewGetNativeWindow(UiHostViewControllerGetView(controller)));
         window->show();
-        QTest::qWaitFor([&] { return drawn; }, 10000);
+        benchwaits::awaitOrAbort("the first frame", 10000, [&] { return drawn; });
         const double firstFrame = double(clock.nsecsElapsed()) / 1e6;
-        QTest::qWaitFor([&] { return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6; },
-                        20000);
+        benchwaits::awaitOrAbort("the demo inbox listed", 20000, [&] {
+            return testsupport::shownWidgets(window, QStringLiteral("mailRow")).size() == 6;
+        });
         const double listed = double(clock.nsecsElapsed()) / 1e6;
 
         QElapsedTimer opening;
         opening.start();
         QTest::mouseClick(testsupport::shownWidgets(window, QStringLiteral("mailRow")).value(0), Qt::LeftButton);
-        QTest::qWaitFor(
-            [&] {
-                return testsupport::shownOrderTable(window)
-                       && testsupport::shownOrderTable(window)->model()->rowCount() > 0;
-            },
-            20000);
+        benchwaits::awaitOrAbort("the demo order's rows shown", 20000, [&] {
+            return testsupport::shownOrderTable(window)
+                   && testsupport::shownOrderTable(window)->model()->rowCount() > 0;
+        });
         const double opened = double(opening.nsecsElapsed()) / 1e6;
         UiHostViewControllerDestroy(controller);
 

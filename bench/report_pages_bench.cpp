@@ -7,6 +7,7 @@
 #include "app/stats/pick_list.h"
 #include "app/stats/stats_file.h"
 #include "bench/bench_figures.h"
+#include "bench/bench_waits.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
@@ -120,8 +120,7 @@ void firstPaint(benchmark::State &state, const char *name, Open open)
         stack.show();
         open(stack.widget(0), *f.state);
         auto *page = qobject_cast<Page *>(stack.currentWidget());
-        if (!QTest::qWaitFor([page] { return page->loaded(); }, 60000))
-            state.SkipWithError("the records did not arrive");
+        benchwaits::awaitOrAbort("the page's records loaded", 60000, [page] { return page->loaded(); });
         QApplication::sendPostedEvents();
         benchmark::DoNotOptimize(stack.grab());
         slowest = std::max(slowest, double(clock.nsecsElapsed()) / 1e6);

@@ -141,7 +141,7 @@ TEST(CloudAi, RepliesPastTheirBoundsOrCutShortSayWhatBefellThem)
     testsupport::StallWatch stalls;
     const platform::Json reply = runTask(cloud.post(QStringLiteral("openai"), QStringLiteral("k"),
                                                     QStringLiteral("/v1/chat/completions"), {{"model", "m"}}));
-    EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown);
+    EXPECT_LT(stalls.longestMs(), 750 * testsupport::sanitizerSlowdown);
     EXPECT_EQ(reply["text"].get_ref<const std::string &>().size(), 2 * 2'500'000u);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/app/app_state_fixture.h"
 #include "tests/app/test_images.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/waits.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -214,8 +215,7 @@ TEST_F(AiStateTest, SavingTheSettingsInstallsTheHookAndWarmsTheLocalModelUpOnceP
     });
     EXPECT_TRUE(mail::aiReadingHook());
     EXPECT_TRUE(m_state->localWarmUpStarted());
-    for (int turn = 0; turn < 50 && m_localPeer.requests().size() < 2; ++turn)
-        QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_localPeer.requests().size() >= 2; }));
     ASSERT_EQ(m_localPeer.requests().size(), 2);
     EXPECT_EQ(m_localPeer.requests()[1].target, "/api/generate");
     EXPECT_EQ(bodyOf(m_localPeer.requests()[1])["model"], "qwen2.5vl:7b");
@@ -223,7 +223,7 @@ TEST_F(AiStateTest, SavingTheSettingsInstallsTheHookAndWarmsTheLocalModelUpOnceP
     changeSettings(*m_state, [](app::Settings &settings) { settings.aiOcr = false; });
     EXPECT_FALSE(mail::aiReadingHook());
     changeSettings(*m_state, [](app::Settings &settings) { settings.aiOcr = true; });
-    QTest::qWait(100);
+    testsupport::quietWindow();
     EXPECT_EQ(m_localPeer.requests().size(), 2) << "no second warm-up";
 
     // The hook reads through the state: a ".PDF" name is a PDF, which local-only

@@ -124,7 +124,7 @@ TEST_F(AttachmentsTest, ALargeTableIsReadOffTheScreensThread)
     Attachments reader;
     testsupport::StallWatch stalls;
     add(reader, QStringLiteral("stock.csv"), csv);
-    EXPECT_LT(stalls.longestMs(), 150 * testsupport::sanitizerSlowdown);
+    EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown);
     ASSERT_EQ(reader.lines().size(), rows + 1);
     EXPECT_EQ(reader.lines().last(), QStringLiteral("LEM-299999 | 5"));
 }

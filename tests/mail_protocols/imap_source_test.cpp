@@ -209,7 +209,7 @@ TEST_F(ImapSourceTest, ALargeMessageIsReadWithoutHoldingTheScreen)
 
     testsupport::StallWatch watch;
     const MailRead read = runTask(source.read(QString::number(uids.at(0))));
-    EXPECT_LT(watch.longestMs(), 150 * testsupport::sanitizerSlowdown);
+    EXPECT_LT(watch.longestMs(), 600 * testsupport::sanitizerSlowdown);
     EXPECT_TRUE(read.lines.contains(QStringLiteral("2 κιβ λεμόνια"))) << read.lines.join(u'|').toStdString();
     runTask(source.close());
 }

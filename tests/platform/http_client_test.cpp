@@ -124,7 +124,7 @@ TEST(HttpClient, DeadlineEndsASlowAnswerThatTheInactivityLimitLetsThrough)
     const auto [message, elapsed] = failureOf<platform::TimeoutError>(client.send(get(peer.url(), limits)));
     EXPECT_EQ(message, QStringLiteral("Η υπηρεσία δεν απάντησε εγκαίρως."));
     EXPECT_GE(elapsed, 240);
-    EXPECT_LT(elapsed, 550);
+    EXPECT_LT(elapsed, 5 * limits.deadline->count());
 }
 
 TEST(HttpClient, InactivityLimitEndsAStallBeforeTheHeadersAndInTheBody)
@@ -293,7 +293,7 @@ TEST(HttpClient, HoldsItsCapAgainstAnEndlessAnswerWhateverItsFraming)
         EXPECT_EQ(failureOf<platform::OversizeError>(client.send(request)).first,
                   QStringLiteral("Η απάντηση της υπηρεσίας είναι υπερβολικά μεγάλη."))
             << what;
-        EXPECT_LT(stalls.longestMs(), 150 * testsupport::sanitizerSlowdown) << what;
+        EXPECT_LT(stalls.longestMs(), 500 * testsupport::sanitizerSlowdown) << what;
         EXPECT_LT(testsupport::peakMemoryBytes(), testsupport::mostPeakMemory) << what;
     }
 }

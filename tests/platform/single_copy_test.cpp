@@ -1,4 +1,6 @@
 // Two real processes over one support folder.
+#include "platform/single_copy.h"
+
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
@@ -89,7 +91,9 @@ TEST_F(SingleCopyTest, ACopyThatWasKilledLeavesNoClaimBehind)
 }
 
 // A live holder of the lock that never answers, whether it does not listen or
-// listens and hangs: the later start gives up within its wait and says so.
+// listens and hangs: the later start gives up within the wait it was given and
+// says so. That wait is a tenth of the program's own, so that a bound many times
+// it still tells the two apart.
 TEST_F(SingleCopyTest, ACopyThatDoesNotAnswerMakesALaterStartBusyWithinItsWait)
 {
     using namespace std::chrono_literals;
@@ -98,12 +102,12 @@ TEST_F(SingleCopyTest, ACopyThatDoesNotAnswerMakesALaterStartBusyWithinItsWait)
         QLockFile held(m_folder.filePath(QStringLiteral("running.lock")));
         ASSERT_TRUE(held.tryLock(0));
         took.start();
-        EXPECT_EQ(later(m_folder.path(), {}, 600ms), "busy");
-        EXPECT_LT(took.elapsed(), 2500);
+        EXPECT_EQ(later(m_folder.path(), {}, 300ms), "busy");
+        EXPECT_LT(took.elapsed(), platform::SingleCopy::answerWait.count());
     }
     const auto frozen = startHolder(m_folder.path(), true);
     took.start();
-    EXPECT_EQ(later(m_folder.path(), {QStringLiteral("x")}, 600ms), "busy");
-    EXPECT_LT(took.elapsed(), 2500);
+    EXPECT_EQ(later(m_folder.path(), {QStringLiteral("x")}, 300ms), "busy");
+    EXPECT_LT(took.elapsed(), platform::SingleCopy::answerWait.count());
     stop(*frozen);
 }

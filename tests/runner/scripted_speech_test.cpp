@@ -1,10 +1,13 @@
 // The scripted speech recogniser behaves as the recogniser's interface says.
 #include "tests/support/coro.h"
 #include "tests/support/scripted_speech.h"
+#include "tests/support/waits.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -15,7 +18,8 @@ struct Heard {
     QStringList results, statuses, errors;
 };
 
-Heard listenTo(testsupport::ScriptedSpeechRecognition &speech, std::chrono::milliseconds stopAfter)
+// Listens until what was heard meets the condition, then stops.
+Heard listenTo(testsupport::ScriptedSpeechRecognition &speech, const std::function<bool(const Heard &)> &until)
 {
     Heard heard;
     testsupport::runTask(speech.initialize([&](QString message) { heard.errors << message; },
@@ -23,7 +27,7 @@ Heard listenTo(testsupport::ScriptedSpeechRecognition &speech, std::chrono::mill
     speech.listen({}, [&](services::SpeechResult result) {
         heard.results << (result.isFinal ? QStringLiteral("final:") : QStringLiteral("partial:")) + result.words;
     });
-    QTest::qWait(int(stopAfter.count()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return until(heard); }));
     speech.stop();
     return heard;
 }
@@ -35,7 +39,9 @@ TEST(ScriptedSpeech, PlaysItsScriptAndStopDeliversThePhraseInProgressAsFinal)
                                                    {Step::Error, QStringLiteral("no_match")},
                                                    {Step::Partial, QStringLiteral("ένα"), 10ms},
                                                    {Step::Final, QStringLiteral("ένα barzini"), 5s}});
-    const Heard heard = listenTo(speech, 200ms);
+    // Stopped while the last phrase is in progress.
+    const Heard heard =
+        listenTo(speech, [](const Heard &sofar) { return sofar.results.contains(QStringLiteral("partial:ένα")); });
 
     EXPECT_EQ(heard.results, (QStringList{QStringLiteral("partial:δύο"), QStringLiteral("final:δύο κιβώτια"),
                                           QStringLiteral("partial:ένα"), QStringLiteral("final:ένα")}));
@@ -47,7 +53,7 @@ TEST(ScriptedSpeech, PlaysItsScriptAndStopDeliversThePhraseInProgressAsFinal)
 TEST(ScriptedSpeech, EndOfScriptStopsListeningAndCancelDeliversNothing)
 {
     testsupport::ScriptedSpeechRecognition speech({{Step::Final, QStringLiteral("αυτά")}});
-    Heard heard = listenTo(speech, 100ms);
+    Heard heard = listenTo(speech, [](const Heard &sofar) { return sofar.statuses.contains(QStringLiteral("done")); });
     EXPECT_EQ(heard.results, QStringList{QStringLiteral("final:αυτά")});
     EXPECT_EQ(heard.statuses, (QStringList{QStringLiteral("listening"), QStringLiteral("done")}));
 
@@ -55,7 +61,7 @@ TEST(ScriptedSpeech, EndOfScriptStopsListeningAndCancelDeliversNothing)
     QStringList results;
     slow.listen({}, [&](services::SpeechResult result) { results << result.words; });
     slow.cancel();
-    QTest::qWait(50);
+    testsupport::quietWindow();
     EXPECT_TRUE(results.isEmpty());
     EXPECT_EQ(slow.listens.size(), 1);
 }

@@ -58,6 +58,11 @@ QStringList FakePrograms::recordedArguments(const QString &name) const
     return arguments;
 }
 
+void FakePrograms::forgetRecorded(const QString &name) const
+{
+    QFile::remove(recordOf(name));
+}
+
 QStringList FakePrograms::awaitRecordedArguments(const QString &name, int milliseconds) const
 {
     QDeadlineTimer deadline(milliseconds);

@@ -29,6 +29,8 @@ public:
     // The same, for a program that nobody waits for: polls until the recorder
     // has run (with at least one argument) or the time is up.
     QStringList awaitRecordedArguments(const QString &name, int milliseconds = 10000) const;
+    // Drops the recorder's record, so that its next run is told from the last.
+    void forgetRecorded(const QString &name) const;
 
     QString folder() const { return m_folder.path(); }
 

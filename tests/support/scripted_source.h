@@ -21,9 +21,11 @@ struct SourceScript {
         QList<mail::MailHeader> headers;
         std::optional<QString> failure;  // fails with this message instead
         std::chrono::milliseconds delay{0};
+        bool held = false;  // after its delay, waits until the test lets held answers go
     };
 
     QList<Answer> answers;         // the last one repeats
+    bool heldGo = false;           // the held answers may go
     QList<base::UserText> errors;  // what the source says it could not read
     // What reading an id gives; an id not here reads as a message whose subject
     // and only line are the label and the id.
@@ -64,6 +66,8 @@ public:
         ++script.lists;
         script.mostListingAtOnce = std::max(script.mostListingAtOnce, ++script.listing);
         co_await QCoro::sleepFor(answer.delay);
+        while (answer.held && !script.heldGo)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         --script.listing;
         if (answer.failure)
             throw platform::AppError(*answer.failure);

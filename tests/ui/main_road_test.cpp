@@ -141,12 +141,17 @@ protected:
         EXPECT_EQ(exports.size(), 1);
         if (exports.isEmpty())
             return {};
+        m_programs.forgetRecorded(QStringLiteral("xdg-open"));
         static_cast<QPushButton *>(exports[0])->click();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(50);
-            answerYes(window);
-        }
-        const QStringList opened = m_programs.awaitRecordedArguments(QStringLiteral("xdg-open"), 20000);
+        // Each question before the export answered as it comes, until the workbook opens.
+        QStringList opened;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                answerYes(window);
+                opened = m_programs.recordedArguments(QStringLiteral("xdg-open"));
+                return !opened.isEmpty();
+            },
+            20000));
         return opened.value(0);
     }
 
@@ -445,17 +450,17 @@ TEST_F(MainRoadTest, TheKeyboardAloneCorrectsAnOrderKeepsItAcrossMailsExportsItA
 
     // The export, each question answered with its filled button.
     ASSERT_TRUE(tabTo(named(QStringLiteral("exportButton"))));
+    m_programs.forgetRecorded(QStringLiteral("xdg-open"));
     press(Qt::Key_Space);
     QString workbook;
-    for (int waited = 0; waited < 400 && workbook.isEmpty(); ++waited) {
-        if (shownDialog(window)) {
-            ASSERT_TRUE(tabTo([](const QWidget *widget) { return widget->property("filled").toBool(); }));
-            press(Qt::Key_Space);
-        }
-        workbook = m_programs.recordedArguments(QStringLiteral("xdg-open")).value(0);
-        QTest::qWait(50);
-    }
-    ASSERT_FALSE(workbook.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (shownDialog(window) && tabTo([](const QWidget *widget) { return widget->property("filled").toBool(); }))
+                press(Qt::Key_Space);
+            workbook = m_programs.recordedArguments(QStringLiteral("xdg-open")).value(0);
+            return !workbook.isEmpty();
+        },
+        20000));
     const QStringList exported = workbookRows(workbook);
     EXPECT_EQ(exported.size(), rowCount);
     EXPECT_TRUE(exported.value(1).startsWith(picked + u'|')) << exported.value(1).toStdString();

@@ -100,7 +100,7 @@ TEST_F(RootScreenTest, QtsOwnTextsSpeakTheDisplayLanguageWhateverTheSystemLocale
         app::Settings settings = state.settings();
         settings.language = QString::fromLatin1(language);
         testsupport::runTask(state.saveSettings(settings));
-        QTest::qWait(20);
+        testsupport::settle(state);
     };
     for (const QLocale &system : {QLocale::c(), QLocale(QLocale::Greek, QLocale::Greece)}) {
         SCOPED_TRACE(system.name().toStdString());

@@ -9,6 +9,7 @@
 #include "tests/support/coro.h"
 #include "tests/support/scripted_source.h"
 #include "tests/support/secret_stores.h"
+#include "tests/support/waits.h"
 #include "ui/common/assets.h"
 #include "ui/common/theme.h"
 #include "ui/common/toolkit_language.h"
@@ -18,6 +19,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,25 @@ protected:
     }
     void TearDown() override { inLanguage(u"el"); }
 };
+
+// Lets the screens hear of what changed in the state: the state's one notice
+// of this turn has reached every listener, and what they posted is handled.
+inline void settle(app::AppState &state)
+{
+    QSignalSpy heard(&state, &app::AppState::changed);
+    state.notify();
+    EXPECT_TRUE(heard.wait()) << "the state's notice never came";
+    turnEventLoop();
+}
+
+// Answers the dialog by the action and waits until it has gone: by then its
+// answer has been taken.
+inline bool answered(QWidget *dialog, const std::function<void()> &answer)
+{
+    const QPointer<QWidget> closing(dialog);
+    answer();
+    return QTest::qWaitFor([&closing] { return closing.isNull(); });
+}
 
 // A screen test over a state whose folders are the test's own.
 class StateScreenTest : public UiTest {

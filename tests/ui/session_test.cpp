@@ -127,7 +127,7 @@ TEST_F(SessionTest, ClosingDuringStartUpTakesTheScreensDownFirstAndStopsTheStart
 
     // The secret arrives for a state that is gone: start-up asks for nothing more.
     emit gate.opened();
-    QTest::qWait(200);
+    testsupport::quietWindow();
     EXPECT_EQ(asked, QStringList{QStringLiteral("company_settings")});
 }
 
@@ -158,14 +158,15 @@ TEST_F(SessionTest, TheCompanyAssetsAreAppliedAndARefusedDroppedFileIsToldOnce)
                   (QStringList{QStringLiteral("Ρυθμίσεις της εταιρείας"),
                                QStringLiteral("Το αρχείο ρυθμίσεων «foreign.bvconf» δεν εφαρμόστηκε: Το αρχείο "
                                               "ρυθμίσεων είναι για άλλη εταιρεία.")}));
-        QTest::qWait(50);
+        testsupport::turnEventLoop();
         testsupport::saveScreenshot(window, QStringLiteral("company_file_refused_el_light"));
         kept = m_secrets->secrets;
     }
     QWidget window;
     app::AppState *state = startSession(window, kept, withSigningKey);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->loading(); }, 20000));
-    QTest::qWait(50);
+    // The root screen tells of a refused file at the state's notice.
+    testsupport::settle(*state);
     EXPECT_TRUE(shownNotices(window).isEmpty());
     EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("foreign.bvconf"))));

@@ -89,6 +89,9 @@ private:
 
 }  // namespace
 
+SnackHost::SnackHost(QWidget *window, std::chrono::milliseconds usual) : QObject(window), m_usual(usual)
+{}
+
 void keepClearOfSnacks(QWidget *control)
 {
     control->setProperty(keptClear, true);
@@ -98,17 +101,21 @@ void showSnack(QWidget *context, const QString &text, std::optional<SnackAction>
                std::chrono::milliseconds shown)
 {
     QWidget *window = context->window();
-    if (auto *last = window->findChild<Snack *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly)) {
-        last->hide();
-        delete last;
+    auto *host = window->findChild<SnackHost *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!host)
+        host = new SnackHost(window);
+    if (host->m_shown) {
+        host->m_shown->hide();
+        delete host->m_shown;
     }
-    new Snack(window, text, std::move(action), shown);
+    host->m_shown = new Snack(window, text, std::move(action), shown * host->m_usual.count() / snackShown.count());
 }
 
 QString shownSnack(const QWidget *context)
 {
-    const auto *snack = context->window()->findChild<QFrame *>(QLatin1String(snackName), Qt::FindDirectChildrenOnly);
-    const auto *label = snack ? snack->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
+    const auto *host = context->window()->findChild<const SnackHost *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto *label =
+        host && host->m_shown ? host->m_shown->findChild<QLabel *>(QStringLiteral("snackText")) : nullptr;
     return label ? label->text() : QString();
 }
 

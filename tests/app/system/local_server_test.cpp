@@ -4,10 +4,11 @@
 #include "tests/support/coro.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/http_peer.h"
+#include "tests/support/waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,13 @@ TEST(StartOllama, IsFalseWithoutAProgramOrAnAnswer)
     {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", programs.folder().toUtf8());
+        // Its attempts, had it made them, would have taken half a minute.
+        app::LocalServer patient = serverAt(peer, 30);
+        patient.pause = 1s;
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(runTask(app::startOllama(serverAt(peer, 30))));
-        EXPECT_LT(clock.elapsed(), 200) << "no program: false at once";
+        EXPECT_FALSE(runTask(app::startOllama(patient)));
+        EXPECT_LT(clock.elapsed(), 5000) << "no program: false at once";
         EXPECT_TRUE(peer.requests().isEmpty());
         qputenv("PATH", path);
     }
@@ -90,12 +94,9 @@ TEST(StartOllama, StartsAskedForTogetherStartTheServerOnce)
     EXPECT_TRUE(runTask(std::move(first)));
     EXPECT_TRUE(runTask(std::move(second)));
     EXPECT_EQ(peer.requests().size(), 1);
-    // The program runs detached: give a second run the time to show.
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(runs) && waited.elapsed() < 5000)
-        QThread::msleep(20);
-    QThread::msleep(200);
+    // The program runs detached: its run shows, and a second would have by the window's end.
+    ASSERT_TRUE(QTest::qWaitFor([&runs] { return QFile::exists(runs); }, 10000));
+    testsupport::quietWindow(200ms);
     QFile started(runs);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_EQ(started.readAll(), "serve\n");

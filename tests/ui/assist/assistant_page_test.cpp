@@ -187,7 +187,8 @@ TEST_F(AssistantPageTest, ClosingThePageMidQuestionCancelsIt)
         type(page, QStringLiteral("σβήσε τη γραμμή 1"));
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_peer.requests().size() == 2; }, 5000));
     }
-    QTest::qWait(700);
+    // Past the answer's 300 ms, nothing of it lands and nothing more is asked.
+    testsupport::quietWindow(std::chrono::milliseconds(700));
     EXPECT_EQ(order->rows.size(), 5);
     EXPECT_EQ(m_peer.requests().size(), 2);
 }

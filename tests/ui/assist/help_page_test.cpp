@@ -17,7 +17,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -147,6 +150,16 @@ protected:
         QTest::keyClick(page.field(), Qt::Key_Return);
     }
 
+    // Waits until the conversation stands still at its end: the list grows on
+    // its next layout pass and then glides there.
+    static void waitUntilSettled(ui::HelpPage &page)
+    {
+        testsupport::turnEventLoop();
+        const QScrollBar *bar = page.findChild<QScrollArea *>(QStringLiteral("helpList"))->verticalScrollBar();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return page.findChildren<QPropertyAnimation *>().isEmpty() && bar->value() == bar->maximum(); }));
+    }
+
     ui::ScreenSlots m_kept;
     QStringList m_opened;
 };
@@ -181,7 +194,7 @@ TEST_F(HelpPageTest, TheUsersBubbleStandsInThePrimaryContainerColour)
         const auto window = openHelp(1100);
         ui::HelpPage *page = pageIn(*window);
         ask(*page, QStringLiteral("διπλή παραγγελία"));
-        QTest::qWait(50);
+        waitUntilSettled(*page);
         const auto asked = page->findChildren<QWidget *>(QStringLiteral("helpUserMessage"));
         ASSERT_EQ(asked.size(), 1);
         auto *bubble = asked.first()->findChild<QFrame *>(QStringLiteral("helpBubble"));
@@ -200,7 +213,7 @@ TEST_F(HelpPageTest, ANarrowWindowPushesAPageAndLeavesTheFieldAlone)
     EXPECT_EQ(window->depth(), 2);
     auto *page = qobject_cast<ui::HelpPage *>(window->currentWidget());
     ASSERT_TRUE(page);
-    QTest::qWait(50);
+    testsupport::quietWindow();
     EXPECT_NE(page->window()->focusWidget(), page->field());
     page->findChild<QPushButton *>(QStringLiteral("helpClose"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&window] { return window->depth() == 1; }, 2000));
@@ -292,7 +305,7 @@ TEST_F(HelpPageTest, Screenshots)
             ask(*page, english ? QStringLiteral("duplicate order warning") : QStringLiteral("διπλή παραγγελία"));
             ask(*page, english ? QStringLiteral("how do I connect gmail") : QStringLiteral("σύνδεση email gmail"));
             ask(*page, QStringLiteral("zzz"));
-            QTest::qWait(300);
+            waitUntilSettled(*page);
             const bool beside = size.width() > 700;
             const QString shot =
                 beside ? QStringLiteral("help_dialog_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix)

@@ -427,7 +427,7 @@ TEST_F(SharedPiecesTest, EveryOverlayGivesTheFocusBackToTheWidgetThatHadIt)
     // A snack whose action the clerk reached gives the focus back as it goes,
     // whether it times out, is replaced or its action runs.
     const std::function<void()> ends[] = {
-        [] { QTest::qWait(120); },
+        [&window] { EXPECT_TRUE(QTest::qWaitFor([&window] { return ui::shownSnack(&window).isEmpty(); })); },
         [&window] { ui::showSnack(&window, QStringLiteral("Δεύτερο")); },
         [&] { press(Qt::Key_Space); },
     };

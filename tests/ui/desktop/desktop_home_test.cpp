@@ -235,8 +235,7 @@ TEST_F(DesktopHomeTest, TheMinuteTickSoundsForMailTheListBeforeLackedAndWhileAFa
         m_tick();
         m_tick();  // while that refresh runs: nothing
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
-        QTest::qWait(10);
-        EXPECT_EQ(m_sound.played, expected) << script.lists;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_sound.played == expected; })) << script.lists;
     }
     EXPECT_EQ(script.lists, 6);
     EXPECT_EQ(home().visible().size(), 2);
@@ -264,8 +263,8 @@ TEST_F(DesktopHomeTest, TheMinuteTickRefreshesAndSoundsUnderTheSidebarsFullPages
         ASSERT_FALSE(window->isVisible());
         m_tick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
-        QTest::qWait(10);
-        EXPECT_EQ(m_sound.played, ++sounds) << rowName;
+        ++sounds;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_sound.played == sounds; })) << rowName;
         pages.pop(pages.currentWidget());
     }
     EXPECT_EQ(script.lists, 3);
@@ -344,7 +343,7 @@ TEST_F(DesktopHomeTest, TheRowMenuAndDeleteOfferTheScanCommandOnlyForScansAndAsk
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("Σβήστηκε η σάρωση «")));
     window.select(state.mails()[0]);
     QTest::keyClick(window.mailList(), Qt::Key_Delete);  // a mail: left to the screen
-    QTest::qWait(20);
+    testsupport::quietWindow();
     EXPECT_TRUE(asked().isEmpty());
 }
 
@@ -371,8 +370,7 @@ TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrW
 {
     using Answer = testsupport::SourceScript::Answer;
     testsupport::SourceScript script;
-    script.answers = {Answer{}, Answer{{}, {}, std::chrono::milliseconds(80)},
-                      Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
+    script.answers = {Answer{}, Answer{.held = true}, Answer{{}, QStringLiteral("χωρίς δίκτυο")}};
     useScriptedMail(script);
     ui::DesktopHome &window = home();
     const auto *empty = window.findChild<QLabel *>(QStringLiteral("mailListEmpty"));
@@ -384,6 +382,7 @@ TEST_F(DesktopHomeTest, AnEmptyInboxShowsTheSpinnerWhileItIsReadAndThenSaysSoOrW
     settle();
     EXPECT_TRUE(state.loading());
     EXPECT_FALSE(empty->isVisible());  // the spinner instead
+    script.heldGo = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.loading(); }, 5000));
     settle();
     EXPECT_TRUE(empty->isVisible());
@@ -533,6 +532,6 @@ TEST_F(LockedKeyringTest, WhileTheStartUpWaitsForTheKeyringNoSetUpIsAskedFor)
     // Ended without a catalog, the program asks for one.
     unlocked.resolve(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting.loading(); }, 10000));
-    QTest::qWait(20);
-    EXPECT_TRUE(shownText().startsWith(QStringLiteral("Ξεκινήστε"))) << shownText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText().startsWith(QStringLiteral("Ξεκινήστε")); }))
+        << shownText().toStdString();
 }

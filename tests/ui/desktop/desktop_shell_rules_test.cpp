@@ -7,6 +7,7 @@
 #include "base/user_error.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/waits.h"
 #include "ui/common/tooltips.h"
 
 #include <QCoroTimer>
@@ -130,7 +131,7 @@ TEST(DaysDebouncerTest, SevenThenFourteenSavesAndRefreshesOnceWithFourteen)
     ASSERT_TRUE(doubles.shot);
     doubles.shot();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !doubles.refreshedWith.isEmpty(); }, 2000));
-    QTest::qWait(20);
+    testsupport::quietWindow();
     EXPECT_EQ(doubles.saved, QList<int>{14});
     EXPECT_EQ(doubles.refreshedWith, QList<int>{14});
     EXPECT_EQ(debouncer->pending(), std::nullopt);
@@ -155,7 +156,7 @@ TEST(DaysDebouncerTest, ClosingCancelsAndAFailedSaveIsToldWithoutRefresh)
         debouncer->choose(7);
     }
     EXPECT_FALSE(doubles.shot);
-    QTest::qWait(20);
+    testsupport::quietWindow();
     EXPECT_TRUE(doubles.saved.isEmpty());
 
     doubles.saveFails = true;

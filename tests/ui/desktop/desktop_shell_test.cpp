@@ -216,8 +216,7 @@ TEST_F(DesktopShellTest, PasteAndScannerSelectTheNewScan)
     ui::WindowDialog *hint = dialog(QStringLiteral("infoDialog"));
     ASSERT_TRUE(hint);
     EXPECT_TRUE(dialogText(hint).contains(QStringLiteral("Η ανάγνωση φωτογραφιών και σαρώσεων γίνεται με AI.")));
-    hint->answer(ui::dialogYes);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::answered(hint, [hint] { hint->answer(ui::dialogYes); }));
 
     setSettings([](app::Settings &settings) { settings.aiOcr = true; });
     QImage page(800, 1100, QImage::Format_RGB32);
@@ -252,7 +251,7 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
                 button = candidate;
         ASSERT_TRUE(button) << greekLabel.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWait(20);
+        testsupport::turnEventLoop();
         EXPECT_TRUE(window.isVisible());
     };
     const auto told = [&] {
@@ -271,8 +270,7 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
     ASSERT_TRUE(about);
     EXPECT_TRUE(dialogText(about).contains(QStringLiteral("(έκδοση Windows)")));
     EXPECT_TRUE(dialogText(about).contains(QStringLiteral("✉  ") + app::supportEmail()));
-    press(about, QStringLiteral("OK"));
-    EXPECT_FALSE(about);
+    EXPECT_TRUE(testsupport::answered(about, [&] { press(about, QStringLiteral("OK")); }));
 
     // Off Windows there is no Quick Assist: pressed twice, the dialog says so and stays.
     QPointer<ui::WindowDialog> remote =
@@ -283,7 +281,7 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
     ASSERT_TRUE(remote);
     const QLabel *status = remote->findChild<QLabel *>(QStringLiteral("quickAssistStatus"));
     ASSERT_TRUE(status);
-    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([status] { return status->isVisible(); }));
     EXPECT_EQ(status->text(), QStringLiteral("✖ Η απομακρυσμένη βοήθεια δεν είναι διαθέσιμη σε αυτό το σύστημα."));
     testsupport::saveScreenshot(window, QStringLiteral("desktop_remote_help_el_light"));
     // On Windows the explorer starts it, and the dialog stays for its steps.
@@ -293,13 +291,11 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
     EXPECT_EQ(programs.awaitRecordedArguments(QStringLiteral("explorer")),
               QStringList{QStringLiteral("ms-quick-assist:")});
     ASSERT_TRUE(remote);
-    press(remote, QStringLiteral("Κλείσιμο"));
-    EXPECT_FALSE(remote);
+    EXPECT_TRUE(testsupport::answered(remote, [&] { press(remote, QStringLiteral("Κλείσιμο")); }));
 
     QPointer<ui::WindowDialog> asking = open(QStringLiteral("Αναφορά προβλήματος…"), QStringLiteral("reportDialog"));
     ASSERT_TRUE(asking);
-    press(asking, QStringLiteral("Άκυρο"));
-    EXPECT_FALSE(asking);
+    EXPECT_TRUE(testsupport::answered(asking, [&] { press(asking, QStringLiteral("Άκυρο")); }));
     EXPECT_FALSE(window.support()->reporting());
 
     // The report goes to Outlook through PowerShell, the description trimmed into the mail's body.
@@ -316,8 +312,7 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
         EXPECT_TRUE(dialogText(result).contains(QStringLiteral("Ετοιμάστηκε email προς τον προμηθευτή")));
         EXPECT_TRUE(powershell.arguments().join(u'\n').contains(QStringLiteral("\nΚόλλησε.")))
             << powershell.arguments().join(u'|').toStdString();
-        press(result, QStringLiteral("OK"));
-        EXPECT_FALSE(result);
+        EXPECT_TRUE(testsupport::answered(result, [&] { press(result, QStringLiteral("OK")); }));
     }
     // Where Outlook cannot prepare the mail, the report is shown in its folder.
     {
@@ -330,8 +325,7 @@ TEST_F(DesktopShellTest, EveryButtonOfTheHelpMenusDialogsKeepsTheProgramRunning)
         EXPECT_TRUE(dialogText(result).contains(QStringLiteral("Η αναφορά αποθηκεύτηκε στην Επιφάνεια εργασίας")))
             << dialogText(result).toStdString();
         EXPECT_EQ(programs.awaitRecordedArguments(QStringLiteral("xdg-open")), QStringList{m_dir.path()});
-        press(result, QStringLiteral("OK"));
-        EXPECT_FALSE(result);
+        EXPECT_TRUE(testsupport::answered(result, [&] { press(result, QStringLiteral("OK")); }));
     }
     EXPECT_TRUE(window.isVisible());
 }
@@ -403,7 +397,7 @@ TEST_F(DesktopShellTest, TheAssistantPanelFitsItsTextsInTheFirstAndTheSmallestWi
             QTest::mouseClick(row("navAssistant"), Qt::LeftButton);
             const QPointer<QWidget> panel = window.support()->assistantPanel();
             ASSERT_TRUE(panel);
-            QTest::qWait(50);
+            testsupport::turnEventLoop();
             const QString shot =
                 QStringLiteral("desktop_assistant_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix);
             testsupport::expectShownWhole(window, *panel, shot);

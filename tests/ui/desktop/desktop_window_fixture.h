@@ -43,11 +43,7 @@ protected:
         return *m_home;
     }
     // Lets the window hear of the changes made to the state.
-    void settle()
-    {
-        state.notify();
-        QTest::qWait(20);
-    }
+    void settle() { testsupport::settle(state); }
 
     FixedClock m_clock{QDateTime::currentDateTime(), QTimeZone::systemTimeZone()};
     CountedSound m_sound;

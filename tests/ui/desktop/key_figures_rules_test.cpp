@@ -41,9 +41,11 @@ engine::Row row(const QString &src, int score)
 TEST(StatsCacheTest, LoadsAgainOnlyWhenTheSentCountChanges)
 {
     int loads = 0;
-    ui::StatsCache cache([&loads]() -> QCoro::Task<QList<app::OrderStat>> {
+    int ended = 0;
+    ui::StatsCache cache([&loads, &ended]() -> QCoro::Task<QList<app::OrderStat>> {
         const int number = ++loads;
         co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        ++ended;
         co_return QList<app::OrderStat>(number, orderStat(at(2, 9)));
     });
     QSignalSpy loaded(&cache, &ui::StatsCache::loaded);
@@ -57,7 +59,7 @@ TEST(StatsCacheTest, LoadsAgainOnlyWhenTheSentCountChanges)
     cache.records(1);
     cache.records(2);
     ASSERT_TRUE(loaded.wait(1000));
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended == 3; }));
     EXPECT_EQ(cache.records(2).size(), 3);
     EXPECT_EQ(loads, 3);
     EXPECT_EQ(loaded.size(), 2);
@@ -65,12 +67,14 @@ TEST(StatsCacheTest, LoadsAgainOnlyWhenTheSentCountChanges)
 
 TEST(StatsCacheTest, AFailedLoadLeavesNoRecords)
 {
-    ui::StatsCache cache([]() -> QCoro::Task<QList<app::OrderStat>> {
+    bool failed = false;
+    ui::StatsCache cache([&failed]() -> QCoro::Task<QList<app::OrderStat>> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        failed = true;
         throw std::runtime_error("unreadable");
     });
     cache.records(0);
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&failed] { return failed; }));
     EXPECT_TRUE(cache.records(0).isEmpty());
 }
 

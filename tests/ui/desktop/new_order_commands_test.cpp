@@ -5,6 +5,7 @@
 #include "base/user_error.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/waits.h"
 
 #include <QCoroTimer>
 #include <QTemporaryDir>
@@ -207,9 +208,11 @@ TEST(NewOrderCommandsTest, OneIntakeAtATimeAndNothingAfterTheWindowWent)
 {
     Doubles doubles;
     bool release = false;
+    bool released = false;
     doubles.pause = [&]() -> QCoro::Task<> {
         while (!release)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        released = true;
     };
     auto commands = doubles.make();
     QList<bool> busy;
@@ -224,7 +227,8 @@ TEST(NewOrderCommandsTest, OneIntakeAtATimeAndNothingAfterTheWindowWent)
     // The window goes while the repeat waits: nothing is selected.
     commands.reset();
     release = true;
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
+    testsupport::quietWindow();
     EXPECT_EQ(doubles.steps, texts({"repeat"}));
     EXPECT_EQ(busy, QList<bool>{true});
 }

@@ -9,6 +9,7 @@
 #include "ui/order/desk_order_view.h"
 #include "ui/order/desk_row_commands.h"
 #include "ui/order/desk_table_rules.h"
+#include "ui/order/mail_pane_rules.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page.h"
 
@@ -21,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,8 +51,7 @@ protected:
             state, order ? order->header : longestMail(),
             ui::OrderPage::Host{
                 .order = order, .onClose = [] {}, .onStatus = [this](QString text) { m_status = std::move(text); }});
-        for (int i = 0; i < 1000 && !page->order(); ++i)
-            QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&page] { return page->order() != nullptr; }, 10000));
         return page;
     }
 
@@ -182,8 +183,9 @@ TEST_F(DeskOrderTest, EveryDialogOfTheTableGivesTheFocusBackToItsSelectedRow)
             }
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shownDialog(); })) << c.how;
-        QTest::qWait(20);
-        EXPECT_EQ(QApplication::focusWidget(), table) << c.how;
+        // The command that asked has ended, so that the next may start.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->busy(); })) << c.how;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == table; })) << c.how;
         EXPECT_EQ(table->currentIndex().row(), 0) << c.how;
         // The keys work at once.
         press(Qt::Key_Down);
@@ -258,7 +260,7 @@ TEST_F(DeskOrderTest, TheTablesDialogsFitTheirTextsInTheFirstAndTheSmallestWindo
                 // The picker's list is filled by a search in the background.
                 if (auto *found = dialog->findChild<QTableWidget *>())
                     EXPECT_TRUE(QTest::qWaitFor([found] { return found->rowCount() > 0; }));
-                QTest::qWait(20);
+                testsupport::turnEventLoop();
                 const QString shot = QStringLiteral("desk_dialog_%1_%2x%3_%4")
                                          .arg(QString::fromLatin1(name))
                                          .arg(size.width())
@@ -281,31 +283,32 @@ TEST_F(DeskOrderTest, AnAnswerForARowThatAReanalysisReplacedLandsNowhere)
     auto *desk = page->findChild<ui::DeskOrderView *>();
     QTest::keyClick(desk->table(), Qt::Key_Down);
     const engine::Row before = page->order()->rows[0];
+    const auto asked = [&page] {
+        QPointer<ui::WindowDialog> dialog;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("askDialog"))) != nullptr; }));
+        return dialog;
+    };
     desk->changeQuantity();
-    QTest::qWait(20);
-    auto *dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("askDialog"));
+    QPointer<ui::WindowDialog> dialog = asked();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit *>(QStringLiteral("askField"))->setText(QStringLiteral("7.5"));
     // The re-analysis gives the rows new identities while the dialog is open.
     for (engine::Row &row : page->order()->rows)
         row.id += 1000;
-    dialog->answer(ui::dialogYes);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::answered(dialog, [&dialog] { dialog->answer(ui::dialogYes); }));
     EXPECT_EQ(page->order()->rows[0].qty, before.qty);
-    state.notify();
-    QTest::qWait(20);
+    testsupport::settle(state);
     EXPECT_FALSE(desk->selected());
 
     // On a row still there, the answer lands on it.
     QTest::keyClick(desk->table(), Qt::Key_Down);
     desk->changeQuantity(engine::unitBoxes);
-    QTest::qWait(20);
-    dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("askDialog"));
+    dialog = asked();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit *>(QStringLiteral("askField"))->setText(QStringLiteral("7.5"));
     dialog->answer(ui::dialogYes);
-    QTest::qWait(20);
-    EXPECT_EQ(page->order()->rows[0].qty, QStringLiteral("7,5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->order()->rows[0].qty == QStringLiteral("7,5"); }));
     EXPECT_EQ(page->order()->rows[0].unit, engine::unitBoxes);
 }
 
@@ -325,8 +328,7 @@ TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternat
     engine::Row &row = page->order()->rows[1];
     row.code = inactive->code();
     row.name = inactive->name();
-    state.notify();
-    QTest::qWait(20);
+    testsupport::settle(state);
 
     const QModelIndex name = desk->table()->model()->index(1, 1);
     QWidget *cell = desk->table()->indexWidget(name);
@@ -343,8 +345,7 @@ TEST_F(DeskOrderTest, AnInactiveItemShowsItsBadgeWhoseLinkTakesTheActiveAlternat
 
     const engine::Item *alternative = catalog->activeAlternative(inactive->code());
     cell->findChild<QPushButton *>(QStringLiteral("alternativeLink"))->click();
-    QTest::qWait(20);
-    EXPECT_EQ(page->order()->rows[1].code, alternative->code());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->order()->rows[1].code == alternative->code(); }));
     EXPECT_EQ(page->order()->rows[1].how, engine::how::correction);
     EXPECT_EQ(desk->table()->indexWidget(name), nullptr);
 }
@@ -357,10 +358,15 @@ TEST_F(DeskOrderTest, TheSecondPressOfMoreClosesItsMenu)
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     auto *more = page->findChild<QPushButton *>(QStringLiteral("moreButton"));
+    QPointer<QMenu> menu;
+    const auto shownMenu = [&] {
+        return QTest::qWaitFor([&] {
+            menu = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
+            return menu && menu->isVisible();
+        });
+    };
     QTest::mouseClick(more, Qt::LeftButton);
-    QTest::qWait(20);
-    QPointer<QMenu> menu = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
-    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_TRUE(shownMenu());
 
     // The press reaches the open menu first, as the window system gives it.
     // Desktop systems then hand it on to the widget under it, which would
@@ -372,17 +378,15 @@ TEST_F(DeskOrderTest, TheSecondPressOfMoreClosesItsMenu)
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(menu->testAttribute(Qt::WA_NoMouseReplay));
-    QTest::qWait(20);
+    testsupport::turnEventLoop();
     QTest::mouseRelease(window, Qt::LeftButton, {}, onMore);
-    QTest::qWait(20);
+    testsupport::turnEventLoop();
     const QMenu *again = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
     EXPECT_TRUE(!again || !again->isVisible());
 
     // A press elsewhere closes it as any menu and is handed on.
     QTest::mouseClick(more, Qt::LeftButton);
-    QTest::qWait(20);
-    menu = page->findChild<QMenu *>(QStringLiteral("moreMenu"));
-    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_TRUE(shownMenu());
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->isVisible());
@@ -392,7 +396,7 @@ TEST_F(DeskOrderTest, TheSecondPressOfMoreClosesItsMenu)
 
 TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
 {
-    const std::unique_ptr<ui::OrderPage> page = openPage();
+    std::unique_ptr<ui::OrderPage> page = openPage();
     ASSERT_NE(page->order(), nullptr);
     page->resize(1180, 760);
     page->show();
@@ -410,19 +414,20 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("missedBanner"))->isVisibleTo(page.get()));
     EXPECT_FALSE(testsupport::saveScreenshot(*page, QStringLiteral("desk_order_missed"), orderPane).isEmpty());
 
-    auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
-    QTest::qWait(20);
-    auto *dialog = page->findChild<ui::WindowDialog *>(QStringLiteral("missDialog"));
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QPushButton *>(QStringLiteral("missNotItem"))->click();
-    for (int i = 0; i < 300 && ui::shownSnack(page.get()).isEmpty(); ++i)
-        QTest::qWait(10);
+    // The red line's dialog marks it as no item, which a message may undo.
+    const auto markAsNoItem = [line](ui::OrderPage &on) {
+        auto *list = on.findChild<QListWidget *>(QStringLiteral("mailLines"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
+        ui::WindowDialog *dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = on.findChild<ui::WindowDialog *>(QStringLiteral("missDialog"))) != nullptr; }));
+        dialog->findChild<QPushButton *>(QStringLiteral("missNotItem"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&on] { return !ui::shownSnack(&on).isEmpty(); }));
+    };
+    markAsNoItem(*page);
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::none));
     EXPECT_EQ(ui::shownSnack(page.get()), QStringLiteral("Η γραμμή δεν θα ξαναβγεί κόκκινη."));
 
-    // Still offered after the usual four seconds of a message.
-    QTest::qWait(4500);
     QPushButton *undo = nullptr;
     for (QPushButton *button : page->findChildren<QPushButton *>()) {
         if (button->property("snackAction").toBool())
@@ -431,11 +436,26 @@ TEST_F(DeskOrderTest, ALineMarkedAsNoItemCanBeUndoneForFiveSeconds)
     ASSERT_NE(undo, nullptr);
     undo->click();
     // The mark is stored before the line is shown again.
-    for (int i = 0; i < 300 && lineStatus(*page, line) != int(ui::LineStatus::miss); ++i)
-        QTest::qWait(10);
-    EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
-    QTest::qWait(700);
-    EXPECT_TRUE(ui::shownSnack(page.get()).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineStatus(*page, line) == int(ui::LineStatus::miss); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::shownSnack(page.get()).isEmpty(); }));
+
+    // Left alone, the message stays its five seconds, a second longer than a
+    // usual one. On this window the messages go ten times as fast: the usual
+    // four seconds last 400 ms, its five 500. The clock starts before the
+    // message can, so however slow the machine it never reads less.
+    constexpr std::chrono::milliseconds usual(400);
+    const std::shared_ptr<app::Order> order = page->order();
+    page.reset();
+    page = openPage(order);
+    new ui::SnackHost(page.get(), usual);
+    page->resize(1180, 760);
+    page->show();
+    ASSERT_EQ(lineStatus(*page, line), int(ui::LineStatus::miss));
+    QElapsedTimer shown;
+    shown.start();
+    markAsNoItem(*page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui::shownSnack(page.get()).isEmpty(); }));
+    EXPECT_GE(shown.elapsed(), (ui::notItemUndoShown * usual.count() / ui::snackShown.count()).count());
 }
 
 TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
@@ -450,10 +470,11 @@ TEST_F(DeskOrderTest, AConfirmedRowTurnsItsLineGreen)
     ASSERT_LT(made->score, engine::sureScore);
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::check));
     select(*desk, int(made - page->order()->rows.begin()));
+    const platform::Json learnedBefore = state.storage().readJson(QStringLiteral("learned"));
     desk->confirm();
     EXPECT_EQ(lineStatus(*page, line), int(ui::LineStatus::ok));
     // The learning that the confirmation started is stored before the state goes.
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.storage().readJson(QStringLiteral("learned")) != learnedBefore; }));
 }
 
 TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickable)
@@ -465,7 +486,7 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
     page.resize(orderPane);
     page.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.order() != nullptr; }, 10000));
-    QTest::qWait(30);  // the order's layout is built
+    testsupport::turnEventLoop();  // the order's layout is built
     const app::Order &order = *page.order();
     auto *list = page.findChild<QListWidget *>(QStringLiteral("mailLines"));
     ASSERT_NE(list, nullptr);
@@ -481,7 +502,7 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
     });
     ASSERT_NE(write, actions.cend());
     (*write)->trigger();
-    testsupport::typeProducts(page, order, QStringLiteral("2 κιβ σιρόπι βανίλια\n2 πασιον\n3 κιβ ζζζζ ξξξξ"));
+    testsupport::typeProducts(state, page, order, QStringLiteral("2 κιβ σιρόπι βανίλια\n2 πασιον\n3 κιβ ζζζζ ξξξξ"));
 
     // Every line of the message, the typed ones too, in its colour.
     ASSERT_EQ(list->count(), order.read.lines.size());
@@ -593,9 +614,8 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     field->setFocus();
     field->clear();
     QTest::keyClicks(field, QStringLiteral("a"));
-    QTest::qWait(20);
     QAbstractItemView *list = field->suggestionList();
-    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
     EXPECT_LE(list->width(), 560);
     EXPECT_LE(list->height(), 320);
     ASSERT_GT(list->model()->rowCount(), 1);
@@ -605,15 +625,11 @@ TEST_F(DeskOrderTest, CustomerSuggestionsShowTheirCodesInAListOfAtMost560By320)
     EXPECT_EQ(field->text(), QStringLiteral("a"));
     const QString first = list->model()->index(0, 0).data().toString();
     QTest::keyClick(list, Qt::Key_Return);
-    QTest::qWait(20);
-    ASSERT_TRUE(page->order()->customer);
-    EXPECT_EQ(page->order()->customer->name, first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->order()->customer && page->order()->customer->name == first; }));
     EXPECT_EQ(field->text(), first);
     // The re-analysis that the choice started ends before the state goes.
     auto *desk = page->findChild<ui::DeskOrderView *>();
-    for (int i = 0; i < 500 && desk->reanalysing(); ++i)
-        QTest::qWait(10);
-    EXPECT_FALSE(desk->reanalysing());
+    EXPECT_TRUE(QTest::qWaitFor([desk] { return !desk->reanalysing(); }));
 }
 
 TEST_F(DeskOrderTest, TheHeaderWordsItsCountOfRowsToCheckInTheSingularForOneRow)
@@ -659,7 +675,7 @@ TEST_F(DeskOrderTest, AnEditInA400RowOrderRedrawsOnlyItsRow)
     QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
     desk->toggleUnit();
     // The state's notice and the page's refresh after it redraw nothing more.
-    QTest::qWait(20);
+    testsupport::settle(state);
     EXPECT_EQ(resets.count(), 0);
     ASSERT_GE(changes.count(), 1);
     for (const QList<QVariant> &change : changes) {

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "engine/customers.h"
 #include "tests/support/coro.h"
+#include "tests/ui/screen_fixture.h"
 #include "ui/common/window_dialog.h"
 
 #include <QPlainTextEdit>
@@ -31,8 +32,9 @@ inline mail::MailHeader handOffEntry(app::AppState &state)
 }
 
 // Types the products into the open products dialog under the window and
-// matches them, then waits until the order's message holds them.
-inline void typeProducts(QWidget &window, const app::Order &order, const QString &products)
+// matches them, then waits until the order's message holds them and the
+// screens have heard of it.
+inline void typeProducts(app::AppState &state, QWidget &window, const app::Order &order, const QString &products)
 {
     const qsizetype linesBefore = order.read.lines.size();
     ui::WindowDialog *dialog = nullptr;
@@ -44,7 +46,7 @@ inline void typeProducts(QWidget &window, const app::Order &order, const QString
         if (button->text() == QStringLiteral("Αντιστοίχιση με κατάλογο"))
             button->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.read.lines.size() > linesBefore; }, 10000));
-    QTest::qWait(30);  // the page rebuilds
+    settle(state);
 }
 
 }  // namespace testsupport

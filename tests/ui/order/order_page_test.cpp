@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -93,15 +94,16 @@ TEST_F(OrderPageTest, AnOrderThatArrivesAfterItsPageWentIsDropped)
     auto *page = new ui::OrderPage(state, entry, {.onClose = [] {}});
     EXPECT_EQ(page->layoutKind(), ui::OrderLayout::waiting);
     delete page;
-    // The opening ends after the page went.
-    for (int i = 0; i < 100; ++i)
-        QTest::qWait(10);
+    // The opening ends after the page went: the catalog in, its mail read (the
+    // entry counts as opened from then on) and the analysis it then hands to a
+    // worker handed back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.readIds().contains(entry.id); }, 10000));
+    QThreadPool::globalInstance()->waitForDone();
+    testsupport::turnEventLoop();
     EXPECT_EQ(state.currentOrder(), nullptr);
     // Opened to its end, the order becomes the open one.
     ui::OrderPage shown(state, entry, {.onClose = [] {}});
-    for (int i = 0; i < 1000 && !shown.order(); ++i)
-        QTest::qWait(10);
-    ASSERT_NE(shown.order(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.order() != nullptr; }, 10000));
     EXPECT_EQ(shown.layoutKind(), ui::OrderLayout::desktop);
     EXPECT_EQ(state.currentOrder(), shown.order());
 }

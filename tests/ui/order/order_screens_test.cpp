@@ -60,9 +60,10 @@ public:
         for (ui::Reply<bool> &gate : m_gates)
             gate.resolve(true);
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_held == 0; }));
+        // Each turn takes what the workers handed back, which may start the next step.
         for (int turn = 0; turn < 10; ++turn) {
             QThreadPool::globalInstance()->waitForDone();
-            QTest::qWait(10);
+            testsupport::turnEventLoop();
         }
     }
 
@@ -193,8 +194,7 @@ TEST_F(OrderScreensTest, TheWaitingScreenAndItsFailure)
         [&]() -> QWidget * {
             auto *page = new ui::OrderPage(state, gone, {.onClose = [] {}});
             auto *text = page->findChild<QLabel *>(QStringLiteral("waitingText"));
-            for (int i = 0; i < 1000 && !text->text().contains(u'\n'); ++i)
-                QTest::qWait(5);
+            EXPECT_TRUE(QTest::qWaitFor([text] { return text->text().contains(u'\n'); }));
             EXPECT_EQ(page->layoutKind(), ui::OrderLayout::waiting);
             return page;
         },
@@ -356,13 +356,11 @@ TEST_F(OrderScreensTest, ThePickers)
         data << item.name() << item.supplier();
     // Waits until the background search has filled the list.
     const auto filled = [](QWidget *screen) {
-        for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(QTest::qWaitFor([screen] {
             const auto *list = screen->findChild<QListWidget *>();
             const auto *table = screen->findChild<QTableWidget *>();
-            if ((list && list->count() > 0) || (table && table->rowCount() > 0))
-                break;
-            QTest::qWait(5);
-        }
+            return (list && list->count() > 0) || (table && table->rowCount() > 0);
+        }));
         return screen;
     };
     shootAll(

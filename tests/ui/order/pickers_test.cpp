@@ -106,8 +106,7 @@ std::shared_ptr<const engine::Catalog> catalogOf(int count, const QString &name 
 // Lets the background searches end.
 void settle(const std::function<bool()> &done)
 {
-    for (int i = 0; i < 1000 && !done(); ++i)
-        QTest::qWait(5);
+    EXPECT_TRUE(QTest::qWaitFor(done));
 }
 
 }  // namespace
@@ -224,7 +223,7 @@ TEST_F(PickersTest, TheDeskPickerIsDrivenFromTheKeyboard)
     EXPECT_FALSE(picker.findChild<QPushButton *>(QStringLiteral("chooseItem"))->isEnabled());
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::qWait(200);
+    testsupport::quietWindow(std::chrono::milliseconds(200));
     EXPECT_EQ(chosen.size(), 0);
 }
 

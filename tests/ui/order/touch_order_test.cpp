@@ -57,9 +57,8 @@ protected:
         m_stacks.emplace_back(stack);
         stack->resize(size);
         stack->show();
-        for (int i = 0; i < 1000 && !page->order(); ++i)
-            QTest::qWait(10);
-        QTest::qWait(30);  // the rebuilt parts show
+        EXPECT_TRUE(QTest::qWaitFor([page] { return page->order() != nullptr; }, 10000));
+        testsupport::turnEventLoop();  // the rebuilt parts show
         return page;
     }
 
@@ -82,7 +81,7 @@ protected:
         app::Settings settings = state.settings();
         settings.emailPane = on;
         testsupport::runTask(state.saveSettings(settings));
-        QTest::qWait(30);
+        testsupport::settle(state);
     }
 
     static QList<ui::RowCard *> cards(const ui::OrderPage &page) { return page.findChildren<ui::RowCard *>(); }
@@ -231,8 +230,7 @@ TEST_F(TouchOrderTest, TheLineEditorConfirmsDeletesAndADismissedSheetChangesNoth
     editor = sheet(*stack, QStringLiteral("rowEditorSheet"));
     ASSERT_NE(editor, nullptr);
     editor->findChild<QLineEdit *>(QStringLiteral("editorQty"))->setText(QStringLiteral("99"));
-    QTest::keyClick(editor, Qt::Key_Escape);
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::answered(editor, [editor] { QTest::keyClick(editor, Qt::Key_Escape); }));
     EXPECT_EQ(rows[1].qty, second.qty);
     EXPECT_EQ(rows[1].score, second.score);
 
@@ -255,8 +253,7 @@ TEST_F(TouchOrderTest, TheLineEditorConfirmsDeletesAndADismissedSheetChangesNoth
     ASSERT_TRUE(QTest::qWaitFor([&] { return save->text() == QStringLiteral("Αποθήκευση"); }, 2000));
     EXPECT_TRUE(save->toolTip().isEmpty()) << save->toolTip().toStdString();
     ASSERT_NE(editor->findChild<QLabel *>(QStringLiteral("editorCode"))->text(), second.code);
-    QTest::keyClick(editor, Qt::Key_Escape);
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::answered(editor, [editor] { QTest::keyClick(editor, Qt::Key_Escape); }));
     EXPECT_EQ(rows[1].code, second.code);
 
     // Διαγραφή removes the row at once.
@@ -285,8 +282,8 @@ TEST_F(TouchOrderTest, AnEditorWhoseRowWentMeanwhileLandsNothingAndNoEditStartsD
     for (engine::Row &row : replaced)
         state.adoptRow(row);
     rows = replaced;
-    editor->findChild<QPushButton *>(QStringLiteral("editorDelete"))->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::answered(
+        editor, [editor] { editor->findChild<QPushButton *>(QStringLiteral("editorDelete"))->click(); }));
     EXPECT_EQ(rows.size(), replaced.size());
 
     // Choosing a customer starts a re-analysis; the rows take no edits until it ends.
@@ -320,8 +317,7 @@ TEST_F(TouchOrderTest, TheTabletOffersNoPassingOnWithoutRowsButStillAnItem)
     ASSERT_NE(page->order(), nullptr);
     ASSERT_EQ(page->layoutKind(), ui::OrderLayout::tablet);
     page->order()->rows.clear();
-    state.notify();
-    QTest::qWait(20);
+    testsupport::settle(state);
     for (const char *name : {"sendButton", "shareButton", "pylonButton"})
         EXPECT_FALSE(page->findChild<QPushButton *>(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isEnabled());
@@ -340,12 +336,12 @@ TEST_F(TouchOrderTest, PhoneAndTabletInBothThemesAndLanguages)
         EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_phone_") + suffix).isEmpty());
         tap(cards(*phone).front());
         ASSERT_NE(sheet(*stack, QStringLiteral("rowEditorSheet")), nullptr);
-        QTest::qWait(260);
+        testsupport::waitUntilRisen(sheet(*stack, QStringLiteral("rowEditorSheet")));
         EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_line_editor_") + suffix).isEmpty());
         QTest::keyClick(sheet(*stack, QStringLiteral("rowEditorSheet")), Qt::Key_Escape);
         phone->findChild<QPushButton *>(QStringLiteral("emailButton"))->click();
         ASSERT_NE(sheet(*stack, QStringLiteral("mailSheet")), nullptr);
-        QTest::qWait(260);
+        testsupport::waitUntilRisen(sheet(*stack, QStringLiteral("mailSheet")));
         EXPECT_FALSE(testsupport::saveScreenshot(*stack, QStringLiteral("touch_mail_sheet_") + suffix).isEmpty());
 
         ui::OrderPage *tablet = openPage(stack, true, {1280, 800});
@@ -378,7 +374,7 @@ TEST_F(TouchOrderTest, ProductsTypedForAHandOffJoinTheTabletsMailPaneColouredAnd
     ASSERT_TRUE(write->isVisibleTo(page));
     const qsizetype before = order.read.lines.size();
     write->click();
-    testsupport::typeProducts(*stack, order, QStringLiteral("2 κιβ σιρόπι βανίλια\n2 πασιον\n3 κιβ ζζζζ ξξξξ"));
+    testsupport::typeProducts(state, *stack, order, QStringLiteral("2 κιβ σιρόπι βανίλια\n2 πασιον\n3 κιβ ζζζζ ξξξξ"));
     showMailPane(true);
 
     auto *list = page->findChild<QListWidget *>(QStringLiteral("mailLines"));
@@ -426,8 +422,7 @@ TEST_F(TouchOrderTest, MissedLinesNotesAndInactiveItemsShowAndLeadOn)
     ASSERT_NE(inactive, nullptr);
     order.rows.front().code = inactive->code();
     order.rows.front().name = inactive->name();
-    state.notify();
-    QTest::qWait(30);
+    testsupport::settle(state);
 
     auto *miss = phone->findChild<QWidget *>(QStringLiteral("missCard"));
     ASSERT_TRUE(miss->isVisibleTo(phone));

@@ -136,7 +136,7 @@ TEST_F(ReportPagesTest, StatisticsPeriodsRecomputeAndTheBarsOpenACustomersHistor
     EXPECT_FALSE(history.history()->orders.isEmpty());
     EXPECT_EQ(stack->depth(), 3);
     stack->pop(&history);
-    QTest::qWait(0);
+    testsupport::turnEventLoop();
 
     button(page, QStringLiteral("statsPicking"))->click();
     top<ui::PickingPage>(*stack);
@@ -233,12 +233,10 @@ TEST_F(ReportPagesTest, PickingTicksStayPerViewAndDayAndTheWorkbookIsSaved)
     EXPECT_EQ(button(page, QStringLiteral("pickingOtherDay"))->text(), QStringLiteral("Αύριο"));
     ASSERT_TRUE(QTest::qWaitFor([&stack] { return !stack->findChild<ui::WindowDialog *>(); }, 5000));
     page.pickDay();
-    QTest::qWait(0);
-    picker = stack->findChild<ui::WindowDialog *>(QStringLiteral("deliveryPicker"));
-    ASSERT_TRUE(picker);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (picker = stack->findChild<ui::WindowDialog *>(QStringLiteral("deliveryPicker"))) != nullptr; }));
     EXPECT_EQ(picker->findChild<QCalendarWidget *>()->maximumDate(), m_clock.today().addDays(90));
-    picker->answer(std::nullopt);
-    QTest::qWait(0);
+    ASSERT_TRUE(testsupport::answered(picker, [picker] { picker->answer(std::nullopt); }));
     EXPECT_EQ(page.day(), m_clock.today().addDays(1)) << "a dismissed picker changes nothing";
 
     // On a phone-sized window the code goes under the name and the controls wrap.

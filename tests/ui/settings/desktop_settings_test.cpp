@@ -110,7 +110,7 @@ protected:
     {
         ui::screenSlots().desktopSettings(&window, over, section);
         EXPECT_TRUE(settled([&] { return dialog(); }));
-        QTest::qWait(30);
+        testsupport::turnEventLoop();  // it goes to the section asked for
         return dialog();
     }
     ui::WindowDialog *dialog() const
@@ -266,7 +266,7 @@ TEST_F(DesktopSettingsTest, WhileASaveRunsTheDialogWaitsAndTheActionsThatWouldOv
     button(QStringLiteral("settingsCancel"))->click();
     button(QStringLiteral("settingsClose"))->click();
     QTest::keyClick(settings(), Qt::Key_Escape);
-    QTest::qWait(50);
+    testsupport::quietWindow();
     ASSERT_TRUE(dialog()) << "closing must wait for the save";
 
     keyring->hold->resolve(true);
@@ -289,7 +289,7 @@ TEST_F(DesktopSettingsTest, CancelAndEscapeCloseWithoutSaving)
     // A click beside the card does not close it.
     open(state);
     QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::qWait(30);
+    testsupport::quietWindow();
     EXPECT_TRUE(dialog());
 }
 
@@ -392,8 +392,9 @@ TEST_F(DesktopSettingsTest, OpensScrolledToTheSectionOfTheIdAndAtTheTopOtherwise
     open(state);
     EXPECT_EQ(dialog()->card()->geometry(), QRect(40, 24, 820, 652));
     window.resize(1440, 900);
-    QTest::qWait(30);
-    EXPECT_EQ(dialog()->card()->geometry(), QRect(220, 24, 1000, 852));
+    const QRect wide(220, 24, 1000, 852);
+    EXPECT_TRUE(settled([&] { return dialog()->card()->geometry() == wide; }));
+    EXPECT_EQ(dialog()->card()->geometry(), wide);
 }
 
 TEST_F(DesktopSettingsTest, ALanguageSwitchKeepsTheHeldEditsInTheSameFields)
@@ -464,7 +465,7 @@ TEST_F(DesktopSettingsTest, TheFileRowsShowTheDemoDataThenTheImportedFileAndItsC
     // Cancelling the picker changes nothing.
     dialogs.file.clear();
     button(QStringLiteral("customersChoose"))->click();
-    QTest::qWait(30);
+    testsupport::quietWindow();
     EXPECT_EQ(shownFile("customersFile"), QString());
 }
 
@@ -556,7 +557,7 @@ TEST_F(DesktopSettingsTest, TheCustomerConfigurationIsWrittenUnderTheSanitisedNa
         EXPECT_TRUE(settled(named));
         child<QLineEdit>(named(), QStringLiteral("customerName"))->setText(name);
         buttonLabelled(named(), QStringLiteral("Εξαγωγή"))->click();
-        QTest::qWait(50);
+        EXPECT_TRUE(settled([&] { return !named(); }));
     };
     exportAs(QStringLiteral("   "));
     EXPECT_EQ(dialogs.folders, 0) << "a blank name ends the export";
@@ -580,7 +581,7 @@ TEST_F(DesktopSettingsTest, TheMakerAccountCoversTheDialogAndGivesItBackWithItsE
     for (const QSize size : {QSize(1440, 900), QSize(1016, 640)}) {
         window.resize(size);
         testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
-            QTest::qWait(20);
+            testsupport::turnEventLoop();
             const QString shot = QStringLiteral("desktop_settings_account_%1_%2").arg(size.width()).arg(suffix);
             testsupport::expectShownWhole(window, *dialog(), shot);
         });
@@ -606,8 +607,7 @@ TEST_F(DesktopSettingsTest, Screenshots)
                 scroll()->setValue(scroll()->maximum());
             testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
                 // As a language switch of the state tells the pieces that follow its notices.
-                state.notify();
-                QTest::qWait(20);
+                testsupport::settle(state);
                 const QString shot = QStringLiteral("desktop_settings_%1_%2_%3")
                                          .arg(QString::fromUtf8(id), QString::number(size.width()), suffix);
                 testsupport::expectShownWhole(window, *dialog(), shot);

@@ -354,8 +354,7 @@ TEST_F(PylonPageTest, RelayModeAsksOnlyForTheDocumentAndSavesTheHiddenFieldsUnch
     // Back and forth, and a notice of the state, keep the one card.
     page->findChild<QPushButton *>(QStringLiteral("pylonModeFirst"))->click();
     page->findChild<QPushButton *>(QStringLiteral("pylonModeSecond"))->click();
-    state.notify();
-    QTest::qWait(10);
+    testsupport::settle(state);
     EXPECT_EQ(page->findChild<ui::RelayCard *>(), card);
 
     auto *series = page->findChild<QLineEdit *>(QStringLiteral("pylon_series"));

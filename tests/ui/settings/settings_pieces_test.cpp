@@ -77,7 +77,7 @@ void expectFitting(const char *name, const std::function<ui::WindowDialog *(Host
             Host host(size);
             ui::WindowDialog *dialog = open(host);
             ASSERT_TRUE(dialog) << name;
-            QTest::qWait(20);
+            testsupport::turnEventLoop();
             const QString shot = QStringLiteral("settings_dialog_%1_%2x%3_%4")
                                      .arg(QString::fromLatin1(name))
                                      .arg(size.width())
@@ -97,10 +97,10 @@ TEST_F(SettingsPiecesTest, LanguagePickerShowsGreekForAnyOtherValueAndSwitchesAt
     auto *picker = host.add(new ui::LanguagePicker(state));
     auto *choice = child<QComboBox>(picker, QStringLiteral("languageChoice"));
     EXPECT_EQ(choice->currentData().toString(), QStringLiteral("el"));
-    QTest::qWait(20);
+    testsupport::settle(state);  // no notice of the start is left to count
     QSignalSpy notices(&state, &app::AppState::changed);
     choice->activated(0);
-    QTest::qWait(50);
+    testsupport::quietWindow();
     EXPECT_EQ(notices.count(), 0);
 
     choice->setCurrentIndex(1);
@@ -144,9 +144,8 @@ TEST_F(SettingsPiecesTest, BackupIsMadeWithACheckedPasswordAndRestoredWithItsDat
         first->setText(QString::fromUtf8(attempt.first));
         again->setText(QString::fromUtf8(attempt.again));
         buttonLabelled(dialog, QStringLiteral("OK"))->click();
-        QTest::qWait(20);
+        EXPECT_TRUE(settled([&] { return error->text() == QString::fromUtf8(attempt.error); })) << attempt.error;
         EXPECT_TRUE(host.dialog(QStringLiteral("backupPassword")));
-        EXPECT_EQ(error->text(), QString::fromUtf8(attempt.error));
     }
     first->setText(QStringLiteral(" 2345 "));
     again->setText(QStringLiteral(" 2345 "));
@@ -328,7 +327,7 @@ TEST_F(SettingsPiecesTest, UpdateDialogCannotBeClosedWhileInstalling)
         testsupport::saveScreenshot(host.window, QStringLiteral("update_dialog_installing_el_light"));
     }
     // The window went while the download ran: its end changes nothing on screen.
-    QTest::qWait(50);
+    testsupport::quietWindow();
     platform::overrideOnWindows(std::nullopt);
 }
 
@@ -424,8 +423,7 @@ TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
         << child<QLabel>(card, QStringLiteral("relayStatus"))->text().toStdString();
     EXPECT_TRUE(child<QLabel>(card, QStringLiteral("relayPasswordWarning"))->isVisibleTo(card));
     // A notice of the state, as after a refresh, keeps what the card shows.
-    state->notify();
-    QTest::qWait(20);
+    testsupport::settle(*state);
     EXPECT_EQ(lineLabels(card).size(), 6);
     // As wide as in the desktop's settings and on a phone's page.
     for (const int width : {620, 344}) {
@@ -442,7 +440,7 @@ TEST_F(MakerPiecesTest, RelayCardShowsThePasswordOnlyAfterTheCallThatIssuedIt)
     child<QPushButton>(card, QStringLiteral("relayNewPassword"))->click();
     ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("relayResetConfirm")); }));
     buttonLabelled(host.dialog(QStringLiteral("relayResetConfirm")), QStringLiteral("Άκυρο"))->click();
-    QTest::qWait(30);
+    testsupport::quietWindow();
     EXPECT_EQ(m_peer.requests().size(), before + 1);
 
     m_peer.enqueue(json({{"ok", true}, {"host", "db.kolvex.example"}, {"ip", "203.0.113.9"}}));
@@ -555,7 +553,7 @@ TEST_F(MakerPiecesTest, AccountPageSignsInKeepingTheAddressAndRecoversAPassword)
     ASSERT_TRUE(settled([&] { return host.dialog(QStringLiteral("deleteAccountConfirm")); }));
     testsupport::saveScreenshot(host.window, QStringLiteral("account_delete_el_light"));
     buttonLabelled(host.dialog(QStringLiteral("deleteAccountConfirm")), QStringLiteral("Άκυρο"))->click();
-    QTest::qWait(30);
+    testsupport::quietWindow();
     EXPECT_TRUE(state->session());
 }
 

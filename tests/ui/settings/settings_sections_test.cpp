@@ -54,19 +54,23 @@ protected:
         window.resize(size);
         window.show();
         platform::runInBackground(ui::showDesktopSettings(&window, state, section));
+        EXPECT_TRUE(testsupport::settled([this] { return dialog(); }));
         settle();
     }
     void closeDialog()
     {
         if (auto *cancel = window.findChild<QPushButton *>(QStringLiteral("settingsCancel"))) {
             cancel->click();
-            settle();
+            EXPECT_TRUE(testsupport::settled([this] { return !dialog(); }));
         }
     }
+    QWidget *dialog() const { return window.findChild<QWidget *>(QStringLiteral("desktopSettingsDialog")); }
+    // The dialog follows what the clerk did: what the click posted, and what
+    // that posted in turn, is handled.
     static void settle()
     {
         for (int turn = 0; turn < 4; ++turn)
-            QTest::qWait(5);
+            testsupport::turnEventLoop();
     }
     template <typename T>
     T *find(const QString &name) const

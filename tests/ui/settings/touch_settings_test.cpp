@@ -211,7 +211,7 @@ TEST_F(TouchSettingsTest, ImportsAndRemovalsRunOneAtATime)
     EXPECT_FALSE(chooseItems->isEnabled());
     EXPECT_FALSE(child<QPushButton>(page, QStringLiteral("chooseLogo"))->isEnabled());
     chooseCustomers->click();
-    QTest::qWait(50);
+    testsupport::quietWindow();
     EXPECT_EQ(m_dialogs.opened, 1);
 
     const QString items = m_dir.filePath(QStringLiteral("eidi.xlsx"));
@@ -276,7 +276,7 @@ TEST_F(TouchSettingsTest, TheListShowsEveryGroupAndOpensItsPages)
         QTest::mouseClick(child(page, QString::fromLatin1(tile)), Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(m_stack->currentWidget()->objectName(), QString::fromLatin1(pageName));
         m_stack->pop(m_stack->currentWidget());
-        QTest::qWait(0);
+        testsupport::turnEventLoop();
     }
 
     // The whole list too, so that every group is looked at.
@@ -407,8 +407,7 @@ TEST_F(MailAccountPageTest, StoresTheAccountItsTestSucceededWith)
     EXPECT_EQ(state.settings().imapPort, server->tlsPort());
     EXPECT_EQ(state.settings().imapFolder, QStringLiteral("Orders"));
     EXPECT_EQ(secret(QStringLiteral("imap_password")), server->password());
-    QTest::qWait(0);
-    EXPECT_TRUE(open.isNull()) << "a saved page closes";
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return open.isNull(); })) << "a saved page closes";
 }
 
 TEST_F(MailAccountPageTest, AFailedSaveIsShownAndThePageStays)
@@ -452,7 +451,7 @@ TEST_F(MailAccountPageTest, APasswordTheKeyringRefusesFailsTheSave)
         EXPECT_EQ(m_stack->currentWidget(), &page);
         EXPECT_TRUE(child<QPushButton>(page, QStringLiteral("mailSave"))->isEnabled());
         m_stack->pop(&page);
-        QTest::qWait(0);
+        testsupport::turnEventLoop();
     }
     EXPECT_NE(refusing.settings().mailKind, QStringLiteral("imap"));
     EXPECT_FALSE(refusing.settings().mail2);

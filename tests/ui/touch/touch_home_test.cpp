@@ -59,11 +59,7 @@ protected:
         QCoreApplication::processEvents();
         return *m_page;
     }
-    void settle()
-    {
-        state.notify();
-        QTest::qWait(30);
-    }
+    void settle() { testsupport::settle(state); }
     // The dialog shown over the window, if any.
     ui::WindowDialog *dialog(const char *name) const
     {
@@ -291,8 +287,7 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
         EXPECT_EQ(sheet->card()->geometry().bottom(), m_stack->height() - 1);
         shoot(QStringLiteral("phone_new_order_sheet_") + suffix, {390, 844});
         // Dismissed: nothing runs.
-        sheet->answer(std::nullopt);
-        QTest::qWait(10);
+        ASSERT_TRUE(testsupport::answered(sheet, [sheet] { sheet->answer(std::nullopt); }));
         EXPECT_FALSE(home.touch()->ways().busy());
         EXPECT_EQ(dialog("newOrderSheet"), nullptr);
     });
@@ -304,8 +299,7 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
         ASSERT_NE(reading, nullptr);
         EXPECT_TRUE(ui::shownSnack(m_page).isEmpty());
         shoot(QStringLiteral("touch_ai_reading_") + suffix, {390, 844});
-        reading->answer(ui::dialogNo);
-        QTest::qWait(10);
+        ASSERT_TRUE(testsupport::answered(reading, [reading] { reading->answer(ui::dialogNo); }));
     });
     // On the tablet too, the chosen entry's way runs and the plus waits for it.
     page({1280, 800});
@@ -313,7 +307,7 @@ TEST_F(TouchHomeTest, TheSheetOffersTheWaysAndPhotosAskForReadingFirst)
     home.tablet()->newOrder()->click();
     ui::WindowDialog *sheet = dialog("newOrderSheet");
     ASSERT_NE(sheet, nullptr);
-    QTest::qWait(300);
+    testsupport::waitUntilRisen(sheet);
     shoot(QStringLiteral("tablet_new_order_sheet_el_light"), {1280, 800});
     const QList<QWidget *> entries = sheet->findChildren<QWidget *>(QStringLiteral("sheetEntry"));
     // The plus as each change of the ways leaves it.

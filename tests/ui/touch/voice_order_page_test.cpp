@@ -121,8 +121,8 @@ TEST_F(VoiceOrderPageTest, ALineEditedInItsEditorIsReplacedTrimmedKeptOnCancelAn
     field = openEditor(1);
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("τίποτα"));
-    dialogButton(QStringLiteral("Άκυρο"))->click();
-    QTest::qWait(50);
+    // The editor goes with its dialog.
+    ASSERT_TRUE(testsupport::answered(field, [this] { dialogButton(QStringLiteral("Άκυρο"))->click(); }));
     EXPECT_EQ(page->controller().lineTexts(),
               (QStringList{QStringLiteral("3 κιβώτια ούζο"), QStringLiteral("1 τσίπουρο")}));
 

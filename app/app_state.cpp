@@ -206,12 +206,15 @@ QCoro::Task<> AppState::establishInstallationCode()
 }
 
 // A write the storage refuses leaves the state as stored, so that no screen
-// shows values that the next start would not find.
+// shows values that the next start would not find. Of saves that overlap,
+// only the newest goes back, as the ones before it never showed for long.
 QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
 {
     const QPointer<AppState> self(this);
-    Settings stored = std::exchange(m_settings, std::move(settings));
-    platform::Json storedCompany = m_companySettings;
+    if (m_settingsSavesInFlight++ == 0)
+        m_storedSettings = {m_settings, m_companySettings};
+    const quint64 save = ++m_settingsSaves;
+    m_settings = std::move(settings);
     applySettings();
     _setOcr();
     std::exception_ptr refused;
@@ -222,12 +225,15 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     }
     if (!self)
         co_return;
+    --m_settingsSavesInFlight;
     if (refused) {
-        m_settings = std::move(stored);
-        m_companySettings = std::move(storedCompany);
-        applySettings();
-        _setOcr();
-        notify();
+        if (save == m_settingsSaves) {
+            m_settings = m_storedSettings.settings;
+            m_companySettings = m_storedSettings.companySettings;
+            applySettings();
+            _setOcr();
+            notify();
+        }
         std::rethrow_exception(refused);
     }
     notify();
@@ -242,9 +248,11 @@ QCoro::Task<> AppState::_writeSettings()
     const QPointer<AppState> self(this);
     StoredSettings split = storedSettings(m_settings, m_companySettings);
     m_companySettings = std::move(split.companySettings);
+    StoredSettingsValues writing{m_settings, m_companySettings};
     co_await m_storage.writeJson(QStringLiteral("settings"), std::move(split.document));
     if (!self)
         co_return;
+    m_storedSettings = std::move(writing);
     const QString text = companySettingsText(m_companySettings);
     if (text == m_companySettingsJson)
         co_return;

@@ -385,6 +385,14 @@ private:
     bool m_isDesktop = false;
     nlohmann::ordered_json m_companySettings = nlohmann::ordered_json::object();
     QString m_companySettingsJson;
+    // The settings as the document last stored them, where a refused save
+    // goes back to: not the values of a save before it that is still on its way.
+    struct StoredSettingsValues {
+        Settings settings;
+        nlohmann::ordered_json companySettings;
+    } m_storedSettings;
+    quint64 m_settingsSaves = 0;  // started, so that only the newest one goes back
+    int m_settingsSavesInFlight = 0;
     bool m_notifyPending = false;
     StatsFile m_stats;
     std::unique_ptr<CatalogLoads> m_catalogLoads;

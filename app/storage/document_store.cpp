@@ -135,18 +135,33 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
         });
     const std::weak_ptr<void> alive = m_alive;
     std::optional<Replaced> refused = co_await std::move(storing);
-    if (!refused)
-        co_return;
     // Gone meanwhile, the store has no memory left to put back.
-    for (auto &[name, value] : *refused) {
-        if (alive.expired() || m_latestWrite.value(name) != write)
+    const bool gone = alive.expired();
+    if (!refused) {
+        if (!gone)
+            for (const auto &document : documents)
+                m_storedBeneath.remove(document.first);
+        co_return;
+    }
+    if (!gone)
+        undoRefused(std::move(*refused), write);
+    throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));
+}
+
+void DocumentStore::undoRefused(Replaced refused, quint64 write)
+{
+    for (auto &[name, value] : refused) {
+        if (m_latestWrite.value(name) != write) {
+            if (!m_storedBeneath.contains(name))
+                m_storedBeneath.insert(name, std::move(value));
             continue;
-        if (value)
-            m_documents[name] = std::move(*value);
+        }
+        std::optional<Held> stored = m_storedBeneath.contains(name) ? m_storedBeneath.take(name) : std::move(value);
+        if (stored)
+            m_documents[name] = std::move(*stored);
         else
             m_documents.remove(name);
     }
-    throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η αποθήκευση των δεδομένων."));
 }
 
 }  // namespace app

@@ -57,7 +57,7 @@ public:
 
     // Replaces the document. Completes once it is on disk; raises AppError when the
     // store is read-only or the database refused it, and the memory then holds
-    // what it held before (unless a later write of the document came meanwhile).
+    // what the file still holds (unless a later write of the document came meanwhile).
     QCoro::Task<> write(QString name, platform::Json value);
     // Replaces several documents in one transaction of the file: a failure or
     // a crash leaves all of them old or all new.
@@ -77,11 +77,16 @@ private:
     using Replaced = std::vector<std::pair<QString, std::optional<Held>>>;
     // The memory takes the documents at once; the file their texts, row by row.
     QCoro::Task<> writeRows(QList<std::pair<QString, platform::Json>> documents, Rows rows);
+    void undoRefused(Replaced refused, quint64 write);
 
     QHash<QString, Held> m_documents;
     // The latest write of each document in memory, so that a refused one is
     // undone only while no later write has replaced it.
     QHash<QString, quint64> m_latestWrite;
+    // What the file still holds of a document whose refused write a later
+    // write replaced in memory: should that one be refused too, the memory goes
+    // back to this, not to the value that never reached the file.
+    QHash<QString, std::optional<Held>> m_storedBeneath;
     quint64 m_writes = 0;
     std::shared_ptr<void> m_alive = std::make_shared<bool>();  // tells a resumed open() that the store is gone
     bool m_opened = false;

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/secret_stores.h"
@@ -222,6 +223,42 @@ TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
     runTask(state.saveSettings(changed));
     EXPECT_EQ(m_secrets.secrets.value(QStringLiteral("company_settings")), QStringLiteral("{\"companyName\":\"Β\"}"));
     EXPECT_EQ(state.companySettingsJson(), QStringLiteral("{\"companyName\":\"Β\"}"));
+}
+
+// Saves that overlap on a full disk: the state ends as the next start finds it,
+// whichever of them the disk takes.
+TEST_F(AppStateTest, OverlappingSavesTheDiskRefusesEndAsTheNextStartFindsThem)
+{
+    const QString tooLarge(400'000, u'Φ');
+    const struct {
+        const char *what;
+        QString later;
+        bool laterFits;
+    } cases[] = {
+        {"the later save fits", QStringLiteral("/srv/παραγγελίες"), true},
+        {"neither fits", tooLarge, false},
+    };
+    for (const auto &[what, laterOutDir, laterFits] : cases) {
+        QString kept;
+        {
+            const auto state = start();
+            kept = laterFits ? laterOutDir : state->settings().outDir;
+            Settings first = state->settings();
+            first.outDir = tooLarge;
+            Settings later = state->settings();
+            later.outDir = laterOutDir;
+            const testsupport::FileSizeLimit full = testsupport::nearlyFullDisk(m_dir.path());
+            QCoro::Task<> savingFirst = state->saveSettings(first);
+            QCoro::Task<> savingLater = state->saveSettings(later);
+            EXPECT_THROW(runTask(std::move(savingFirst)), platform::AppError) << what;
+            if (laterFits)
+                EXPECT_NO_THROW(runTask(std::move(savingLater))) << what;
+            else
+                EXPECT_THROW(runTask(std::move(savingLater)), platform::AppError) << what;
+            EXPECT_EQ(state->settings().outDir, kept) << what;
+        }
+        EXPECT_EQ(start()->settings().outDir, kept) << what;
+    }
 }
 
 TEST_F(AppStateTest, TheExportFolderIsTheSettingElseTheDefaultInDocuments)

@@ -146,11 +146,8 @@ TEST_F(StorageTest, AWriteTheDiskRefusesLeavesTheDocumentAsItWas)
     const Json before = {{"ids", Json::array({"a"})}};
     auto storage = open();
     runTask(storage->writeJson(QStringLiteral("sent"), before));
-    qint64 written = 0;
-    for (const QString &file : QDir(supportDir()).entryList({QStringLiteral("documents.db*")}))
-        written = std::max(written, QFileInfo(supportDir() + u'/' + file).size());
     {
-        const testsupport::FileSizeLimit full(written + 64 * 1024);
+        const testsupport::FileSizeLimit full = testsupport::nearlyFullDisk(supportDir());
         const Json large = {{"ids", Json(std::vector<std::string>(100'000, "a long enough id"))}};
         EXPECT_THROW(runTask(storage->writeJson(QStringLiteral("sent"), large)), platform::AppError);
         EXPECT_EQ(storage->readJson(QStringLiteral("sent")), before);
@@ -160,6 +157,40 @@ TEST_F(StorageTest, AWriteTheDiskRefusesLeavesTheDocumentAsItWas)
     const Json after = {{"ids", Json::array({"a", "b"})}};
     runTask(storage->writeJson(QStringLiteral("sent"), after));
     EXPECT_EQ(open()->readJson(QStringLiteral("sent")), after);
+}
+
+// Two writes of a document in flight on a full disk: the memory ends as the
+// file does, whichever of them the disk takes.
+TEST_F(StorageTest, OverlappingWritesTheDiskRefusesEndAsTheFileDoes)
+{
+    const Json before = {{"ids", Json::array({"a"})}};
+    const Json large = {{"ids", Json(std::vector<std::string>(100'000, "a long enough id"))}};
+    const Json small = {{"ids", Json::array({"a", "b"})}};
+    const struct {
+        const char *what;
+        Json later;
+        Json kept;
+    } cases[] = {
+        {"the later write fits", small, small},
+        {"neither fits", large, before},
+    };
+    for (const auto &[what, later, kept] : cases) {
+        auto storage = open();
+        runTask(storage->writeJson(QStringLiteral("sent"), before));
+        {
+            const testsupport::FileSizeLimit full = testsupport::nearlyFullDisk(supportDir());
+            QCoro::Task<> writingFirst = storage->writeJson(QStringLiteral("sent"), large);
+            QCoro::Task<> writingLater = storage->writeJson(QStringLiteral("sent"), later);
+            EXPECT_THROW(runTask(std::move(writingFirst)), platform::AppError) << what;
+            if (later == kept)
+                EXPECT_NO_THROW(runTask(std::move(writingLater))) << what;
+            else
+                EXPECT_THROW(runTask(std::move(writingLater)), platform::AppError) << what;
+            EXPECT_EQ(storage->readJson(QStringLiteral("sent")), kept) << what;
+        }
+        storage.reset();
+        EXPECT_EQ(open()->readJson(QStringLiteral("sent")), kept) << what;
+    }
 }
 
 // Every document is still read from a database that may not be written; only

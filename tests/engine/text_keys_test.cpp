@@ -1,6 +1,7 @@
 #include "engine/canon_p.h"
 #include "engine/expressions.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 
 #include "tests/support/order_generator.h"
 

@@ -1,5 +1,6 @@
 #include "ui/order/order_page.h"
 
+#include "app/orders/order.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "engine/catalog.h"
@@ -182,11 +183,6 @@ bool OrderPage::desk() const
     return m_host.onClose && !m_host.embedded;
 }
 
-bool OrderPage::tradeloomOrder() const
-{
-    return m_mail.id.startsWith(QLatin1String("scan:tradeloom_"));
-}
-
 QCoro::Task<> OrderPage::openEntry()
 {
     const QPointer<OrderPage> self(this);
@@ -301,7 +297,7 @@ void OrderPage::refresh()
         return;
     }
     m_pylon->setVisible(m_state.pylonReady());
-    m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
+    m_writeProducts->setVisible(app::isHandOff(m_mail.id) && bool(screenSlots().writeHandOffProducts));
     m_touch->refresh();
     m_stack->setCurrentWidget(m_touch);
 }

@@ -82,7 +82,6 @@ private:
     void pageChanged();
     void refresh();
     bool desk() const;
-    bool tradeloomOrder() const;
 
     // HandOnScreen
     QCoro::Task<bool> confirmChecks(QString title, QString text) override;

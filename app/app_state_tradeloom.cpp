@@ -85,7 +85,7 @@ QCoro::Task<QString> AppState::addTradeloomOrder(QString code, platform::Json re
     if (!handOffId.match(id).hasMatch())
         throw platform::AppError(QStringLiteral("Μη έγκυρη μεταφορά."));
     const QPointer<AppState> self(this);
-    const QString name = QStringLiteral("tradeloom_") + id + QStringLiteral(".repeat");
+    const QString name = handOffScanName(id);
     const std::optional<QByteArray> existing = co_await m_storage.readScan(name);
     if (!self)
         co_return {};

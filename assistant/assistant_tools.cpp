@@ -77,7 +77,7 @@ QString quantityText(const Json &args)
         throw AppError(QStringLiteral("Η ποσότητα πρέπει να είναι θετικός αριθμός."));
     if (quantity > wholeLimit)
         throw AppError(QStringLiteral("Η ποσότητα είναι πολύ μεγάλη."));
-    return engine::fmtNum(engine::_pyFloatStr(quantity));
+    return engine::fmtNum(engine::shortestDecimal(quantity));
 }
 
 QString unitOf(const Json &args)

@@ -9,6 +9,7 @@
 #include "engine/line_preparation_p.h"
 #include "engine/line_words_p.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 
 #include <QSet>
 
@@ -39,7 +40,7 @@ std::optional<Row> learnedRow(const QString &line, const QString &key, const Cat
     if (!code)
         code = store.learnedCode(QString(), key);
     if (!code)
-        code = _learnedByKey(store, scope, learnKey(line));
+        code = store.learnedCodeByLearnKey(scope, learnKey(line));
     if (!code)
         return std::nullopt;
     const Item *item = catalog.byCode(*code);

@@ -8,6 +8,7 @@
 #include "engine/pack_and_size_p.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 
 #include <QSet>
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "engine/fuzzy_lcs_p.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "engine/line_words_p.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 #include "engine/white_space.h"
 
 namespace engine {
@@ -136,11 +137,11 @@ QString learnKey(QStringView line)
     return length < 4 ? QString() : kept.join(u' ');
 }
 
-std::optional<QString> _learnedByKey(const Store &store, const QString &scope, const QString &key)
+std::optional<QString> Store::learnedCodeByLearnKey(const QString &scope, const QString &key) const
 {
     if (key.isEmpty() || scope.isEmpty())
         return std::nullopt;
-    return store.keyCodes(scope).value(key);
+    return keyCodes(scope).value(key);
 }
 
 }  // namespace engine

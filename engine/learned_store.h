@@ -44,6 +44,10 @@ public:
     // The code learned in the scope ("*" when the scope is empty) for the key,
     // which is norm of the line.
     std::optional<QString> learnedCode(const QString &scope, const QString &key) const;
+    // The code learned in a customer's scope for a learnKey; none for an empty
+    // key or scope (the everyone scope is not searched by key) and for a key
+    // whose lines were taught different codes.
+    std::optional<QString> learnedCodeByLearnKey(const QString &scope, const QString &key) const;
     // Learns the code for everyone and, when the scope is not empty, for the scope.
     // An empty key learns nothing.
     void learn(const QString &scope, const QString &key, const QString &code);
@@ -69,8 +73,6 @@ public:
     std::optional<Customer> customerForDomain(QStringView address) const;
 
 private:
-    friend std::optional<QString> _learnedByKey(const Store &store, const QString &scope, const QString &key);
-
     // The domain of a sender key that names one company, else empty.
     QString companyDomainOf(const QString &key) const;
 
@@ -99,10 +101,5 @@ private:
 // A looser key for learned lines: the norm words without quantities, units and
 // stop words, in line order; empty when fewer than 4 code points remain.
 QString learnKey(QStringView line);
-
-// The code learned in a customer's scope for a learn key; none for an empty key
-// or scope (the everyone scope is not searched by key) and for a key whose lines
-// were taught different codes.
-std::optional<QString> _learnedByKey(const Store &store, const QString &scope, const QString &key);
 
 }  // namespace engine

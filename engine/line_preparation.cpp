@@ -6,6 +6,7 @@
 #include "engine/quantity.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 #include "engine/white_space.h"
 
 #include <QVarLengthArray>

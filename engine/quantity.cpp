@@ -3,6 +3,7 @@
 #include "engine/pack_and_size_p.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/quantity_format.h"
+#include "engine/quantity_format_p.h"
 #include "engine/quantity_reading_p.h"
 #include "engine/row.h"
 #include "engine/strict_number.h"

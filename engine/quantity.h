@@ -20,9 +20,6 @@ QString qline(QStringView text);
 // name in the line that must not be read as a quantity.
 QtyUnit qtyUnit(QStringView line, QStringView name = {});
 
-// "ΚΙΒ" for a box word (lat form, optionally with a dot), else "ΤΕΜ".
-QString _unitOf(const QString &word);
-
 // The line is only a number («12», «(2)», «2,5») with an optional unit word.
 bool isQtyOnly(QStringView line);
 

@@ -1,4 +1,5 @@
 #include "engine/quantity_format.h"
+#include "engine/quantity_format_p.h"
 
 #include "engine/strict_number.h"
 
@@ -53,7 +54,7 @@ bool isAmong(char32_t c, QStringView characters)
 
 }  // namespace
 
-QString _pyFloatStr(double x)
+QString shortestDecimal(double x)
 {
     return fixedText(x, std::nullopt);
 }
@@ -67,7 +68,7 @@ QString fmtNum(QStringView text)
         return dotted;
     if (std::trunc(*value) == *value)
         return fixedText(*value + 0.0, 0);  // + 0.0 turns -0 into 0
-    return _pyFloatStr(*value).replace(u'.', u',');
+    return shortestDecimal(*value).replace(u'.', u',');
 }
 
 QString _strip(QStringView text, QStringView characters)

@@ -11,9 +11,6 @@ QString fmtNum(QStringView text);
 
 // The shortest decimal text (fixed notation, "." as separator) that reads back as
 // the same double: 2.5, 0.75, 12.125.
-QString _pyFloatStr(double x);
-
-// The text without leading and trailing code points that occur in characters.
-QString _strip(QStringView text, QStringView characters);
+QString shortestDecimal(double x);
 
 }  // namespace engine

@@ -28,6 +28,9 @@ struct QuantityReading {
     bool hasNumber() const { return numberStart >= 0; }
 };
 
+// "ΚΙΒ" for a box word (lat form, optionally with a dot), else "ΤΕΜ".
+QString _unitOf(const QString &word);
+
 // No letter or digit stands before the position.
 bool opensLine(QStringView work, qsizetype at);
 

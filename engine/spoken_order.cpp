@@ -3,6 +3,7 @@
 #include "engine/expressions.h"
 #include "engine/invisible_characters_p.h"
 #include "engine/spoken_order_words_p.h"
+#include "engine/text_keys.h"
 #include "engine/white_space.h"
 
 #include <QRegularExpression>
@@ -83,9 +84,9 @@ QStringList _items(const QStringList &tokens)
     };
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString &token = tokens[i];
-        const QString key = _key(token);
+        const QString key = plainUpper(token);
         const QString next = i + 1 < tokens.size() ? tokens[i + 1] : QString();
-        const QString nextKey = _key(next);
+        const QString nextKey = plainUpper(next);
         const bool hasQty = !current.qty.isEmpty();
         const bool hasWords = !current.words.isEmpty();
         if (spokenSeparators().contains(key)) {
@@ -135,7 +136,7 @@ QStringList _items(const QStringList &tokens)
 VoiceUpdate correction(const QStringList &tokens)
 {
     const auto said = std::find_if(tokens.cbegin(), tokens.cend(), [](const QString &token) {
-        return !isMark(token) && !spokenCorrectionWords().contains(_key(token));
+        return !isMark(token) && !spokenCorrectionWords().contains(plainUpper(token));
     });
     const QStringList rest(said, tokens.cend());
     if (QStringList lines = _items(rest); !lines.isEmpty())
@@ -145,7 +146,7 @@ VoiceUpdate correction(const QStringList &tokens)
     for (const QString &token : rest) {
         if (!qty && isNumberToken(token))
             qty = token;
-        if (const UnitKind kind = unitKindOf(_key(token)); kind != UnitKind::none)
+        if (const UnitKind kind = unitKindOf(plainUpper(token)); kind != UnitKind::none)
             unit = unitWord(kind);
     }
     if (!qty)
@@ -180,7 +181,7 @@ QString numbersToDigits(QStringView text)
         pending.reset();
     };
     for (const QString &word : words(text)) {
-        const QString key = _key(word);
+        const QString key = plainUpper(word);
         const auto number = spokenNumbers().constFind(key);
         if (number == spokenNumbers().cend()) {
             flush();
@@ -212,7 +213,7 @@ VoiceUpdate parseSpoken(QStringView phrase)
     QStringList keys;
     for (const QString &token : tokens)
         if (!isMark(token))
-            keys << _key(token);
+            keys << plainUpper(token);
     if (keys.isEmpty())
         return {};
 

@@ -4,45 +4,6 @@
 
 namespace engine {
 
-QString _key(QStringView word)
-{
-    QString key = word.toString();
-    // Full case mapping spreads ΐ and ΰ over three code points, so they lose their
-    // marks before upper-casing.
-    key.replace(u'ΐ', u'Ι').replace(u'ΰ', u'Υ');
-    key = key.toUpper();
-    for (QChar &c : key) {
-        switch (c.unicode()) {
-        case u'Ά':
-            c = u'Α';
-            break;
-        case u'Έ':
-            c = u'Ε';
-            break;
-        case u'Ή':
-            c = u'Η';
-            break;
-        case u'Ί':
-        case u'Ϊ':
-            c = u'Ι';
-            break;
-        case u'Ό':
-            c = u'Ο';
-            break;
-        case u'Ύ':
-        case u'Ϋ':
-            c = u'Υ';
-            break;
-        case u'Ώ':
-            c = u'Ω';
-            break;
-        default:
-            break;
-        }
-    }
-    return key;
-}
-
 namespace {
 
 QSet<QString> wordSet(std::initializer_list<const char16_t *> words)

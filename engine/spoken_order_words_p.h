@@ -4,12 +4,9 @@
 #include <QSet>
 #include <QString>
 
-// The word tables of the spoken-order parser, all keyed by _key.
+// The word tables of the spoken-order parser, all keyed by plainUpper: Δύο, δυο
+// and ΔΥΟ are all found as ΔΥΟ.
 namespace engine {
-
-// Upper case with the Greek accents and the dialytika dropped: Δύο, δυο and ΔΥΟ
-// all give ΔΥΟ. Other marks stay, so Latin words keep their own spelling.
-QString _key(QStringView word);
 
 // Number words (ΜΗΔΕΝ to ΧΙΛΙΑ) and their values.
 const QHash<QString, int> &spokenNumbers();

@@ -1,4 +1,5 @@
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 
 #include <algorithm>
 #include <cmath>

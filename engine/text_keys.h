@@ -25,15 +25,11 @@ void latInto(QString &out, QStringView text);
 QString oneScript(QStringView value);
 // The same, the text itself shared when it is its own result.
 QString oneScript(const QString &value);
-QString _oneScriptWord(QStringView word);
 
 // Round half to even.
 long long pyRound(double x);
 
 bool isAsciiAlpha(QStringView text);
-
-// Number of Unicode code points.
-qsizetype _rlen(QStringView text);
 
 // The text with every unpaired surrogate replaced by U+FFFD (the text itself
 // when it has none): the expression engine finds nothing at all in broken UTF-16.

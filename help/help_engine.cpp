@@ -1,5 +1,7 @@
 #include "help/help_engine.h"
 
+#include "engine/text_keys.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -21,40 +23,6 @@ const QSet<QString> &stopWords()
         return set;
     }();
     return words;
-}
-
-QChar folded(QChar c)
-{
-    switch (c.unicode()) {
-    case u'ά':
-        return u'α';
-    case u'έ':
-        return u'ε';
-    case u'ή':
-        return u'η';
-    case u'ί':
-    case u'ϊ':
-    case u'ΐ':
-        return u'ι';
-    case u'ό':
-        return u'ο';
-    case u'ύ':
-    case u'ϋ':
-    case u'ΰ':
-        return u'υ';
-    case u'ώ':
-        return u'ω';
-    case u'ς':
-        return u'σ';
-    default:
-        return c;
-    }
-}
-
-bool isKeyChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'α' && u <= u'ω');
 }
 
 QStringList wordsOf(const QString &normalised)
@@ -88,22 +56,7 @@ bool phraseMatches(const QStringList &question, const QStringList &phrase)
 
 QString helpNorm(const QString &text)
 {
-    const QString lower = text.normalized(QString::NormalizationForm_C).toLower();
-    QString key;
-    key.reserve(lower.size());
-    bool gap = false;
-    for (const QChar c : lower) {
-        const QChar f = folded(c);
-        if (isKeyChar(f)) {
-            if (gap && !key.isEmpty())
-                key.append(u' ');
-            key.append(f);
-            gap = false;
-        } else {
-            gap = true;
-        }
-    }
-    return key;
+    return engine::norm(text).toLower();
 }
 
 HelpEngine::HelpEngine(QList<HelpEntry> entries, QStringList starterIds)

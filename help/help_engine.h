@@ -36,8 +36,9 @@ struct HelpResult {
     QList<const HelpEntry *> related;
 };
 
-// The matching key of a text: NFC, lower case, accents and the final sigma
-// folded, every run of anything but 0-9, a-z and α-ω one space, trimmed.
+// The matching key of a text: the engine's norm (accents and the final sigma
+// folded, every run of anything but 0-9, A-Z and Α-Ω one space, trimmed) in
+// lower case, as the topics' keywords are written.
 QString helpNorm(const QString &text);
 
 class HelpEngine {

@@ -27,4 +27,10 @@ struct Order {
     int toCheck() const;
 };
 
+// An order handed off from the sibling field-sales app is kept as a repeat scan
+// under this name, made of its 36-character hand-off id.
+QString handOffScanName(const QString &handOffId);
+// The inbox entry is such an order.
+bool isHandOff(QStringView entryId);
+
 }  // namespace app

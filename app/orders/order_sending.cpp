@@ -30,11 +30,6 @@ QString singleLine(QString text)
     return text;
 }
 
-bool isHandOff(const Order &order)
-{
-    return order.header.id.startsWith(QStringLiteral("scan:tradeloom_"));
-}
-
 }  // namespace
 
 SendTexts sendTexts(const Order &order, const Settings &settings)
@@ -54,7 +49,7 @@ SendTexts sendTexts(const Order &order, const Settings &settings)
     if (order.customer && !order.customer->code.isEmpty())
         customerLine += QStringLiteral(" (") + order.customer->code + u')';
     body.append(customerLine);
-    if (isHandOff(order))
+    if (isHandOff(order.header.id))
         body.append(base::greek(order.read.notes));
     QString count = QString::number(order.rows.size()) + QStringLiteral(" είδη");
     if (const int toCheck = order.toCheck(); toCheck > 0)

@@ -223,7 +223,7 @@ QString numberText(const engine::Number &number)
 {
     if (!number.fraction && engine::isWholeNumber(number.value))
         return QString::number(qint64(number.value));
-    QString text = engine::_pyFloatStr(number.value);
+    QString text = engine::shortestDecimal(number.value);
     if (!text.contains(u'.'))
         text += QStringLiteral(".0");
     return text;

@@ -21,7 +21,10 @@ const QList<PylonColumn> &pylonItemColumns();
 const QList<PylonColumn> &pylonCustomerColumns();
 
 // How names are compared: upper case, with only A-Z, 0-9 and the unaccented
-// Greek capitals kept.
+// Greek capitals kept. Not engine::norm, which folds accents and keeps word
+// gaps: member names are matched with their separators gone (HE_CODE is
+// HECODE), and an accented capital is dropped, not read as its plain letter,
+// so «Κωδικός» is never taken for «ΚΩΔΙΚΟΣ».
 QString pylonNameKey(QStringView name);
 
 struct PylonTable {

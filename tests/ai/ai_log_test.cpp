@@ -16,12 +16,6 @@ namespace {
 
 const QDateTime nineOFive(QDate(2026, 3, 3), QTime(9, 5, 7, 250));
 
-QByteArray fileOf(const QTemporaryDir &dir)
-{
-    QFile file(dir.filePath(ai::aiLogFile));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(AiLog, AnEntryKeepsItsKeysInOrderAndIsCutAfter3000Characters)
 {
     const platform::Json entry =

@@ -79,14 +79,14 @@ TEST(LearnedStore, LearnedByKeyFindsLooseLinesOfTheCustomerOnly)
     store.learn(QString(), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("200"));
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΓΚ 3"), QStringLiteral("300"));
 
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), learnKey(u"Βότκα Classic 5 τεμ")),
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), learnKey(u"Βότκα Classic 5 τεμ")),
               QStringLiteral("100"));
     // The everyone scope is not searched by key, not even under its own name.
-    EXPECT_EQ(_learnedByKey(store, QString(), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), std::nullopt);
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Καφέ Ήλιος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
+    EXPECT_EQ(store.learnedCodeByLearnKey(QString(), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), std::nullopt);
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Καφέ Ήλιος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
     // An empty learn key is never looked up.
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), learnKey(u"ΓΚ 3")), std::nullopt);
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), learnKey(u"ΓΚ 3")), std::nullopt);
 }
 
 TEST(LearnedStore, LinesOfOneKeyWithDifferentCodesAreAmbiguous)
@@ -94,12 +94,12 @@ TEST(LearnedStore, LinesOfOneKeyWithDifferentCodesAreAmbiguous)
     Store store;
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("2 ΚΙΒ ΒΟΤΚΑ CLASSIC"), QStringLiteral("100"));
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC 6 ΤΕΜ"), QStringLiteral("100"));
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")),
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")),
               QStringLiteral("100"));
 
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC 1 ΚΙΒ"), QStringLiteral("101"));
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("3 ΒΟΤΚΑ CLASSIC"), QStringLiteral("100"));
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC")), std::nullopt);
     EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("2 ΚΙΒ ΒΟΤΚΑ CLASSIC")),
               QStringLiteral("100"));
     EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΒΟΤΚΑ CLASSIC 1 ΚΙΒ")),
@@ -111,25 +111,28 @@ TEST(LearnedStore, ReteachingALineIsSeenByTheKeyLookup)
     // The number of entries stays the same: only a change count notices.
     Store store;
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("200"));
-    ASSERT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
+    ASSERT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
     store.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("201"));
-    EXPECT_EQ(_learnedByKey(store, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("201"));
+    EXPECT_EQ(store.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("201"));
 }
 
 TEST(LearnedStore, CopiesAreIndependentSnapshots)
 {
     Store original;
     original.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("200"));
-    ASSERT_EQ(_learnedByKey(original, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
+    ASSERT_EQ(original.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")),
+              QStringLiteral("200"));
 
     const Store snapshot = original;
     original.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("201"));
     original.rememberCustomer(u"a@nikos.gr", nikos);
 
-    EXPECT_EQ(_learnedByKey(snapshot, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("200"));
+    EXPECT_EQ(snapshot.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")),
+              QStringLiteral("200"));
     EXPECT_EQ(snapshot.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2")), QStringLiteral("200"));
     EXPECT_TRUE(snapshot.senders().isEmpty());
-    EXPECT_EQ(_learnedByKey(original, QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")), QStringLiteral("201"));
+    EXPECT_EQ(original.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")),
+              QStringLiteral("201"));
 }
 
 TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
@@ -140,7 +143,7 @@ TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
     for (int i = 0; i < 200; ++i)
         original.learn(scope, product(i) + QStringLiteral(" 2 ΚΙΒ"), QString::number(i));
     // The copies start out sharing the keys the original has built.
-    ASSERT_EQ(_learnedByKey(original, scope, product(0)), QStringLiteral("0"));
+    ASSERT_EQ(original.learnedCodeByLearnKey(scope, product(0)), QStringLiteral("0"));
 
     std::atomic<bool> wrong = false;
     std::thread worker([snapshot = original, &scope, &product, &wrong] {
@@ -148,8 +151,8 @@ TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
             const Store copy = snapshot;
             for (int i = 0; i < 200; ++i) {
                 const std::optional<QString> expected = QString::number(i);
-                if (_learnedByKey(copy, scope, product(i)) != expected
-                    || _learnedByKey(copy, everyoneScope, product(i)) != expected)
+                if (copy.learnedCodeByLearnKey(scope, product(i)) != expected
+                    || copy.learnedCodeByLearnKey(everyoneScope, product(i)) != expected)
                     wrong = true;
             }
         }
@@ -159,7 +162,7 @@ TEST(LearnedStore, ABackgroundCopyReadsWhileTheOriginalLearns)
             original.learn(scope, product(i) + QStringLiteral(" 2 ΚΙΒ"), QString::number(i + round + 1));
             original.learn(QStringLiteral("Άλλος %1").arg(round), product(i), QStringLiteral("x"));
         }
-        EXPECT_EQ(_learnedByKey(original, scope, product(7)), QString::number(7 + round + 1));
+        EXPECT_EQ(original.learnedCodeByLearnKey(scope, product(7)), QString::number(7 + round + 1));
     }
     worker.join();
     EXPECT_FALSE(wrong);

@@ -1,6 +1,7 @@
 #include "engine/quantity.h"
 #include "engine/quantity_expressions_p.h"
 #include "engine/quantity_format.h"
+#include "engine/quantity_format_p.h"
 #include "engine/quantity_reading_p.h"
 #include "engine/canon_p.h"
 #include "engine/text_keys.h"
@@ -216,15 +217,15 @@ TEST(FmtNum, WritesTheOrderNotation)
         EXPECT_EQ(fmtNum(text), expected) << text.toStdString();
 }
 
-TEST(PyFloatStr, IsTheShortestRoundTripDecimal)
+TEST(ShortestDecimal, IsTheShortestRoundTripDecimal)
 {
-    EXPECT_EQ(_pyFloatStr(2.5), QStringLiteral("2.5"));
-    EXPECT_EQ(_pyFloatStr(0.75), QStringLiteral("0.75"));
-    EXPECT_EQ(_pyFloatStr(12.125), QStringLiteral("12.125"));
-    EXPECT_EQ(_pyFloatStr(0.1), QStringLiteral("0.1"));
-    EXPECT_EQ(_pyFloatStr(1.0 / 3), QStringLiteral("0.3333333333333333"));
-    EXPECT_EQ(_pyFloatStr(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
-    EXPECT_EQ(_pyFloatStr(1e-5), QStringLiteral("0.00001"));
+    EXPECT_EQ(shortestDecimal(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(shortestDecimal(0.75), QStringLiteral("0.75"));
+    EXPECT_EQ(shortestDecimal(12.125), QStringLiteral("12.125"));
+    EXPECT_EQ(shortestDecimal(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(shortestDecimal(1.0 / 3), QStringLiteral("0.3333333333333333"));
+    EXPECT_EQ(shortestDecimal(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(shortestDecimal(1e-5), QStringLiteral("0.00001"));
 }
 
 TEST(Strip, RemovesTheGivenCodePointsAtBothEnds)

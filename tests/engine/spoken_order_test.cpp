@@ -1,5 +1,6 @@
 #include "engine/spoken_order.h"
 #include "engine/spoken_order_words_p.h"
+#include "engine/text_keys.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -166,28 +167,12 @@ TEST(NumbersToDigits, JoinsNumberWords)
         EXPECT_EQ(numbersToDigits(text).toStdString(), expected.toStdString()) << text.toStdString();
 }
 
-TEST(SpokenWords, KeysDropGreekAccentsOnly)
-{
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("Δύο"), QStringLiteral("ΔΥΟ")},
-        {QStringLiteral("δυο"), QStringLiteral("ΔΥΟ")},
-        {QStringLiteral("ΔΥΟ"), QStringLiteral("ΔΥΟ")},
-        {QStringLiteral("άέήίϊΐόύϋΰώ"), QStringLiteral("ΑΕΗΙΙΙΟΥΥΥΩ")},
-        {QStringLiteral("τελείωσα"), QStringLiteral("ΤΕΛΕΙΩΣΑ")},
-        {QStringLiteral("ml"), QStringLiteral("ML")},
-        {QStringLiteral("café"), QStringLiteral("CAFÉ")},
-        {QStringLiteral("40%"), QStringLiteral("40%")},
-    };
-    for (const auto &[word, key] : cases)
-        EXPECT_EQ(_key(word).toStdString(), key.toStdString()) << word.toStdString();
-}
-
 // An entry spelled with an accent or in lower case would never be found.
 TEST(SpokenWords, TablesHoldKeysOnly)
 {
     const auto expectKeys = [](const auto &keys, const char *table) {
         for (const QString &key : keys)
-            EXPECT_EQ(_key(key).toStdString(), key.toStdString()) << table;
+            EXPECT_EQ(plainUpper(key).toStdString(), key.toStdString()) << table;
     };
     expectKeys(spokenNumbers().keys(), "numbers");
     expectKeys(spokenFractions().keys(), "fractions");

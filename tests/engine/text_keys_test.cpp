@@ -1,6 +1,7 @@
 #include "engine/canon_p.h"
 #include "engine/expressions.h"
 #include "engine/text_keys.h"
+#include "engine/text_keys_p.h"
 
 #include "tests/support/order_generator.h"
 
@@ -84,14 +85,28 @@ TEST(TextKeys, ShortcutsGiveTheGeneralResults)
     }
 }
 
+// Every key of the program (matching, spoken words, help questions) is built on this fold.
 TEST(TextKeys, PlainUpperRemovesAccentsAndFoldsSharpS)
 {
     const Pair cases[] = {
-        {u"", u""},       {u"straße", u"STRASSE"}, {u"Βότκα", u"ΒΟΤΚΑ"},           {u"ς", u"Σ"},
-        {u"Ϊ ΐ", u"Ι Ι"}, {u"café", u"CAFE"},      {u"\U0001F37A", u"\U0001F37A"},
+        {u"", u""},
+        {u"Βότκα", u"ΒΟΤΚΑ"},
+        {u"δυο", u"ΔΥΟ"},
+        {u"άέήίόύώ", u"ΑΕΗΙΟΥΩ"},
+        {u"ΆΈΉΊΌΎΏ", u"ΑΕΗΙΟΥΩ"},
+        // The dialytika, alone and under an accent, which full upper-casing spreads over three code points.
+        {u"ϊϋ ΪΫ ΐΰ", u"ΙΥ ΙΥ ΙΥ"},
+        {u"ς Άλλος", u"Σ ΑΛΛΟΣ"},
+        // A decomposed accent goes as a composed one does.
+        {u"ενημε\u0301ρωση", u"ΕΝΗΜΕΡΩΣΗ"},
+        {u"café ñ ml", u"CAFE N ML"},
+        {u"straße", u"STRASSE"},
+        {u"40% 1,5L", u"40% 1,5L"},
+        {u"\U0001F37A", u"\U0001F37A"},
     };
     for (const Pair &c : cases)
-        EXPECT_EQ(s(plainUpper(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)));
+        EXPECT_EQ(s(plainUpper(QString::fromUtf16(c.input))), s(QString::fromUtf16(c.expected)))
+            << s(QString::fromUtf16(c.input));
 }
 
 // Upper-casing or decomposing a long line in one go takes time that grows with

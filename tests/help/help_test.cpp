@@ -36,9 +36,10 @@ TEST(HelpNorm, FoldsCaseAccentsSigmaAndEveryOtherRun)
         {QStringLiteral("  Εξαγωγή σε EXCEL;!  "), QStringLiteral("εξαγωγη σε excel")},
         {QStringLiteral("ΐ ΰ ϊ ϋ Άλλος"), QStringLiteral("ι υ ι υ αλλοσ")},
         {QStringLiteral("τεμ/κιβ…2 κιβ."), QStringLiteral("τεμ κιβ 2 κιβ")},
-        // Decomposed accents are composed first, so they fold like typed ones.
+        // Decomposed accents fold like typed ones, and Latin letters lose theirs as Greek ones do.
         {QStringLiteral("ενημε\u0301ρωση"), QStringLiteral("ενημερωση")},
-        {QStringLiteral("€ 😀 ñ"), QString()},
+        {QStringLiteral("€ 😀 ñ"), QStringLiteral("n")},
+        {QStringLiteral("€ 😀"), QString()},
     };
     for (const auto &[text, key] : cases)
         EXPECT_EQ(help::helpNorm(text), key) << text.toStdString();

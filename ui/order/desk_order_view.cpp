@@ -1,5 +1,6 @@
 #include "ui/order/desk_order_view.h"
 
+#include "app/orders/order.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "engine/catalog.h"
@@ -280,7 +281,7 @@ DeskOrderView::DeskOrderView(app::AppState &state, std::shared_ptr<app::Order> o
         menu->installEventFilter(this);
         m_moreMenu = menu;
         const bool idle = !m_page.busy() && !m_order->rows.isEmpty();
-        if (m_order->header.id.startsWith(QLatin1String("scan:tradeloom_")))
+        if (app::isHandOff(m_order->header.id))
             menu->addAction(i18n::tr(QStringLiteral("Γράψε τα προϊόντα")),
                             [this] { m_page.act(OrderPage::PageAction::writeProducts); });
         menu->addAction(i18n::tr(QStringLiteral("Προσθήκη είδους")), this, [this] { addRow(); })

@@ -1,5 +1,6 @@
 #include "ui/order/order_page.h"
 
+#include "app/orders/order.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "engine/catalog.h"
@@ -15,7 +16,7 @@
 #include "ui/common/window_dialog.h"
 #include "ui/order/desk_order_view.h"
 #include "ui/order/order_dialogs.h"
-#include "ui/order/order_hand_on_state_p.h"
+#include "ui/order/order_dispatch_state_p.h"
 #include "ui/order/touch_order_view.h"
 
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ OrderPage::OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWi
     , m_state(state)
     , m_mail(std::move(mail))
     , m_host(std::move(host))
-    , m_stateView(std::make_unique<StateHandOn>(state, m_host.services))
+    , m_stateView(std::make_unique<AppDispatchState>(state, m_host.services))
     , m_stack(new QStackedLayout(this))
 {
     auto *waiting = new QWidget(this);
@@ -182,11 +183,6 @@ bool OrderPage::desk() const
     return m_host.onClose && !m_host.embedded;
 }
 
-bool OrderPage::tradeloomOrder() const
-{
-    return m_mail.id.startsWith(QLatin1String("scan:tradeloom_"));
-}
-
 QCoro::Task<> OrderPage::openEntry()
 {
     const QPointer<OrderPage> self(this);
@@ -219,7 +215,7 @@ void OrderPage::showOrder(std::shared_ptr<app::Order> order)
     m_order = std::move(order);
     m_state.setCurrentOrder(m_order);
     m_state.keptOrders().keep(m_order);
-    m_handOn = new OrderHandOn(m_order, *this, *m_stateView, this);
+    m_dispatch = new OrderDispatch(m_order, *this, *m_stateView, this);
     if (desk()) {
         m_desk =
             new DeskOrderView(m_state, m_order, *this,
@@ -301,26 +297,26 @@ void OrderPage::refresh()
         return;
     }
     m_pylon->setVisible(m_state.pylonReady());
-    m_writeProducts->setVisible(tradeloomOrder() && bool(screenSlots().writeHandOffProducts));
+    m_writeProducts->setVisible(app::isHandOff(m_mail.id) && bool(screenSlots().writeHandOffProducts));
     m_touch->refresh();
     m_stack->setCurrentWidget(m_touch);
 }
 
 void OrderPage::act(PageAction action)
 {
-    if (!m_handOn)
+    if (!m_dispatch)
         return;
     if (m_desk)
         m_desk->takeTableFocus();
     switch (action) {
     case PageAction::send:
-        platform::runInBackground(m_handOn->send());
+        platform::runInBackground(m_dispatch->send());
         return;
     case PageAction::share:
-        platform::runInBackground(m_handOn->send(true));
+        platform::runInBackground(m_dispatch->send(true));
         return;
     case PageAction::exportFile:
-        platform::runInBackground(m_handOn->exportFile());
+        platform::runInBackground(m_dispatch->exportFile());
         return;
     case PageAction::pylon:
         if (m_desk && !m_state.pylonReady()) {
@@ -329,13 +325,13 @@ void OrderPage::act(PageAction action)
                      app::i18n::tr(QStringLiteral("Ορίστε πρώτα τη σύνδεση στις ⚙ Ρυθμίσεις → «Σύνδεση με Pylon»."))));
             return;
         }
-        platform::runInBackground(m_handOn->sendPylon());
+        platform::runInBackground(m_dispatch->sendPylon());
         return;
     case PageAction::writeProducts:
-        platform::runInBackground(m_handOn->addWrittenProducts());
+        platform::runInBackground(m_dispatch->addWrittenProducts());
         return;
     case PageAction::deleteScan:
-        platform::runInBackground(m_handOn->deleteScan());
+        platform::runInBackground(m_dispatch->deleteScan());
         return;
     }
 }

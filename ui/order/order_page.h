@@ -3,7 +3,7 @@
 // The page of one inbox entry as an order: it opens the entry, keeps the order
 // as the state's open order while it is shown, and passes it on after its checks.
 #include "app/app_state.h"
-#include "ui/order/order_hand_on.h"
+#include "ui/order/order_dispatch.h"
 #include "ui/order/order_page_rules.h"
 
 #include <QPointer>
@@ -24,10 +24,10 @@ struct Row;
 namespace ui {
 
 class DeskOrderView;
-class StateHandOn;
+class AppDispatchState;
 class TouchOrderView;
 
-class OrderPage final : public QWidget, private HandOnScreen {
+class OrderPage final : public QWidget, private DispatchScreen {
     Q_OBJECT
 
 public:
@@ -44,7 +44,7 @@ public:
 
     OrderLayout layoutKind() const;
     const std::shared_ptr<app::Order> &order() const { return m_order; }
-    bool busy() const { return m_handOn && m_handOn->busy(); }
+    bool busy() const { return m_dispatch && m_dispatch->busy(); }
     // The width the desktop layout asks for to show its table and the mail pane
     // without giving way; none in the other layouts and while waiting.
     std::optional<int> deskWantedWidth() const;
@@ -82,9 +82,8 @@ private:
     void pageChanged();
     void refresh();
     bool desk() const;
-    bool tradeloomOrder() const;
 
-    // HandOnScreen
+    // DispatchScreen
     QCoro::Task<bool> confirmChecks(QString title, QString text) override;
     QCoro::Task<bool> confirmDuplicate(QString text) override;
     QCoro::Task<> info(QString title, QString text) override;
@@ -101,8 +100,8 @@ private:
     Host m_host;
     std::shared_ptr<app::Order> m_order;
     std::optional<QString> m_error;
-    std::unique_ptr<StateHandOn> m_stateView;
-    OrderHandOn *m_handOn = nullptr;
+    std::unique_ptr<AppDispatchState> m_stateView;
+    OrderDispatch *m_dispatch = nullptr;
     DeskOrderView *m_desk = nullptr;
     TouchOrderView *m_touch = nullptr;
 

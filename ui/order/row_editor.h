@@ -36,8 +36,6 @@ public:
     static QCoro::Task<std::optional<RowEditorOutcome>>
     open(QWidget *context, std::shared_ptr<const engine::Catalog> catalog, engine::Row row);
 
-    const RowEditorState &editorState() const { return m_editor; }
-
 private:
     QCoro::Task<> changeItem();
     void showItem();

@@ -146,7 +146,6 @@ public:
         m_listening = listening;
         update();
     }
-    bool showsStop() const { return m_listening; }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -79,6 +79,24 @@ TEST(SendTexts, AHandOffOrderCarriesItsContactNotes)
                            QStringLiteral("Τηλέφωνο: 210")}));
 }
 
+TEST(HandOff, OnlyTheScanOfAHandOffIdIsAHandOffOrder)
+{
+    const QString handOffId = QStringLiteral("0b7e3f0e-5d0b-4c8e-9d1a-6a2b3c4d5e6f");
+    EXPECT_EQ(handOffScanName(handOffId), QStringLiteral("tradeloom_0b7e3f0e-5d0b-4c8e-9d1a-6a2b3c4d5e6f.repeat"));
+    const struct {
+        QString id;
+        bool handOff;
+    } cases[] = {
+        {QStringLiteral("scan:") + handOffScanName(handOffId), true},
+        {QStringLiteral("scan:20250305_090700.repeat"), false},  // a repeat of the clerk's own
+        {handOffScanName(handOffId), false},                     // a file name, no entry id
+        {QStringLiteral("2:scan:") + handOffScanName(handOffId), false},
+        {QStringLiteral("scan:"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isHandOff(c.id), c.handOff) << c.id.toStdString();
+}
+
 TEST(OrderWorkbook, TheSettingsChooseTheLayout)
 {
     const Order order = orderOf(engine::Customer{QStringLiteral("30.0123"), QStringLiteral("Κάβα")}, QString(), {95});

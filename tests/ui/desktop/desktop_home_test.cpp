@@ -24,7 +24,7 @@
 #include "ui/order/desk_table_rules.h"
 #include "ui/order/mail_pane_rules.h"
 #include "ui/order/order_dialogs.h"
-#include "ui/order/order_hand_on_state_p.h"
+#include "ui/order/order_dispatch_state_p.h"
 #include "ui/order/order_page.h"
 
 #include <QLabel>
@@ -430,8 +430,8 @@ TEST_F(DesktopHomeTest, AnEditMadeWhileTheOrderLeavesIsStillPendingOnceItHasLeft
     const std::shared_ptr<app::Order> order = testsupport::runTask(state.open(state.allMails()[0]));
     ASSERT_FALSE(order->rows.isEmpty());
     state.keptOrders().keep(order);
-    ui::StateHandOn handOn(state, {});
-    QCoro::Task<app::SendOutcome> exporting = handOn.send(order, app::SendWay::exportFile);
+    ui::AppDispatchState dispatchState(state, {});
+    QCoro::Task<app::SendOutcome> exporting = dispatchState.send(order, app::SendWay::exportFile);
     order->rows.first().qty = QStringLiteral("7");
     testsupport::runTask(std::move(exporting));
     EXPECT_TRUE(state.keptOrders().edited(order->header.id));

@@ -17,9 +17,9 @@
 namespace ui {
 
 // What the flows ask of the page's screen.
-class HandOnScreen {
+class DispatchScreen {
 public:
-    virtual ~HandOnScreen() = default;
+    virtual ~DispatchScreen() = default;
     // «Έλεγχος» or «Συνέχεια»: true for «Συνέχεια».
     virtual QCoro::Task<bool> confirmChecks(QString title, QString text) = 0;
     // «Άκυρο» or «Αποστολή κι έτσι»: true for the latter.
@@ -38,9 +38,9 @@ public:
 };
 
 // What the flows ask of the central state.
-class HandOnState {
+class DispatchState {
 public:
-    virtual ~HandOnState() = default;
+    virtual ~DispatchState() = default;
     virtual QString officeEmail() const = 0;
     virtual bool demoMode() const = 0;
     virtual int inactiveRows(const app::Order &order) const = 0;
@@ -63,12 +63,13 @@ std::optional<QString> taxNumberOf(const std::optional<QString> &answer);
 // The Pylon reply as the page shows it: cut to 400 characters outside relay mode.
 QString pylonReplyText(const QString &reply, bool relayMode);
 
-class OrderHandOn final : public QObject {
+class OrderDispatch final : public QObject {
     Q_OBJECT
 
 public:
     // The screen and the state outlive the flow (the page owns it).
-    OrderHandOn(std::shared_ptr<app::Order> order, HandOnScreen &screen, HandOnState &state, QObject *parent = nullptr);
+    OrderDispatch(std::shared_ptr<app::Order> order, DispatchScreen &screen, DispatchState &state,
+                  QObject *parent = nullptr);
 
     bool busy() const { return m_operation.busy(); }
 
@@ -94,8 +95,8 @@ private:
     std::function<QCoro::Task<>(const base::UserError &)> failureDialog(QString greekTitle);
 
     std::shared_ptr<app::Order> m_order;
-    HandOnScreen &m_screen;
-    HandOnState &m_state;
+    DispatchScreen &m_screen;
+    DispatchState &m_state;
     // Every flow is busy for its whole run, its dialogs included.
     ScreenOperation m_operation{this, [this] { m_screen.changed(); }};
 };

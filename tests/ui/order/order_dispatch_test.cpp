@@ -1,4 +1,4 @@
-#include "ui/order/order_hand_on.h"
+#include "ui/order/order_dispatch.h"
 
 #include "platform/errors.h"
 #include "tests/support/coro.h"
@@ -17,12 +17,12 @@ using testsupport::runTask;
 
 // The page's screen: every question and message as a line of the log, and
 // scripted answers, given in order.
-class FakeScreen final : public ui::HandOnScreen {
+class FakeScreen final : public ui::DispatchScreen {
 public:
     QStringList log;
     std::deque<bool> confirmations;
     std::deque<std::optional<QString>> texts;
-    QPointer<ui::OrderHandOn> flow;
+    QPointer<ui::OrderDispatch> flow;
     std::function<void()> onInfo;  // runs while a message is shown
 
     QCoro::Task<bool> confirmChecks(QString title, QString text) override
@@ -85,7 +85,7 @@ private:
 
 // The central state: what was asked of it, and a gate that holds a call until
 // the test opens it.
-class FakeState final : public ui::HandOnState {
+class FakeState final : public ui::DispatchState {
 public:
     QStringList calls;
     QString office = QStringLiteral("office@kava.gr");
@@ -162,7 +162,7 @@ private:
     }
 };
 
-class OrderHandOnTest : public testsupport::UiTest {
+class OrderDispatchTest : public testsupport::UiTest {
 public:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ public:
         row.code = QStringLiteral("N1");
         row.score = 100;
         order->rows = {row};
-        flow = new ui::OrderHandOn(order, screen, state);
+        flow = new ui::OrderDispatch(order, screen, state);
         screen.flow = flow;
     }
     void TearDown() override
@@ -185,12 +185,12 @@ public:
     std::shared_ptr<app::Order> order = std::make_shared<app::Order>();
     FakeScreen screen;
     FakeState state;
-    QPointer<ui::OrderHandOn> flow;
+    QPointer<ui::OrderDispatch> flow;
 };
 
 }  // namespace
 
-TEST_F(OrderHandOnTest, SendingChecksThenMailsThenCloses)
+TEST_F(OrderDispatchTest, SendingChecksThenMailsThenCloses)
 {
     state.missed = {QStringLiteral("3 τεμ ούζο")};
     runTask(flow->send());
@@ -204,29 +204,29 @@ TEST_F(OrderHandOnTest, SendingChecksThenMailsThenCloses)
     EXPECT_EQ(screen.busySeen, (QList<bool>{true, false}));
 }
 
-TEST_F(OrderHandOnTest, EachQuestionCanStopTheSend)
+TEST_F(OrderDispatchTest, EachQuestionCanStopTheSend)
 {
     struct Case {
         const char *name;
-        std::function<void(OrderHandOnTest &)> arrange;
+        std::function<void(OrderDispatchTest &)> arrange;
         QString shown;  // how the one message shown begins; empty for none
     };
     const Case cases[] = {
         {"rows to check, «Έλεγχος»",
-         [](OrderHandOnTest &t) {
+         [](OrderDispatchTest &t) {
              t.order->rows.front().score = 70;
              t.screen.confirmations = {false};
          },
          QStringLiteral("checks Αποστολή: 1 γραμμή δεν έχει ελεγχθεί (κίτρινη).\n\nΝα συνεχίσω έτσι κι αλλιώς;")},
         {"a duplicate, «Άκυρο»",
-         [](OrderHandOnTest &t) {
+         [](OrderDispatchTest &t) {
              t.state.duplicate = app::Duplicate{};
              t.screen.confirmations = {false};
          },
          QStringLiteral("duplicate: Για τον πελάτη «»")},
-        {"no office address", [](OrderHandOnTest &t) { t.state.office.clear(); },
+        {"no office address", [](OrderDispatchTest &t) { t.state.office.clear(); },
          QStringLiteral("info Αποστολή: Ορίστε πρώτα το email του γραφείου: Ρυθμίσεις → Αποστολή στο γραφείο.")},
-        {"no rows", [](OrderHandOnTest &t) { t.order->rows.clear(); }, QString()},
+        {"no rows", [](OrderDispatchTest &t) { t.order->rows.clear(); }, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +244,7 @@ TEST_F(OrderHandOnTest, EachQuestionCanStopTheSend)
     }
 }
 
-TEST_F(OrderHandOnTest, InDemoModeNoOfficeAddressIsNeeded)
+TEST_F(OrderDispatchTest, InDemoModeNoOfficeAddressIsNeeded)
 {
     state.office.clear();
     state.demo = true;
@@ -254,7 +254,7 @@ TEST_F(OrderHandOnTest, InDemoModeNoOfficeAddressIsNeeded)
     EXPECT_EQ(screen.log, QStringList{QStringLiteral("close")});
 }
 
-TEST_F(OrderHandOnTest, AMailThatFellBackToTheMailProgramIsReported)
+TEST_F(OrderDispatchTest, AMailThatFellBackToTheMailProgramIsReported)
 {
     state.way = QStringLiteral("email");
     state.mailFailure = QStringLiteral("Ο διακομιστής αρνήθηκε.");
@@ -265,7 +265,7 @@ TEST_F(OrderHandOnTest, AMailThatFellBackToTheMailProgramIsReported)
                                        QStringLiteral("close")}));
 }
 
-TEST_F(OrderHandOnTest, AFailedSendIsShownAndThePageStays)
+TEST_F(OrderDispatchTest, AFailedSendIsShownAndThePageStays)
 {
     state.failure = QStringLiteral("Δεν γράφτηκε το αρχείο.");
     runTask(flow->send());
@@ -273,7 +273,7 @@ TEST_F(OrderHandOnTest, AFailedSendIsShownAndThePageStays)
     EXPECT_FALSE(flow->busy());
 }
 
-TEST_F(OrderHandOnTest, ASecondPressWhileOneRunsStartsNothing)
+TEST_F(OrderDispatchTest, ASecondPressWhileOneRunsStartsNothing)
 {
     state.duplicate = app::Duplicate{};
     state.gate = ui::Reply<bool>();
@@ -287,7 +287,7 @@ TEST_F(OrderHandOnTest, ASecondPressWhileOneRunsStartsNothing)
     EXPECT_EQ(screen.log.count(QStringLiteral("close")), 1);
 }
 
-TEST_F(OrderHandOnTest, APageThatGoesDuringTheSendShowsNothing)
+TEST_F(OrderDispatchTest, APageThatGoesDuringTheSendShowsNothing)
 {
     state.gate = ui::Reply<bool>();
     state.failure = QStringLiteral("Δεν στάλθηκε.");
@@ -298,7 +298,7 @@ TEST_F(OrderHandOnTest, APageThatGoesDuringTheSendShowsNothing)
     EXPECT_TRUE(screen.log.isEmpty());
 }
 
-TEST_F(OrderHandOnTest, ExportingSavesAndStaysOpen)
+TEST_F(OrderDispatchTest, ExportingSavesAndStaysOpen)
 {
     runTask(flow->exportFile());
     EXPECT_EQ(state.calls, QStringList{QStringLiteral("export")});
@@ -310,7 +310,7 @@ TEST_F(OrderHandOnTest, ExportingSavesAndStaysOpen)
     EXPECT_FALSE(flow->busy());
 }
 
-TEST_F(OrderHandOnTest, PylonAsksForNineDigitsOutsideRelayMode)
+TEST_F(OrderDispatchTest, PylonAsksForNineDigitsOutsideRelayMode)
 {
     struct Case {
         std::optional<QString> answer;
@@ -336,7 +336,7 @@ TEST_F(OrderHandOnTest, PylonAsksForNineDigitsOutsideRelayMode)
     }
 }
 
-TEST_F(OrderHandOnTest, PylonRepliesAreCutOutsideRelayModeOnly)
+TEST_F(OrderDispatchTest, PylonRepliesAreCutOutsideRelayModeOnly)
 {
     state.afm = QStringLiteral("099999999");
     state.pylonReply = QString(1000, u'x');
@@ -357,7 +357,7 @@ TEST_F(OrderHandOnTest, PylonRepliesAreCutOutsideRelayModeOnly)
     EXPECT_EQ(screen.log, QStringList{QStringLiteral("info Pylon: Το Pylon δεν απαντά.")});
 }
 
-TEST_F(OrderHandOnTest, TypedProductsAreMatchedOrTheFailureShown)
+TEST_F(OrderDispatchTest, TypedProductsAreMatchedOrTheFailureShown)
 {
     screen.texts = {QStringLiteral("   \n "), QStringLiteral("2 κιβώτια νερό"), QStringLiteral("3 μπύρες")};
     runTask(flow->addWrittenProducts());
@@ -369,7 +369,7 @@ TEST_F(OrderHandOnTest, TypedProductsAreMatchedOrTheFailureShown)
     EXPECT_EQ(screen.log.last(), QStringLiteral("info Προϊόντα: Δεν ολοκληρώθηκε η αναγνώριση."));
 }
 
-TEST_F(OrderHandOnTest, ADeletedScanClosesThePageAFailedOneKeepsIt)
+TEST_F(OrderDispatchTest, ADeletedScanClosesThePageAFailedOneKeepsIt)
 {
     screen.confirmations = {false, true, true};
     runTask(flow->deleteScan());
@@ -382,7 +382,7 @@ TEST_F(OrderHandOnTest, ADeletedScanClosesThePageAFailedOneKeepsIt)
     EXPECT_EQ(state.calls.count(QStringLiteral("delete scan:20260310-1200.jpg")), 2);
 }
 
-TEST(HandOnRules, TaxNumbersAreNineDigits)
+TEST(DispatchRules, TaxNumbersAreNineDigits)
 {
     EXPECT_EQ(ui::taxNumberOf(QStringLiteral("EL 123-456-789")), QStringLiteral("123456789"));
     EXPECT_EQ(ui::taxNumberOf(QStringLiteral("12345678")), std::nullopt);

@@ -1,4 +1,4 @@
-#include "ui/order/order_hand_on.h"
+#include "ui/order/order_dispatch.h"
 
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
@@ -34,30 +34,31 @@ QString pylonReplyText(const QString &reply, bool relayMode)
     return app::i18n::trf(QStringLiteral("Η παραγγελία καταχωρήθηκε στο Pylon.\n\n{0}"), reply.left(shownPylonReply));
 }
 
-OrderHandOn::OrderHandOn(std::shared_ptr<app::Order> order, HandOnScreen &screen, HandOnState &state, QObject *parent)
+OrderDispatch::OrderDispatch(std::shared_ptr<app::Order> order, DispatchScreen &screen, DispatchState &state,
+                             QObject *parent)
     : QObject(parent)
     , m_order(std::move(order))
     , m_screen(screen)
     , m_state(state)
 {}
 
-std::function<QCoro::Task<>(const base::UserError &)> OrderHandOn::failureDialog(QString greekTitle)
+std::function<QCoro::Task<>(const base::UserError &)> OrderDispatch::failureDialog(QString greekTitle)
 {
     return [this, greekTitle](const base::UserError &error) {
         return m_screen.info(app::i18n::tr(greekTitle), app::shownMessage(error));
     };
 }
 
-QCoro::Task<> OrderHandOn::send(bool share)
+QCoro::Task<> OrderDispatch::send(bool share)
 {
     auto sending =
         m_operation.run([this, share] { return sendOrder(share); }, failureDialog(QStringLiteral("Αποστολή")));
     co_await std::move(sending);
 }
 
-QCoro::Task<> OrderHandOn::sendOrder(bool share)
+QCoro::Task<> OrderDispatch::sendOrder(bool share)
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     if (m_order->rows.isEmpty())
         co_return;
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Αποστολή")));
@@ -95,15 +96,15 @@ QCoro::Task<> OrderHandOn::sendOrder(bool share)
     m_screen.close();
 }
 
-QCoro::Task<> OrderHandOn::exportFile()
+QCoro::Task<> OrderDispatch::exportFile()
 {
     auto exporting = m_operation.run([this] { return exportOrder(); }, failureDialog(QStringLiteral("Εξαγωγή Excel")));
     co_await std::move(exporting);
 }
 
-QCoro::Task<> OrderHandOn::exportOrder()
+QCoro::Task<> OrderDispatch::exportOrder()
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Εξαγωγή")));
     const bool go = co_await std::move(checking);
     if (!self || !go)
@@ -119,15 +120,15 @@ QCoro::Task<> OrderHandOn::exportOrder()
     }
 }
 
-QCoro::Task<> OrderHandOn::sendPylon()
+QCoro::Task<> OrderDispatch::sendPylon()
 {
     auto posting = m_operation.run([this] { return postToPylon(); }, failureDialog(QStringLiteral("Pylon")));
     co_await std::move(posting);
 }
 
-QCoro::Task<> OrderHandOn::postToPylon()
+QCoro::Task<> OrderDispatch::postToPylon()
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Pylon")));
     const bool go = co_await std::move(checking);
     if (!self || !go)
@@ -153,7 +154,7 @@ QCoro::Task<> OrderHandOn::postToPylon()
     co_await std::move(telling);
 }
 
-QCoro::Task<> OrderHandOn::addWrittenProducts()
+QCoro::Task<> OrderDispatch::addWrittenProducts()
 {
     auto adding =
         m_operation.run([this] { return addTypedProducts(); },
@@ -164,9 +165,9 @@ QCoro::Task<> OrderHandOn::addWrittenProducts()
     co_await std::move(adding);
 }
 
-QCoro::Task<> OrderHandOn::addTypedProducts()
+QCoro::Task<> OrderDispatch::addTypedProducts()
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     QCoro::Task<std::optional<QString>> asking = m_screen.askProducts();
     const std::optional<QString> text = co_await std::move(asking);
     if (!self || !text || text->trimmed().isEmpty())
@@ -177,15 +178,15 @@ QCoro::Task<> OrderHandOn::addTypedProducts()
         m_screen.changed();
 }
 
-QCoro::Task<> OrderHandOn::deleteScan()
+QCoro::Task<> OrderDispatch::deleteScan()
 {
     auto deleting = m_operation.run([this] { return deleteOrderScan(); }, failureDialog(QStringLiteral("Διαγραφή")));
     co_await std::move(deleting);
 }
 
-QCoro::Task<> OrderHandOn::deleteOrderScan()
+QCoro::Task<> OrderDispatch::deleteOrderScan()
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     QCoro::Task<bool> asking = m_screen.confirmDeleteScan();
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
@@ -197,9 +198,9 @@ QCoro::Task<> OrderHandOn::deleteOrderScan()
         m_screen.close();
 }
 
-QCoro::Task<bool> OrderHandOn::okToGo(QString title)
+QCoro::Task<bool> OrderDispatch::okToGo(QString title)
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     QCoro::Task<bool> checking = checked(title);
     const bool checkedOk = co_await std::move(checking);
     if (!self || !checkedOk)
@@ -209,9 +210,9 @@ QCoro::Task<bool> OrderHandOn::okToGo(QString title)
     co_return single &&self;
 }
 
-QCoro::Task<bool> OrderHandOn::checked(QString title)
+QCoro::Task<bool> OrderDispatch::checked(QString title)
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     const std::optional<QString> text =
         checkText(m_order->toCheck(), m_state.inactiveRows(*m_order), m_state.missedLines(*m_order));
     if (!text)
@@ -221,9 +222,9 @@ QCoro::Task<bool> OrderHandOn::checked(QString title)
     co_return go &&self;
 }
 
-QCoro::Task<bool> OrderHandOn::notDuplicate()
+QCoro::Task<bool> OrderDispatch::notDuplicate()
 {
-    const QPointer<OrderHandOn> self(this);
+    const QPointer<OrderDispatch> self(this);
     QCoro::Task<std::optional<app::Duplicate>> finding = m_state.duplicateFor(m_order);
     const std::optional<app::Duplicate> duplicate = co_await std::move(finding);
     if (!self)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "ui/order/order_hand_on.h"
+#include "ui/order/order_dispatch.h"
 
 namespace ui {
 
 // The flows' view of the central state, with the later links from screenSlots().
-class StateHandOn final : public HandOnState {
+class AppDispatchState final : public DispatchState {
 public:
-    StateHandOn(app::AppState &state, app::HandOnServices services) : m_state(state), m_services(services) {}
+    AppDispatchState(app::AppState &state, app::HandOnServices services) : m_state(state), m_services(services) {}
 
     QString officeEmail() const override;
     bool demoMode() const override;

@@ -1,4 +1,4 @@
-#include "ui/order/order_hand_on_state_p.h"
+#include "ui/order/order_dispatch_state_p.h"
 
 #include "platform/errors.h"
 #include "ui/common/screen_slots.h"
@@ -35,77 +35,77 @@ QCoro::Task<Result> passedOnAfter(QPointer<app::AppState> state, app::Order setO
 
 }  // namespace
 
-QString StateHandOn::officeEmail() const
+QString AppDispatchState::officeEmail() const
 {
     return m_state.settings().officeEmail;
 }
 
-bool StateHandOn::demoMode() const
+bool AppDispatchState::demoMode() const
 {
     return m_state.demoMode();
 }
 
-int StateHandOn::inactiveRows(const app::Order &order) const
+int AppDispatchState::inactiveRows(const app::Order &order) const
 {
     return int(std::count_if(order.rows.cbegin(), order.rows.cend(),
                              [this](const engine::Row &row) { return m_state.isInactive(row); }));
 }
 
-QStringList StateHandOn::missedLines(const app::Order &order) const
+QStringList AppDispatchState::missedLines(const app::Order &order) const
 {
     return ui::missedLines(order, [this](const QString &line) { return m_state.looksMissing(line); });
 }
 
-QCoro::Task<std::optional<app::Duplicate>> StateHandOn::duplicateFor(std::shared_ptr<const app::Order> order)
+QCoro::Task<std::optional<app::Duplicate>> AppDispatchState::duplicateFor(std::shared_ptr<const app::Order> order)
 {
     return m_state.duplicateFor(std::move(order));
 }
 
-QCoro::Task<app::SendOutcome> StateHandOn::send(std::shared_ptr<const app::Order> order, app::SendWay way)
+QCoro::Task<app::SendOutcome> AppDispatchState::send(std::shared_ptr<const app::Order> order, app::SendWay way)
 {
     app::Order setOut = *order;
     QCoro::Task<app::SendOutcome> sending = m_state.send(std::move(order), way, m_services);
     return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(setOut), std::move(sending));
 }
 
-std::optional<QString> StateHandOn::lastSendError() const
+std::optional<QString> AppDispatchState::lastSendError() const
 {
     return m_state.lastSendError();
 }
 
-QString StateHandOn::lastExportPath() const
+QString AppDispatchState::lastExportPath() const
 {
     return m_state.lastExportPath();
 }
 
-QString StateHandOn::afmOf(const app::Order &order) const
+QString AppDispatchState::afmOf(const app::Order &order) const
 {
     return m_state.afmOf(order);
 }
 
-bool StateHandOn::pylonRelayMode() const
+bool AppDispatchState::pylonRelayMode() const
 {
     return m_state.pylonBridge();
 }
 
-QCoro::Task<QString> StateHandOn::sendPylon(std::shared_ptr<const app::Order> order, QString taxNumber)
+QCoro::Task<QString> AppDispatchState::sendPylon(std::shared_ptr<const app::Order> order, QString taxNumber)
 {
     app::Order setOut = *order;
     QCoro::Task<QString> posting = m_state.sendPylon(std::move(order), std::move(taxNumber));
     return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(setOut), std::move(posting));
 }
 
-QCoro::Task<> StateHandOn::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)
+QCoro::Task<> AppDispatchState::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)
 {
     return filled(screenSlots().writeHandOffProducts)(m_state, std::move(order), std::move(text));
 }
 
-QCoro::Task<> StateHandOn::deleteScan(QString id)
+QCoro::Task<> AppDispatchState::deleteScan(QString id)
 {
     return m_state.deleteScan(std::move(id));
 }
 
-const platform::Clock &StateHandOn::clock() const
+const platform::Clock &AppDispatchState::clock() const
 {
     return m_state.clock();
 }

@@ -17,8 +17,8 @@
 #include "platform/device_kind.h"
 #include "platform/json.h"
 #include "platform/keychain_secret_store.h"
+#include "platform/lifetime_guard.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace app {
@@ -82,43 +82,23 @@ void AppState::openQuickAssist() const
     app::openQuickAssist();
 }
 
-// Every coroutine of the state checks after each await that the state is still
-// there: the screens may have closed the program meanwhile.
+// Every coroutine of the state awaits through its guard: the screens may have
+// closed the program meanwhile.
 QCoro::Task<> AppState::init()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     try {
-        co_await m_storage.init();
-        if (!self)
-            co_return;
-        co_await removeOldHandOnFolders(m_storage.tempDir());
-        if (!self)
-            co_return;
-        co_await migrateOnFirstRun();
-        if (!self)
-            co_return;
-        co_await _loadLocal();
-        if (!self)
-            co_return;
+        co_await guard(m_storage.init());
+        co_await guard(removeOldHandOnFolders(m_storage.tempDir()));
+        co_await guard(migrateOnFirstRun());
+        co_await guard(_loadLocal());
         m_isDesktop = platform::isDesktop();
-        co_await establishInstallationCode();
-        if (!self)
-            co_return;
-        co_await refreshAccount();
-        if (!self)
-            co_return;
-        co_await importPendingConfig();
-        if (!self)
-            co_return;
-        co_await _reloadChangedFiles();
-        if (!self)
-            co_return;
-        co_await loadCatalog();
-        if (!self)
-            co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
+        co_await guard(establishInstallationCode());
+        co_await guard(refreshAccount());
+        co_await guard(importPendingConfig());
+        co_await guard(_reloadChangedFiles());
+        co_await guard(loadCatalog());
+    } catch (const std::exception &) {
         m_error = std::current_exception();
         // The first refresh would end the loading condition; this start never
         // reaches it, and no screen may wait for it forever.
@@ -127,34 +107,30 @@ QCoro::Task<> AppState::init()
         co_return;
     }
     auto connecting = connect();
-    co_await std::move(connecting);
+    co_await guard(std::move(connecting));
 }
 
 QCoro::Task<> AppState::_loadLocal()
 {
-    const QPointer<AppState> self(this);
-    const std::optional<QString> company = co_await m_storage.secret(QStringLiteral("company_settings"));
-    if (!self)
-        co_return;
+    const platform::Guard guard(this);
+    const std::optional<QString> company = co_await guard(m_storage.secret(QStringLiteral("company_settings")));
     m_companySettings = companySettingsFrom(company);
     m_companySettingsJson = companySettingsText(m_companySettings);
     m_settings =
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
     // The memory of years is built on a worker, straight from the documents' texts.
-    QCoro::Task<engine::Store> reading = platform::inBackground(
-        [learned = m_storage.jsonText(QStringLiteral("learned")),
-         senders = m_storage.jsonText(QStringLiteral("senders"))] { return learnedMemoryOf(learned, senders); });
-    engine::Store store = co_await std::move(reading);
-    if (!self)
-        co_return;
+    QCoro::Task<engine::Store> reading =
+        platform::inBackground([learned = m_storage.jsonText(QStringLiteral("learned")),
+                                senders = m_storage.jsonText(QStringLiteral("senders"))] {
+            return learnedMemoryOf(learned, senders);
+        });
+    engine::Store store = co_await guard(std::move(reading));
     m_store = std::move(store);
     m_store.useCustomerList(m_customers.get());
     applySettings();
     m_sentIds = idsOf(QStringLiteral("sent"));
     m_readIds = idsOf(QStringLiteral("read"));
-    std::optional<QByteArray> logo = co_await m_storage.readLogo();
-    if (!self)
-        co_return;
+    std::optional<QByteArray> logo = co_await guard(m_storage.readLogo());
     m_logo = std::move(logo);
 }
 
@@ -180,10 +156,8 @@ OrderedIds AppState::idsOf(const QString &document) const
 
 QCoro::Task<> AppState::establishInstallationCode()
 {
-    const QPointer<AppState> self(this);
-    std::optional<QString> code = co_await m_storage.secret(QStringLiteral("device_code"));
-    if (!self)
-        co_return;
+    const platform::Guard guard(this);
+    std::optional<QString> code = co_await guard(m_storage.secret(QStringLiteral("device_code")));
     if (!code || code->isEmpty()) {
         const platform::Json device = m_storage.readJson(QStringLiteral("device"));
         const auto stored = device.find("code");
@@ -191,15 +165,11 @@ QCoro::Task<> AppState::establishInstallationCode()
     }
     if (code->isEmpty()) {
         code = newDeviceCode();
-        co_await m_storage.setSecret(QStringLiteral("device_code"), *code);
-        if (!self)
-            co_return;
+        co_await guard(m_storage.setSecret(QStringLiteral("device_code"), *code));
         // Read-only documents keep it for this run only, and start-up goes on.
         if (!m_storage.readOnly()) {
             platform::Json device = {{"code", platform::toUtf8(*code)}};
-            co_await m_storage.writeJson(QStringLiteral("device"), std::move(device));
-            if (!self)
-                co_return;
+            co_await guard(m_storage.writeJson(QStringLiteral("device"), std::move(device)));
         }
     }
     m_installationCode = *code;
@@ -210,7 +180,7 @@ QCoro::Task<> AppState::establishInstallationCode()
 // only the newest goes back, as the ones before it never showed for long.
 QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (m_settingsSavesInFlight++ == 0)
         m_storedSettings = {m_settings, m_companySettings};
     const quint64 save = ++m_settingsSaves;
@@ -219,12 +189,10 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     _setOcr();
     std::exception_ptr refused;
     try {
-        co_await _writeSettings();
-    } catch (...) {
+        co_await guard(_writeSettings());
+    } catch (const std::exception &) {
         refused = std::current_exception();
     }
-    if (!self)
-        co_return;
     --m_settingsSavesInFlight;
     if (refused) {
         if (save == m_settingsSaves) {
@@ -240,26 +208,24 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     if (!reconnect)
         co_return;
     auto connecting = connect();
-    co_await std::move(connecting);
+    co_await guard(std::move(connecting));
 }
 
 QCoro::Task<> AppState::_writeSettings()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     StoredSettings split = storedSettings(m_settings, m_companySettings);
     m_companySettings = std::move(split.companySettings);
     StoredSettingsValues writing{m_settings, m_companySettings};
-    co_await m_storage.writeJson(QStringLiteral("settings"), std::move(split.document));
-    if (!self)
-        co_return;
+    co_await guard(m_storage.writeJson(QStringLiteral("settings"), std::move(split.document)));
     m_storedSettings = std::move(writing);
     const QString text = companySettingsText(m_companySettings);
     if (text == m_companySettingsJson)
         co_return;
     const std::optional<QString> secret = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     // Remembered only once stored, so that a failed write is tried again at the next save.
-    const bool written = co_await m_storage.setSecret(QStringLiteral("company_settings"), secret);
-    if (self && written)
+    const bool written = co_await guard(m_storage.setSecret(QStringLiteral("company_settings"), secret));
+    if (written)
         m_companySettingsJson = text;
 }
 

@@ -1,8 +1,7 @@
 #include "app/account/account_client.h"
 #include "app/account/account_sign_in.h"
 #include "app/app_state.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace app {
 
@@ -44,21 +43,19 @@ QCoro::Task<std::optional<AccountSession>> AppState::renewedSession()
 // changed while it ran (a sign-out, another sign-in) its answer is dropped.
 QCoro::Task<std::optional<AccountSession>> AppState::renewOnce(AccountSession session, quint64 generation)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<KolvAccountClient> client = m_accountClient;
     std::optional<AccountSession> renewed;
     std::exception_ptr refusal;
     try {
         QCoro::Task<AccountSession> asking = client->refresh(session);
-        renewed = co_await std::move(asking);
+        renewed = co_await guard(std::move(asking));
     } catch (const SessionRefused &) {
         refusal = std::current_exception();
     }
-    if (!self)
-        co_return std::nullopt;
     if (generation != m_sessionGeneration)
         co_return std::optional<AccountSession>(m_session);
-    co_await keepSession(renewed);
+    co_await guard(keepSession(renewed));
     if (refusal)
         std::rethrow_exception(refusal);
     co_return renewed;
@@ -68,42 +65,36 @@ QCoro::Task<> AppState::restoreSession()
 {
     if (m_session)
         co_return;
-    const QPointer<AppState> self(this);
-    const std::optional<QString> stored = co_await m_storage.secret(sessionSecret());
+    const platform::Guard guard(this);
+    const std::optional<QString> stored = co_await guard(m_storage.secret(sessionSecret()));
     // A sign-in may have ended while the secret was read.
-    if (self && !m_session && stored)
+    if (!m_session && stored)
         m_session = AccountSession::fromJson(*stored);
 }
 
 QCoro::Task<> AppState::refreshAccount()
 {
-    const QPointer<AppState> self(this);
-    co_await restoreSession();
-    if (!self)
-        co_return;
+    const platform::Guard guard(this);
+    co_await guard(restoreSession());
     std::optional<AccountSession> session = m_session;
     if (session && session->expired(clock().now())) {
         try {
             QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
-            session = co_await std::move(renewing);
-        } catch (...) {
+            session = co_await guard(std::move(renewing));
+        } catch (const std::exception &) {
             // Refused (the session is gone) or not reached (it stays): the next step tries again.
             session.reset();
         }
-        if (!self)
-            co_return;
     }
     if (session) {
-        co_await _syncCompanyConfig(*session);
-        if (!self)
-            co_return;
+        co_await guard(_syncCompanyConfig(*session));
     }
     notify();
 }
 
 QCoro::Task<AccountSession> AppState::validSession()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const auto signInFirst = [] {
         return platform::AccountError(QStringLiteral("Συνδεθείτε πρώτα με τον λογαριασμό Kolvex."));
     };
@@ -113,36 +104,32 @@ QCoro::Task<AccountSession> AppState::validSession()
     if (!m_session->expired(clock().now()))
         co_return AccountSession(*m_session);
     QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
-    const std::optional<AccountSession> renewed = co_await std::move(renewing);
-    if (!self || !renewed)
+    const std::optional<AccountSession> renewed = co_await guard(std::move(renewing));
+    if (!renewed)
         throw signInFirst();
     co_return *renewed;
 }
 
 QCoro::Task<> AppState::beginSession(AccountSession session)
 {
-    const QPointer<AppState> self(this);
-    co_await keepSession(std::move(session));
-    if (!self)
-        co_return;
-    co_await refreshAccount();
+    const platform::Guard guard(this);
+    co_await guard(keepSession(std::move(session)));
+    co_await guard(refreshAccount());
 }
 
 QCoro::Task<> AppState::signInAccount(QString email, QString password)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<KolvAccountClient> client = m_accountClient;
-    AccountSession session = co_await client->signIn(std::move(email), std::move(password));
-    if (self)
-        co_await beginSession(std::move(session));
+    AccountSession session = co_await guard(client->signIn(std::move(email), std::move(password)));
+    co_await guard(beginSession(std::move(session)));
 }
 
 QCoro::Task<> AppState::signInAccountGoogle()
 {
-    const QPointer<AppState> self(this);
-    AccountSession session = co_await signInWithGoogle(m_accountClient);
-    if (self)
-        co_await beginSession(std::move(session));
+    const platform::Guard guard(this);
+    AccountSession session = co_await guard(signInWithGoogle(m_accountClient));
+    co_await guard(beginSession(std::move(session)));
 }
 
 QCoro::Task<> AppState::sendPasswordCode(QString email)
@@ -153,61 +140,45 @@ QCoro::Task<> AppState::sendPasswordCode(QString email)
 
 QCoro::Task<> AppState::resetPasswordWithCode(QString email, QString code, QString newPassword)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (newPassword.size() < 12)
         throw platform::AccountError(QStringLiteral("Ο κωδικός πρέπει να έχει τουλάχιστον 12 χαρακτήρες."));
     const std::shared_ptr<KolvAccountClient> client = m_accountClient;
-    AccountSession session = co_await client->verifyLoginCode(std::move(email), std::move(code));
-    if (!self)
-        co_return;
-    co_await keepSession(session);
-    if (!self)
-        co_return;
+    AccountSession session = co_await guard(client->verifyLoginCode(std::move(email), std::move(code)));
+    co_await guard(keepSession(session));
     // The code has signed the user in; a password the service refuses leaves it so.
     std::exception_ptr refused;
     try {
         QCoro::Task<> setting = client->setPassword(session, std::move(newPassword));
-        co_await std::move(setting);
-    } catch (...) {
+        co_await guard(std::move(setting));
+    } catch (const std::exception &) {
         refused = std::current_exception();
     }
-    if (!self)
-        co_return;
-    co_await refreshAccount();
+    co_await guard(refreshAccount());
     if (refused)
         std::rethrow_exception(refused);
 }
 
 QCoro::Task<> AppState::signOutAccount()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::optional<AccountSession> session = m_session;
     const std::shared_ptr<KolvAccountClient> client = m_accountClient;
-    co_await keepSession(std::nullopt);
-    if (!self)
-        co_return;
+    co_await guard(keepSession(std::nullopt));
     if (session) {
-        co_await client->signOut(*session);
-        if (!self)
-            co_return;
+        co_await guard(client->signOut(*session));
     }
-    co_await refreshAccount();
+    co_await guard(refreshAccount());
 }
 
 QCoro::Task<> AppState::deleteAccount()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<KolvAccountClient> client = m_accountClient;
-    AccountSession session = co_await validSession();
-    if (!self)
-        co_return;
-    co_await client->deleteAccount(std::move(session));
-    if (!self)
-        co_return;
-    co_await keepSession(std::nullopt);
-    if (!self)
-        co_return;
-    co_await refreshAccount();
+    AccountSession session = co_await guard(validSession());
+    co_await guard(client->deleteAccount(std::move(session)));
+    co_await guard(keepSession(std::nullopt));
+    co_await guard(refreshAccount());
 }
 
 }  // namespace app

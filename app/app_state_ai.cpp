@@ -14,6 +14,7 @@
 #include "engine/text_keys.h"
 #include "mail/pdf_text.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 
 #include <QPointer>
 
@@ -109,12 +110,12 @@ QCoro::Task<QString> AppState::localVisionModel()
         co_return chosen;
     if (m_localModels)
         co_return ai::pickVisionModel(*m_localModels);
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<ai::LocalAi> local = localAi();
     QCoro::Task<ai::LocalStatus> asking = local->status();
-    const ai::LocalStatus status = co_await std::move(asking);
+    const ai::LocalStatus status = co_await guard(std::move(asking));
     // A server that did not answer lists nothing: the next reading asks again.
-    if (self && status.running)
+    if (status.running)
         m_localModels = status.models;
     co_return ai::pickVisionModel(status.models);
 }
@@ -155,11 +156,11 @@ void AppState::_setOcr()
 
 QCoro::Task<mail::AiReading> AppState::_transcribe(QByteArray bytes, bool isPdf)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const QString provider = m_settings.aiProvider;
     if (provider == ai::localProvider) {
         QCoro::Task<mail::AiReading> reading = localReading(std::move(bytes), isPdf);
-        co_return co_await std::move(reading);
+        co_return co_await guard(std::move(reading));
     }
     if (m_settings.aiLocalOnly)
         throw platform::CloudAiError(ai::localOnlyRefusal);
@@ -167,12 +168,10 @@ QCoro::Task<mail::AiReading> AppState::_transcribe(QByteArray bytes, bool isPdf)
         std::optional<mail::AiReading> local;
         try {
             QCoro::Task<mail::AiReading> reading = localReading(bytes, isPdf);
-            local = co_await std::move(reading);
+            local = co_await guard(std::move(reading));
         } catch (const std::exception &) {
             // The cloud is asked instead.
         }
-        if (!self)
-            throw stateGone();
         if (local && !local->lines.isEmpty())
             co_return *local;
     }
@@ -181,10 +180,8 @@ QCoro::Task<mail::AiReading> AppState::_transcribe(QByteArray bytes, bool isPdf)
         data = std::move(bytes);
     } else {
         QCoro::Task<QByteArray> shrinking = shrinkToJpeg(std::move(bytes));
-        data = co_await std::move(shrinking);
+        data = co_await guard(std::move(shrinking));
     }
-    if (!self)
-        throw stateGone();
     const QString size = QString::number(std::lround(double(data.size()) / 1024));
     const QString described =
         isPdf ? QStringLiteral("Αρχείο PDF, ") + size + QStringLiteral(" KB")
@@ -192,58 +189,46 @@ QCoro::Task<mail::AiReading> AppState::_transcribe(QByteArray bytes, bool isPdf)
     // Logged before it is sent, whatever comes of it.
     QCoro::Task<> logging =
         logAi(provider, isPdf ? QStringLiteral("ανάγνωση PDF") : QStringLiteral("ανάγνωση φωτογραφίας"), described);
-    co_await std::move(logging);
-    if (!self)
-        throw stateGone();
+    co_await guard(std::move(logging));
     QCoro::Task<QString> keying = aiKey(provider);
-    const QString key = co_await std::move(keying);
-    if (!self)
-        throw stateGone();
+    const QString key = co_await guard(std::move(keying));
     const std::shared_ptr<ai::CloudAi> cloud = cloudAi();
     QCoro::Task<mail::AiReading> reading =
         ai::transcribe(*cloud, provider, key, m_settings.aiModels.value(provider), std::move(data), isPdf);
-    co_return co_await std::move(reading);
+    co_return co_await guard(std::move(reading));
 }
 
 QCoro::Task<mail::AiReading> AppState::localReading(QByteArray bytes, bool isPdf)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<ai::LocalAi> local = localAi();
     QList<QByteArray> pages;
     if (isPdf) {
         QCoro::Task<QList<QByteArray>> rendering = mail::pdfImages(std::move(bytes));
-        pages = co_await std::move(rendering);
+        pages = co_await guard(std::move(rendering));
     } else {
         QCoro::Task<QByteArray> shrinking = shrinkToJpeg(std::move(bytes));
-        pages.append(co_await std::move(shrinking));
+        pages.append(co_await guard(std::move(shrinking)));
     }
     for (QByteArray &page : pages) {
         QCoro::Task<QByteArray> cleaning = cleanForOcr(std::move(page));
-        page = co_await std::move(cleaning);
+        page = co_await guard(std::move(cleaning));
     }
-    if (!self)
-        throw stateGone();
     QCoro::Task<QString> choosing = localVisionModel();
-    const QString model = co_await std::move(choosing);
-    if (!self)
-        throw stateGone();
+    const QString model = co_await guard(std::move(choosing));
     QCoro::Task<QStringList> hinting = _hintProducts();
-    const QStringList products = co_await std::move(hinting);
-    if (!self)
-        throw stateGone();
+    const QStringList products = co_await guard(std::move(hinting));
     const QString hints = ai::ocrHints(products, ocrFixes());
     QCoro::Task<mail::AiReading> reading = ai::localTranscribe(*local, std::move(pages), hints, model);
-    co_return co_await std::move(reading);
+    co_return co_await guard(std::move(reading));
 }
 
 QCoro::Task<QStringList> AppState::_hintProducts()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<QList<OrderStat>> loading = loadStats();
-    const QList<OrderStat> records = co_await std::move(loading);
+    const QList<OrderStat> records = co_await guard(std::move(loading));
     QStringList names;
-    if (!self)
-        co_return names;
     const Totals totals = Totals::of(records, clock());
     for (const auto &[code, item] : Totals::top(
              totals.byItem, [](const Totals::ItemCount &counted) { return counted.count; }, hintProductCount))

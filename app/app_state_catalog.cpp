@@ -5,8 +5,8 @@
 #include "base/user_error.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 
-#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -24,22 +24,18 @@ QString timeKey(ErpFile kind)
 
 QCoro::Task<QString> AppState::storeImport(ErpFile kind, QString fileName, QByteArray bytes)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     auto reading = platform::inBackground([kind, bytes] { return countImport(kind, bytes); });
-    ImportCount count = co_await std::move(reading);
-    if (!self)
-        co_return {};
+    ImportCount count = co_await guard(std::move(reading));
     const QString text = countText(kind, count);
-    co_await keepImport(kind, std::move(fileName), std::move(bytes), std::move(count));
+    co_await guard(keepImport(kind, std::move(fileName), std::move(bytes), std::move(count)));
     co_return text;
 }
 
 QCoro::Task<> AppState::keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count)
 {
-    const QPointer<AppState> self(this);
-    co_await m_storage.writeFile(kind, bytes);
-    if (!self)
-        co_return;
+    const platform::Guard guard(this);
+    co_await guard(m_storage.writeFile(kind, bytes));
     m_settings.fileNames.insert(erpName(kind), fileName);
     m_settings.fileCounts.insert(erpName(kind), count.records);
     if (kind == ErpFile::items) {
@@ -47,9 +43,7 @@ QCoro::Task<> AppState::keepImport(ErpFile kind, QString fileName, QByteArray by
         m_importedItems = std::move(count.items);
         // New items need their pieces per box imported again.
         m_settings.demo = false;
-        co_await m_storage.writeFile(ErpFile::boxes, std::nullopt);
-        if (!self)
-            co_return;
+        co_await guard(m_storage.writeFile(ErpFile::boxes, std::nullopt));
         m_settings.fileNames.remove(erpName(ErpFile::boxes));
         m_settings.fileCounts.remove(erpName(ErpFile::boxes));
     }
@@ -57,56 +51,44 @@ QCoro::Task<> AppState::keepImport(ErpFile kind, QString fileName, QByteArray by
 
 QCoro::Task<QString> AppState::importFile(ErpFile kind, QString fileName, QByteArray bytes)
 {
-    const QPointer<AppState> self(this);
-    QString count = co_await storeImport(kind, std::move(fileName), std::move(bytes));
-    if (!self)
-        co_return {};
-    co_await saveSettings(m_settings);
-    if (!self)
-        co_return {};
-    co_await loadCatalog();
+    const platform::Guard guard(this);
+    QString count = co_await guard(storeImport(kind, std::move(fileName), std::move(bytes)));
+    co_await guard(saveSettings(m_settings));
+    co_await guard(loadCatalog());
     co_return count;
 }
 
 QCoro::Task<QString> AppState::importFileAt(ErpFile kind, QString path)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     // Taken before reading: a change after this point is seen at the next start.
     const std::optional<qint64> time = modified(path);
-    std::optional<QByteArray> bytes = co_await read(path);
-    if (!self)
-        co_return {};
+    std::optional<QByteArray> bytes = co_await guard(read(path));
     if (!bytes)
         throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο {0}"), {path});
-    QString count = co_await importFile(kind, fileNameOfPath(path), std::move(*bytes));
-    if (!self)
-        co_return {};
+    QString count = co_await guard(importFile(kind, fileNameOfPath(path), std::move(*bytes)));
     m_settings.filePaths.insert(erpName(kind), path);
     if (kind == ErpFile::items)
         m_settings.filePaths.remove(erpName(ErpFile::boxes));
     m_settings.fileCounts.insert(timeKey(kind), time.value_or(0));
-    co_await saveSettings(m_settings);
+    co_await guard(saveSettings(m_settings));
     co_return count;
 }
 
 QCoro::Task<> AppState::removeFile(ErpFile kind)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     m_settings.filePaths.remove(erpName(kind));
-    co_await m_storage.writeFile(kind, std::nullopt);
-    if (!self)
-        co_return;
+    co_await guard(m_storage.writeFile(kind, std::nullopt));
     m_settings.fileNames.remove(erpName(kind));
     m_settings.fileCounts.remove(erpName(kind));
-    co_await saveSettings(m_settings);
-    if (!self)
-        co_return;
-    co_await loadCatalog();
+    co_await guard(saveSettings(m_settings));
+    co_await guard(loadCatalog());
 }
 
 QCoro::Task<> AppState::_reloadChangedFiles()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const bool changed = std::any_of(allErpFiles.cbegin(), allErpFiles.cend(), [this](ErpFile kind) {
         const auto path = m_settings.filePaths.constFind(erpName(kind));
         if (path == m_settings.filePaths.cend())
@@ -121,9 +103,7 @@ QCoro::Task<> AppState::_reloadChangedFiles()
         // The items re-import deletes the stored boxes file; it comes back when
         // the boxes file is not re-imported from its path in its place.
         const QString boxes = erpName(ErpFile::boxes);
-        const std::optional<QByteArray> keptBoxes = co_await m_storage.readFile(ErpFile::boxes);
-        if (!self)
-            co_return;
+        const std::optional<QByteArray> keptBoxes = co_await guard(m_storage.readFile(ErpFile::boxes));
         const TextMap keptNames = m_settings.fileNames;
         const CountMap keptCounts = m_settings.fileCounts;
         QList<ErpFile> reimported;
@@ -133,34 +113,26 @@ QCoro::Task<> AppState::_reloadChangedFiles()
             const QString path = m_settings.filePaths.value(erpName(kind));
             try {
                 const std::optional<qint64> time = modified(path);
-                std::optional<QByteArray> bytes = co_await read(path);
-                if (!self)
-                    co_return;
+                std::optional<QByteArray> bytes = co_await guard(read(path));
                 if (!bytes)
                     continue;
-                co_await storeImport(kind, fileNameOfPath(path), std::move(*bytes));
-                if (!self)
-                    co_return;
+                co_await guard(storeImport(kind, fileNameOfPath(path), std::move(*bytes)));
                 m_settings.fileCounts.insert(timeKey(kind), time.value_or(0));
                 reimported.append(kind);
             } catch (const std::exception &) {
                 // This kind keeps its stored file; the next one follows.
-                if (!self)
-                    co_return;
             }
         }
         if (reimported.contains(ErpFile::items) && !reimported.contains(ErpFile::boxes) && keptBoxes
             && m_settings.filePaths.contains(boxes)) {
-            co_await m_storage.writeFile(ErpFile::boxes, keptBoxes);
-            if (!self)
-                co_return;
+            co_await guard(m_storage.writeFile(ErpFile::boxes, keptBoxes));
             if (keptNames.contains(boxes))
                 m_settings.fileNames.insert(boxes, keptNames.value(boxes));
             if (keptCounts.contains(boxes))
                 m_settings.fileCounts.insert(boxes, keptCounts.value(boxes));
         }
         applySettings();
-        co_await _writeSettings();
+        co_await guard(_writeSettings());
     } catch (const std::exception &) {
         // Start-up goes on with what is stored.
     }
@@ -187,7 +159,7 @@ QCoro::Task<> AppState::waitForCatalog()
 
 QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const quint64 load = m_catalogLoads->begin();
     const QString perBoxName = QStringLiteral("per_box");
     engine::PerBoxMap userPerBox = perBoxFromJson(m_storage.readJson(perBoxName));
@@ -199,38 +171,26 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
             // Taken before the reads, which see the file of the import that read these items.
             files.itemsReadFrom = std::exchange(m_importedItemsBytes, {});
             files.itemsRead = std::exchange(m_importedItems, {});
-            files.items = co_await m_storage.readFile(ErpFile::items);
-            if (!self)
-                co_return;
-            files.boxes = co_await m_storage.readFile(ErpFile::boxes);
-            if (!self)
-                co_return;
-            files.customers = co_await m_storage.readFile(ErpFile::customers);
-            if (!self)
-                co_return;
+            files.items = co_await guard(m_storage.readFile(ErpFile::items));
+            files.boxes = co_await guard(m_storage.readFile(ErpFile::boxes));
+            files.customers = co_await guard(m_storage.readFile(ErpFile::customers));
         }
         auto building = platform::inBackground([demo, files = std::move(files), userPerBox] {
             return buildCatalog(demo ? demoCatalogFiles() : files, userPerBox);
         });
-        built = co_await std::move(building);
-        if (!self)
-            co_return;
+        built = co_await guard(std::move(building));
         // Pieces per box the user set while the build ran are laid over it again.
         for (engine::PerBoxMap now = perBoxFromJson(m_storage.readJson(perBoxName));
              built->hasItems && now != userPerBox && m_catalogLoads->isLatest(load);
              now = perBoxFromJson(m_storage.readJson(perBoxName))) {
             userPerBox = now;
             auto applying = platform::inBackground([base = built->base, now] { return base->applyPerBox(now); });
-            built->catalog = co_await std::move(applying);
-            if (!self)
-                co_return;
+            built->catalog = co_await guard(std::move(applying));
         }
     } catch (const std::exception &caught) {
         failure = std::make_exception_ptr(platform::AppError(QStringLiteral("Ο κατάλογος δεν διαβάστηκε: {0}"),
                                                              {base::userErrorOf(caught).message()}));
     }
-    if (!self)
-        co_return;
     if (m_catalogLoads->isLatest(load)) {
         if (demo)
             applySettings();
@@ -251,7 +211,7 @@ QCoro::Task<> AppState::buildAndSwapCatalog(bool demo)
     if (built)
         QThreadPool::globalInstance()->start([discarded = std::move(*built)]() mutable { discarded = {}; });
     m_catalogLoads->end();
-    co_await waitForCatalog();
+    co_await guard(waitForCatalog());
 }
 
 }  // namespace app

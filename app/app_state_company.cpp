@@ -10,8 +10,7 @@
 #include "engine/format_error.h"
 #include "platform/background_work.h"
 #include "platform/crypto.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace app {
 
@@ -122,28 +121,22 @@ QCoro::Task<> AppState::setCompanyKey(QString key, QString companyId)
 
 QCoro::Task<QString> AppState::importCompanyConfig(QString text)
 {
-    const QPointer<AppState> self(this);
-    const std::optional<QString> stored = co_await m_storage.secret(companyKeySecret());
-    if (!self)
-        co_return {};
+    const platform::Guard guard(this);
+    const std::optional<QString> stored = co_await guard(m_storage.secret(companyKeySecret()));
     const CompanyKey keys = companyKeyOf(stored.value_or(QString()).toUtf8());
     const QByteArray signingKey = m_configSigningKey;
     auto opening =
         platform::inBackground([text, keys, signingKey] { return openCompanyConfig(text, keys, signingKey); });
-    CompanyConfig config = co_await std::move(opening);
-    if (!self)
-        co_return {};
+    CompanyConfig config = co_await guard(std::move(opening));
     QCoro::Task<QString> applying = _applyCompanyConfig(std::move(config));
-    co_return co_await std::move(applying);
+    co_return co_await guard(std::move(applying));
 }
 
 QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     auto checking = platform::inBackground([config] { return checkConfig(config); });
-    CheckedConfig checked = co_await std::move(checking);
-    if (!self)
-        co_return {};
+    CheckedConfig checked = co_await guard(std::move(checking));
 
     for (auto entry = config.settings.begin(); entry != config.settings.end(); ++entry)
         m_companySettings[entry.key()] = entry.value();
@@ -151,102 +144,86 @@ QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config)
     for (const auto &[name, value] : config.secrets) {
         if (!isConfigSecret(name))
             continue;
-        co_await m_storage.setSecret(name, value);
-        if (!self)
-            co_return {};
+        co_await guard(m_storage.setSecret(name, value));
     }
     if (checked.logo) {
-        co_await m_storage.writeLogo(checked.logo);
-        if (!self)
-            co_return {};
+        co_await guard(m_storage.writeLogo(checked.logo));
         m_logo = checked.logo;
     }
     QStringList summary{i18n::trf(QStringLiteral("Ρυθμίσεις της εταιρείας «{0}»"), config.company)};
     for (CheckedFile &file : checked.files) {
         summary.append(i18n::tr(erpLabel(file.kind)) + QStringLiteral(": ") + countText(file.kind, file.count));
-        co_await keepImport(file.kind, std::move(file.name), std::move(file.bytes), std::move(file.count));
-        if (!self)
-            co_return {};
+        co_await guard(keepImport(file.kind, std::move(file.name), std::move(file.bytes), std::move(file.count)));
     }
     platform::Json applied = {{"c", platform::toUtf8(config.company)}, {"at", localTimeText(clock())}};
-    co_await m_storage.writeJson(QStringLiteral("company"), std::move(applied));
-    if (!self)
-        co_return {};
-    co_await saveSettings(m_settings);
-    if (!self)
-        co_return {};
+    co_await guard(m_storage.writeJson(QStringLiteral("company"), std::move(applied)));
+    co_await guard(saveSettings(m_settings));
     if (!checked.files.isEmpty())
-        co_await loadCatalog();
+        co_await guard(loadCatalog());
     co_return summary.join(QLatin1Char('\n'));
 }
 
 QCoro::Task<> AppState::_syncCompanyConfig(AccountSession session)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<> syncing = m_companySync.run([this, session] { return syncCompanyConfigOnce(session); });
-    co_await std::move(syncing);
+    co_await guard(std::move(syncing));
     // Outside the synchronisation, whose reconnect would start a refresh that
     // waits for it. Inside start-up or a refresh the mail sources are rebuilt
     // once that ends instead, and inside a restore, which holds the write gate
     // closed that the refresh would wait at, once the restore has opened it.
-    if (!self || !m_companyReconnectPending || m_loading || m_writeGate.isClosed())
+    if (!m_companyReconnectPending || m_loading || m_writeGate.isClosed())
         co_return;
     m_companyReconnectPending = false;
-    co_await saveSettings(m_settings, /*reconnect*/ true);
+    co_await guard(saveSettings(m_settings, /*reconnect*/ true));
 }
 
 QCoro::Task<> AppState::syncCompanyConfigOnce(AccountSession session)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<KolvAccountClient> client = m_accountClient;
     try {
-        const std::optional<qint64> revision = co_await client->currentConfigRevision(session);
-        if (!self || !revision)
+        const std::optional<qint64> revision = co_await guard(client->currentConfigRevision(session));
+        if (!revision)
             co_return;
         const platform::Json recorded = m_storage.readJson(QStringLiteral("kolv_config"));
         const auto recordedRevision = recorded.find("revision");
         if (recordedRevision != recorded.end() && revisionOf(*recordedRevision) == revision)
             co_return;
-        const std::optional<RemoteConfig> remote = co_await client->currentConfig(session);
-        if (!self || !remote)
+        const std::optional<RemoteConfig> remote = co_await guard(client->currentConfig(session));
+        if (!remote)
             co_return;
         CompanyConfig config = companyConfigFromJson(remote->payload);
         // Secrets never come this way.
         config.secrets.clear();
         const QString company = config.company;
-        co_await _applyCompanyConfig(std::move(config));
-        if (!self)
-            co_return;
+        co_await guard(_applyCompanyConfig(std::move(config)));
         platform::Json record = {
             {"revision", remote->revision}, {"customer", platform::toUtf8(company)}, {"at", localTimeText(clock())}};
-        co_await m_storage.writeJson(QStringLiteral("kolv_config"), std::move(record));
-        if (!self)
-            co_return;
+        co_await guard(m_storage.writeJson(QStringLiteral("kolv_config"), std::move(record)));
         m_companyReconnectPending = true;
-    } catch (...) {
+    } catch (const std::exception &) {
         // Nothing recorded: the next account step tries again.
     }
 }
 
 QCoro::Task<> AppState::keepShippedCompanyKey()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     std::optional<QByteArray> bytes;
     try {
-        bytes = co_await read(m_companyAssets + QStringLiteral("/key.json"));
+        bytes = co_await guard(read(m_companyAssets + QStringLiteral("/key.json")));
     } catch (const std::exception &) {
         // An unreadable asset is no key.
     }
-    if (!self || !bytes)
+    if (!bytes)
         co_return;
-    const std::optional<QString> stored = co_await m_storage.secret(companyKeySecret());
-    if (!self)
-        co_return;
+    const std::optional<QString> stored = co_await guard(m_storage.secret(companyKeySecret()));
     const CompanyKey shipped = companyKeyOf(*bytes);
     if (shipped.key.isEmpty() || shipped == companyKeyOf(stored.value_or(QString()).toUtf8()))
         co_return;
     try {
-        co_await setCompanyKey(shipped.key, shipped.companyId);
+        co_await guard(setCompanyKey(shipped.key, shipped.companyId));
     } catch (const std::exception &) {
         // A key that is no key opens nothing: the refused files say so.
     }
@@ -254,40 +231,32 @@ QCoro::Task<> AppState::keepShippedCompanyKey()
 
 QCoro::Task<> AppState::importPendingConfig()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QStringList done = textsOf(m_storage.readJson(QStringLiteral("bundled")), "done");
     QList<PendingConfig> pending;
     if (!m_companyAssets.isEmpty()) {
-        co_await keepShippedCompanyKey();
-        if (!self)
-            co_return;
+        co_await guard(keepShippedCompanyKey());
         std::optional<QByteArray> shipped;
         try {
-            shipped = co_await read(m_companyAssets + QStringLiteral("/config.bvconf"));
+            shipped = co_await guard(read(m_companyAssets + QStringLiteral("/config.bvconf")));
         } catch (const std::exception &) {
             // An unreadable asset is no configuration.
         }
-        if (!self)
-            co_return;
         const QString text = shipped ? QString::fromUtf8(*shipped).trimmed() : QString();
         const QString key = text.size() <= 40 ? text : text.right(40);
         if (!text.isEmpty() && !done.contains(key))
             pending.append({QStringLiteral("company/config.bvconf"), text, key, {}});
     }
     if (const std::optional<QString> folder = m_storage.supportDir()) {
-        const QList<FileEntry> files = co_await list(*folder);
-        if (!self)
-            co_return;
+        const QList<FileEntry> files = co_await guard(list(*folder));
         for (const FileEntry &file : files) {
             if (!file.name.toLower().endsWith(QStringLiteral(".bvconf")))
                 continue;
             const QString path = *folder + QLatin1Char('/') + file.name;
             std::optional<QByteArray> bytes;
             try {
-                bytes = co_await read(path);
+                bytes = co_await guard(read(path));
             } catch (const std::exception &) {}
-            if (!self)
-                co_return;
             if (bytes)
                 pending.append({file.name, QString::fromUtf8(*bytes), {}, path});
         }
@@ -300,12 +269,10 @@ QCoro::Task<> AppState::importPendingConfig()
         std::exception_ptr failure;
         try {
             QCoro::Task<QString> importing = importCompanyConfig(config.text);
-            co_await std::move(importing);
-        } catch (...) {
+            co_await guard(std::move(importing));
+        } catch (const std::exception &) {
             failure = std::current_exception();
         }
-        if (!self)
-            co_return;
         if (failure) {
             // Kept for the next start, when a company key may have been set.
             const QString fingerprint = QString::fromLatin1(platform::sha256(config.text.toUtf8()).toHex());
@@ -320,22 +287,18 @@ QCoro::Task<> AppState::importPendingConfig()
             if (!config.bundledKey.isEmpty()) {
                 done.append(config.bundledKey);
                 platform::Json bundled = {{"done", textsJson(done)}};
-                co_await m_storage.writeJson(QStringLiteral("bundled"), std::move(bundled));
+                co_await guard(m_storage.writeJson(QStringLiteral("bundled"), std::move(bundled)));
             } else {
-                co_await write(config.droppedPath, std::nullopt);
+                co_await guard(write(config.droppedPath, std::nullopt));
             }
         } catch (const std::exception &) {
             // Applied all the same; the file is applied again at the next start.
         }
-        if (!self)
-            co_return;
     }
     if (reported.size() != reportedBefore) {
         platform::Json document = {
             {"files", textsJson(reported.mid(std::max<qsizetype>(0, reported.size() - refusedKept)))}};
-        co_await m_storage.writeJson(refusedDocument(), std::move(document));
-        if (!self)
-            co_return;
+        co_await guard(m_storage.writeJson(refusedDocument(), std::move(document)));
     }
     if (!notices.isEmpty()) {
         m_configNotice = notices.join(QLatin1Char('\n'));
@@ -345,7 +308,7 @@ QCoro::Task<> AppState::importPendingConfig()
 
 QCoro::Task<QString> AppState::exportCompanyConfig(QString customer)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     customer = customer.trimmed();
     if (customer.isEmpty())
         throw engine::FormatError(QStringLiteral("Γράψτε το όνομα του πελάτη."));
@@ -360,35 +323,27 @@ QCoro::Task<QString> AppState::exportCompanyConfig(QString customer)
     for (const ErpFile kind : {ErpFile::items, ErpFile::customers}) {
         std::optional<QByteArray> bytes;
         try {
-            bytes = co_await m_storage.readFile(kind);
+            bytes = co_await guard(m_storage.readFile(kind));
         } catch (const std::exception &) {}
-        if (!self)
-            co_return {};
         if (bytes)
             files.append({erpName(kind), {m_settings.fileNames.value(erpName(kind), erpFileName(kind)), *bytes}});
     }
     std::optional<QByteArray> logo;
     try {
-        logo = co_await m_storage.readLogo();
+        logo = co_await guard(m_storage.readLogo());
     } catch (const std::exception &) {}
-    if (!self)
-        co_return {};
     co_return companyConfigText(customer, settings, files, logo);
 }
 
 QCoro::Task<> AppState::setLogo(std::optional<QByteArray> bytes)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     std::optional<QByteArray> prepared;
     if (bytes) {
         auto preparing = platform::inBackground([bytes = std::move(*bytes)] { return prepareLogo(bytes); });
-        prepared = co_await std::move(preparing);
-        if (!self)
-            co_return;
+        prepared = co_await guard(std::move(preparing));
     }
-    co_await m_storage.writeLogo(prepared);
-    if (!self)
-        co_return;
+    co_await guard(m_storage.writeLogo(prepared));
     m_logo = std::move(prepared);
     notify();
 }

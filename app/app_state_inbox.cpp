@@ -13,6 +13,7 @@
 #include "mail/outlook_source.h"
 #include "mail/sign_in_step.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 
 #include <QPointer>
 #include <QSet>
@@ -76,11 +77,9 @@ void AppState::addBuiltInSourceMakers()
 
 QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeMicrosoftSource()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     auto reading = m_storage.secret(QStringLiteral("ms_refresh"));
-    const std::optional<QString> refreshToken = co_await std::move(reading);
-    if (!self)
-        co_return std::make_unique<mail::NoMailSource>();
+    const std::optional<QString> refreshToken = co_await guard(std::move(reading));
     co_return mail::createMicrosoft(
         msClientId(), refreshToken, msTokenKeeper(),
         mail::MicrosoftMailbox{m_settings.msAccount, m_settings.msFolderId, m_settings.msFolderName});
@@ -96,22 +95,18 @@ std::function<void(QString)> AppState::msTokenKeeper()
 
 QCoro::Task<QList<std::pair<QString, QString>>> AppState::signInMicrosoft()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<mail::MicrosoftSource> source =
         mail::createMicrosoft(msClientId(), std::nullopt, msTokenKeeper());
     QCoro::Task<QString> signingIn = source->signIn();
-    const QString account = co_await std::move(signingIn);
-    if (!self)
-        co_return {};
+    const QString account = co_await guard(std::move(signingIn));
     Settings settings = m_settings;
     settings.msAccount = account;
     QCoro::Task<> saving = saveSettings(std::move(settings));
-    co_await std::move(saving);
-    if (!self)
-        co_return {};
+    co_await guard(std::move(saving));
     mail::msSignInStep().set(QStringLiteral("Φάκελοι email…"));
     QCoro::Task<QList<std::pair<QString, QString>>> listing = source->folders();
-    co_return co_await std::move(listing);
+    co_return co_await guard(std::move(listing));
 }
 
 QCoro::Task<> AppState::_saveMsToken(QString token)
@@ -152,13 +147,11 @@ std::optional<QString> AppState::warning() const
 // once the old one has closed.
 QCoro::Task<> AppState::connect()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     m_companyReconnectPending = false;
     _setOcr();
     auto building = buildSource();
-    std::shared_ptr<mail::MailSource> built = co_await std::move(building);
-    if (!self)
-        co_return;
+    std::shared_ptr<mail::MailSource> built = co_await guard(std::move(building));
     std::shared_ptr<mail::MailSource> old = std::exchange(m_source, std::move(built));
     nextGeneration();
     m_readCache.clear();
@@ -166,39 +159,31 @@ QCoro::Task<> AppState::connect()
     m_mails.clear();
     notify();
     auto closing = closeQuietly(std::move(old));
-    co_await std::move(closing);
-    if (!self)
-        co_return;
+    co_await guard(std::move(closing));
     auto refreshing = refresh();
-    co_await std::move(refreshing);
+    co_await guard(std::move(refreshing));
 }
 
 QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (demoMode())
         co_return std::make_unique<mail::DemoSource>(clock());
     const QString kind =
         m_sourceMakers.contains(m_settings.mailKind) ? m_settings.mailKind : QStringLiteral("microsoft");
     auto making = m_sourceMakers.value(kind)();
-    std::unique_ptr<mail::MailSource> primary = co_await std::move(making);
-    if (!self)
-        co_return primary;
+    std::unique_ptr<mail::MailSource> primary = co_await guard(std::move(making));
     std::vector<mail::MultiSource::Extra> extras;
     if (m_settings.mail2 && !m_settings.mail2User.isEmpty()) {
         auto reading = m_storage.secret(QStringLiteral("imap2_password"));
-        const std::optional<QString> password = co_await std::move(reading);
-        if (!self)
-            co_return primary;
+        const std::optional<QString> password = co_await guard(std::move(reading));
         extras.emplace_back(QStringLiteral("2:"),
                             m_imapOpener(m_settings.mail2Host, portOf(m_settings.mail2Port), m_settings.mail2User,
                                          password.value_or(QString()), m_settings.mail2Folder, clock()));
     }
     if (!m_settings.relayUrl.isEmpty()) {
         auto reading = m_storage.secret(QStringLiteral("relay_key"));
-        const std::optional<QString> key = co_await std::move(reading);
-        if (!self)
-            co_return primary;
+        const std::optional<QString> key = co_await guard(std::move(reading));
         if (key && !key->isEmpty())
             extras.emplace_back(QStringLiteral("m:"), mail::createMessages(m_settings.relayUrl, *key, clock()));
     }
@@ -209,11 +194,9 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
 
 QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     auto reading = m_storage.secret(QStringLiteral("imap_password"));
-    const std::optional<QString> password = co_await std::move(reading);
-    if (!self)
-        co_return std::make_unique<mail::NoMailSource>();
+    const std::optional<QString> password = co_await guard(std::move(reading));
     co_return std::unique_ptr<mail::MailSource>(m_imapOpener(m_settings.imapHost, portOf(m_settings.imapPort),
                                                              m_settings.imapUser, password.value_or(QString()),
                                                              m_settings.imapFolder, clock()));
@@ -221,24 +204,22 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
 
 QCoro::Task<> AppState::refresh()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     auto running = m_refreshes->run();
-    co_await std::move(running);
+    co_await guard(std::move(running));
     // A company configuration applied during the run rebuilds the sources, out
     // here: inside the run, connect's own refresh would wait for the run itself.
-    if (!self || !m_companyReconnectPending)
+    if (!m_companyReconnectPending)
         co_return;
     auto connecting = connect();
-    co_await std::move(connecting);
+    co_await guard(std::move(connecting));
 }
 
 QCoro::Task<> AppState::refreshOnce()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
-    const WriteGate::Pass pass = co_await std::move(entering);
-    if (!self)
-        co_return;
+    const WriteGate::Pass pass = co_await guard(std::move(entering));
     m_loading = true;
     m_listFailure = {};
     m_listFailureLabel.clear();
@@ -246,38 +227,29 @@ QCoro::Task<> AppState::refreshOnce()
     m_scanFailure = {};
     notify();
     auto accountStep = refreshAccount();
-    co_await std::move(accountStep);
-    if (!self)
-        co_return;
+    co_await guard(std::move(accountStep));
     // A run belongs to the source it began with, however long the scans take.
     const std::shared_ptr<mail::MailSource> source = m_source;
     const quint64 generation = m_sourceGeneration;
     try {
         auto scanning = loadScans();
-        co_await std::move(scanning);
-    } catch (...) {
-        if (self)
-            m_scanFailure = std::current_exception();
+        co_await guard(std::move(scanning));
+    } catch (const std::exception &) {
+        m_scanFailure = std::current_exception();
     }
-    if (!self)
-        co_return;
     QSet<QString> before;
     for (const mail::MailHeader &header : std::as_const(m_mails))
         before.insert(header.id);
     try {
         auto listing = source->list(m_settings.days);
-        QList<mail::MailHeader> listed = co_await std::move(listing);
-        if (!self)
-            co_return;
+        QList<mail::MailHeader> listed = co_await guard(std::move(listing));
         if (generation == m_sourceGeneration) {
             m_newCount = newEntries(listed, before);
             m_mails = std::move(listed);
             m_lastRefresh = clock().now().toLocalTime();
             m_sourceErrors = source->errors();
         }
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception &) {
         if (generation == m_sourceGeneration) {
             m_listFailure = std::current_exception();
             m_listFailureLabel = source->label();
@@ -289,7 +261,7 @@ QCoro::Task<> AppState::refreshOnce()
 
 QCoro::Task<> AppState::markOpened(QString id)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (m_readIds.contains(id))
         co_return;
     m_readIds.add(id);
@@ -297,20 +269,18 @@ QCoro::Task<> AppState::markOpened(QString id)
     const quint64 generation = m_sourceGeneration;
     try {
         auto writing = m_storage.writeJson(QStringLiteral("read"), idsDocument(m_readIds));
-        co_await std::move(writing);
-    } catch (...) {
+        co_await guard(std::move(writing));
+    } catch (const std::exception &) {
         // Upkeep: the entry stays opened for this run.
     }
-    if (!self)
-        co_return;
     notify();
     // An id of the previous account must not be marked on the next one.
     if (!m_settings.markRead || isScan(id) || generation != m_sourceGeneration)
         co_return;
     try {
         auto marking = source->markOpened(id);
-        co_await std::move(marking);
-    } catch (...) {
+        co_await guard(std::move(marking));
+    } catch (const std::exception &) {
         // The entry is opened here whether or not its server heard of it.
     }
 }
@@ -326,7 +296,7 @@ platform::Json AppState::idsDocument(const OrderedIds &ids)
 
 QCoro::Task<mail::MailRead> AppState::readMail(QString id)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (const auto cached = m_readCache.constFind(id); cached != m_readCache.cend())
         co_return *cached;
     const std::shared_ptr<mail::MailSource> source = m_source;
@@ -334,13 +304,13 @@ QCoro::Task<mail::MailRead> AppState::readMail(QString id)
     mail::MailRead read;
     if (isScan(id)) {
         auto reading = _readScan(id);
-        read = co_await std::move(reading);
+        read = co_await guard(std::move(reading));
     } else {
         auto reading = source->read(id);
-        read = co_await std::move(reading);
+        read = co_await guard(std::move(reading));
     }
     // A read of the previous connection does not fill this one's cache.
-    if (self && generation == m_sourceGeneration)
+    if (generation == m_sourceGeneration)
         m_readCache.insert(id, read);
     co_return read;
 }

@@ -6,8 +6,7 @@
 #include "app/system/desktop_settings_p.h"
 #include "app/system/logo.h"
 #include "platform/background_work.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace app {
 
@@ -31,18 +30,18 @@ std::optional<platform::Json> idsFrom(const platform::Json &config, const char *
 
 QCoro::Task<> AppState::migrateOnFirstRun()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (!isEmptyDocument(m_storage.readJson(QStringLiteral("settings")))
         || !isEmptyDocument(m_storage.readJson(QStringLiteral("migrated"))))
         co_return;
     try {
         QCoro::Task<std::optional<DesktopImport>> reading = m_desktopImporter();
-        std::optional<DesktopImport> found = co_await std::move(reading);
-        if (!self || !found)
+        std::optional<DesktopImport> found = co_await guard(std::move(reading));
+        if (!found)
             co_return;
         QCoro::Task<> importing = _importDesktop(std::move(*found));
-        co_await std::move(importing);
-    } catch (...) {
+        co_await guard(std::move(importing));
+    } catch (const std::exception &) {
         // Start-up goes on; while nothing says "migrated", the next start tries again.
     }
 }
@@ -53,7 +52,7 @@ QCoro::Task<> AppState::migrateOnFirstRun()
 // tries again, and after it the migration never runs a second time.
 QCoro::Task<> AppState::_importDesktop(DesktopImport input)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     Settings settings = desktopSettings(input.config);
 
     struct Checked {
@@ -78,9 +77,7 @@ QCoro::Task<> AppState::_importDesktop(DesktopImport input)
         }
         return checked;
     });
-    const Checked checked = co_await std::move(checking);
-    if (!self)
-        co_return;
+    const Checked checked = co_await guard(std::move(checking));
 
     FileReplacements files;
     const std::optional<QString> folder = m_storage.supportDir();
@@ -98,19 +95,15 @@ QCoro::Task<> AppState::_importDesktop(DesktopImport input)
     if (folder && checked.logo)
         files.emplace_back(*folder + QStringLiteral("/logo.png"), *checked.logo);
     QCoro::Task<> staging = stageFiles(files);
-    co_await std::move(staging);
+    co_await guard(std::move(staging));
     QCoro::Task<> committing = commitStagedFiles(files);
-    co_await std::move(committing);
-    if (!self)
-        co_return;
+    co_await guard(std::move(committing));
 
     // Written again by a retry, so they go before the documents that end it.
     for (auto secret = input.secrets.cbegin(); secret != input.secrets.cend(); ++secret) {
         if (secret->isEmpty())
             continue;
-        co_await m_storage.setSecret(secret.key(), *secret);
-        if (!self)
-            co_return;
+        co_await guard(m_storage.setSecret(secret.key(), *secret));
     }
 
     QList<std::pair<QString, platform::Json>> documents;
@@ -128,9 +121,7 @@ QCoro::Task<> AppState::_importDesktop(DesktopImport input)
         platform::Json{{"from", "Brevanto"},
                        {"at", platform::toUtf8(clock().now().toLocalTime().toString(Qt::ISODateWithMs))}});
     QCoro::Task<> writing = m_storage.writeJsons(std::move(documents));
-    co_await std::move(writing);
-    if (!self)
-        co_return;
+    co_await guard(std::move(writing));
     m_settings = std::move(settings);
 }
 

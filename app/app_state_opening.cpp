@@ -6,8 +6,7 @@
 #include "platform/background.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace app {
 
@@ -67,22 +66,18 @@ void AppState::adoptRow(engine::Row &row)
 
 QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const quint64 opening = ++m_opensStarted;
     if (std::shared_ptr<Order> kept = m_keptOrders.find(header.id)) {
         m_currentOrder = kept;
         co_return kept;
     }
     QCoro::Task<> loads = waitForCatalog();
-    co_await std::move(loads);
-    if (!self)
-        co_return std::shared_ptr<Order>();
+    co_await guard(std::move(loads));
     if (!m_catalog)
         throw platform::AppError(QStringLiteral("Ορίστε πρώτα τον κατάλογο ειδών του ERP: Ρυθμίσεις → Κατάλογος."));
     QCoro::Task<mail::MailRead> reading = readMail(header.id);
-    mail::MailRead read = co_await std::move(reading);
-    if (!self)
-        co_return std::shared_ptr<Order>();
+    mail::MailRead read = co_await guard(std::move(reading));
     // Nobody waits for the mark: its failure is dropped.
     platform::runInBackground(markOpened(header.id));
 
@@ -103,9 +98,7 @@ QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)
 
     if (isRepeat(order->header.id)) {
         QCoro::Task<platform::Json> repeating = _repeatData(order->header.id);
-        const platform::Json repeat = co_await std::move(repeating);
-        if (!self)
-            co_return std::shared_ptr<Order>();
+        const platform::Json repeat = co_await guard(std::move(repeating));
         // A file that names no customer leaves the guess, which is then no surer than it was.
         if (std::optional<engine::Customer> customer = repeatCustomer(repeat)) {
             order->customer = std::move(customer);
@@ -115,9 +108,7 @@ QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)
         adoptRows(order->rows);
     } else {
         QCoro::Task<> analysing = analyse(order, false);
-        co_await std::move(analysing);
-        if (!self)
-            co_return std::shared_ptr<Order>();
+        co_await guard(std::move(analysing));
     }
     // An entry opened after this one has the page by now.
     if (opening == m_opensStarted)
@@ -135,7 +126,7 @@ QCoro::Task<> AppState::reanalyze(std::shared_ptr<Order> order)
 
 QCoro::Task<> AppState::analyse(std::shared_ptr<Order> order, bool onlyWhileOpen)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const quint64 analysis = ++order->analysesStarted;
     auto working =
         platform::inBackground([lines = order->read.lines,
@@ -143,8 +134,8 @@ QCoro::Task<> AppState::analyse(std::shared_ptr<Order> order, bool onlyWhileOpen
                                 catalog = m_catalog, store = m_store, orderNo = order->orderNo] {
             return engine::analyze(lines, scope, *catalog, store, orderNo);
         });
-    QList<engine::Row> rows = co_await std::move(working);
-    if (!self || analysis != order->analysesStarted || (onlyWhileOpen && order != m_currentOrder))
+    QList<engine::Row> rows = co_await guard(std::move(working));
+    if (analysis != order->analysesStarted || (onlyWhileOpen && order != m_currentOrder))
         co_return;
     adoptRows(rows);
     order->rows = std::move(rows);
@@ -152,11 +143,9 @@ QCoro::Task<> AppState::analyse(std::shared_ptr<Order> order, bool onlyWhileOpen
 
 QCoro::Task<std::optional<Duplicate>> AppState::duplicateFor(std::shared_ptr<const Order> order)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<QList<OrderStat>> loading = loadStats();
-    const QList<OrderStat> records = co_await std::move(loading);
-    if (!self)
-        co_return std::nullopt;
+    const QList<OrderStat> records = co_await guard(std::move(loading));
     const bool named = order->customer && !order->customer->name.isEmpty();
     QStringList codes;
     for (const engine::Row &row : order->rows)

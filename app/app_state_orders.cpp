@@ -8,8 +8,7 @@
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
 #include "platform/background_work.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace app {
 
@@ -30,10 +29,8 @@ QCoro::Task<bool> AppState::confirmCustomer(Order order)
     if (!order.customer)
         co_return false;
     m_store.rememberCustomer(order.read.fromEmail, *order.customer);
-    const QPointer<AppState> self(this);
-    co_await m_storage.writeJson(QStringLiteral("senders"), engine::sendersToJson(m_store.senders()));
-    if (!self)
-        co_return false;
+    const platform::Guard guard(this);
+    co_await guard(m_storage.writeJson(QStringLiteral("senders"), engine::sendersToJson(m_store.senders())));
     co_return !order.read.fromEmail.isEmpty() && !m_store.isShared(order.read.fromEmail);
 }
 
@@ -41,15 +38,11 @@ QCoro::Task<> AppState::learn(Order order, engine::Row row)
 {
     if (!row.src.isEmpty())
         m_store.learn(order.customer ? order.customer->name : QString(), engine::norm(row.src), row.code);
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<> remembering = _rememberOcrFix(order, row);
-    co_await std::move(remembering);
-    if (!self)
-        co_return;
+    co_await guard(std::move(remembering));
     QCoro::Task<> writing = learnedWrites().write();
-    co_await std::move(writing);
-    if (!self)
-        co_return;
+    co_await guard(std::move(writing));
     notify();
 }
 
@@ -79,10 +72,8 @@ QCoro::Task<> AppState::setNotItem(QString text, bool on)
         co_return;
     NotItems marked = NotItems::fromJson(m_storage.readJson(notItemsDocument));
     marked.set(key, on);
-    const QPointer<AppState> self(this);
-    co_await m_storage.writeJson(notItemsDocument, marked.toJson());
-    if (!self)
-        co_return;
+    const platform::Guard guard(this);
+    co_await guard(m_storage.writeJson(notItemsDocument, marked.toJson()));
     notify();
 }
 
@@ -121,19 +112,15 @@ QCoro::Task<> AppState::setPerBox(QString code, int pieces)
     if (!perBox.is_object())
         perBox = platform::Json::object();
     perBox[platform::toUtf8(code)] = pieces;
-    const QPointer<AppState> self(this);
-    co_await m_storage.writeJson(name, std::move(perBox));
-    if (!self)
-        co_return;
+    const platform::Guard guard(this);
+    co_await guard(m_storage.writeJson(name, std::move(perBox)));
     // A catalog load that starts meanwhile reads the stored value itself; one
     // that swapped in while this applied is not replaced by the older catalog.
     if (const std::shared_ptr<const engine::Catalog> base = m_catalog) {
         auto applying = platform::inBackground([base, code, pieces] {
             return base->applyPerBox({{code, double(pieces)}});
         });
-        std::shared_ptr<const engine::Catalog> applied = co_await std::move(applying);
-        if (!self)
-            co_return;
+        std::shared_ptr<const engine::Catalog> applied = co_await guard(std::move(applying));
         if (m_catalog == base)
             m_catalog = std::move(applied);
     }

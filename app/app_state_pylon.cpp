@@ -9,8 +9,7 @@
 #include "app/system/error_text.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace app {
 
@@ -41,25 +40,25 @@ QString pylonRemarks(const Order &order)
 
 // The relay answers only for a signed-in maker account: its access token
 // names the company.
-QCoro::Task<PylonRelay> relayOf(QPointer<AppState> state)
+QCoro::Task<PylonRelay> relayOf(AppState *state)
 {
+    const platform::Guard guard(state);
     if (!state->session())
         throw platform::PylonError(QStringLiteral(
             "Για το Pylon μέσω Kolvex συνδεθείτε πρώτα με τον λογαριασμό Kolvex (Ρυθμίσεις → Λογαριασμός)."));
     QCoro::Task<AccountSession> validating = state->validSession();
-    const AccountSession session = co_await std::move(validating);
-    if (!state)
-        throw platform::PylonError(QStringLiteral("Η αποστολή στο Pylon διακόπηκε."));
+    const AccountSession session = co_await guard(std::move(validating));
     co_return PylonRelay{.base = state->accountClient()->service().base, .credential = session.accessToken};
 }
 
 // One script downloaded and imported as the export file of its kind; the
 // import's count text.
-QCoro::Task<QString> importScript(QPointer<AppState> state, std::shared_ptr<Pylon> pylon, ErpFile kind, QString script,
+QCoro::Task<QString> importScript(AppState *state, std::shared_ptr<Pylon> pylon, ErpFile kind, QString script,
                                   QList<PylonColumn> columns)
 {
+    const platform::Guard guard(state);
     QCoro::Task<QList<platform::Json>> fetching = pylon->getAll(script);
-    QList<platform::Json> rows = co_await std::move(fetching);
+    QList<platform::Json> rows = co_await guard(std::move(fetching));
     if (rows.isEmpty())
         throw platform::AppError(QStringLiteral("Το Script «{0}» δεν έστειλε εγγραφές."), {script});
     auto building = platform::inBackground([rows, columns, kind, script] {
@@ -87,13 +86,11 @@ QCoro::Task<QString> importScript(QPointer<AppState> state, std::shared_ptr<Pylo
         }
         return buildTableXlsx(erpLabel(kind), table.header, cells);
     });
-    QByteArray workbook = co_await std::move(building);
+    QByteArray workbook = co_await guard(std::move(building));
     // The rows are in the workbook now; the import needs the memory.
     rows = {};
-    if (!state)
-        co_return {};
     QCoro::Task<QString> importing = state->importFile(kind, QStringLiteral("Pylon · ") + script, std::move(workbook));
-    co_return co_await std::move(importing);
+    co_return co_await guard(std::move(importing));
 }
 
 }  // namespace
@@ -138,7 +135,7 @@ QCoro::Task<> AppState::testPylon(TextMap pylonSettings, QString typedPassword)
 
 QCoro::Task<QString> AppState::sendPylon(std::shared_ptr<const Order> open, QString taxNumber)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     // Everything comes from the one snapshot taken here, as in send().
     Order order = *open;
     for (engine::Row &row : order.rows)
@@ -152,30 +149,27 @@ QCoro::Task<QString> AppState::sendPylon(std::shared_ptr<const Order> open, QStr
         platform::Json relayOrder = pylonBridgeOrder(stored, key, order.customer ? order.customer->code : QString(),
                                                      order.rows, remarks, clock().today());
         const QString installationCode = m_installationCode;
-        QCoro::Task<PylonRelay> finding = relayOf(self);
-        PylonRelay relay = co_await std::move(finding);
+        QCoro::Task<PylonRelay> finding = relayOf(this);
+        PylonRelay relay = co_await guard(std::move(finding));
         QCoro::Task<QString> sending = sendPylonBridge(std::move(relay), installationCode, std::move(relayOrder));
-        answer = co_await std::move(sending);
+        answer = co_await guard(std::move(sending));
     } else {
         auto reading = m_storage.secret(pylonPasswordSecret());
-        const std::optional<QString> password = co_await std::move(reading);
+        const std::optional<QString> password = co_await guard(std::move(reading));
         Pylon pylon(stored, password.value_or(QString()));
         QCoro::Task<QString> sending = pylon.sendOrder(taxNumber, order.rows, remarks);
-        answer = co_await std::move(sending);
+        answer = co_await guard(std::move(sending));
     }
-    if (!self)
-        co_return answer;
     QCoro::Task<> recording = _recordStat(order, QStringLiteral("pylon"), clock().now());
-    co_await std::move(recording);
-    if (self)
-        notify();
+    co_await guard(std::move(recording));
+    notify();
     co_return answer;
 }
 
 QCoro::Task<platform::Json> AppState::setupPylonBridge(std::optional<QString> ip, bool reset)
 {
     const QString installationCode = m_installationCode;
-    QCoro::Task<PylonRelay> finding = relayOf(QPointer<AppState>(this));
+    QCoro::Task<PylonRelay> finding = relayOf(this);
     PylonRelay relay = co_await std::move(finding);
     QCoro::Task<platform::Json> setting = pylonBridgeSetup(std::move(relay), installationCode, std::move(ip), reset);
     co_return co_await std::move(setting);
@@ -183,13 +177,11 @@ QCoro::Task<platform::Json> AppState::setupPylonBridge(std::optional<QString> ip
 
 QCoro::Task<QString> AppState::importFromPylon()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (!pylonReady())
         throw platform::AppError(QStringLiteral("Συμπληρώστε πρώτα τη σύνδεση με το Pylon και αποθηκεύστε."));
     auto reading = m_storage.secret(pylonPasswordSecret());
-    const std::optional<QString> password = co_await std::move(reading);
-    if (!self)
-        co_return {};
+    const std::optional<QString> password = co_await guard(std::move(reading));
     // One object for both scripts, so that it logs in once.
     auto pylon =
         std::make_shared<Pylon>(m_settings.pylon, password.value_or(QString()), PylonLimits{.whole = importLimit});
@@ -197,30 +189,24 @@ QCoro::Task<QString> AppState::importFromPylon()
 
     QStringList results;
     QCoro::Task<QString> items =
-        importScript(self, pylon, ErpFile::items, effective.value(QStringLiteral("pylon_items")), pylonItemColumns());
-    results.append(co_await std::move(items));
-    if (!self)
-        co_return {};
+        importScript(this, pylon, ErpFile::items, effective.value(QStringLiteral("pylon_items")), pylonItemColumns());
+    results.append(co_await guard(std::move(items)));
     // The start-up check of changed files must not bring the old files back.
     m_settings.filePaths.remove(erpName(ErpFile::items));
     m_settings.filePaths.remove(erpName(ErpFile::boxes));
     try {
         QCoro::Task<QString> customers =
-            importScript(self, pylon, ErpFile::customers, effective.value(QStringLiteral("pylon_customers")),
+            importScript(this, pylon, ErpFile::customers, effective.value(QStringLiteral("pylon_customers")),
                          pylonCustomerColumns());
-        QString result = co_await std::move(customers);
-        if (!self)
-            co_return {};
+        QString result = co_await guard(std::move(customers));
         results.append(std::move(result));
         m_settings.filePaths.remove(erpName(ErpFile::customers));
     } catch (const std::exception &failure) {
-        if (!self)
-            co_return {};
         results.append(i18n::trf(QStringLiteral("πελάτες: {0}"), shownMessage(failure)));
     }
     m_settings.fileCounts.insert(QStringLiteral("pylon_time"), clock().now().toMSecsSinceEpoch());
     QCoro::Task<> saving = saveSettings(m_settings);
-    co_await std::move(saving);
+    co_await guard(std::move(saving));
     co_return results.join(QStringLiteral(" · "));
 }
 

@@ -7,9 +7,9 @@
 #include "app/scans/scanner.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <utility>
 
@@ -48,13 +48,11 @@ QString AppState::_scanTitle(const QString &name)
 
 QCoro::Task<> AppState::loadScans()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const quint64 listing = ++m_scanListingsStarted;
     const QDateTime cutOff = m_clock->now().addSecs(-qint64(m_settings.days) * 24 * 60 * 60);
     const QTimeZone zone = m_clock->timeZone();
-    const QList<FileEntry> files = co_await m_storage.listScans();
-    if (!self)
-        co_return;
+    const QList<FileEntry> files = co_await guard(m_storage.listScans());
     QList<mail::MailHeader> listed;
     for (const FileEntry &file : files) {
         if (file.modified <= cutOff || !scans::isScanName(file.name))
@@ -64,10 +62,8 @@ QCoro::Task<> AppState::loadScans()
             // An unreadable file still gets its entry, with the default title.
             try {
                 QCoro::Task<std::optional<QByteArray>> reading = m_storage.readScan(file.name);
-                repeat = co_await std::move(reading);
+                repeat = co_await guard(std::move(reading));
             } catch (const platform::AppError &) {}
-            if (!self)
-                co_return;
         }
         listed.append(scans::header(file, repeat, zone));
     }
@@ -79,11 +75,9 @@ QCoro::Task<> AppState::loadScans()
 
 QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const QString name = scans::nameOf(id);
-    const std::optional<QByteArray> bytes = co_await m_storage.readScan(name);
-    if (!self)
-        co_return {};
+    const std::optional<QByteArray> bytes = co_await guard(m_storage.readScan(name));
     if (!bytes)
         throw platform::AppError(QStringLiteral("Η σάρωση δεν βρέθηκε."));
     const scans::Kind kind = scans::kindOf(name);
@@ -99,9 +93,7 @@ QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
         break;
     }
     const QString cacheName = cacheNameOf(name);
-    const std::optional<QByteArray> cached = co_await m_storage.readScan(cacheName);
-    if (!self)
-        co_return {};
+    const std::optional<QByteArray> cached = co_await guard(m_storage.readScan(cacheName));
     if (cached)
         co_return scans::readTranscribed(name, scans::cacheReading(*cached));
     if (!m_settings.aiOcr)
@@ -110,41 +102,33 @@ QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
     const Transcriber transcriber =
         m_transcriber ? m_transcriber : [this](QByteArray read, bool pdf) { return _transcribe(std::move(read), pdf); };
     QCoro::Task<mail::AiReading> transcribing = transcriber(*bytes, kind == scans::Kind::pdf);
-    const mail::AiReading reading = co_await std::move(transcribing);
-    if (!self)
-        co_return {};
+    const mail::AiReading reading = co_await guard(std::move(transcribing));
     // The reading stands without its cache; the next opening reads by AI again.
     try {
         QCoro::Task<> caching = m_storage.writeScan(cacheName, scans::cacheBytes(reading));
-        co_await std::move(caching);
+        co_await guard(std::move(caching));
     } catch (const platform::AppError &error) {
         qCWarning(scansLog, "a transcription was not kept: %s", error.what());
     }
-    if (!self)
-        co_return {};
     co_return scans::readTranscribed(name, reading);
 }
 
 QCoro::Task<platform::Json> AppState::_repeatData(QString id)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const QString name = scans::nameOf(id);
-    const std::optional<QByteArray> bytes = co_await m_storage.readScan(name);
-    if (!self || !bytes)
+    const std::optional<QByteArray> bytes = co_await guard(m_storage.readScan(name));
+    if (!bytes)
         co_return platform::Json::object();
     co_return scans::repeatObject(*bytes);
 }
 
 QCoro::Task<QString> AppState::storeScan(QString name, QByteArray bytes)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<QString> storing = m_storage.createScan(std::move(name), std::move(bytes), scans::cacheSuffix());
-    const QString stored = co_await std::move(storing);
-    if (!self)
-        co_return {};
-    co_await loadScans();
-    if (!self)
-        co_return {};
+    const QString stored = co_await guard(std::move(storing));
+    co_await guard(loadScans());
     notify();
     co_return scans::idPrefix() + stored;
 }
@@ -166,22 +150,20 @@ QCoro::Task<QString> AppState::addVoice(QString title, QStringList lines)
 
 QCoro::Task<std::optional<QString>> AppState::addRepeat(engine::Customer customer)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<QList<OrderStat>> loading = loadStats();
-    const QList<OrderStat> records = co_await std::move(loading);
-    if (!self)
-        co_return std::nullopt;
+    const QList<OrderStat> records = co_await guard(std::move(loading));
     const std::optional<OrderStat> earlier = lastOrderOf(records, customer.name, customer.code);
     if (!earlier)
         co_return std::nullopt;
     QCoro::Task<QString> storing =
         storeScan(_stamp() + QStringLiteral(".repeat"), scans::repeatBytes(customer, *earlier));
-    co_return co_await std::move(storing);
+    co_return co_await guard(std::move(storing));
 }
 
 QCoro::Task<std::optional<QString>> AppState::addShared(QList<SharedItem> items)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     std::optional<QString> first;
     for (const SharedItem &item : items) {
         const scans::SharedAs as = scans::sharedAs(item);
@@ -190,24 +172,18 @@ QCoro::Task<std::optional<QString>> AppState::addShared(QList<SharedItem> items)
         QString id;
         if (as == scans::SharedAs::text) {
             QCoro::Task<QString> adding = addText(item.value);
-            id = co_await std::move(adding);
+            id = co_await guard(std::move(adding));
         } else {
             const QString path = item.value;
             auto reading = platform::inBackground([path] { return scans::readSharedFile(path); });
-            QByteArray bytes = co_await std::move(reading);
-            if (!self)
-                co_return std::nullopt;
+            QByteArray bytes = co_await guard(std::move(reading));
             if (as == scans::SharedAs::photo) {
                 QCoro::Task<QByteArray> shrinking = shrinkToJpeg(std::move(bytes));
-                bytes = co_await std::move(shrinking);
-                if (!self)
-                    co_return std::nullopt;
+                bytes = co_await guard(std::move(shrinking));
             }
             QCoro::Task<QString> adding = addScan(std::move(bytes), as == scans::SharedAs::pdf);
-            id = co_await std::move(adding);
+            id = co_await guard(std::move(adding));
         }
-        if (!self)
-            co_return std::nullopt;
         if (!first)
             first = id;
     }
@@ -216,38 +192,30 @@ QCoro::Task<std::optional<QString>> AppState::addShared(QList<SharedItem> items)
 
 QCoro::Task<std::optional<QString>> AppState::scanFromScanner()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<QByteArray>> scanning = app::scanFromScanner();
-    std::optional<QByteArray> page = co_await std::move(scanning);
-    if (!self || !page)
+    std::optional<QByteArray> page = co_await guard(std::move(scanning));
+    if (!page)
         co_return std::nullopt;
     QCoro::Task<QByteArray> shrinking = shrinkToJpeg(std::move(*page));
-    QByteArray photo = co_await std::move(shrinking);
-    if (!self)
-        co_return std::nullopt;
+    QByteArray photo = co_await guard(std::move(shrinking));
     QCoro::Task<QString> adding = addScan(std::move(photo));
-    co_return co_await std::move(adding);
+    co_return co_await guard(std::move(adding));
 }
 
 QCoro::Task<> AppState::deleteScan(QString id)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const QString name = scans::nameOf(id);
     // The cache first: stopped in between, a photo is left to be read afresh,
     // never a cache without its photo.
     QCoro::Task<> deletingCache = m_storage.writeScan(cacheNameOf(name), std::nullopt);
-    co_await std::move(deletingCache);
-    if (!self)
-        co_return;
+    co_await guard(std::move(deletingCache));
     QCoro::Task<> deleting = m_storage.writeScan(name, std::nullopt);
-    co_await std::move(deleting);
-    if (!self)
-        co_return;
+    co_await guard(std::move(deleting));
     m_readCache.remove(id);
     m_keptOrders.forget(id);
-    co_await loadScans();
-    if (!self)
-        co_return;
+    co_await guard(loadScans());
     notify();
 }
 

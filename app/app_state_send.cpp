@@ -7,9 +7,9 @@
 #include "engine/learned_store_json.h"
 #include "mail/demo_source.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 
 #include <QDir>
-#include <QPointer>
 
 namespace app {
 
@@ -25,11 +25,9 @@ std::optional<QString> AppState::lastSendError() const
 // while the send is awaited belong to no part of it.
 QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendWay asked, HandOnServices services)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
-    const WriteGate::Pass pass = co_await std::move(entering);
-    if (!self)
-        co_return SendOutcome();
+    const WriteGate::Pass pass = co_await guard(std::move(entering));
     Order order = *open;
     for (engine::Row &row : order.rows)
         fillTotals(row);
@@ -41,9 +39,7 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
     SendOutcome outcome;
     if (asked == SendWay::exportFile) {
         QCoro::Task<QString> saving = saveExport(outDir(), texts.fileName, workbook);
-        QString path = co_await std::move(saving);
-        if (!self)
-            co_return outcome;
+        QString path = co_await guard(std::move(saving));
         m_lastExportPath = std::move(path);
         outcome.way = QStringLiteral("export");
     } else if (asked == SendWay::send && m_settings.autoSend && !m_settings.officeEmail.isEmpty()
@@ -52,14 +48,11 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
         try {
             QCoro::Task<> sending =
                 source->sendOrder(m_settings.officeEmail, texts.subject, texts.body, texts.fileName, workbook);
-            co_await std::move(sending);
+            co_await guard(std::move(sending));
             outcome.way = QStringLiteral("sent");
-        } catch (...) {
-            if (self)
-                m_lastSendFailure = std::current_exception();
+        } catch (const std::exception &) {
+            m_lastSendFailure = std::current_exception();
         }
-        if (!self)
-            co_return outcome;
     }
     if (outcome.way.isEmpty()) {
         const QString folder = newHandOnFolder(m_storage.tempDir());
@@ -68,8 +61,8 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
         std::exception_ptr failure;
         try {
             QCoro::Task<QString> handing = sendWithAttachment(std::move(file), services);
-            outcome.way = co_await std::move(handing);
-        } catch (...) {
+            outcome.way = co_await guard(std::move(handing));
+        } catch (const std::exception &) {
             failure = std::current_exception();
         }
         // What no program took has no reader to wait for; what one took
@@ -78,8 +71,6 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
             QDir(folder).removeRecursively();
             std::rethrow_exception(failure);
         }
-        if (!self)
-            co_return outcome;
     }
 
     // The order has left: what follows is bookkeeping, and its failure must not
@@ -87,24 +78,18 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
     try {
         m_sentIds.add(order.header.id);
         QCoro::Task<> recording = _recordStat(order, outcome.way, clock().now());
-        co_await std::move(recording);
-        if (!self)
-            co_return outcome;
+        co_await guard(std::move(recording));
         if (order.customer)
             m_store.rememberCustomer(order.read.fromEmail, *order.customer);
         QCoro::Task<> sentWriting = m_storage.writeJson(QStringLiteral("sent"), idsDocument(m_sentIds));
-        co_await std::move(sentWriting);
-        if (!self)
-            co_return outcome;
+        co_await guard(std::move(sentWriting));
         QCoro::Task<> sendersWriting =
             m_storage.writeJson(QStringLiteral("senders"), engine::sendersToJson(m_store.senders()));
-        co_await std::move(sendersWriting);
+        co_await guard(std::move(sendersWriting));
     } catch (const std::exception &failure) {
         outcome.warning =
             i18n::trf(QStringLiteral("Η παραγγελία έφυγε, αλλά δεν καταγράφηκε: {0}"), shownMessage(failure));
     }
-    if (!self)
-        co_return outcome;
     notify();
     co_return outcome;
 }

@@ -5,8 +5,7 @@
 #include "app/storage/translation.h"
 #include "app/storage/translation.h"
 #include "platform/errors.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 #include <utility>
 
@@ -24,11 +23,9 @@ QCoro::Task<QList<OrderStat>> AppState::loadStats()
 
 QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
-    const WriteGate::Pass pass = co_await std::move(entering);
-    if (!self)
-        co_return;
+    const WriteGate::Pass pass = co_await guard(std::move(entering));
     const std::optional<QString> folder = m_storage.supportDir();
     if (demoMode() || !folder)
         co_return;
@@ -40,17 +37,15 @@ QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
     QString customerCode = order.customer ? order.customer->code : QString();
     try {
         QCoro::Task<> queueing = queueTradeloomState(order, via);
-        co_await std::move(queueing);
-    } catch (...) {
+        co_await guard(std::move(queueing));
+    } catch (const std::exception &) {
         // The order has left; a state that could not be queued is not reported.
     }
-    if (!self)
-        co_return;
     const QString id = order.header.id;
     OrderStat stat = OrderStat::of(id, std::move(time), std::move(customer), std::move(customerCode), std::move(rep),
                                    orderSource(id), std::move(via), order.rows, order.delivery);
     auto recording = m_stats.record(*folder, std::move(stat));
-    co_await std::move(recording);
+    co_await guard(std::move(recording));
 }
 
 QList<OrderStat> AppState::_demoStats(const platform::Clock &clock) const

@@ -10,8 +10,7 @@
 #include "platform/background.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 #include <utility>
 
@@ -54,15 +53,15 @@ platform::Json memberOr(const platform::Json &object, const char *key)
 
 QCoro::Task<std::shared_ptr<TradeloomClient>> AppState::_tradeloomClient()
 {
-    const QPointer<AppState> self(this);
-    co_await restoreSession();
-    if (!self || !m_session)
+    const platform::Guard guard(this);
+    co_await guard(restoreSession());
+    if (!m_session)
         throw signInForHandOffs();
     AccountSession session = *m_session;
     if (session.expired(clock().now())) {
         QCoro::Task<std::optional<AccountSession>> renewing = renewedSession();
-        const std::optional<AccountSession> renewed = co_await std::move(renewing);
-        if (!self || !renewed)
+        const std::optional<AccountSession> renewed = co_await guard(std::move(renewing));
+        if (!renewed)
             throw signInForHandOffs();
         session = *renewed;
     }
@@ -84,16 +83,12 @@ QCoro::Task<QString> AppState::addTradeloomOrder(QString code, platform::Json re
     const QString id = platform::textAt(reply, "handoff_id");
     if (!handOffId.match(id).hasMatch())
         throw platform::AppError(QStringLiteral("Μη έγκυρη μεταφορά."));
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const QString name = handOffScanName(id);
-    const std::optional<QByteArray> existing = co_await m_storage.readScan(name);
-    if (!self)
-        co_return {};
+    const std::optional<QByteArray> existing = co_await guard(m_storage.readScan(name));
     if (!existing) {
         // Without the code kept, the order's state could never be reported.
-        const bool kept = co_await m_storage.setSecret(codeSecret(id), code);
-        if (!self)
-            co_return {};
+        const bool kept = co_await guard(m_storage.setSecret(codeSecret(id), code));
         if (!kept)
             throw platform::AppError(QStringLiteral("Ο κωδικός μεταφοράς δεν φυλάχτηκε στη συσκευή. Δοκιμάστε ξανά."));
         const platform::Json contact = memberOr(reply, "customer");
@@ -107,12 +102,8 @@ QCoro::Task<QString> AppState::addTradeloomOrder(QString code, platform::Json re
             {"tradeloom_team", memberOr(reply, "team_id")},
             {"tradeloom_business", contact.is_object() ? memberOr(contact, "business_id") : platform::Json()},
         };
-        co_await m_storage.writeScan(name, platform::encodeJson(file));
-        if (!self)
-            co_return {};
-        co_await loadScans();
-        if (!self)
-            co_return {};
+        co_await guard(m_storage.writeScan(name, platform::encodeJson(file)));
+        co_await guard(loadScans());
         notify();
     }
     co_return scans::idPrefix() + name;
@@ -129,15 +120,15 @@ QCoro::Task<> AppState::addWrittenTradeloomProducts(std::shared_ptr<Order> order
     }
     if (lines.isEmpty())
         co_return;
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     auto working =
         platform::inBackground([lines, scope = order->customer ? std::optional(order->customer->name) : std::nullopt,
                                 catalog = m_catalog, store = m_store, orderNo = order->orderNo] {
             return engine::analyze(lines, scope, *catalog, store, orderNo);
         });
-    QList<engine::Row> rows = co_await std::move(working);
+    QList<engine::Row> rows = co_await guard(std::move(working));
     // Rows typed for an order that the page no longer holds would land nowhere seen.
-    if (!self || order != m_currentOrder)
+    if (order != m_currentOrder)
         co_return;
     adoptRows(rows);
     order->read.lines.append(lines);
@@ -148,19 +139,18 @@ QCoro::Task<> AppState::queueTradeloomState(Order order, QString via)
 {
     if (!isRepeat(order.header.id))
         co_return;
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<platform::Json> reading = _repeatData(order.header.id);
-    const platform::Json data = co_await std::move(reading);
+    const platform::Json data = co_await guard(std::move(reading));
     const QString id = platform::textAt(data, "tradeloom_id");
-    if (!self || !platform::flagAt(data, "tradeloom") || id.isEmpty())
+    if (!platform::flagAt(data, "tradeloom") || id.isEmpty())
         co_return;
     platform::Json pending = m_storage.readJson(pendingDocument());
     if (!pending.is_object())
         pending = platform::Json::object();
     pending[platform::toUtf8(id)] = {{"state", platform::toUtf8(reportedState(via))}, {"lines", order.rows.size()}};
-    co_await m_storage.writeJson(pendingDocument(), std::move(pending));
-    if (self)
-        platform::runInBackground(flushTradeloomStatus());
+    co_await guard(m_storage.writeJson(pendingDocument(), std::move(pending)));
+    platform::runInBackground(flushTradeloomStatus());
 }
 
 QCoro::Task<> AppState::flushTradeloomStatus()
@@ -175,7 +165,7 @@ QCoro::Task<> AppState::flushTradeloomStatus()
 // queued while the report was under way stays queued for the next run.
 QCoro::Task<> AppState::flushTradeloomOnce()
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     const platform::Json queued = m_storage.readJson(pendingDocument());
     if (!queued.is_object())
         co_return;
@@ -184,31 +174,25 @@ QCoro::Task<> AppState::flushTradeloomOnce()
         for (auto entry = queued.begin(); entry != queued.end(); ++entry) {
             const QString id = platform::fromUtf8(entry.key());
             QCoro::Task<std::optional<QString>> reading = m_storage.secret(codeSecret(id));
-            const std::optional<QString> code = co_await std::move(reading);
-            if (!self)
-                co_return;
+            const std::optional<QString> code = co_await guard(std::move(reading));
             if (!code)
                 continue;
             if (!client) {
                 QCoro::Task<std::shared_ptr<TradeloomClient>> making = _tradeloomClient();
-                client = co_await std::move(making);
+                client = co_await guard(std::move(making));
             }
             const platform::Json lines = memberOr(entry.value(), "lines");
             QCoro::Task<platform::Json> reporting = client->request(*code, platform::textAt(entry.value(), "state"),
                                                                     lines.is_number_integer() ? lines.get<int>() : 0);
-            co_await std::move(reporting);
-            if (!self)
-                co_return;
+            co_await guard(std::move(reporting));
             platform::Json current = m_storage.readJson(pendingDocument());
             const auto now = current.find(entry.key());
             if (now == current.end() || *now != entry.value())
                 continue;
             current.erase(now);
-            co_await m_storage.writeJson(pendingDocument(), std::move(current));
-            if (!self)
-                co_return;
+            co_await guard(m_storage.writeJson(pendingDocument(), std::move(current)));
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         // The failed entry and those after it wait for the next recording.
     }
 }

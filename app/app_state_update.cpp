@@ -1,9 +1,8 @@
 #include "app/app_state.h"
 
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "platform/system_kind.h"
-
-#include <QPointer>
 
 namespace app {
 
@@ -22,7 +21,7 @@ QString notOffered()
 // co_return out of its object.
 QCoro::Task<std::optional<AppUpdate>> AppState::checkForUpdate(bool fromUser)
 {
-    const QPointer<AppState> self(this);
+    const platform::Guard guard(this);
     if (!platform::onWindows()) {
         if (fromUser)
             throw platform::UpdateError(notOffered());
@@ -33,12 +32,10 @@ QCoro::Task<std::optional<AppUpdate>> AppState::checkForUpdate(bool fromUser)
     std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<AppUpdate>> checking = checkUpdate(m_updateService);
-        found = co_await std::move(checking);
-    } catch (...) {
+        found = co_await guard(std::move(checking));
+    } catch (const std::exception &) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return std::nullopt;
     if (failure) {
         if (fromUser)
             std::rethrow_exception(failure);

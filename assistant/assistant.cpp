@@ -195,8 +195,8 @@ QCoro::Task<OutgoingText> Assistant::result(QString name, Json args, OnText onSt
     try {
         QCoro::Task<Json> running = m_tools.run(name, cloud() ? restored(args, m_privacy) : std::move(args));
         value = co_await std::move(running);
-    } catch (...) {
-        failure = base::userErrorOf(std::current_exception()).message();
+    } catch (const std::exception &error) {
+        failure = base::userErrorOf(error).message();
     }
     // After a failure too: a tool may have changed something before it failed.
     m_state->changed();

@@ -4,6 +4,7 @@
 #include "ai/local_ai.h"
 #include "app/app_state.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 
 #include <QPointer>
 
@@ -30,6 +31,7 @@ public:
 
     QCoro::Task<std::shared_ptr<app::Order>> openMail(QString id) override
     {
+        const platform::Guard guard(&state());
         std::optional<mail::MailHeader> entry;
         for (const mail::MailHeader &header : state().allMails()) {
             if (header.id == id) {
@@ -40,8 +42,8 @@ public:
         if (!entry)
             co_return std::shared_ptr<app::Order>();
         QCoro::Task<std::shared_ptr<app::Order>> opening = state().open(*entry);
-        std::shared_ptr<app::Order> order = co_await std::move(opening);
-        if (!m_state || !order)
+        std::shared_ptr<app::Order> order = co_await guard(std::move(opening));
+        if (!order)
             co_return std::shared_ptr<app::Order>();
         m_state->setCurrentOrder(order);
         if (m_show)

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/home_view_p.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/snack_host.h"
@@ -110,6 +111,7 @@ QWidget *HomePage::touchLayout(HomeView view)
 
 QCoro::Task<> HomePage::received(QList<app::SharedItem> items)
 {
+    const platform::Guard guard(this);
     if (items.isEmpty())
         co_return;
     app::AppState *state = &m_state;
@@ -118,7 +120,7 @@ QCoro::Task<> HomePage::received(QList<app::SharedItem> items)
         [this](const base::UserError &error) {
             showSnack(this, app::i18n::trf(QStringLiteral("Δεν διαβάστηκε: {0}"), app::shownMessage(error)));
         });
-    const std::optional<std::optional<QString>> id = co_await std::move(storing);
+    const std::optional<std::optional<QString>> id = co_await guard(std::move(storing));
     if (id && *id)
         openId(**id);
 }

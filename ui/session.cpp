@@ -2,13 +2,13 @@
 
 #include "app/app_state.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/assets.h"
 #include "ui/order/order_dialogs.h"
 #include "ui/order/order_page_rules.h"
 #include "ui/root_screen.h"
 
 #include <QEvent>
-#include <QPointer>
 
 #include <QVBoxLayout>
 
@@ -45,13 +45,13 @@ bool Session::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<> Session::askBeforeClosing()
 {
-    const QPointer<Session> self(this);
+    const platform::Guard guard(this);
     WindowDialog *dialog = unsentEditsDialog(
         this, unsentEditsText(unsentEdits(m_state->keptOrders().editedOrders(), m_state->allMails())));
     m_question = dialog;
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes)
         co_return;
     m_closing = true;
     window()->close();

@@ -2,9 +2,9 @@
 
 #include "platform/background.h"
 #include "platform/background_work.h"
+#include "platform/lifetime_guard.h"
 
 #include <QCoroSignal>
-#include <QPointer>
 
 #include <utility>
 
@@ -42,32 +42,33 @@ QCoro::Task<> SnapshotWriter::write()
 
 QCoro::Task<> SnapshotWriter::runRounds()
 {
-    const QPointer<SnapshotWriter> self(this);
+    const platform::Guard guard(this);
     m_running = true;
     while (m_asked) {
         m_asked = false;
         const std::shared_ptr<Round> round = std::exchange(m_next, std::make_shared<Round>());
         try {
             QCoro::Task<> writing = writeOnce();
-            co_await std::move(writing);
+            co_await guard(std::move(writing));
+        } catch (const platform::Gone &) {
+            // The writer went meanwhile and its destructor handed the last state
+            // on: the calls this round serves hear of no failure, and the
+            // rounds end once they have heard.
         } catch (...) {
             round->failure = std::current_exception();
         }
         round->done = true;
         emit round->landing.landed();
-        if (!self)
-            co_return;
+        guard.check();
     }
     m_running = false;
 }
 
 QCoro::Task<> SnapshotWriter::writeOnce()
 {
-    const QPointer<SnapshotWriter> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<WriteGate::Pass> entering = m_gate.enter();
-    const WriteGate::Pass pass = co_await std::move(entering);
-    if (!self)
-        co_return;
+    const WriteGate::Pass pass = co_await guard(std::move(entering));
     struct Encoded {
         platform::Json value;
         QByteArray text;
@@ -77,11 +78,9 @@ QCoro::Task<> SnapshotWriter::writeOnce()
         QByteArray text = platform::encodeJson(value);
         return Encoded{std::move(value), std::move(text)};
     });
-    Encoded encoded = co_await std::move(encoding);
-    if (!self)
-        co_return;
+    Encoded encoded = co_await guard(std::move(encoding));
     QCoro::Task<> storing = m_storage.writeEncodedJson(m_name, std::move(encoded.value), std::move(encoded.text));
-    co_await std::move(storing);
+    co_await guard(std::move(storing));
 }
 
 }  // namespace app

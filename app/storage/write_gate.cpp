@@ -1,5 +1,7 @@
 #include "app/storage/write_gate_p.h"
 
+#include "platform/lifetime_guard.h"
+
 #include <QCoroSignal>
 
 namespace app {
@@ -41,26 +43,22 @@ void WriteGate::wakeAll()
 
 QCoro::Task<WriteGate::Pass> WriteGate::enter()
 {
-    const QPointer<WriteGate> self(this);
-    while (self && m_closed) {
+    const platform::Guard guard(this);
+    while (m_closed) {
         QCoro::Task<> waiting = moved();
-        co_await std::move(waiting);
+        co_await guard(std::move(waiting));
     }
-    if (!self)
-        co_return Pass();
     ++m_inside;
     co_return Pass(this, false);
 }
 
 QCoro::Task<WriteGate::Pass> WriteGate::close()
 {
-    const QPointer<WriteGate> self(this);
-    while (self && (m_closed || m_inside > 0)) {
+    const platform::Guard guard(this);
+    while (m_closed || m_inside > 0) {
         QCoro::Task<> waiting = moved();
-        co_await std::move(waiting);
+        co_await guard(std::move(waiting));
     }
-    if (!self)
-        co_return Pass();
     m_closed = true;
     co_return Pass(this, true);
 }

@@ -1,7 +1,8 @@
 #include "app/system/single_flight_p.h"
 
+#include "platform/lifetime_guard.h"
+
 #include <QCoroSignal>
-#include <QPointer>
 
 #include <utility>
 
@@ -18,19 +19,20 @@ QCoro::Task<> SingleFlight::run()
         co_await qCoro(landing.get(), &JobLanding::landed);
         co_return;
     }
-    const QPointer<SingleFlight> self(this);
+    const platform::Guard guard(this);
     m_running = true;
     m_asked = true;
     while (m_asked) {
         m_asked = false;
         const std::shared_ptr<JobLanding> landing = std::exchange(m_nextLanding, std::make_shared<JobLanding>());
+        // The calls waiting for this run hear of its end whatever the work
+        // throws; when the job itself went meanwhile, the runs end there.
         try {
             auto working = m_work();
-            co_await std::move(working);
+            co_await guard(std::move(working));
         } catch (...) {}
         emit landing->landed();
-        if (!self)
-            co_return;
+        guard.check();
     }
     m_running = false;
 }

@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "app/system/ai_log_view.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/mail_badges_p.h"
 #include "ui/common/meaning_colors.h"
 #include "ui/common/page_stack.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -274,11 +274,9 @@ void AiLogPage::open(QWidget *context, app::AppState &state)
 
 QCoro::Task<> AiLogPage::load()
 {
-    const QPointer<AiLogPage> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<QList<platform::Json>> reading = m_state.aiLog();
-    QList<platform::Json> entries = co_await std::move(reading);
-    if (!self)
-        co_return;
+    QList<platform::Json> entries = co_await guard(std::move(reading));
     m_entries = std::move(entries);
     showEntries();
 }

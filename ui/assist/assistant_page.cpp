@@ -9,6 +9,7 @@
 #include "assistant/state_assistant.h"
 #include "base/user_error.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/screen_operation.h"
@@ -213,12 +214,10 @@ void AssistantPage::open(QWidget *context, app::AppState &state)
 
 QCoro::Task<> AssistantPage::prepare()
 {
-    const QPointer<AssistantPage> self(this);
+    const platform::Guard guard(this);
     const QString provider = m_state.settings().aiProvider;
     QCoro::Task<QString> reading = m_state.aiKey(provider);
-    const QString key = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const QString key = co_await guard(std::move(reading));
     m_ready = true;
     if (key.isEmpty() && provider != ai::localProvider) {
         m_chat.keyMissing();
@@ -230,11 +229,12 @@ QCoro::Task<> AssistantPage::prepare()
     if (provider == ai::localProvider)
         platform::runInBackground(m_state.localAi()->warmUp(model.isEmpty() ? ai::assistantModel : model));
     m_assistant = std::make_shared<ai::Assistant>(
-        ai::assistantStateOf(m_state,
-                             [self](mail::MailHeader entry, std::shared_ptr<app::Order> order) {
-                                 if (self)
-                                     self->showOpened(std::move(entry), std::move(order));
-                             }),
+        ai::assistantStateOf(
+            m_state,
+            [self = QPointer<AssistantPage>(this)](mail::MailHeader entry, std::shared_ptr<app::Order> order) {
+                if (self)
+                    self->showOpened(std::move(entry), std::move(order));
+            }),
         ai::clientTransport(m_state.cloudAi(), m_state.localAi()), provider, key, model);
     refresh();
 }
@@ -265,6 +265,7 @@ void AssistantPage::send()
 
 QCoro::Task<> AssistantPage::ask(std::shared_ptr<ai::Assistant> assistant, QString question)
 {
+    const platform::Guard guard(this);
     const QPointer<AssistantPage> self(this);
     // A failure is the conversation's answer.
     auto asking = runOnScreen(
@@ -272,7 +273,7 @@ QCoro::Task<> AssistantPage::ask(std::shared_ptr<ai::Assistant> assistant, QStri
         [this, assistant](const base::UserError &error) {
             finish(app::i18n::trf(QStringLiteral("Σφάλμα: {0}"), app::shownMessage(error)), *assistant);
         });
-    const std::optional<std::optional<QString>> answer = co_await std::move(asking);
+    const std::optional<std::optional<QString>> answer = co_await guard(std::move(asking));
     if (answer && *answer)
         finish(**answer, *assistant);
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
 
@@ -72,13 +73,12 @@ QStackedLayout *reportBody(QWidget *page, const ReportBar &bar, const QString &p
     return body;
 }
 
-QCoro::Task<> loadRecords(QPointer<QWidget> page, app::AppState *state,
-                          std::function<void(QList<app::OrderStat>)> loaded)
+QCoro::Task<> loadRecords(QWidget *page, app::AppState *state, std::function<void(QList<app::OrderStat>)> loaded)
 {
+    const platform::Guard guard(page);
     QCoro::Task<QList<app::OrderStat>> loading = state->loadStats();
-    QList<app::OrderStat> records = co_await std::move(loading);
-    if (page)
-        loaded(std::move(records));
+    QList<app::OrderStat> records = co_await guard(std::move(loading));
+    loaded(std::move(records));
 }
 
 QPushButton *choiceChip(QWidget *parent, const QString &objectName)

@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QIcon>
 #include <QList>
-#include <QPointer>
 #include <QRgb>
 #include <QString>
 
@@ -44,8 +43,7 @@ ReportBar reportBar(QWidget *page, const QString &namePrefix);
 QStackedLayout *reportBody(QWidget *page, const ReportBar &bar, const QString &progressName);
 
 // Reads the records for a page once; `loaded` runs only while the page is there.
-QCoro::Task<> loadRecords(QPointer<QWidget> page, app::AppState *state,
-                          std::function<void(QList<app::OrderStat>)> loaded);
+QCoro::Task<> loadRecords(QWidget *page, app::AppState *state, std::function<void(QList<app::OrderStat>)> loaded);
 
 // A checkable chip; a selected chip is filled.
 QPushButton *choiceChip(QWidget *parent, const QString &objectName);

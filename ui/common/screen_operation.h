@@ -6,6 +6,7 @@
 // closed, nothing more is done on it. QCoro drops the failure of a task that
 // nobody awaits, so every user-started task ends here.
 #include "base/user_error.h"
+#include "platform/lifetime_guard.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -40,28 +41,34 @@ using OperationOutcomeOf = typename OperationOutcome<typename std::invoke_result
 // Runs `work()` on `screen` beside whatever else runs there (learning from an
 // edit, a follow-up of a finished operation). A failure goes to
 // `showFailure`: at once, or, when it returns a task (a dialog), awaited.
-// Nothing is shown once the screen has closed.
+// Once the screen has closed, nothing is shown and the operation ends there,
+// as the screen's coroutines do (platform::Gone).
 template <typename Work, typename ShowFailure>
-QCoro::Task<OperationOutcomeOf<Work>> runOnScreen(QPointer<QObject> screen, Work work, ShowFailure showFailure)
+QCoro::Task<OperationOutcomeOf<Work>> runOnScreen(QObject *screen, Work work, ShowFailure showFailure)
 {
     using Outcome = OperationOutcomeOf<Work>;
     using Value = typename std::invoke_result_t<Work &>::value_type;
+    const platform::Guard guard(screen);
     Outcome outcome = Outcome();
     std::exception_ptr failure;
     try {
         auto working = work();
         if constexpr (std::is_void_v<Value>) {
-            co_await std::move(working);
+            co_await guard(std::move(working));
             outcome = true;
         } else {
-            Value value = co_await std::move(working);
+            Value value = co_await guard(std::move(working));
             outcome = std::move(value);
         }
+    } catch (const platform::Gone &) {
+        // No failure to show, though the handler below would take it: once the
+        // screen has closed, the operation ends here; on a screen still open,
+        // the work ended with the object it was for.
+        guard.check();
+        co_return Outcome();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!screen)
-        co_return Outcome();
     if (!failure)
         co_return outcome;
     const base::UserError error = base::userErrorOf(failure);
@@ -69,7 +76,7 @@ QCoro::Task<OperationOutcomeOf<Work>> runOnScreen(QPointer<QObject> screen, Work
         showFailure(error);
     } else {
         auto showing = showFailure(error);
-        co_await std::move(showing);
+        co_await guard(std::move(showing));
     }
     co_return Outcome();
 }
@@ -95,12 +102,10 @@ public:
         if (m_busy)
             co_return Outcome();
         // Once the screen is gone, so is this member of it.
-        const QPointer<QObject> screen(m_screen);
+        const platform::Guard guard(m_screen);
         setBusy(true);
-        auto running = runOnScreen(screen, std::move(work), std::move(showFailure));
-        Outcome outcome = co_await std::move(running);
-        if (!screen)
-            co_return Outcome();
+        auto running = runOnScreen(m_screen, std::move(work), std::move(showFailure));
+        Outcome outcome = co_await guard(std::move(running));
         setBusy(false);
         co_return outcome;
     }

@@ -4,9 +4,9 @@
 #include "app/storage/translation.h"
 #include "engine/text_keys.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,10 +62,10 @@ void RefreshCycle::tick()
 
 QCoro::Task<> RefreshCycle::refreshWithAlert()
 {
-    const QPointer<RefreshCycle> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<> refreshing = m_hooks.refresh();
-    co_await std::move(refreshing);
-    if (self && m_hooks.newCount() > 0)
+    co_await guard(std::move(refreshing));
+    if (m_hooks.newCount() > 0)
         m_sound.play();
 }
 

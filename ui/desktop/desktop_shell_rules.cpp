@@ -3,6 +3,7 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/day_choices.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/short_texts.h"
@@ -115,6 +116,7 @@ void DaysDebouncer::choose(int days)
 
 QCoro::Task<> DaysDebouncer::apply(int days)
 {
+    const platform::Guard guard(this);
     const Hooks hooks = m_hooks;
     auto saving = runOnScreen(
         this, [hooks, days] { return hooks.save(days); },
@@ -122,11 +124,12 @@ QCoro::Task<> DaysDebouncer::apply(int days)
             m_pending.reset();
             hooks.failed(app::i18n::trf(QStringLiteral("Δεν αποθηκεύτηκαν οι ημέρες: {0}"), app::shownMessage(error)));
         });
-    const bool saved = co_await std::move(saving);
+    const bool saved = co_await guard(std::move(saving));
     if (!saved)
         co_return;
     if (m_pending == days)
         m_pending.reset();
+    // The refreshes are the state's: they run on once the debouncer has gone.
     if (hooks.refreshRunning()) {
         QCoro::Task<> running = hooks.refresh();
         co_await std::move(running);

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
+#include "platform/lifetime_guard.h"
 #include "ui/assist/assistant_page.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/screen_slots.h"
@@ -122,7 +123,7 @@ QCoro::Task<> DesktopSupport::report()
 
 QCoro::Task<> DesktopSupport::describeAndReport()
 {
-    const QPointer<DesktopSupport> self(this);
+    const platform::Guard guard(this);
     auto *dialog = new WindowDialog(&m_window);
     dialog->setObjectName(QStringLiteral("reportDialog"));
     dialog->setTitle(app::i18n::tr(reportTitle));
@@ -146,15 +147,13 @@ QCoro::Task<> DesktopSupport::describeAndReport()
     QObject::connect(field, &QPlainTextEdit::textChanged, field,
                      [&description, watched] { description = watched->toPlainText(); });
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes)
         co_return;
     QCoro::Task<app::ReportOutcome> making = m_state.reportProblem(description.trimmed());
-    const app::ReportOutcome outcome = co_await std::move(making);
-    if (!self)
-        co_return;
+    const app::ReportOutcome outcome = co_await guard(std::move(making));
     QCoro::Task<> telling = m_info(app::i18n::tr(reportTitle), reportMessage(outcome));
-    co_await std::move(telling);
+    co_await guard(std::move(telling));
 }
 
 void DesktopSupport::remoteHelp()

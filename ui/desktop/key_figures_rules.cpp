@@ -4,8 +4,7 @@
 #include "app/storage/counts.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 #include <algorithm>
 
@@ -26,15 +25,15 @@ const QList<app::OrderStat> &StatsCache::records(qsizetype sentCount)
 
 QCoro::Task<> StatsCache::load(quint64 generation)
 {
-    const QPointer<StatsCache> self(this);
+    const platform::Guard guard(this);
     QList<app::OrderStat> records;
     try {
         QCoro::Task<QList<app::OrderStat>> loading = m_loader();
-        records = co_await std::move(loading);
-    } catch (...) {
+        records = co_await guard(std::move(loading));
+    } catch (const std::exception &) {
         // A failed load leaves the figures without records.
     }
-    if (!self || generation != m_generation)
+    if (generation != m_generation)
         co_return;
     m_records = std::move(records);
     emit loaded();

@@ -5,10 +5,10 @@
 #include "app/system/error_text.h"
 #include "base/user_error.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/screen_operation.h"
 
 #include <QFile>
-#include <QPointer>
 
 namespace ui {
 
@@ -86,11 +86,11 @@ QCoro::Task<> NewOrderCommands::scanFile()
 
 QCoro::Task<std::optional<QString>> NewOrderCommands::storeFile()
 {
-    const QPointer<NewOrderCommands> self(this);
+    const platform::Guard guard(this);
     const Inbox inbox = m_inbox;
     QCoro::Task<std::optional<QString>> picking = m_window.pickFile();
-    const std::optional<QString> path = co_await std::move(picking);
-    if (!self || !path)
+    const std::optional<QString> path = co_await guard(std::move(picking));
+    if (!path)
         co_return std::nullopt;
     const bool pdf = path->toLower().endsWith(QStringLiteral(".pdf"));
     if (!aiReady())
@@ -101,12 +101,10 @@ QCoro::Task<std::optional<QString>> NewOrderCommands::storeFile()
     QByteArray bytes = file.readAll();
     if (!pdf) {
         QCoro::Task<QByteArray> shrinking = inbox.shrink(std::move(bytes));
-        bytes = co_await std::move(shrinking);
-        if (!self)
-            co_return std::nullopt;
+        bytes = co_await guard(std::move(shrinking));
     }
     QCoro::Task<QString> storing = inbox.addScan(std::move(bytes), pdf);
-    QString id = co_await std::move(storing);
+    QString id = co_await guard(std::move(storing));
     co_return id;
 }
 
@@ -151,23 +149,22 @@ QCoro::Task<> NewOrderCommands::deleteChosenScan(std::optional<mail::MailHeader>
              app::i18n::tr(QStringLiteral("Διαλέξτε πρώτα μια σάρωση ή ένα μήνυμα (📷 / 💬) από τη λίστα.")));
         co_return;
     }
-    const QPointer<NewOrderCommands> self(this);
+    const platform::Guard guard(this);
     const Inbox inbox = m_inbox;
     QCoro::Task<bool> asking = window.confirmDelete(
         deleteTitle, app::i18n::trf(QStringLiteral("Να σβηστεί «{0}»;\n\nΟι διορθώσεις που έχει μάθει η εφαρμογή δεν "
                                                    "χάνονται."),
                                     entry->subject));
-    const bool yes = co_await std::move(asking);
-    if (!self || !yes)
+    const bool yes = co_await guard(std::move(asking));
+    if (!yes)
         co_return;
     // The order pane closes before its scan goes.
     const std::optional<mail::MailHeader> selected = window.selected();
     if (selected && selected->id == entry->id)
         window.clearSelection();
     QCoro::Task<> deleting = inbox.deleteScan(entry->id);
-    co_await std::move(deleting);
-    if (self)
-        window.setStatus(app::i18n::trf(QStringLiteral("Σβήστηκε η σάρωση «{0}»."), entry->subject));
+    co_await guard(std::move(deleting));
+    window.setStatus(app::i18n::trf(QStringLiteral("Σβήστηκε η σάρωση «{0}»."), entry->subject));
 }
 
 }  // namespace ui

@@ -2,8 +2,7 @@
 
 #include "platform/background.h"
 #include "platform/background_work.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace ui {
 
@@ -20,17 +19,17 @@ void CatalogSearch::search(QString query, bool activeOnly)
 
 QCoro::Task<> CatalogSearch::run(quint64 generation, QString query, bool activeOnly)
 {
-    const QPointer<CatalogSearch> self(this);
+    const platform::Guard guard(this);
     QList<engine::Item> results;
     if (m_catalog) {
         const auto job = [catalog = m_catalog, query, limit = m_limit, activeOnly] {
             return catalog->search(query, limit, activeOnly);
         };
         QCoro::Task<QList<engine::Item>> searching = platform::inBackground(job);
-        results = co_await std::move(searching);
+        results = co_await guard(std::move(searching));
     }
     // Answers may end in any order: an older one never replaces a newer one.
-    if (!self || generation <= m_shown)
+    if (generation <= m_shown)
         co_return;
     m_results = std::move(results);
     m_shown = generation;

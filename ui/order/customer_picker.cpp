@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/window_dialog.h"
 #include "ui/order/picker_rules.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 
 namespace ui {
 
@@ -62,11 +62,9 @@ QCoro::Task<std::optional<engine::Customer>> CustomerPicker::open(QWidget *conte
 
 QCoro::Task<std::optional<QString>> pickRepeat(QWidget *context, app::AppState &state)
 {
-    const QPointer<QWidget> caller(context);
+    const platform::Guard guard(context);
     QCoro::Task<QList<app::OrderStat>> loading = state.loadStats();
-    const QList<app::OrderStat> records = co_await std::move(loading);
-    if (!caller)
-        co_return std::nullopt;
+    const QList<app::OrderStat> records = co_await guard(std::move(loading));
     const QList<RepeatChoice> choices = repeatChoices(records);
     if (choices.isEmpty()) {
         QCoro::Task<> telling = showInfo(
@@ -74,7 +72,7 @@ QCoro::Task<std::optional<QString>> pickRepeat(QWidget *context, app::AppState &
             app::i18n::tr(QStringLiteral("Δεν υπάρχει ακόμα παραγγελία που να στάλθηκε από αυτή τη συσκευή. Μόλις "
                                          "στείλετε την πρώτη παραγγελία ενός πελάτη, θα μπορείτε να την "
                                          "επαναλάβετε από εδώ.")));
-        co_await std::move(telling);
+        co_await guard(std::move(telling));
         co_return std::nullopt;
     }
     QList<engine::Customer> customers;
@@ -88,7 +86,7 @@ QCoro::Task<std::optional<QString>> pickRepeat(QWidget *context, app::AppState &
     };
     QCoro::Task<std::optional<engine::Customer>> picking = CustomerPicker::open(
         context, customers, subtitle, app::i18n::tr(QStringLiteral("Ποιου πελάτη την προηγούμενη παραγγελία;")));
-    const std::optional<engine::Customer> chosen = co_await std::move(picking);
+    const std::optional<engine::Customer> chosen = co_await guard(std::move(picking));
     if (!chosen)
         co_return std::nullopt;
     app::AppState *repeating = &state;
@@ -98,7 +96,7 @@ QCoro::Task<std::optional<QString>> pickRepeat(QWidget *context, app::AppState &
         [context](const base::UserError &error) {
             return showInfo(context, app::i18n::tr(QStringLiteral("Ξανά την προηγούμενη")), app::shownMessage(error));
         });
-    const std::optional<std::optional<QString>> id = co_await std::move(making);
+    const std::optional<std::optional<QString>> id = co_await guard(std::move(making));
     co_return id.value_or(std::nullopt);
 }
 

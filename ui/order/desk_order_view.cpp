@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/pill.h"
 #include "ui/common/screen_operation.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -910,13 +910,13 @@ QCoro::Task<std::optional<QString>> DeskOrderView::ask(QString title, QString la
 
 QCoro::Task<> DeskOrderView::runChangeItem(quint64 id)
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     const engine::Row *row = rowOf(m_order->rows, id);
     const QString query = row->src.trimmed().isEmpty() ? row->name : row->src;
     QCoro::Task<std::optional<engine::Item>> picking = itemDialog(query);
-    const std::optional<engine::Item> item = co_await std::move(picking);
+    const std::optional<engine::Item> item = co_await guard(std::move(picking));
     // The row may have gone with a re-analysis meanwhile: then nothing lands.
-    engine::Row *still = self && item ? rowOf(m_order->rows, id) : nullptr;
+    engine::Row *still = item ? rowOf(m_order->rows, id) : nullptr;
     if (!still)
         co_return;
     chooseItem(*still, *item);
@@ -924,16 +924,16 @@ QCoro::Task<> DeskOrderView::runChangeItem(quint64 id)
     const engine::Row learnt = *still;
     rowsEdited();
     QCoro::Task<> learning = learn(learnt);
-    co_await std::move(learning);
+    co_await guard(std::move(learning));
 }
 
 QCoro::Task<> DeskOrderView::runChangeQuantity(quint64 id, std::optional<QString> unit)
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     const QuantityQuestion question = quantityQuestion(*rowOf(m_order->rows, id), unit);
     QCoro::Task<std::optional<QString>> asking = ask(question.title, question.label, question.initial);
-    const std::optional<QString> answer = co_await std::move(asking);
-    engine::Row *row = self && answer ? rowOf(m_order->rows, id) : nullptr;
+    const std::optional<QString> answer = co_await guard(std::move(asking));
+    engine::Row *row = answer ? rowOf(m_order->rows, id) : nullptr;
     const std::optional<QString> quantity = row ? quantityAnswer(*answer) : std::nullopt;
     if (!quantity)
         co_return;
@@ -944,20 +944,20 @@ QCoro::Task<> DeskOrderView::runChangeQuantity(quint64 id, std::optional<QString
 
 QCoro::Task<> DeskOrderView::runSetPerBox(quint64 id)
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     const engine::Row *row = rowOf(m_order->rows, id);
     const QString code = row->code;
     QCoro::Task<std::optional<QString>> asking =
         ask(i18n::tr(QStringLiteral("Τεμάχια ανά κιβώτιο")), i18n::tr(QStringLiteral("Πόσα τεμάχια έχει ένα κιβώτιο;")),
             perBoxInitial(*row));
-    const std::optional<QString> answer = co_await std::move(asking);
-    const std::optional<int> pieces = self && answer ? perBoxAnswer(*answer) : std::nullopt;
+    const std::optional<QString> answer = co_await guard(std::move(asking));
+    const std::optional<int> pieces = answer ? perBoxAnswer(*answer) : std::nullopt;
     if (!pieces)
         co_return;
     app::AppState *state = &m_state;
     auto storing = runOnScreen(
         this, [state, code, pieces] { return state->setPerBox(code, *pieces); }, statusFailure());
-    const bool stored = co_await std::move(storing);
+    const bool stored = co_await guard(std::move(storing));
     if (!stored)
         co_return;
     for (engine::Row &each : m_order->rows)
@@ -967,10 +967,10 @@ QCoro::Task<> DeskOrderView::runSetPerBox(quint64 id)
 
 QCoro::Task<> DeskOrderView::runAddRow()
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<engine::Item>> picking = itemDialog(QString());
-    const std::optional<engine::Item> item = co_await std::move(picking);
-    if (!self || !item)
+    const std::optional<engine::Item> item = co_await guard(std::move(picking));
+    if (!item)
         co_return;
     engine::Row row = addedRow(*item);
     m_state.adoptRow(row);
@@ -981,19 +981,19 @@ QCoro::Task<> DeskOrderView::runAddRow()
 
 QCoro::Task<> DeskOrderView::runMissTap(QString line)
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<MissedLineChoice>> asking = askMissedLine(this, line);
-    const std::optional<MissedLineChoice> choice = co_await std::move(asking);
-    if (!self || !choice)
+    const std::optional<MissedLineChoice> choice = co_await guard(std::move(asking));
+    if (!choice)
         co_return;
     if (*choice == MissedLineChoice::pickItem) {
         QCoro::Task<> adding = runAddFromLine(line);
-        co_await std::move(adding);
+        co_await guard(std::move(adding));
         co_return;
     }
     QCoro::Task<bool> marking = markNotItem(
         this, m_state, line, [this] { refresh(); }, statusFailure());
-    const bool marked = co_await std::move(marking);
+    const bool marked = co_await guard(std::move(marking));
     if (!marked)
         co_return;
     recomputeLines();
@@ -1002,50 +1002,49 @@ QCoro::Task<> DeskOrderView::runMissTap(QString line)
 
 QCoro::Task<> DeskOrderView::runAddFromLine(QString line)
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     if (!m_state.catalog())
         co_return;
     QCoro::Task<std::optional<engine::Item>> picking = itemDialog(line);
-    const std::optional<engine::Item> item = co_await std::move(picking);
-    if (!self || !item)
+    const std::optional<engine::Item> item = co_await guard(std::move(picking));
+    if (!item)
         co_return;
     const engine::Row row = addLineRow(m_state, *m_order, line, *item);
     m_selected = row.id;
     rowsEdited();
     QCoro::Task<> learning = learn(row);
-    co_await std::move(learning);
+    co_await guard(std::move(learning));
 }
 
 QCoro::Task<> DeskOrderView::runChooseCustomer(engine::Customer customer)
 {
-    const QPointer<DeskOrderView> self(this);
+    const platform::Guard guard(this);
     m_order->customer = customer;
     m_order->customerSure = true;
     m_customer->setText(customer.name);
     m_reanalysing = true;
     retranslate();
     m_hooks.changed();
+    app::AppState *state = &m_state;
+    const std::shared_ptr<app::Order> order = m_order;
     auto analysing = runOnScreen(
-        this, [this, self] { return confirmAndReanalyse(self); }, statusFailure());
-    co_await std::move(analysing);
-    if (!self)
-        co_return;
+        this, [state, order] { return confirmAndReanalyse(state, order); }, statusFailure());
+    const std::optional<bool> remembered = co_await guard(std::move(analysing));
+    if (remembered)
+        m_customerHint =
+            i18n::tr(*remembered ? QStringLiteral("✔ αποθηκεύτηκε για αυτό το email") : QStringLiteral("✔ ορίστηκε"));
     m_reanalysing = false;
     refresh();
     m_hooks.changed();
 }
 
-QCoro::Task<> DeskOrderView::confirmAndReanalyse(QPointer<DeskOrderView> self)
+QCoro::Task<bool> DeskOrderView::confirmAndReanalyse(app::AppState *state, std::shared_ptr<app::Order> order)
 {
-    app::AppState &state = m_state;
-    const std::shared_ptr<app::Order> order = m_order;
-    QCoro::Task<bool> confirming = state.confirmCustomer(*order);
+    QCoro::Task<bool> confirming = state->confirmCustomer(*order);
     const bool remembered = co_await std::move(confirming);
-    if (self)
-        m_customerHint =
-            i18n::tr(remembered ? QStringLiteral("✔ αποθηκεύτηκε για αυτό το email") : QStringLiteral("✔ ορίστηκε"));
-    QCoro::Task<> analysing = state.reanalyze(order);
+    QCoro::Task<> analysing = state->reanalyze(order);
     co_await std::move(analysing);
+    co_return remembered;
 }
 
 }  // namespace ui

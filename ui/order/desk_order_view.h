@@ -115,7 +115,9 @@ private:
     QCoro::Task<> runMissTap(QString line);
     QCoro::Task<> runAddFromLine(QString line);
     QCoro::Task<> runChooseCustomer(engine::Customer customer);
-    QCoro::Task<> confirmAndReanalyse(QPointer<DeskOrderView> self);
+    // The state's work for a chosen customer, which goes on once the page has
+    // closed: whether the customer was remembered for the sender.
+    static QCoro::Task<bool> confirmAndReanalyse(app::AppState *state, std::shared_ptr<app::Order> order);
     QCoro::Task<> learn(engine::Row row);
     // Shows a failure in the window's status line.
     std::function<void(const base::UserError &)> statusFailure();

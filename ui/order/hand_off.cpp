@@ -4,12 +4,12 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/window_dialog.h"
 #include "ui/order/customer_picker.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
-#include <QPointer>
 
 namespace ui {
 
@@ -21,7 +21,7 @@ enum Answer { cancel, go };
 
 QCoro::Task<std::optional<QString>> importVistrel(QWidget *screen, app::AppState &state)
 {
-    const QPointer<QWidget> caller(screen);
+    const platform::Guard guard(screen);
     auto *dialog = new WindowDialog(screen);
     dialog->setTitle(QStringLiteral("Kolvex Tradeloom"));
     dialog->setText(
@@ -40,20 +40,18 @@ QCoro::Task<std::optional<QString>> importVistrel(QWidget *screen, app::AppState
     const auto code = std::make_shared<QString>();
     QObject::connect(dialog, &WindowDialog::answered, field, [field, code] { *code = field->toPlainText().trimmed(); });
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!caller || answer != go)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != go)
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> importing = importVistrelCode(screen, state, *code);
-    co_return co_await std::move(importing);
+    co_return co_await guard(std::move(importing));
 }
 
 QCoro::Task<std::optional<QString>> importVistrelCode(QWidget *screen, app::AppState &state, QString code)
 {
-    const QPointer<QWidget> caller(screen);
+    const platform::Guard guard(screen);
     QCoro::Task<platform::Json> claiming = state.claimTradeloom(code);
-    const platform::Json reply = co_await std::move(claiming);
-    if (!caller)
-        co_return std::nullopt;
+    const platform::Json reply = co_await guard(std::move(claiming));
     if (!state.customers() || state.customers()->list().isEmpty())
         throw platform::AppError(QStringLiteral("Φορτώστε πρώτα το αρχείο πελατών της επιχείρησής σας."));
     const auto contactAt = reply.find("customer");
@@ -67,16 +65,16 @@ QCoro::Task<std::optional<QString>> importVistrelCode(QWidget *screen, app::AppS
     dialog->addButton(QStringLiteral("Ακύρωση"), cancel);
     dialog->addButton(QStringLiteral("Αντιστοίχιση πελάτη"), go, true);
     const Reply<int> matching = dialog->open();
-    const std::optional<int> answer = co_await matching;
-    if (!caller || answer != go)
+    const std::optional<int> answer = co_await guard(matching);
+    if (answer != go)
         co_return std::nullopt;
     QCoro::Task<std::optional<engine::Customer>> picking = CustomerPicker::open(
         screen, state.customers()->list(), {}, app::i18n::tr(QStringLiteral("Όνομα ή κωδικός πελάτη")));
-    const std::optional<engine::Customer> chosen = co_await std::move(picking);
-    if (!caller || !chosen)
+    const std::optional<engine::Customer> chosen = co_await guard(std::move(picking));
+    if (!chosen)
         co_return std::nullopt;
     QCoro::Task<QString> adding = state.addTradeloomOrder(std::move(code), reply, *chosen);
-    co_return co_await std::move(adding);
+    co_return co_await guard(std::move(adding));
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/form_field.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/tooltips.h"
@@ -88,13 +89,14 @@ public:
 private:
     QCoro::Task<> unmark(QString key)
     {
+        const platform::Guard guard(this);
         app::AppState *state = &m_state;
         showStatus(m_status, {});
         auto unmarking = m_unmarking.run([state, key] { return state->setNotItem(key, false); },
                                          [this](const base::UserError &error) {
                                              showStatus(m_status, QStringLiteral("✖ ") + app::shownMessage(error));
                                          });
-        const bool unmarked = co_await std::move(unmarking);
+        const bool unmarked = co_await guard(std::move(unmarking));
         if (unmarked)
             rebuild();
     }

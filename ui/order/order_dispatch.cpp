@@ -2,9 +2,8 @@
 
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
+#include "platform/lifetime_guard.h"
 #include "ui/order/order_page_rules.h"
-
-#include <QPointer>
 
 namespace ui {
 
@@ -58,24 +57,22 @@ QCoro::Task<> OrderDispatch::send(bool share)
 
 QCoro::Task<> OrderDispatch::sendOrder(bool share)
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     if (m_order->rows.isEmpty())
         co_return;
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Αποστολή")));
-    const bool go = co_await std::move(checking);
-    if (!self || !go)
+    const bool go = co_await guard(std::move(checking));
+    if (!go)
         co_return;
     if (!share && m_state.officeEmail().isEmpty() && !m_state.demoMode()) {
         QCoro::Task<> telling = m_screen.info(
             app::i18n::tr(QStringLiteral("Αποστολή")),
             app::i18n::tr(QStringLiteral("Ορίστε πρώτα το email του γραφείου: Ρυθμίσεις → Αποστολή στο γραφείο.")));
-        co_await std::move(telling);
+        co_await guard(std::move(telling));
         co_return;
     }
     QCoro::Task<app::SendOutcome> sending = m_state.send(m_order, share ? app::SendWay::share : app::SendWay::send);
-    const app::SendOutcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
+    const app::SendOutcome outcome = co_await guard(std::move(sending));
     const std::optional<QString> mailFailure = m_state.lastSendError();
     if (outcome.way == u"sent") {
         m_screen.snack(app::i18n::trf(QStringLiteral("Στάλθηκε στο γραφείο ({0})."), m_state.officeEmail()));
@@ -83,15 +80,11 @@ QCoro::Task<> OrderDispatch::sendOrder(bool share)
         QCoro::Task<> telling = m_screen.info(
             app::i18n::tr(QStringLiteral("Αυτόματη αποστολή")),
             app::i18n::trf(QStringLiteral("Δεν στάλθηκε απευθείας ({0}). Άνοιξε η εφαρμογή email."), *mailFailure));
-        co_await std::move(telling);
-        if (!self)
-            co_return;
+        co_await guard(std::move(telling));
     }
     if (outcome.warning) {
         QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Αποστολή")), *outcome.warning);
-        co_await std::move(telling);
-        if (!self)
-            co_return;
+        co_await guard(std::move(telling));
     }
     m_screen.close();
 }
@@ -104,19 +97,17 @@ QCoro::Task<> OrderDispatch::exportFile()
 
 QCoro::Task<> OrderDispatch::exportOrder()
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Εξαγωγή")));
-    const bool go = co_await std::move(checking);
-    if (!self || !go)
+    const bool go = co_await guard(std::move(checking));
+    if (!go)
         co_return;
     QCoro::Task<app::SendOutcome> saving = m_state.send(m_order, app::SendWay::exportFile);
-    const app::SendOutcome outcome = co_await std::move(saving);
-    if (!self)
-        co_return;
+    const app::SendOutcome outcome = co_await guard(std::move(saving));
     m_screen.status(app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), m_state.lastExportPath()));
     if (outcome.warning) {
         QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Εξαγωγή Excel")), *outcome.warning);
-        co_await std::move(telling);
+        co_await guard(std::move(telling));
     }
 }
 
@@ -128,30 +119,26 @@ QCoro::Task<> OrderDispatch::sendPylon()
 
 QCoro::Task<> OrderDispatch::postToPylon()
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<bool> checking = okToGo(app::i18n::tr(QStringLiteral("Pylon")));
-    const bool go = co_await std::move(checking);
-    if (!self || !go)
+    const bool go = co_await guard(std::move(checking));
+    if (!go)
         co_return;
     const bool relay = m_state.pylonRelayMode();
     QString taxNumber = m_state.afmOf(*m_order);
     if (taxNumber.isEmpty() && !relay) {
         QCoro::Task<std::optional<QString>> asking =
             m_screen.askTaxNumber(m_order->customer ? m_order->customer->name : QString());
-        const std::optional<QString> answer = co_await std::move(asking);
-        if (!self)
-            co_return;
+        const std::optional<QString> answer = co_await guard(std::move(asking));
         const std::optional<QString> digits = taxNumberOf(answer);
         if (!digits)
             co_return;
         taxNumber = *digits;
     }
     QCoro::Task<QString> posting = m_state.sendPylon(m_order, taxNumber);
-    const QString reply = co_await std::move(posting);
-    if (!self)
-        co_return;
+    const QString reply = co_await guard(std::move(posting));
     QCoro::Task<> telling = m_screen.info(app::i18n::tr(QStringLiteral("Pylon")), pylonReplyText(reply, relay));
-    co_await std::move(telling);
+    co_await guard(std::move(telling));
 }
 
 QCoro::Task<> OrderDispatch::addWrittenProducts()
@@ -167,15 +154,14 @@ QCoro::Task<> OrderDispatch::addWrittenProducts()
 
 QCoro::Task<> OrderDispatch::addTypedProducts()
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<QString>> asking = m_screen.askProducts();
-    const std::optional<QString> text = co_await std::move(asking);
-    if (!self || !text || text->trimmed().isEmpty())
+    const std::optional<QString> text = co_await guard(std::move(asking));
+    if (!text || text->trimmed().isEmpty())
         co_return;
     QCoro::Task<> matching = m_state.addWrittenProducts(m_order, *text);
-    co_await std::move(matching);
-    if (self)
-        m_screen.changed();
+    co_await guard(std::move(matching));
+    m_screen.changed();
 }
 
 QCoro::Task<> OrderDispatch::deleteScan()
@@ -186,54 +172,48 @@ QCoro::Task<> OrderDispatch::deleteScan()
 
 QCoro::Task<> OrderDispatch::deleteOrderScan()
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<bool> asking = m_screen.confirmDeleteScan();
-    const bool yes = co_await std::move(asking);
-    if (!self || !yes)
+    const bool yes = co_await guard(std::move(asking));
+    if (!yes)
         co_return;
     // A failure leaves the scan and the page, so the clerk can try again.
     QCoro::Task<> deleting = m_state.deleteScan(m_order->header.id);
-    co_await std::move(deleting);
-    if (self)
-        m_screen.close();
+    co_await guard(std::move(deleting));
+    m_screen.close();
 }
 
 QCoro::Task<bool> OrderDispatch::okToGo(QString title)
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<bool> checking = checked(title);
-    const bool checkedOk = co_await std::move(checking);
-    if (!self || !checkedOk)
+    const bool checkedOk = co_await guard(std::move(checking));
+    if (!checkedOk)
         co_return false;
     QCoro::Task<bool> comparing = notDuplicate();
-    const bool single = co_await std::move(comparing);
-    co_return single &&self;
+    co_return co_await guard(std::move(comparing));
 }
 
 QCoro::Task<bool> OrderDispatch::checked(QString title)
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     const std::optional<QString> text =
         checkText(m_order->toCheck(), m_state.inactiveRows(*m_order), m_state.missedLines(*m_order));
     if (!text)
         co_return true;
     QCoro::Task<bool> asking = m_screen.confirmChecks(title, *text);
-    const bool go = co_await std::move(asking);
-    co_return go &&self;
+    co_return co_await guard(std::move(asking));
 }
 
 QCoro::Task<bool> OrderDispatch::notDuplicate()
 {
-    const QPointer<OrderDispatch> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<app::Duplicate>> finding = m_state.duplicateFor(m_order);
-    const std::optional<app::Duplicate> duplicate = co_await std::move(finding);
-    if (!self)
-        co_return false;
+    const std::optional<app::Duplicate> duplicate = co_await guard(std::move(finding));
     if (!duplicate)
         co_return true;
     QCoro::Task<bool> asking = m_screen.confirmDuplicate(duplicateText(*duplicate, *m_order, m_state.clock()));
-    const bool go = co_await std::move(asking);
-    co_return go &&self;
+    co_return co_await guard(std::move(asking));
 }
 
 }  // namespace ui

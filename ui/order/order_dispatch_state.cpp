@@ -1,10 +1,9 @@
 #include "ui/order/order_dispatch_state_p.h"
 
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/screen_slots.h"
 #include "ui/order/order_page_rules.h"
-
-#include <QPointer>
 
 namespace ui {
 
@@ -21,15 +20,14 @@ const Slot &filled(const Slot &slot)
 
 // The order has left once the way it went completes: its edits up to the start
 // of the way are no longer pending; one the clerk makes meanwhile still is, so
-// the order is taken as it stood when it set out. The state is held by a
-// pointer that learns of its end, since the page that started the way may be
-// gone by then.
+// the order is taken as it stood when it set out. The state's own guard waits,
+// since the page that started the way may be gone by then.
 template <typename Result>
-QCoro::Task<Result> passedOnAfter(QPointer<app::AppState> state, app::Order setOut, QCoro::Task<Result> leaving)
+QCoro::Task<Result> passedOnAfter(app::AppState *state, app::Order setOut, QCoro::Task<Result> leaving)
 {
-    Result result = co_await std::move(leaving);
-    if (state)
-        state->keptOrders().passedOn(setOut);
+    const platform::Guard guard(state);
+    Result result = co_await guard(std::move(leaving));
+    state->keptOrders().passedOn(setOut);
     co_return result;
 }
 
@@ -65,7 +63,7 @@ QCoro::Task<app::SendOutcome> AppDispatchState::send(std::shared_ptr<const app::
 {
     app::Order setOut = *order;
     QCoro::Task<app::SendOutcome> sending = m_state.send(std::move(order), way, m_services);
-    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(setOut), std::move(sending));
+    return passedOnAfter(&m_state, std::move(setOut), std::move(sending));
 }
 
 std::optional<QString> AppDispatchState::lastSendError() const
@@ -92,7 +90,7 @@ QCoro::Task<QString> AppDispatchState::sendPylon(std::shared_ptr<const app::Orde
 {
     app::Order setOut = *order;
     QCoro::Task<QString> posting = m_state.sendPylon(std::move(order), std::move(taxNumber));
-    return passedOnAfter(QPointer<app::AppState>(&m_state), std::move(setOut), std::move(posting));
+    return passedOnAfter(&m_state, std::move(setOut), std::move(posting));
 }
 
 QCoro::Task<> AppDispatchState::addWrittenProducts(std::shared_ptr<app::Order> order, QString text)

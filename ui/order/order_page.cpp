@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/painted_icon_p.h"
 #include "ui/common/pill.h"
@@ -185,27 +186,29 @@ bool OrderPage::desk() const
 
 QCoro::Task<> OrderPage::openEntry()
 {
-    const QPointer<OrderPage> self(this);
-    const QPointer<app::AppState> state(&m_state);
+    const platform::Guard guard(this);
+    const QPointer<OrderPage> page(this);
+    app::AppState *state = &m_state;
     const mail::MailHeader entry = m_mail;
     auto opening = runOnScreen(
-        this, [self, state, entry] { return openOrder(self, state, entry); },
+        this, [page, state, entry] { return openOrder(page, state, entry); },
         [this](const base::UserError &error) {
             m_error = app::shownMessage(error);
             refresh();
         });
-    std::optional<std::shared_ptr<app::Order>> order = co_await std::move(opening);
+    std::optional<std::shared_ptr<app::Order>> order = co_await guard(std::move(opening));
     if (order)
         showOrder(std::move(*order));
 }
 
-QCoro::Task<std::shared_ptr<app::Order>> OrderPage::openOrder(QPointer<OrderPage> page, QPointer<app::AppState> state,
+QCoro::Task<std::shared_ptr<app::Order>> OrderPage::openOrder(QPointer<OrderPage> page, app::AppState *state,
                                                               mail::MailHeader entry)
 {
+    const platform::Guard guard(state);
     QCoro::Task<std::shared_ptr<app::Order>> opening = state->open(entry);
-    std::shared_ptr<app::Order> order = co_await std::move(opening);
+    std::shared_ptr<app::Order> order = co_await guard(std::move(opening));
     // Nobody shows it: it must not stay the open order.
-    if (!page && state && state->currentOrder() == order)
+    if (!page && state->currentOrder() == order)
         state->setCurrentOrder(nullptr);
     co_return order;
 }
@@ -344,14 +347,12 @@ void OrderPage::pickDelivery()
 
 QCoro::Task<> OrderPage::runPickDelivery()
 {
-    const QPointer<OrderPage> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<app::Order> order = m_order;
     QDate picked;
     const Reply<int> reply =
         deliveryDialog(this, deliveryPicker(m_state.clock().today(), order->delivery), &picked)->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self)
-        co_return;
+    const std::optional<int> answer = co_await guard(reply);
     const DeliveryAnswer kind = !answer                ? DeliveryAnswer::dismissed
                                 : *answer == dialogYes ? DeliveryAnswer::picked
                                                        : DeliveryAnswer::cleared;

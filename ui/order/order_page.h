@@ -73,7 +73,7 @@ public:
 
 private:
     QCoro::Task<> openEntry();
-    static QCoro::Task<std::shared_ptr<app::Order>> openOrder(QPointer<OrderPage> page, QPointer<app::AppState> state,
+    static QCoro::Task<std::shared_ptr<app::Order>> openOrder(QPointer<OrderPage> page, app::AppState *state,
                                                               mail::MailHeader entry);
     QCoro::Task<> runPickDelivery();
     QCoro::Task<> takeAlternativeOf(quint64 rowId, QString code);

@@ -2,6 +2,7 @@
 
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/theme_p.h"
 #include "ui/common/tooltips.h"
@@ -12,7 +13,6 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -107,13 +107,11 @@ QCoro::Task<> RowEditor::changeItem()
 {
     if (!m_catalog)
         co_return;
-    const QPointer<RowEditor> self(this);
+    const platform::Guard guard(this);
     // The picker is a page under the sheet: the sheet steps aside meanwhile.
     m_sheet.hide();
     QCoro::Task<std::optional<engine::Item>> picking = ItemPicker::open(&m_sheet, m_catalog, m_source);
-    const std::optional<engine::Item> item = co_await std::move(picking);
-    if (!self)
-        co_return;
+    const std::optional<engine::Item> item = co_await guard(std::move(picking));
     m_sheet.show();
     m_sheet.raise();
     m_sheet.setFocus();

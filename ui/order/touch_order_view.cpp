@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "engine/catalog.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/flow_layout.h"
@@ -588,13 +589,13 @@ void TouchOrderView::showEmail()
 
 QCoro::Task<> TouchOrderView::runEdit(quint64 rowId)
 {
-    const QPointer<TouchOrderView> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<app::Order> order = m_order;
     QCoro::Task<std::optional<RowEditorOutcome>> editing =
         RowEditor::open(this, m_state.catalog(), *rowOf(order->rows, rowId));
-    const std::optional<RowEditorOutcome> outcome = co_await std::move(editing);
+    const std::optional<RowEditorOutcome> outcome = co_await guard(std::move(editing));
     // A row that went with a re-analysis meanwhile, or one under way, takes nothing.
-    engine::Row *row = self && outcome && !m_reanalysing ? rowOf(order->rows, rowId) : nullptr;
+    engine::Row *row = outcome && !m_reanalysing ? rowOf(order->rows, rowId) : nullptr;
     if (!row)
         co_return;
     if (outcome->result == RowEditorResult::remove) {
@@ -607,18 +608,18 @@ QCoro::Task<> TouchOrderView::runEdit(quint64 rowId)
     const engine::Row learnt = *row;
     m_changed();
     QCoro::Task<> learning = m_page.learnRow(learnt);
-    co_await std::move(learning);
+    co_await guard(std::move(learning));
 }
 
 QCoro::Task<> TouchOrderView::runAddRow()
 {
-    const QPointer<TouchOrderView> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<const engine::Catalog> catalog = m_state.catalog();
     if (!catalog)
         co_return;
     QCoro::Task<std::optional<engine::Item>> picking = ItemPicker::open(this, catalog, QString());
-    const std::optional<engine::Item> item = co_await std::move(picking);
-    if (!self || !item || !editable())
+    const std::optional<engine::Item> item = co_await guard(std::move(picking));
+    if (!item || !editable())
         co_return;
     engine::Row row = addedRow(*item);
     m_state.adoptRow(row);
@@ -628,13 +629,13 @@ QCoro::Task<> TouchOrderView::runAddRow()
 
 QCoro::Task<> TouchOrderView::runPickCustomer()
 {
-    const QPointer<TouchOrderView> self(this);
+    const platform::Guard guard(this);
     const std::shared_ptr<const engine::Customers> customers = m_state.customers();
     QCoro::Task<std::optional<engine::Customer>> picking =
         CustomerPicker::open(this, customers ? customers->list() : QList<engine::Customer>{}, {},
                              i18n::tr(QStringLiteral("Όνομα ή κωδικός πελάτη")));
-    const std::optional<engine::Customer> customer = co_await std::move(picking);
-    if (!self || !customer || m_reanalysing)
+    const std::optional<engine::Customer> customer = co_await guard(std::move(picking));
+    if (!customer || m_reanalysing)
         co_return;
     const std::shared_ptr<app::Order> order = m_order;
     order->customer = *customer;
@@ -644,26 +645,22 @@ QCoro::Task<> TouchOrderView::runPickCustomer()
     app::AppState *state = &m_state;
     auto analysing = runOnScreen(
         this, [state, order] { return state->reanalyze(order); }, snackFailure(this, QStringLiteral("✖ ")));
-    co_await std::move(analysing);
-    if (!self)
-        co_return;
+    co_await guard(std::move(analysing));
     m_reanalysing = false;
     m_changed();
 }
 
 QCoro::Task<> TouchOrderView::runMissTap(QString line)
 {
-    const QPointer<TouchOrderView> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<MissedLineChoice>> asking = askMissedLine(this, line);
-    const std::optional<MissedLineChoice> choice = co_await std::move(asking);
-    if (!self || !choice)
+    const std::optional<MissedLineChoice> choice = co_await guard(std::move(asking));
+    if (!choice)
         co_return;
     if (*choice == MissedLineChoice::notItem) {
         QCoro::Task<bool> marking = markNotItem(
             this, m_state, line, [this] { m_changed(); }, snackFailure(this, QStringLiteral("✖ ")));
-        co_await std::move(marking);
-        if (!self)
-            co_return;
+        co_await guard(std::move(marking));
         m_changed();
         co_return;
     }
@@ -671,13 +668,13 @@ QCoro::Task<> TouchOrderView::runMissTap(QString line)
     if (!catalog)
         co_return;
     QCoro::Task<std::optional<engine::Item>> picking = ItemPicker::open(this, catalog, line);
-    const std::optional<engine::Item> item = co_await std::move(picking);
-    if (!self || !item || !editable())
+    const std::optional<engine::Item> item = co_await guard(std::move(picking));
+    if (!item || !editable())
         co_return;
     const engine::Row row = addLineRow(m_state, *m_order, line, *item);
     m_changed();
     QCoro::Task<> learning = m_page.learnRow(row);
-    co_await std::move(learning);
+    co_await guard(std::move(learning));
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "app/pick_export.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/meaning_colors.h"
 #include "ui/common/page_stack.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 
@@ -262,14 +262,14 @@ void PickingPage::pickDay()
 
 QCoro::Task<> PickingPage::runPickDay()
 {
-    const QPointer<PickingPage> self(this);
+    const platform::Guard guard(this);
     const PickDayChoice choice = PickingRules::dayChoice(m_day, m_state.clock().today(), m_byDelivery);
     QDate picked;
     const DeliveryPicker setup{choice.firstPickable, choice.lastPickable, m_day,
                                app::i18n::tr(QStringLiteral("Άκυρο"))};
     const Reply<int> reply = dateDialog(this, QStringLiteral("Ημέρα"), setup, &picked)->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes || !picked.isValid())
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes || !picked.isValid())
         co_return;
     setDay(picked);
 }
@@ -283,12 +283,13 @@ void PickingPage::exportAs(QString how)
 
 QCoro::Task<> PickingPage::runExport(QString how)
 {
+    const platform::Guard guard(this);
     app::AppState *state = &m_state;
     const app::PickDay pick = m_pick;
     const app::HandOnServices services = m_services;
     auto exporting = m_export.run(
         [state, pick, how, services] { return app::exportPickList(*state, pick, how, services); }, snackFailure(this));
-    const std::optional<QString> path = co_await std::move(exporting);
+    const std::optional<QString> path = co_await guard(std::move(exporting));
     if (path && how == u"excel")
         showSnack(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), *path));
 }

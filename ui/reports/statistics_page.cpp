@@ -5,6 +5,7 @@
 #include "app/stats/stats_totals.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/meaning_colors.h"
 #include "ui/common/page_stack.h"
@@ -305,10 +306,11 @@ void StatsPage::downloadBusy()
 
 QCoro::Task<> StatsPage::runExportHistory()
 {
+    const platform::Guard guard(this);
     app::AppState *state = &m_state;
     const app::HandOnServices services = m_services;
     auto exporting = m_export.run([state, services] { return state->exportHistory(services); }, snackFailure(this));
-    const std::optional<QString> message = co_await std::move(exporting);
+    const std::optional<QString> message = co_await guard(std::move(exporting));
     if (message)
         showSnack(this, *message);
 }

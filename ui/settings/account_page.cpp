@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -123,6 +123,7 @@ private:
 
     QCoro::Task<> step(PasswordRecovery::Action action)
     {
+        const platform::Guard guard(this);
         app::AppState *state = &m_state;
         const QString email = m_email->text().trimmed();
         const auto shown = [this](const base::UserError &error) { m_flow.failed(app::shownMessage(error)); };
@@ -131,13 +132,13 @@ private:
             const QString password = m_newPassword->text();
             auto resetting = m_operation.run(
                 [state, email, code, password] { return state->resetPasswordWithCode(email, code, password); }, shown);
-            const bool reset = co_await std::move(resetting);
+            const bool reset = co_await guard(std::move(resetting));
             if (reset)
                 m_dialog->answer(dialogYes);
             co_return;
         }
         auto sending = m_operation.run([state, email] { return sendCode(state, email); }, shown);
-        const bool sent = co_await std::move(sending);
+        const bool sent = co_await guard(std::move(sending));
         if (!sent)
             co_return;
         if (action == PasswordRecovery::Action::sendCode)
@@ -331,23 +332,24 @@ QCoro::Task<bool> AccountPage::runAction(std::function<QCoro::Task<>()> action)
 
 QCoro::Task<> AccountPage::signIn()
 {
+    const platform::Guard guard(this);
     const QString email = m_email->text();
     const QString password = m_password->text();
     auto running = runAction([this, email, password] { return m_state.signInAccount(email, password); });
-    const bool done = co_await std::move(running);
+    const bool done = co_await guard(std::move(running));
     if (done)
         m_password->clear();
 }
 
 QCoro::Task<> AccountPage::forgotPassword()
 {
-    const QPointer<AccountPage> self(this);
+    const platform::Guard guard(this);
     auto *dialog = new WindowDialog(this);
     dialog->setObjectName(QStringLiteral("recoveryDialog"));
     dialog->setContent(new RecoveryDialog(dialog, m_state, m_email->text().trimmed()));
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes)
         co_return;
     showSnack(this, app::i18n::tr(QStringLiteral("Ο νέος κωδικός αποθηκεύτηκε.")));
     refresh();
@@ -355,18 +357,18 @@ QCoro::Task<> AccountPage::forgotPassword()
 
 QCoro::Task<> AccountPage::deleteAccount()
 {
-    const QPointer<AccountPage> self(this);
+    const platform::Guard guard(this);
     WindowDialog *confirm = questionDialog(
         this, QStringLiteral("deleteAccountConfirm"), app::i18n::tr(QStringLiteral("Διαγραφή λογαριασμού")),
         app::i18n::tr(QStringLiteral("Ο λογαριασμός Kolvex διαγράφεται οριστικά, μαζί με τη σύνδεσή του σε αυτή την "
                                      "εφαρμογή. Δεν γίνεται αναίρεση.")),
         QStringLiteral("Άκυρο"), QStringLiteral("Οριστική διαγραφή"));
     const Reply<int> reply = confirm->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes)
         co_return;
     auto running = runAction([this] { return m_state.deleteAccount(); });
-    co_await std::move(running);
+    co_await guard(std::move(running));
 }
 
 }  // namespace ui

@@ -5,9 +5,8 @@
 #include "ai/providers.h"
 #include "app/app_state.h"
 #include "app/storage/translation.h"
+#include "platform/lifetime_guard.h"
 #include "ui/settings/settings_draft.h"
-
-#include <QPointer>
 
 namespace ui {
 
@@ -47,17 +46,17 @@ void AiPageState::setStatus(const QString &greek, const QStringList &values)
 
 QCoro::Task<> AiPageState::load()
 {
-    const QPointer<AiPageState> self(this);
+    const platform::Guard guard(this);
     const quint64 generation = ++m_generation;
     const QString provider = m_provider;
     const app::TextMap &models = m_state.settings().aiModels;
     bool present = local() && models.contains(ai::localProvider);
     if (!local()) {
         QCoro::Task<QString> reading = m_state.aiKey(provider);
-        const QString key = co_await std::move(reading);
+        const QString key = co_await guard(std::move(reading));
         present = !key.isEmpty();
     }
-    if (!self || generation != m_generation)
+    if (generation != m_generation)
         co_return;
     m_ready = present;
     m_keyText.clear();
@@ -92,30 +91,28 @@ QCoro::Task<> AiPageState::check()
 
 QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
 {
-    const QPointer<AiPageState> self(this);
+    const platform::Guard guard(this);
     if (m_state.settings().aiLocalOnly)
         throw platform::CloudAiError(ai::localOnlyRefusal);
     setStatus(QStringLiteral("Έλεγχος…"));
     QString key = typed;
     if (key.isEmpty()) {
         QCoro::Task<QString> reading = m_state.aiKey(provider);
-        key = co_await std::move(reading);
+        key = co_await guard(std::move(reading));
     }
     QCoro::Task<QStringList> listing = m_state.cloudAi()->listModels(provider, key);
-    const QStringList models = co_await std::move(listing);
+    const QStringList models = co_await guard(std::move(listing));
     if (models.isEmpty())
         throw platform::CloudAiError(QStringLiteral("Το κλειδί δεν έχει πρόσβαση σε κατάλληλο μοντέλο."));
     if (!typed.isEmpty()) {
         QCoro::Task<> storing = m_state.setAiKey(provider, typed);
-        co_await std::move(storing);
+        co_await guard(std::move(storing));
     }
     app::Settings settings = m_state.settings();
     settings.aiModels.insert(provider, models.first());
     settings.aiProvider = provider;
     QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
-    co_await std::move(saving);
-    if (!self)
-        co_return;
+    co_await guard(std::move(saving));
     m_ready = true;
     m_keyText.clear();
     m_task.show(QStringLiteral("✔ Σωστό κλειδί. Μοντέλο: {0}."), {models.first()});
@@ -123,10 +120,10 @@ QCoro::Task<> AiPageState::checkCloud(QString provider, QString typed)
 
 QCoro::Task<> AiPageState::checkLocal()
 {
-    const QPointer<AiPageState> self(this);
+    const platform::Guard guard(this);
     setStatus(QStringLiteral("Έλεγχος Ollama…"));
     QCoro::Task<QStringList> asking = m_state.localAi()->missing();
-    const QStringList missing = co_await std::move(asking);
+    const QStringList missing = co_await guard(std::move(asking));
     if (!missing.isEmpty()) {
         QStringList pulls;
         for (const QString &model : missing)
@@ -139,11 +136,9 @@ QCoro::Task<> AiPageState::checkLocal()
     settings.aiModels.insert(ai::localProvider, ai::assistantModel);
     settings.aiProvider = ai::localProvider;
     QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
-    co_await std::move(saving);
+    co_await guard(std::move(saving));
     QCoro::Task<QString> choosing = m_state.localVisionModel();
-    const QString vision = co_await std::move(choosing);
-    if (!self)
-        co_return;
+    const QString vision = co_await guard(std::move(choosing));
     m_ready = true;
     m_task.show(QStringLiteral("✔ Το τοπικό AI είναι έτοιμο ({0} για φωτογραφίες, {1} για τον βοηθό)."),
                 {vision, ai::assistantModel});

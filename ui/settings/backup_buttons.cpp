@@ -7,6 +7,7 @@
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/plain_label.h"
@@ -17,7 +18,6 @@
 #include "ui/settings/backup_rules.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,21 +76,21 @@ QCoro::Task<bool> BackupButtons::create()
 
 QCoro::Task<> BackupButtons::makeCopy()
 {
-    const QPointer<BackupButtons> self(this);
+    const platform::Guard guard(this);
     auto asking = askBackupPassword(this, true);
-    const std::optional<QString> password = co_await std::move(asking);
+    const std::optional<QString> password = co_await guard(std::move(asking));
     std::optional<QString> folder;
-    if (self && password && m_state.isDesktop()) {
+    if (password && m_state.isDesktop()) {
         auto choosing = m_dialogs.chooseFolder(
             this, app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αντίγραφο (π.χ. USB)")), {});
-        const QString chosen = co_await std::move(choosing);
+        const QString chosen = co_await guard(std::move(choosing));
         if (!chosen.isEmpty())
             folder = chosen;
     }
-    if (self && password && (folder || !m_state.isDesktop())) {
+    if (password && (folder || !m_state.isDesktop())) {
         auto exporting = m_state.exportBackup(*password, folder, m_handOn);
-        const QString path = co_await std::move(exporting);
-        if (self && folder)
+        const QString path = co_await guard(std::move(exporting));
+        if (folder)
             toast(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
     }
 }
@@ -102,37 +102,35 @@ QCoro::Task<bool> BackupButtons::restore()
 
 QCoro::Task<> BackupButtons::restoreCopy()
 {
-    const QPointer<BackupButtons> self(this);
+    const platform::Guard guard(this);
     WindowDialog *confirm = questionDialog(
         this, QStringLiteral("restoreConfirm"), app::i18n::tr(QStringLiteral("Επαναφορά αντιγράφου")),
         app::i18n::tr(QStringLiteral("Τα σημερινά δεδομένα της εφαρμογής (ρυθμίσεις, «μάθηση», στατιστικά, "
                                      "αρχεία ERP) αντικαθίστανται από αυτά του αντιγράφου. Συνέχεια;")),
         QStringLiteral("Άκυρο"), QStringLiteral("Συνέχεια"));
     const Reply<int> confirming = confirm->open();
-    const std::optional<int> answer = co_await confirming;
+    const std::optional<int> answer = co_await guard(confirming);
     QString path;
-    if (self && answer == dialogYes) {
+    if (answer == dialogYes) {
         auto choosing = m_dialogs.openFiles(
             this, app::i18n::trf(QStringLiteral("Αντίγραφο ασφαλείας (.{0})"), QStringLiteral("bvdata")), {}, false);
-        const QStringList chosen = co_await std::move(choosing);
+        const QStringList chosen = co_await guard(std::move(choosing));
         path = chosen.value(0);
     }
     std::optional<QString> password;
-    if (self && !path.isEmpty()) {
+    if (!path.isEmpty()) {
         auto asking = askBackupPassword(this, false);
-        password = co_await std::move(asking);
+        password = co_await guard(std::move(asking));
     }
-    if (self && password) {
+    if (password) {
         auto reading = app::read(path);
-        const std::optional<QByteArray> bytes = co_await std::move(reading);
+        const std::optional<QByteArray> bytes = co_await guard(std::move(reading));
         if (!bytes)
             throw platform::AppError(QStringLiteral("Δεν βρέθηκε το αρχείο {0}"), {path});
         auto restoring = m_state.restoreBackup(*bytes, *password);
-        const QString date = co_await std::move(restoring);
-        if (self) {
-            toast(this, restoredMessage(date));
-            emit restored();
-        }
+        const QString date = co_await guard(std::move(restoring));
+        toast(this, restoredMessage(date));
+        emit restored();
     }
 }
 

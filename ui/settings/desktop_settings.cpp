@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "app/system/export_files.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
@@ -238,7 +239,7 @@ void DesktopSettings::closeUnsaved()
 
 QCoro::Task<> DesktopSettings::save()
 {
-    const QPointer<DesktopSettings> self(this);
+    const platform::Guard guard(this);
     const SettingsDraft &draft = m_context->draft();
     if (draft.settings.mailKind == QStringLiteral("microsoft") && m_state.settings().msAccount.isEmpty()
         && draft.msFolders.isEmpty()) {
@@ -260,9 +261,7 @@ QCoro::Task<> DesktopSettings::save()
     auto saving = m_context->run(std::move(carrying), [this](const base::UserError &error) {
         m_saveFailure = QStringLiteral("✖ ") + app::shownMessage(error);
     });
-    const bool saved = co_await std::move(saving);
-    if (!self)
-        co_return;
+    const bool saved = co_await guard(std::move(saving));
     m_saving = false;
     if (saved) {
         m_dialog->answer(dialogYes);

@@ -6,6 +6,7 @@
 #include "mail/sign_in_step.h"
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
@@ -305,10 +306,10 @@ QCoro::Task<bool> MailAccountPage::connectImap()
 
 QCoro::Task<> MailAccountPage::listImap(QPointer<MailAccountPage> self, app::AppState *state, ImapTry tried)
 {
+    const platform::Guard guard(self);
     auto testing = state->testImap(tried.host, tried.port, tried.user, tried.password);
-    FolderList folders = co_await std::move(testing);
-    if (self)
-        self->m_flow.imapListed(tried, std::move(folders));
+    FolderList folders = co_await guard(std::move(testing));
+    self->m_flow.imapListed(tried, std::move(folders));
 }
 
 QCoro::Task<bool> MailAccountPage::connectMicrosoft()
@@ -319,6 +320,7 @@ QCoro::Task<bool> MailAccountPage::connectMicrosoft()
 
 QCoro::Task<> MailAccountPage::listMicrosoft(QPointer<MailAccountPage> self, app::AppState *state)
 {
+    const platform::Guard guard(self);
     mail::SignInStep &step = mail::msSignInStep();
     const QMetaObject::Connection listening =
         QObject::connect(&step, &mail::SignInStep::changed, self, [self](const QString &text) {
@@ -335,14 +337,15 @@ QCoro::Task<> MailAccountPage::listMicrosoft(QPointer<MailAccountPage> self, app
     });
     platform::runInBackground(deliverSignIn(state, reply));
     const std::optional<SignInResult> result = co_await reply;
+    // The step is cleared for whoever signs in next, also once the page has closed.
     QObject::disconnect(listening);
     step.set(QString());
+    guard.check();
     if (!result)
         co_return;
     if (const auto *failure = std::get_if<std::exception_ptr>(&*result))
         std::rethrow_exception(*failure);
-    if (self)
-        self->m_flow.microsoftListed(std::get<FolderList>(*result), state->settings().msAccount);
+    self->m_flow.microsoftListed(std::get<FolderList>(*result), state->settings().msAccount);
 }
 
 QCoro::Task<bool> MailAccountPage::pickOutlook()
@@ -352,10 +355,10 @@ QCoro::Task<bool> MailAccountPage::pickOutlook()
 
 QCoro::Task<> MailAccountPage::listOutlook(QPointer<MailAccountPage> self)
 {
+    const platform::Guard guard(self);
     auto picking = mail::pickOutlookFolder();
-    const std::optional<QString> path = co_await std::move(picking);
-    if (self)
-        self->m_flow.outlookPicked(path);
+    const std::optional<QString> path = co_await guard(std::move(picking));
+    self->m_flow.outlookPicked(path);
 }
 
 QCoro::Task<> MailAccountPage::save()
@@ -373,14 +376,14 @@ QCoro::Task<> MailAccountPage::removeSecond()
 
 QCoro::Task<> MailAccountPage::store(std::optional<QString> password, app::Settings settings)
 {
-    const QPointer<MailAccountPage> self(this);
+    const platform::Guard guard(this);
     app::AppState *state = &m_state;
     const bool second = m_flow.second();
     auto storing = run(QStringLiteral("Αποθήκευση…"), [state, second, password, settings](QPointer<MailAccountPage>) {
         return storeSettings(state, second, password, settings);
     });
-    const bool stored = co_await std::move(storing);
-    if (!self || !stored)
+    const bool stored = co_await guard(std::move(storing));
+    if (!stored)
         co_return;
     if (PageStack *stack = PageStack::of(this))
         stack->pop(this);

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/form_field.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -123,10 +123,10 @@ void PylonPage::changeEvent(QEvent *event)
 
 QCoro::Task<> PylonPage::save()
 {
-    const QPointer<PylonPage> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<bool> saving = m_page->save();
-    const bool saved = co_await std::move(saving);
-    if (!self || !saved)
+    const bool saved = co_await guard(std::move(saving));
+    if (!saved)
         co_return;
     if (PageStack *stack = PageStack::of(this))
         stack->pop(this);

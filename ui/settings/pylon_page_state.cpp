@@ -2,8 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/storage/translation.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace ui {
 
@@ -56,33 +55,31 @@ void PylonPageState::setStatus(const QString &greek)
 
 QCoro::Task<> PylonPageState::open()
 {
-    const QPointer<PylonPageState> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<bool> asking = m_state.hasPylonPassword();
-    const bool stored = co_await std::move(asking);
-    if (!self)
-        co_return;
+    const bool stored = co_await guard(std::move(asking));
     m_passwordStored = stored;
     emit changed();
 }
 
 QCoro::Task<> PylonPageState::store()
 {
-    const QPointer<PylonPageState> self(this);
+    const platform::Guard guard(this);
     app::Settings settings = m_state.settings();
     settings.pylon = settingsMap();
     const QString password = m_password;
     if (!password.isEmpty()) {
         QCoro::Task<> storing = m_state.setPylonPassword(password);
-        co_await std::move(storing);
-        if (self)
-            m_passwordStored = true;
+        co_await guard(std::move(storing));
+        m_passwordStored = true;
     }
     QCoro::Task<> saving = m_state.saveSettings(std::move(settings));
-    co_await std::move(saving);
+    co_await guard(std::move(saving));
 }
 
 QCoro::Task<> PylonPageState::test()
 {
+    const platform::Guard guard(this);
     app::AppState *state = &m_state;
     const app::TextMap settings = settingsMap();
     const QString password = m_password;
@@ -92,7 +89,7 @@ QCoro::Task<> PylonPageState::test()
             return state->testPylon(settings, password);
         },
         m_task.failure());
-    const bool tested = co_await std::move(testing);
+    const bool tested = co_await guard(std::move(testing));
     if (tested)
         setStatus(QStringLiteral("✔ Η σύνδεση με το Pylon πέτυχε."));
 }
@@ -111,13 +108,14 @@ QCoro::Task<bool> PylonPageState::save()
 
 QCoro::Task<> PylonPageState::download()
 {
+    const platform::Guard guard(this);
     auto downloading = m_operation.run(
         [this] {
             setStatus(QStringLiteral("Λήψη από το Pylon…"));
             return storeAndImport();
         },
         m_task.failure());
-    const std::optional<QString> summary = co_await std::move(downloading);
+    const std::optional<QString> summary = co_await guard(std::move(downloading));
     // The summary comes in the display language already.
     if (summary) {
         m_task.showText(QStringLiteral("✔ ") + *summary);
@@ -127,10 +125,11 @@ QCoro::Task<> PylonPageState::download()
 
 QCoro::Task<QString> PylonPageState::storeAndImport()
 {
+    const platform::Guard guard(this);
     QCoro::Task<> storing = store();
-    co_await std::move(storing);
+    co_await guard(std::move(storing));
     QCoro::Task<QString> importing = m_state.importFromPylon();
-    QString summary = co_await std::move(importing);
+    QString summary = co_await guard(std::move(importing));
     co_return summary;
 }
 

@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/labelled_button_p.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -277,7 +277,7 @@ QCoro::Task<> RelayCard::run(std::optional<QString> ip, bool reset)
 
 QCoro::Task<> RelayCard::setUp(std::optional<QString> ip, bool reset)
 {
-    const QPointer<RelayCard> self(this);
+    const platform::Guard guard(this);
     if (reset) {
         WindowDialog *confirm = questionDialog(
             this, QStringLiteral("relayResetConfirm"), app::i18n::tr(QStringLiteral("Νέος κωδικός")),
@@ -285,17 +285,15 @@ QCoro::Task<> RelayCard::setUp(std::optional<QString> ip, bool reset)
                                          "«Σύνδεση» του σεναρίου στο Pylon.")),
             QStringLiteral("Άκυρο"), QStringLiteral("Νέος κωδικός"));
         const Reply<int> confirming = confirm->open();
-        const std::optional<int> answer = co_await confirming;
-        if (!self || answer != dialogYes)
+        const std::optional<int> answer = co_await guard(confirming);
+        if (answer != dialogYes)
             co_return;
     }
     m_status.clear();
     refresh();
     const bool savingIp = ip.has_value();
     auto calling = m_state.setupPylonBridge(ip, reset);
-    const platform::Json reply = co_await std::move(calling);
-    if (!self)
-        co_return;
+    const platform::Json reply = co_await guard(std::move(calling));
     m_reply = mergedRelayReply(m_reply, reply);
     if (const QString shownIp = member(reply, "ip"); !shownIp.isEmpty())
         m_ip->setText(shownIp);

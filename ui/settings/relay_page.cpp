@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
@@ -98,6 +99,7 @@ void RelayPage::refresh()
 
 QCoro::Task<> RelayPage::save()
 {
+    const platform::Guard guard(this);
     app::AppState *state = &m_state;
     const RelaySave plan = relaySaveOf(m_url.edit->text(), m_key.edit->text());
     auto saving = m_operation.run(
@@ -107,7 +109,7 @@ QCoro::Task<> RelayPage::save()
             return storeRelay(state, plan);
         },
         m_task.failure());
-    const bool saved = co_await std::move(saving);
+    const bool saved = co_await guard(std::move(saving));
     if (!saved)
         co_return;
     if (plan.url.isEmpty())

@@ -7,6 +7,7 @@
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/host_services.h"
 #include "ui/common/page_stack.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
-#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -113,21 +113,21 @@ private:
 
     QCoro::Task<> pickLogo()
     {
-        const QPointer<AppearanceSection> self(this);
+        const platform::Guard guard(this);
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
         auto picking = dialogs->openFiles(context().view(), app::i18n::tr(QStringLiteral("Λογότυπο")),
                                           {app::i18n::tr(QStringLiteral("Εικόνες (*.png *.jpg *.jpeg)"))}, false);
-        const QStringList picked = co_await std::move(picking);
-        if (!self || picked.isEmpty())
+        const QStringList picked = co_await guard(std::move(picking));
+        if (picked.isEmpty())
             co_return;
         auto reading = app::read(picked.first());
-        const std::optional<QByteArray> bytes = co_await std::move(reading);
+        const std::optional<QByteArray> bytes = co_await guard(std::move(reading));
         if (!bytes)
             throw platform::AppError(QStringLiteral("Η εικόνα δεν διαβάζεται."));
         auto storing = state().setLogo(*bytes);
-        co_await std::move(storing);
+        co_await guard(std::move(storing));
     }
 
     QCoro::Task<bool> removeLogo()
@@ -222,23 +222,22 @@ private:
 
     QCoro::Task<> writeConfig()
     {
-        const QPointer<AboutSection> self(this);
+        const platform::Guard guard(this);
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
         auto asking = askCustomerName(context().view(), state().companyConfigFrom());
-        const std::optional<QString> customer = co_await std::move(asking);
-        if (!self || !customer)
+        const std::optional<QString> customer = co_await guard(std::move(asking));
+        if (!customer)
             co_return;
         auto choosing = context().whileChoosing(dialogs->chooseFolder(
             context().view(), app::i18n::tr(QStringLiteral("Πού να αποθηκευτεί το αρχείο ρυθμίσεων")), {}));
-        const QString folder = co_await std::move(choosing);
-        if (!self || folder.isEmpty())
+        const QString folder = co_await guard(std::move(choosing));
+        if (folder.isEmpty())
             co_return;
         auto writing = writeCustomerConfig(state(), folder, *customer);
-        const QString path = co_await std::move(writing);
-        if (self)
-            context().toast(app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
+        const QString path = co_await guard(std::move(writing));
+        context().toast(app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));
     }
 };
 

@@ -6,9 +6,9 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 namespace ui {
 
@@ -132,21 +132,20 @@ private:
 
     QCoro::Task<> checked(AiCheck check)
     {
-        const QPointer<AiSection> self(this);
+        const platform::Guard guard(this);
         auto checking = checkAi(state(), std::move(check));
-        const AiCheckOutcome outcome = co_await std::move(checking);
-        if (self)
-            outcome.applyTo(draft());
+        const AiCheckOutcome outcome = co_await guard(std::move(checking));
+        outcome.applyTo(draft());
     }
 
     void readKeyState() { platform::runInBackground(keyState(AiCheck::of(draft()))); }
 
     QCoro::Task<> keyState(AiCheck choice)
     {
-        const QPointer<AiSection> self(this);
+        const platform::Guard guard(this);
         auto reading = hasAiKey(state(), choice);
-        const bool has = co_await std::move(reading);
-        if (!self || !choice.sameChoice(draft()))
+        const bool has = co_await guard(std::move(reading));
+        if (!choice.sameChoice(draft()))
             co_return;
         draft().hasAiKey = has;
         context().refresh();

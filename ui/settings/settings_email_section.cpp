@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "mail/outlook_source.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/day_choices.h"
 #include "ui/settings/imap_providers.h"
 #include "ui/settings/settings_checks_p.h"
@@ -8,7 +9,6 @@
 #include "ui/settings/settings_sections_p.h"
 
 #include <QComboBox>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QStyle>
 
@@ -265,30 +265,27 @@ private:
 
     QCoro::Task<> showImapTest(ImapAccountFields fields, FormOf formOf)
     {
-        const QPointer<EmailSection> self(this);
+        const platform::Guard guard(this);
         auto testing = testImapAccount(state(), std::move(fields));
-        const ImapTestOutcome outcome = co_await std::move(testing);
-        if (self)
-            outcome.applyTo(draft().settings, draft().*formOf);
+        const ImapTestOutcome outcome = co_await guard(std::move(testing));
+        outcome.applyTo(draft().settings, draft().*formOf);
     }
 
     QCoro::Task<> signInMs()
     {
-        const QPointer<EmailSection> self(this);
+        const platform::Guard guard(this);
         auto signingIn = signInMicrosoft(state());
-        const MsSignInOutcome outcome = co_await std::move(signingIn);
-        if (!self)
-            co_return;
+        const MsSignInOutcome outcome = co_await guard(std::move(signingIn));
         draft().msStatus = outcome.status;
         outcome.applyTo(draft());
     }
 
     QCoro::Task<> pickOutlook()
     {
-        const QPointer<EmailSection> self(this);
+        const platform::Guard guard(this);
         auto picking = mail::pickOutlookFolder();
-        const std::optional<QString> picked = co_await std::move(picking);
-        if (self && picked)
+        const std::optional<QString> picked = co_await guard(std::move(picking));
+        if (picked)
             draft().settings.outlookFolder = *picked;
     }
 

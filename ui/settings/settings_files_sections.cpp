@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/elided_label.h"
 #include "ui/order/not_items_dialog.h"
 #include "ui/settings/excel_format_picker.h"
@@ -12,7 +13,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -102,19 +102,18 @@ private:
 
     QCoro::Task<> importPicked(app::ErpFile file)
     {
-        const QPointer<FilesSection> self(this);
+        const platform::Guard guard(this);
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
         auto picking = context().whileChoosing(dialogs->openFiles(context().view(), app::i18n::tr(app::erpLabel(file)),
                                                                   {QStringLiteral("Excel (*.xlsx)")}, false));
-        const QStringList picked = co_await std::move(picking);
-        if (!self || picked.isEmpty())
+        const QStringList picked = co_await guard(std::move(picking));
+        if (picked.isEmpty())
             co_return;
         auto importing = state().importFileAt(file, picked.first());
-        const QString read = co_await std::move(importing);
-        if (self)
-            context().toast(app::i18n::tr(app::erpLabel(file)) + QStringLiteral(": ") + read);
+        const QString read = co_await guard(std::move(importing));
+        context().toast(app::i18n::tr(app::erpLabel(file)) + QStringLiteral(": ") + read);
     }
 
     QCoro::Task<bool> removeCustomers()
@@ -126,11 +125,10 @@ private:
 
     QCoro::Task<> viewNotItems()
     {
-        const QPointer<FilesSection> self(this);
+        const platform::Guard guard(this);
         auto viewing = showNotItems(context().view(), state());
-        co_await std::move(viewing);
-        if (self)
-            context().refresh();
+        co_await guard(std::move(viewing));
+        context().refresh();
     }
 };
 
@@ -161,14 +159,14 @@ public:
 private:
     QCoro::Task<> chooseFolder()
     {
-        const QPointer<ExportSection> self(this);
+        const platform::Guard guard(this);
         services::FileDialogs *dialogs = context().fileDialogs();
         if (!dialogs)
             co_return;
         auto choosing = dialogs->chooseFolder(context().view(), app::i18n::tr(QStringLiteral("Φάκελος εξαγωγής Excel")),
                                               draft().settings.outDir.trimmed());
-        const QString chosen = co_await std::move(choosing);
-        if (!self || chosen.isEmpty())
+        const QString chosen = co_await guard(std::move(choosing));
+        if (chosen.isEmpty())
             co_return;
         draft().settings.outDir = chosen;
         context().refresh();

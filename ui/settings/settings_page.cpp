@@ -7,6 +7,7 @@
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "ui/assist/ai_log_page.h"
 #include "ui/assist/help_launcher.h"
 #include "ui/common/day_choices.h"
@@ -294,13 +295,12 @@ void SettingsPage::build()
         notItems, [] { return app::i18n::tr(QStringLiteral("Γραμμές που δεν είναι είδη")); },
         [this] { return notItemsSubtitle(m_state.notItems().size()); });
     notItems->opens([this] {
-        const QPointer<SettingsPage> self(this);
-        platform::runInBackground([](QPointer<SettingsPage> page, app::AppState *state) -> QCoro::Task<> {
+        platform::runInBackground([](SettingsPage *page, app::AppState *state) -> QCoro::Task<> {
+            const platform::Guard guard(page);
             auto showing = showNotItems(page, *state);
-            co_await std::move(showing);
-            if (page)
-                page->refresh();
-        }(self, &m_state));
+            co_await guard(std::move(showing));
+            page->refresh();
+        }(this, &m_state));
     });
 
     section(QStringLiteral("mailGroup"), QStringLiteral("Λογαριασμός email"));
@@ -520,13 +520,14 @@ void SettingsPage::changeEvent(QEvent *event)
 
 QCoro::Task<> SettingsPage::saveBasics()
 {
+    const platform::Guard guard(this);
     const std::optional<app::Settings> settings = m_basics.applied(m_state.settings());
     if (!settings)
         co_return;
     app::AppState *state = &m_state;
     const BasicsForm sent = m_basics;
     auto saving = m_settingsSave.run([state, settings] { return state->saveSettings(*settings); }, snackFailure(this));
-    const bool saved = co_await std::move(saving);
+    const bool saved = co_await guard(std::move(saving));
     if (!saved)
         co_return;
     m_basics.saved(sent);
@@ -566,15 +567,15 @@ QCoro::Task<> SettingsPage::pick(app::ErpFile file)
     const QString label = app::i18n::tr(app::erpLabel(file));
     auto picking = m_fileAction.run(
         [self, state, file, label]() -> QCoro::Task<> {
+            const platform::Guard guard(self);
             auto choosing = chooseFile(self.data(), label, QStringLiteral("Excel (*.xlsx)"));
-            const QString path = co_await std::move(choosing);
-            if (!self || path.isEmpty())
+            const QString path = co_await guard(std::move(choosing));
+            if (path.isEmpty())
                 co_return;
             const QByteArray bytes = readFile(path);
             auto importing = state->importFile(file, QFileInfo(path).fileName(), bytes);
-            const QString count = co_await std::move(importing);
-            if (self)
-                showSnack(self, label + QStringLiteral(": ") + count);
+            const QString count = co_await guard(std::move(importing));
+            showSnack(self, label + QStringLiteral(": ") + count);
         },
         [self, label](const base::UserError &error) {
             return showInfo(

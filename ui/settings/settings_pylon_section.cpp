@@ -3,6 +3,7 @@
 #include "ui/settings/settings_sections_p.h"
 
 #include "app/storage/translation.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/tooltips.h"
@@ -10,7 +11,6 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -171,11 +171,10 @@ private:
 
     QCoro::Task<> finished(PylonAction action, app::TextMap fields, QString password)
     {
-        const QPointer<PylonSection> self(this);
+        const platform::Guard guard(this);
         auto running = action(state(), std::move(fields), std::move(password));
-        const QString status = co_await std::move(running);
-        if (self)
-            draft().pylonStatus = status;
+        const QString status = co_await guard(std::move(running));
+        draft().pylonStatus = status;
     }
 
     QList<QWidget *> m_relayRows;

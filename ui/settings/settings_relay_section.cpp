@@ -3,8 +3,7 @@
 #include "ui/settings/settings_sections_p.h"
 
 #include "app/storage/translation.h"
-
-#include <QPointer>
+#include "platform/lifetime_guard.h"
 
 namespace ui {
 
@@ -38,11 +37,10 @@ public:
 private:
     QCoro::Task<> checked(QString address, QString key)
     {
-        const QPointer<RelaySection> self(this);
+        const platform::Guard guard(this);
         auto checking = checkRelay(state(), std::move(address), std::move(key));
-        const QString status = co_await std::move(checking);
-        if (self)
-            draft().relayStatus = status;
+        const QString status = co_await guard(std::move(checking));
+        draft().relayStatus = status;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/plain_label.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/snack_host.h"
@@ -74,6 +75,7 @@ private:
 
     QCoro::Task<> install()
     {
+        const platform::Guard guard(this);
         const QPointer<UpdateOffer> self(this);
         app::AppState *state = &m_appState;
         auto installing = m_installation.run(
@@ -91,7 +93,7 @@ private:
                 m_state.failed(app::shownMessage(error));
                 refresh();
             });
-        const bool installed = co_await std::move(installing);
+        const bool installed = co_await guard(std::move(installing));
         if (installed)
             m_dialog->answer(1);
     }

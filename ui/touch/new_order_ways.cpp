@@ -3,9 +3,9 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "base/user_error.h"
+#include "platform/lifetime_guard.h"
 
 #include <QFile>
-#include <QPointer>
 
 namespace ui {
 
@@ -116,37 +116,35 @@ QCoro::Task<std::optional<QString>> NewOrderWays::step(OrderWay way)
 
 QCoro::Task<std::optional<QString>> NewOrderWays::storePhoto(bool camera)
 {
-    const QPointer<NewOrderWays> self(this);
+    const platform::Guard guard(this);
     const Hooks hooks = m_hooks;
     QCoro::Task<std::optional<QByteArray>> picking = hooks.pickImage(camera);
-    std::optional<QByteArray> photo = co_await std::move(picking);
-    if (!self || !photo)
+    std::optional<QByteArray> photo = co_await guard(std::move(picking));
+    if (!photo)
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> storing = storeShrunk(std::move(*photo));
-    std::optional<QString> id = co_await std::move(storing);
+    std::optional<QString> id = co_await guard(std::move(storing));
     co_return id;
 }
 
 QCoro::Task<std::optional<QString>> NewOrderWays::storeShrunk(QByteArray photo)
 {
-    const QPointer<NewOrderWays> self(this);
+    const platform::Guard guard(this);
     const Hooks hooks = m_hooks;
     QCoro::Task<QByteArray> shrinking = hooks.shrink(std::move(photo));
-    QByteArray shrunk = co_await std::move(shrinking);
-    if (!self)
-        co_return std::nullopt;
+    QByteArray shrunk = co_await guard(std::move(shrinking));
     QCoro::Task<QString> storing = hooks.addScan(std::move(shrunk), false);
-    QString id = co_await std::move(storing);
+    QString id = co_await guard(std::move(storing));
     co_return id;
 }
 
 QCoro::Task<std::optional<QString>> NewOrderWays::storeFile()
 {
-    const QPointer<NewOrderWays> self(this);
+    const platform::Guard guard(this);
     const Hooks hooks = m_hooks;
     QCoro::Task<std::optional<QString>> picking = hooks.pickFile();
-    const std::optional<QString> path = co_await std::move(picking);
-    if (!self || !path)
+    const std::optional<QString> path = co_await guard(std::move(picking));
+    if (!path)
         co_return std::nullopt;
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
@@ -155,26 +153,26 @@ QCoro::Task<std::optional<QString>> NewOrderWays::storeFile()
     // A PDF is stored as it is: whether it needs reading is decided when it opens.
     if (path->toLower().endsWith(QStringLiteral(".pdf"))) {
         QCoro::Task<QString> storing = hooks.addScan(std::move(bytes), true);
-        QString id = co_await std::move(storing);
+        QString id = co_await guard(std::move(storing));
         co_return id;
     }
     if (!aiReady())
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> storing = storeShrunk(std::move(bytes));
-    std::optional<QString> id = co_await std::move(storing);
+    std::optional<QString> id = co_await guard(std::move(storing));
     co_return id;
 }
 
 QCoro::Task<std::optional<QString>> NewOrderWays::storeVoice()
 {
-    const QPointer<NewOrderWays> self(this);
+    const platform::Guard guard(this);
     const Hooks hooks = m_hooks;
     QCoro::Task<std::optional<VoiceDictation>> dictating = hooks.dictate();
-    const std::optional<VoiceDictation> dictation = co_await std::move(dictating);
-    if (!self || !dictation || dictation->lines.isEmpty())
+    const std::optional<VoiceDictation> dictation = co_await guard(std::move(dictating));
+    if (!dictation || dictation->lines.isEmpty())
         co_return std::nullopt;
     QCoro::Task<QString> storing = hooks.addVoice(dictation->customer, dictation->lines);
-    QString id = co_await std::move(storing);
+    QString id = co_await guard(std::move(storing));
     co_return id;
 }
 

@@ -5,6 +5,7 @@
 #include "base/user_error.h"
 #include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
@@ -47,6 +48,7 @@ QCoro::Task<> askForSettings(QPointer<QWidget> context, app::AppState &state)
 {
     if (!context)
         co_return;
+    const platform::Guard guard(context);
     auto *dialog = new WindowDialog(context);
     dialog->setObjectName(QStringLiteral("aiReadingDialog"));
     dialog->setTitle(app::i18n::tr(QStringLiteral("Ανάγνωση φωτογραφιών")));
@@ -58,8 +60,8 @@ QCoro::Task<> askForSettings(QPointer<QWidget> context, app::AppState &state)
     if (screenSlots().settingsPage)
         dialog->addButton(QStringLiteral("Ρυθμίσεις"), settingsAnswer, true);
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (context && answer == settingsAnswer && screenSlots().settingsPage)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer == settingsAnswer && screenSlots().settingsPage)
         screenSlots().settingsPage(context, state);
 }
 

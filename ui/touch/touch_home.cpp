@@ -4,6 +4,7 @@
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/assist/assistant_page.h"
 #include "ui/common/home_view_p.h"
 #include "ui/common/host_services.h"
@@ -205,33 +206,33 @@ QCoro::Task<> TouchHome::askAndDelete(mail::MailHeader entry)
 {
     if (!app::AppState::isScan(entry.id) || !m_page)
         co_return;
-    const QPointer<TouchHome> self(this);
+    const platform::Guard guard(this);
     WindowDialog *dialog =
         questionDialog(m_page, QStringLiteral("deleteScanDialog"), app::i18n::tr(QStringLiteral("Διαγραφή")),
                        app::i18n::tr(QStringLiteral("Να σβηστεί αυτή η φωτογραφία/μήνυμα από την εφαρμογή;")),
                        QStringLiteral("Άκυρο"), QStringLiteral("Διαγραφή"));
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes)
         co_return;
     // The order pane closes before its scan goes.
     if (m_selected && m_selected->id == entry.id)
         select(std::nullopt);
     QCoro::Task<> deleting = m_state.deleteScan(entry.id);
-    co_await std::move(deleting);
+    co_await guard(std::move(deleting));
 }
 
 QCoro::Task<> TouchHome::newOrder()
 {
     if (m_ways->busy() || !m_page)
         co_return;
-    const QPointer<TouchHome> self(this);
+    const platform::Guard guard(this);
     QCoro::Task<std::optional<OrderWay>> choosing = chooseOrderWay(m_page, m_state.isDesktop());
-    const std::optional<OrderWay> way = co_await std::move(choosing);
-    if (!self || !way || !m_page || !m_page->isVisible())
+    const std::optional<OrderWay> way = co_await guard(std::move(choosing));
+    if (!way || !m_page || !m_page->isVisible())
         co_return;
     QCoro::Task<> running = m_ways->run(*way);
-    co_await std::move(running);
+    co_await guard(std::move(running));
 }
 
 }  // namespace ui

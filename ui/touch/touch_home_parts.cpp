@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/logo_image_p.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -188,14 +188,12 @@ void PullScrollArea::pull()
 
 QCoro::Task<> PullScrollArea::runRefresh()
 {
-    const QPointer<PullScrollArea> self(this);
+    const platform::Guard guard(this);
     m_refreshing = true;
     m_indicator->show();
     m_indicator->raise();
     QCoro::Task<> refreshing = m_refresh();
-    co_await std::move(refreshing);
-    if (!self)
-        co_return;
+    co_await guard(std::move(refreshing));
     m_refreshing = false;
     m_indicator->hide();
 }

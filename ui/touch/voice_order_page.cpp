@@ -2,6 +2,7 @@
 
 #include "app/storage/translation.h"
 #include "platform/background.h"
+#include "platform/lifetime_guard.h"
 #include "ui/common/clear_layout_p.h"
 #include "ui/common/mail_badges_p.h"
 #include "ui/common/painted_icon_p.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -374,7 +374,7 @@ void VoiceOrderPage::showLines()
 
 QCoro::Task<> VoiceOrderPage::editLine(int id)
 {
-    const QPointer<VoiceOrderPage> self(this);
+    const platform::Guard guard(this);
     QString initial;
     for (const VoiceController::Line &line : m_controller.lines())
         if (line.id == id)
@@ -393,8 +393,8 @@ QCoro::Task<> VoiceOrderPage::editLine(int id)
     connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->answer(dialogYes); });
     connect(dialog, &WindowDialog::answered, dialog, [field, text] { *text = field->text(); });
     const Reply<int> reply = dialog->open();
-    const std::optional<int> answer = co_await reply;
-    if (!self || answer != dialogYes)
+    const std::optional<int> answer = co_await guard(reply);
+    if (answer != dialogYes)
         co_return;
     // Dictation may have changed or removed the line while the editor was open.
     if (!m_controller.editLine(id, *text))

@@ -3,6 +3,7 @@
 #include "app/system/error_text.h"
 #include "engine/format_error.h"
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -303,7 +304,7 @@ TEST(ErpImportTexts, CountTextsInBothLanguages)
 }
 
 // The screens may close the program while a worker reads: what it returns then
-// goes nowhere, and nothing more is stored.
+// goes nowhere, nothing more is stored, and the operation ends as its state did.
 TEST_F(ErpImportTest, AnOperationOfAStateThatIsGoneStopsAtItsNextStep)
 {
     const std::function<QCoro::Task<>(AppState &)> operations[] = {
@@ -328,7 +329,7 @@ TEST_F(ErpImportTest, AnOperationOfAStateThatIsGoneStopsAtItsNextStep)
         auto running = operation(*state);
         state.reset();
         held.release();
-        EXPECT_NO_THROW(runTask(std::move(running)));
+        EXPECT_THROW(runTask(std::move(running)), platform::Gone);
         EXPECT_FALSE(folder.exists(erpFileName(ErpFile::items)));
         EXPECT_FALSE(folder.exists(QStringLiteral("logo.png")));
     }

@@ -1,5 +1,6 @@
 #include "ui/common/screen_operation.h"
 
+#include "platform/lifetime_guard.h"
 #include "ui/common/reply.h"
 
 #include "tests/support/coro.h"
@@ -135,9 +136,25 @@ TEST(ScreenOperation, DoesNothingMoreOnAClosedScreen)
         delete object;
         operation.reset();
         step.reply.resolve(fails ? std::nullopt : std::optional<QString>(QStringLiteral("12 είδη")));
-        EXPECT_EQ(testsupport::runTask(std::move(running)), std::nullopt) << fails;
+        EXPECT_THROW(testsupport::runTask(std::move(running)), platform::Gone) << fails;
         EXPECT_TRUE(seen->isEmpty()) << fails;
     }
+}
+
+// The work of a screen still open ends when an object it waited on goes: that
+// is no failure to show, and the screen is free again.
+TEST(ScreenOperation, TheEndOfWhatTheWorkWasForIsNoFailure)
+{
+    Screen screen;
+    auto running = screen.operation.run(
+        []() -> QCoro::Task<QString> {
+            throw platform::Gone();
+            co_return QString();
+        },
+        screen.failureLine());
+    EXPECT_EQ(testsupport::runTask(std::move(running)), std::nullopt);
+    EXPECT_EQ(screen.seen, (QStringList{busyMark, idleMark}));
+    delete screen.object;
 }
 
 TEST(RunOnScreen, RunsBesideABusyOperationAndShowsItsFailureOnlyWhileTheScreenIsOpen)
@@ -160,7 +177,7 @@ TEST(RunOnScreen, RunsBesideABusyOperationAndShowsItsFailureOnlyWhileTheScreenIs
         closing, [late] { return late.wait(); }, [&shown](const base::UserError &) { shown = true; });
     delete closing;
     late.reply.resolve(std::nullopt);
-    EXPECT_EQ(testsupport::runTask(std::move(after)), std::nullopt);
+    EXPECT_THROW(testsupport::runTask(std::move(after)), platform::Gone);
     EXPECT_FALSE(shown);
 
     busy.reply.resolve(QString());

@@ -3,6 +3,7 @@
 #include "ui/desktop/desktop_home_rules_p.h"
 
 #include "app/storage/translation.h"
+#include "platform/lifetime_guard.h"
 #include "tests/support/coro.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_source.h"
@@ -75,7 +76,7 @@ TEST(RefreshCycleTest, ARefreshOutlivingItsCycleSoundsNothing)
             .newCount = [] { return 3; }});
     QCoro::Task<> running = cycle->refreshWithAlert();
     cycle.reset();
-    testsupport::runTask(std::move(running));
+    EXPECT_THROW(testsupport::runTask(std::move(running)), platform::Gone);
     EXPECT_EQ(sound.played, 0);
 }
 

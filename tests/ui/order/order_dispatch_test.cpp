@@ -1,6 +1,7 @@
 #include "ui/order/order_dispatch.h"
 
 #include "platform/errors.h"
+#include "platform/lifetime_guard.h"
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"
@@ -294,7 +295,7 @@ TEST_F(OrderDispatchTest, APageThatGoesDuringTheSendShowsNothing)
     QCoro::Task<> sending = flow->send();
     delete flow;
     state.gate->resolve(true);
-    runTask(std::move(sending));
+    EXPECT_THROW(runTask(std::move(sending)), platform::Gone);
     EXPECT_TRUE(screen.log.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/json.h"
 
+#include "tests/support/mangled_json.h"
 #include "tests/support/small_stack.h"
 
 #include <gtest/gtest.h>
@@ -268,13 +269,7 @@ TEST(Json, ReadsALargeObjectAsNlohmannsOwnParserDoes)
     expectReadAsReference(large);
     std::mt19937 random(51);
     for (int round = 0; round < 30; ++round) {
-        QByteArray text = large;
-        const qsizetype at = std::uniform_int_distribution<qsizetype>(0, text.size() - 1)(random);
-        const char pieces[] = {'"', '\\', '{', '}', '[', ']', ',', ':', 'x', ' '};
-        text[at] = pieces[round % std::size(pieces)];
-        if (round % 3 == 0)
-            text.remove(at, 5);
-        expectReadAsReference(text);
+        expectReadAsReference(testsupport::mangledJson(large, random, round));
         if (testing::Test::HasFailure())
             return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/learned_store_json.h"
 #include "platform/json.h"
+#include "tests/support/mangled_json.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ TEST(LearnedMemory, MangledDocumentsReadAsTheirParsedValue)
     const QByteArray seed =
         R"({"*":{"ΟΥΖΟ 700ML":"D1001","2 κιβ φράουλες":"D1004","ΝΕΡΟ":"7"},"Κάβα Νίκος":{"ΟΥΖΟ 700ML":"D1001"},)"
         R"("Ήλιος":{"ΝΕΡΟ":"7"}})";
-    const QByteArray pieces[] = {"\"", "\\", "{", "}", "[", "]", ":", ",", " ", "0", "-", "1.5", "null", "true", "\xCE"};
+    const QByteArray pieces[] = {"\"", "\\", "{", "}",   "[",    "]",    ":",   ",",
+                                 " ",  "0",  "-", "1.5", "null", "true", "\xCE"};
     std::mt19937 random(52);
     const auto pick = [&random](auto size) { return std::uniform_int_distribution<qsizetype>(0, size - 1)(random); };
     for (int round = 0; round < 5000; ++round) {
@@ -96,8 +98,8 @@ TEST(LearnedMemory, ALargeDocumentReadsAsItsParsedValue)
         large += "\"ΓΡΑΜΜΗ " + QByteArray::number(k % 20000) + " \\\"{[,\":\"D" + QByteArray::number(k) + "\",";
     large += "\"ΤΕΛΟΣ\":7},";
     for (int k = 0; large.size() < (1 << 21); ++k)
-        large += "\"Πελάτης \\\"" + QByteArray::number(k % 500) + "\":{\"ΓΡΑΜΜΗ " + QByteArray::number(k)
-                 + "\":\"D" + QByteArray::number(k) + "\",\"x\":null},";
+        large += "\"Πελάτης \\\"" + QByteArray::number(k % 500) + "\":{\"ΓΡΑΜΜΗ " + QByteArray::number(k) + "\":\"D"
+                 + QByteArray::number(k) + "\",\"x\":null},";
     large += "\"Πελάτης \\\"3\":5,\"last\":{}}\n";
     expectReadAsReference(large);
     const engine::Store::Learned learned = app::learnedFromText(large);
@@ -105,14 +107,8 @@ TEST(LearnedMemory, ALargeDocumentReadsAsItsParsedValue)
     EXPECT_EQ(learned.size(), 1 + 499 + 1);
 
     std::mt19937 random(53);
-    const char pieces[] = {'"', '\\', '{', '}', '[', ']', ',', ':', 'x', ' '};
     for (int round = 0; round < 20; ++round) {
-        QByteArray text = large;
-        const qsizetype at = std::uniform_int_distribution<qsizetype>(0, text.size() - 1)(random);
-        text[at] = pieces[round % std::size(pieces)];
-        if (round % 3 == 0)
-            text.remove(at, 5);
-        expectReadAsReference(text);
+        expectReadAsReference(testsupport::mangledJson(large, random, round));
         if (testing::Test::HasFailure())
             return;
     }
@@ -120,8 +116,8 @@ TEST(LearnedMemory, ALargeDocumentReadsAsItsParsedValue)
 
 TEST(LearnedMemory, TheStoreHoldsTheLinesAndSendersOfBothDocuments)
 {
-    const engine::Store store = app::learnedMemoryOf(
-        R"({"*":{"ΟΥΖΟ":"9"},"Κάβα Νίκος":{"ΟΥΖΟ":"9"}})", R"({"nikos@kava.gr":{"code":"C1","name":"Κάβα Νίκος"}})");
+    const engine::Store store = app::learnedMemoryOf(R"({"*":{"ΟΥΖΟ":"9"},"Κάβα Νίκος":{"ΟΥΖΟ":"9"}})",
+                                                     R"({"nikos@kava.gr":{"code":"C1","name":"Κάβα Νίκος"}})");
     EXPECT_EQ(store.learnedCode(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΟΥΖΟ")), QStringLiteral("9"));
     EXPECT_EQ(store.customerForAddress(u"nikos@kava.gr"),
               (engine::Customer{QStringLiteral("C1"), QStringLiteral("Κάβα Νίκος")}));

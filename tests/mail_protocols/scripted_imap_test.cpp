@@ -382,10 +382,14 @@ TEST_F(ScriptedImap, SmtpRepliesPastTheirBoundsFailTheSending)
                 return answer;
             },
             certificates);
+        // The flood ends the sending, not a silence: a loaded machine under the
+        // sanitizer can pause the peer for longer than the usual test limit.
+        MailServer server = endpoint(flooding.port());
+        server.inactivityLimit = 10s;
         testsupport::resetPeakMemory();
         try {
-            runTask(sendMail(endpoint(flooding.port()), QStringLiteral("u"), QStringLiteral("secret"),
-                             QStringLiteral("a@b.gr"), QStringLiteral("c@d.gr"), "Subject: x\r\n\r\nx\r\n"));
+            runTask(sendMail(server, QStringLiteral("u"), QStringLiteral("secret"), QStringLiteral("a@b.gr"),
+                             QStringLiteral("c@d.gr"), "Subject: x\r\n\r\nx\r\n"));
             ADD_FAILURE() << what;
         } catch (const MailLimitError &error) {
             EXPECT_EQ(error.message(), tooLarge) << what;

@@ -45,7 +45,7 @@ QCoro::Task<QString> AppState::restoreBackup(QByteArray bytes, QString password)
         QCoro::Task<> writing = writeRestore(m_storage, std::move(restore));
         co_await guard(std::move(writing));
         m_readCache.clear();
-        co_await guard(_loadLocal());
+        co_await guard(loadStoredData());
         co_await guard(refreshAccount());
         co_await guard(loadCatalog());
     }

@@ -77,7 +77,7 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
     // make the clerk send the order a second time.
     try {
         m_sentIds.add(order.header.id);
-        QCoro::Task<> recording = _recordStat(order, outcome.way, clock().now());
+        QCoro::Task<> recording = recordStat(order, outcome.way, clock().now());
         co_await guard(std::move(recording));
         if (order.customer)
             m_store.rememberCustomer(order.read.fromEmail, *order.customer);

@@ -89,7 +89,7 @@ QCoro::Task<> AppState::init()
     const platform::Guard guard(this);
     try {
         co_await guard(m_storage.init());
-        co_await guard(removeOldHandOnFolders(m_storage.tempDir()));
+        co_await guard(removeOldDispatchFolders(m_storage.tempDir()));
         co_await guard(migrateOnFirstRun());
         co_await guard(loadStoredData());
         m_isDesktop = platform::isDesktop();

@@ -129,7 +129,7 @@ public:
     // Every recorded order line as "Brevanto-history.csv": saved into the export
     // folder on the desktop (the path is the result), else handed to the share
     // sheet ("share"). A failed save or share raises its error.
-    QCoro::Task<QString> exportHistory(HandOnServices services);
+    QCoro::Task<QString> exportHistory(DispatchServices services);
 
     // ERP export files. An import reads the workbook in a background worker and
     // stores it only when it fits its kind (else FormatError, nothing changed),
@@ -175,7 +175,7 @@ public:
     // program or the share sheet. A failed save or share raises and changes
     // nothing; once the order has left, a failure of the bookkeeping after it is
     // the outcome's warning.
-    QCoro::Task<SendOutcome> send(std::shared_ptr<const Order> order, SendWay way, HandOnServices services);
+    QCoro::Task<SendOutcome> send(std::shared_ptr<const Order> order, SendWay way, DispatchServices services);
     // Why the last automatic mail did not go, until the next send.
     std::optional<QString> lastSendError() const;
     const QString &lastExportPath() const { return m_lastExportPath; }
@@ -571,7 +571,7 @@ public:
     QCoro::Task<QByteArray> makeBackup(QString password);
     // Saves the backup into the folder (the path is the result), or without
     // a folder hands it to the share sheet ("share").
-    QCoro::Task<QString> exportBackup(QString password, std::optional<QString> folder, HandOnServices services);
+    QCoro::Task<QString> exportBackup(QString password, std::optional<QString> folder, DispatchServices services);
     // Checks the whole file before it writes anything, replaces the stored
     // data and reloads the state; the day the backup was made ("05/03/2026"),
     // empty when the file does not say. The inbox refresh, the statistics and

@@ -20,9 +20,9 @@ QCoro::Task<QByteArray> AppState::makeBackup(QString password)
     co_return co_await guard(std::move(sealing));
 }
 
-QCoro::Task<QString> AppState::exportBackup(QString password, std::optional<QString> folder, HandOnServices services)
+QCoro::Task<QString> AppState::exportBackup(QString password, std::optional<QString> folder, DispatchServices services)
 {
-    HandOn file;
+    DispatchFile file;
     file.name = backupFileName(clock().now());
     file.subject = i18n::tr(QStringLiteral("Αντίγραφο ασφαλείας Brevanto"));
     QCoro::Task<QByteArray> making = makeBackup(std::move(password));

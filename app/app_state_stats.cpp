@@ -55,13 +55,13 @@ QList<OrderStat> AppState::demoRecords(const platform::Clock &clock) const
     return demoStats(*m_catalog, m_customers.get(), clock);
 }
 
-QCoro::Task<QString> AppState::exportHistory(HandOnServices services)
+QCoro::Task<QString> AppState::exportHistory(DispatchServices services)
 {
     // Everything the state knows is taken before the first wait.
     const std::optional<QString> folder = m_isDesktop ? std::optional(outDir()) : std::nullopt;
     QCoro::Task<QList<OrderStat>> loading = loadStats();
     const QList<OrderStat> records = co_await std::move(loading);
-    HandOn file;
+    DispatchFile file;
     file.name = QStringLiteral("Brevanto-history.csv");
     file.bytes = historyCsv(records);
     file.body = i18n::tr(QStringLiteral("Εξαγωγή καταχωρισμένου ιστορικού παραγγελιών."));

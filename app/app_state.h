@@ -587,8 +587,6 @@ public:
     // Downloads, checks and starts the update, and ends the program.
     QCoro::Task<> installUpdate(AppUpdate update, std::function<void(double)> onProgress);
 
-    // How the older program's protected values are opened; tests give their own.
-    void setDesktopImporter(DesktopImporter importer) { m_desktopImporter = std::move(importer); }
 
 private:
     // Takes over the older program's data (start-up does so while "settings"
@@ -600,7 +598,6 @@ private:
     WriteGate m_writeGate;
     std::optional<AppUpdate> m_update;
     UpdateService m_updateService = builtInUpdateService();
-    DesktopImporter m_desktopImporter = desktopImport;
 
     // Orders handed over from the sibling field-sales app, and the message relay's key.
 public:

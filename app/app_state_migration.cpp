@@ -35,7 +35,7 @@ QCoro::Task<> AppState::migrateOnFirstRun()
         || !isEmptyDocument(m_storage.readJson(QStringLiteral("migrated"))))
         co_return;
     try {
-        QCoro::Task<std::optional<DesktopImport>> reading = m_desktopImporter();
+        QCoro::Task<std::optional<DesktopImport>> reading = desktopImport();
         std::optional<DesktopImport> found = co_await guard(std::move(reading));
         if (!found)
             co_return;

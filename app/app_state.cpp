@@ -89,14 +89,14 @@ QCoro::Task<> AppState::init()
     const platform::Guard guard(this);
     try {
         co_await guard(m_storage.init());
-        co_await guard(removeOldHandOnFolders(m_storage.tempDir()));
+        co_await guard(removeOldDispatchFolders(m_storage.tempDir()));
         co_await guard(migrateOnFirstRun());
-        co_await guard(_loadLocal());
+        co_await guard(loadStoredData());
         m_isDesktop = platform::isDesktop();
         co_await guard(establishInstallationCode());
         co_await guard(refreshAccount());
         co_await guard(importPendingConfig());
-        co_await guard(_reloadChangedFiles());
+        co_await guard(reloadChangedFiles());
         co_await guard(loadCatalog());
     } catch (const std::exception &) {
         m_error = std::current_exception();
@@ -110,7 +110,7 @@ QCoro::Task<> AppState::init()
     co_await guard(std::move(connecting));
 }
 
-QCoro::Task<> AppState::_loadLocal()
+QCoro::Task<> AppState::loadStoredData()
 {
     const platform::Guard guard(this);
     const std::optional<QString> company = co_await guard(m_storage.secret(QStringLiteral("company_settings")));
@@ -186,10 +186,10 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     const quint64 save = ++m_settingsSaves;
     m_settings = std::move(settings);
     applySettings();
-    _setOcr();
+    applyOcrSetting();
     std::exception_ptr refused;
     try {
-        co_await guard(_writeSettings());
+        co_await guard(writeSettings());
     } catch (const std::exception &) {
         refused = std::current_exception();
     }
@@ -199,7 +199,7 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
             m_settings = m_storedSettings.settings;
             m_companySettings = m_storedSettings.companySettings;
             applySettings();
-            _setOcr();
+            applyOcrSetting();
             notify();
         }
         std::rethrow_exception(refused);
@@ -211,7 +211,7 @@ QCoro::Task<> AppState::saveSettings(Settings settings, bool reconnect)
     co_await guard(std::move(connecting));
 }
 
-QCoro::Task<> AppState::_writeSettings()
+QCoro::Task<> AppState::writeSettings()
 {
     const platform::Guard guard(this);
     StoredSettings split = storedSettings(m_settings, m_companySettings);

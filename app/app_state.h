@@ -123,13 +123,13 @@ public:
     QCoro::Task<QList<OrderStat>> loadStats();
     // Records an order that has left by the way via, at the time given; never
     // fails. Completes once the record is on disk.
-    QCoro::Task<> _recordStat(Order order, QString via, QDateTime time);
+    QCoro::Task<> recordStat(Order order, QString via, QDateTime time);
     // The demo records, counted back from the clock's today; none without a catalog.
-    QList<OrderStat> _demoStats(const platform::Clock &clock) const;
+    QList<OrderStat> demoRecords(const platform::Clock &clock) const;
     // Every recorded order line as "Brevanto-history.csv": saved into the export
     // folder on the desktop (the path is the result), else handed to the share
     // sheet ("share"). A failed save or share raises its error.
-    QCoro::Task<QString> exportHistory(HandOnServices services);
+    QCoro::Task<QString> exportHistory(DispatchServices services);
 
     // ERP export files. An import reads the workbook in a background worker and
     // stores it only when it fits its kind (else FormatError, nothing changed),
@@ -175,7 +175,7 @@ public:
     // program or the share sheet. A failed save or share raises and changes
     // nothing; once the order has left, a failure of the bookkeeping after it is
     // the outcome's warning.
-    QCoro::Task<SendOutcome> send(std::shared_ptr<const Order> order, SendWay way, HandOnServices services);
+    QCoro::Task<SendOutcome> send(std::shared_ptr<const Order> order, SendWay way, DispatchServices services);
     // Why the last automatic mail did not go, until the next send.
     std::optional<QString> lastSendError() const;
     const QString &lastExportPath() const { return m_lastExportPath; }
@@ -238,16 +238,14 @@ public:
     // Lists the folder again into scans(): the files newer than the setting
     // days. A listing never replaces the result of one started after it.
     QCoro::Task<> loadScans();
-    // The scan read by its kind; fails with a Greek message. A photo or PDF is
-    // read by AI once (the transcriber), and from its text cache afterwards.
-    QCoro::Task<mail::MailRead> _readScan(QString id);
+    // The scan file read by its kind, each time anew (screens read through
+    // readMail, which keeps a reading for the connection); fails with a Greek
+    // message. A photo or PDF is read by AI once (the transcriber), and from
+    // its text cache afterwards.
+    QCoro::Task<mail::MailRead> readScanFile(QString id);
     // The object of a ".repeat" scan; empty when the file is gone, FormatError
     // when it is no JSON object.
-    QCoro::Task<platform::Json> _repeatData(QString id);
-    // The file name stem of the current local time.
-    QString _stamp() const;
-    // The subject of a scan by its kind.
-    static QString _scanTitle(const QString &name);
+    QCoro::Task<platform::Json> readRepeatFile(QString id);
 
     // Each stores a new scan, never over another (a taken name gets " (2)" and
     // so on before its ending), lists the scans again, notifies and returns the
@@ -269,7 +267,7 @@ public:
     // the scans again and notifies.
     QCoro::Task<> deleteScan(QString id);
 
-    // Reads a photo or PDF scan by AI in place of _transcribe (for tests): the
+    // Reads a photo or PDF scan by AI in place of transcribe (for tests): the
     // bytes, whether they are a PDF.
     using Transcriber = std::function<QCoro::Task<mail::AiReading>(QByteArray bytes, bool isPdf)>;
     void setTranscriber(Transcriber transcriber) { m_transcriber = std::move(transcriber); }
@@ -332,22 +330,24 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _loadLocal();
-    QCoro::Task<> _writeSettings();
+    QCoro::Task<> loadStoredData();
+    QCoro::Task<> writeSettings();
     // What the settings imply elsewhere: the store's shared domains and the
     // display language.
     void applySettings();
     QCoro::Task<> establishInstallationCode();
     // Start-up: re-imports all remembered files when one of them changed on disk.
     // Never fails; a kind that does not re-import keeps its stored file.
-    QCoro::Task<> _reloadChangedFiles();
-    QCoro::Task<> _loadDemoCatalog();
+    QCoro::Task<> reloadChangedFiles();
+    QCoro::Task<> loadDemoCatalog();
     // Reads and checks the workbook, stores it and records it in the settings;
     // the count text is the result.
     QCoro::Task<QString> storeImport(ErpFile kind, QString fileName, QByteArray bytes);
     // One catalog load from the stored files, or from the demo workbooks.
     QCoro::Task<> buildAndSwapCatalog(bool demo);
     OrderedIds idsOf(const QString &document) const;
+    // The file name stem of a new scan: the current local time.
+    QString scanStem() const;
     // Stores the bytes as a new scan under the name or a free one; the id.
     QCoro::Task<QString> storeScan(QString name, QByteArray bytes);
     // The document of an id set: the newest 3,000, newest first.
@@ -365,7 +365,7 @@ private:
     // The customer of a repeat or hand-off file.
     std::optional<engine::Customer> repeatCustomer(const platform::Json &repeat) const;
     // Keeps the refresh token that the Microsoft service renewed.
-    QCoro::Task<> _saveMsToken(QString token);
+    QCoro::Task<> saveMsToken(QString token);
     std::function<void(QString)> msTokenKeeper();
     // Starts a new generation of the source: answers of work begun before it are dropped.
     void nextGeneration() { ++m_sourceGeneration; }
@@ -488,9 +488,9 @@ private:
     // background worker), so that one that fails changes nothing; then lays it
     // over the state and saves the settings without reconnecting the mail
     // sources (the callers decide when). The summary of what it applied.
-    QCoro::Task<QString> _applyCompanyConfig(CompanyConfig config);
+    QCoro::Task<QString> applyCompanyConfig(CompanyConfig config);
     // Applies the account's configuration when its revision changed. Never fails.
-    QCoro::Task<> _syncCompanyConfig(AccountSession session);
+    QCoro::Task<> syncCompanyConfig(AccountSession session);
     QCoro::Task<> syncCompanyConfigOnce(AccountSession session);
     // The session renewed at the service, one renewal at a time.
     QCoro::Task<std::optional<AccountSession>> renewedSession();
@@ -541,21 +541,21 @@ public:
     // The local vision model: the one the settings name, else the best one
     // installed. The installed list is asked once and kept once it was read.
     QCoro::Task<QString> localVisionModel();
-    // Loads the local vision model once per run when local reading may happen.
-    void _warmUpLocal();
     bool localWarmUpStarted() const { return m_localWarmUpStarted; }
-    // Brings the message reader's AI reading hook in line with the setting aiOcr.
-    void _setOcr();
     // Reads a photo or PDF by AI: locally, by the cloud, or locally first.
-    QCoro::Task<mail::AiReading> _transcribe(QByteArray bytes, bool isPdf);
-    // The names of the 60 items recorded most often.
-    QCoro::Task<QStringList> _hintProducts();
+    QCoro::Task<mail::AiReading> transcribe(QByteArray bytes, bool isPdf);
     // The stored reading fixes (read, meant), oldest first.
     QList<std::pair<QString, QString>> ocrFixes() const;
-    // Remembers what the clerk made of a line that AI read; never fails the correction.
-    QCoro::Task<> _rememberOcrFix(Order order, engine::Row row);
 
 private:
+    // Loads the local vision model once per run when local reading may happen.
+    void startLocalWarmUp();
+    // Brings the message reader's AI reading hook in line with the setting aiOcr.
+    void applyOcrSetting();
+    // The names of the 60 items recorded most often.
+    QCoro::Task<QStringList> hintProducts();
+    // Remembers what the clerk made of a line that AI read; never fails the correction.
+    QCoro::Task<> rememberOcrFix(Order order, engine::Row row);
     QCoro::Task<mail::AiReading> localReading(QByteArray bytes, bool isPdf);
     QCoro::Task<> warmUpVisionModel();
 
@@ -571,7 +571,7 @@ public:
     QCoro::Task<QByteArray> makeBackup(QString password);
     // Saves the backup into the folder (the path is the result), or without
     // a folder hands it to the share sheet ("share").
-    QCoro::Task<QString> exportBackup(QString password, std::optional<QString> folder, HandOnServices services);
+    QCoro::Task<QString> exportBackup(QString password, std::optional<QString> folder, DispatchServices services);
     // Checks the whole file before it writes anything, replaces the stored
     // data and reloads the state; the day the backup was made ("05/03/2026"),
     // empty when the file does not say. The inbox refresh, the statistics and
@@ -587,27 +587,20 @@ public:
     // Downloads, checks and starts the update, and ends the program.
     QCoro::Task<> installUpdate(AppUpdate update, std::function<void(double)> onProgress);
 
-    // Takes over the older program's data (start-up does so while "settings"
-    // and "migrated" are both empty). A failure leaves what was written.
-    QCoro::Task<> _importDesktop(DesktopImport input);
-    // How the older program's protected values are opened; tests give their own.
-    void setDesktopImporter(DesktopImporter importer) { m_desktopImporter = std::move(importer); }
 
 private:
+    // Takes over the older program's data (start-up does so while "settings"
+    // and "migrated" are both empty). A failure leaves what was written.
+    QCoro::Task<> importDesktop(DesktopImport input);
     // The first-run migration step of start-up; never fails.
     QCoro::Task<> migrateOnFirstRun();
 
     WriteGate m_writeGate;
     std::optional<AppUpdate> m_update;
     UpdateService m_updateService = builtInUpdateService();
-    DesktopImporter m_desktopImporter = desktopImport;
 
     // Orders handed over from the sibling field-sales app, and the message relay's key.
 public:
-    // The maker-account session (renewed through the account's one renewal
-    // when it is about to expire) with the installation code; AppError
-    // without a session.
-    QCoro::Task<std::shared_ptr<TradeloomClient>> _tradeloomClient();
     // Claims the hand-off of the transfer code: the reply object.
     QCoro::Task<platform::Json> claimTradeloom(QString code);
     // The entry of the claimed hand-off for the chosen customer, written once:
@@ -627,6 +620,10 @@ public:
     QCoro::Task<> testRelay(QString address, QString typedKey);
 
 private:
+    // The maker-account session (renewed through the account's one renewal
+    // when it is about to expire) with the installation code; AppError
+    // without a session.
+    QCoro::Task<std::shared_ptr<TradeloomClient>> tradeloomClient();
     // Queues the new state of a passed-on hand-off order and starts a flush.
     QCoro::Task<> queueTradeloomState(Order order, QString via);
     QCoro::Task<> flushTradeloomOnce();

@@ -87,7 +87,7 @@ QCoro::Task<> AppState::refreshAccount()
         }
     }
     if (session) {
-        co_await guard(_syncCompanyConfig(*session));
+        co_await guard(syncCompanyConfig(*session));
     }
     notify();
 }

@@ -120,7 +120,7 @@ QCoro::Task<QString> AppState::localVisionModel()
     co_return ai::pickVisionModel(status.models);
 }
 
-void AppState::_warmUpLocal()
+void AppState::startLocalWarmUp()
 {
     if (m_localWarmUpStarted || !m_isDesktop || !m_settings.aiOcr)
         return;
@@ -139,9 +139,9 @@ QCoro::Task<> AppState::warmUpVisionModel()
     co_await std::move(warming);
 }
 
-void AppState::_setOcr()
+void AppState::applyOcrSetting()
 {
-    _warmUpLocal();
+    startLocalWarmUp();
     if (!m_settings.aiOcr) {
         mail::aiReadingHook() = nullptr;
         return;
@@ -150,11 +150,11 @@ void AppState::_setOcr()
                                                               QString name) -> QCoro::Task<mail::AiReading> {
         if (!self)
             throw stateGone();
-        return self->_transcribe(std::move(bytes), name.toLower().endsWith(QStringLiteral(".pdf")));
+        return self->transcribe(std::move(bytes), name.toLower().endsWith(QStringLiteral(".pdf")));
     };
 }
 
-QCoro::Task<mail::AiReading> AppState::_transcribe(QByteArray bytes, bool isPdf)
+QCoro::Task<mail::AiReading> AppState::transcribe(QByteArray bytes, bool isPdf)
 {
     const platform::Guard guard(this);
     const QString provider = m_settings.aiProvider;
@@ -216,14 +216,14 @@ QCoro::Task<mail::AiReading> AppState::localReading(QByteArray bytes, bool isPdf
     }
     QCoro::Task<QString> choosing = localVisionModel();
     const QString model = co_await guard(std::move(choosing));
-    QCoro::Task<QStringList> hinting = _hintProducts();
+    QCoro::Task<QStringList> hinting = hintProducts();
     const QStringList products = co_await guard(std::move(hinting));
     const QString hints = ai::ocrHints(products, ocrFixes());
     QCoro::Task<mail::AiReading> reading = ai::localTranscribe(*local, std::move(pages), hints, model);
     co_return co_await guard(std::move(reading));
 }
 
-QCoro::Task<QStringList> AppState::_hintProducts()
+QCoro::Task<QStringList> AppState::hintProducts()
 {
     const platform::Guard guard(this);
     QCoro::Task<QList<OrderStat>> loading = loadStats();
@@ -249,7 +249,7 @@ QList<std::pair<QString, QString>> AppState::ocrFixes() const
     return fixes;
 }
 
-QCoro::Task<> AppState::_rememberOcrFix(Order order, engine::Row row)
+QCoro::Task<> AppState::rememberOcrFix(Order order, engine::Row row)
 {
     if (!isReadByAi(order.header.id))
         co_return;

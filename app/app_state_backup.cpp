@@ -20,9 +20,9 @@ QCoro::Task<QByteArray> AppState::makeBackup(QString password)
     co_return co_await guard(std::move(sealing));
 }
 
-QCoro::Task<QString> AppState::exportBackup(QString password, std::optional<QString> folder, HandOnServices services)
+QCoro::Task<QString> AppState::exportBackup(QString password, std::optional<QString> folder, DispatchServices services)
 {
-    HandOn file;
+    DispatchFile file;
     file.name = backupFileName(clock().now());
     file.subject = i18n::tr(QStringLiteral("Αντίγραφο ασφαλείας Brevanto"));
     QCoro::Task<QByteArray> making = makeBackup(std::move(password));
@@ -45,7 +45,7 @@ QCoro::Task<QString> AppState::restoreBackup(QByteArray bytes, QString password)
         QCoro::Task<> writing = writeRestore(m_storage, std::move(restore));
         co_await guard(std::move(writing));
         m_readCache.clear();
-        co_await guard(_loadLocal());
+        co_await guard(loadStoredData());
         co_await guard(refreshAccount());
         co_await guard(loadCatalog());
     }

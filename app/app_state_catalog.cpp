@@ -86,7 +86,7 @@ QCoro::Task<> AppState::removeFile(ErpFile kind)
     co_await guard(loadCatalog());
 }
 
-QCoro::Task<> AppState::_reloadChangedFiles()
+QCoro::Task<> AppState::reloadChangedFiles()
 {
     const platform::Guard guard(this);
     const bool changed = std::any_of(allErpFiles.cbegin(), allErpFiles.cend(), [this](ErpFile kind) {
@@ -132,7 +132,7 @@ QCoro::Task<> AppState::_reloadChangedFiles()
                 m_settings.fileCounts.insert(boxes, keptCounts.value(boxes));
         }
         applySettings();
-        co_await guard(_writeSettings());
+        co_await guard(writeSettings());
     } catch (const std::exception &) {
         // Start-up goes on with what is stored.
     }
@@ -141,13 +141,13 @@ QCoro::Task<> AppState::_reloadChangedFiles()
 QCoro::Task<> AppState::loadCatalog()
 {
     if (demoMode()) {
-        co_await _loadDemoCatalog();
+        co_await loadDemoCatalog();
         co_return;
     }
     co_await buildAndSwapCatalog(false);
 }
 
-QCoro::Task<> AppState::_loadDemoCatalog()
+QCoro::Task<> AppState::loadDemoCatalog()
 {
     co_await buildAndSwapCatalog(true);
 }

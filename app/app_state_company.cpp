@@ -128,11 +128,11 @@ QCoro::Task<QString> AppState::importCompanyConfig(QString text)
     auto opening =
         platform::inBackground([text, keys, signingKey] { return openCompanyConfig(text, keys, signingKey); });
     CompanyConfig config = co_await guard(std::move(opening));
-    QCoro::Task<QString> applying = _applyCompanyConfig(std::move(config));
+    QCoro::Task<QString> applying = applyCompanyConfig(std::move(config));
     co_return co_await guard(std::move(applying));
 }
 
-QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config)
+QCoro::Task<QString> AppState::applyCompanyConfig(CompanyConfig config)
 {
     const platform::Guard guard(this);
     auto checking = platform::inBackground([config] { return checkConfig(config); });
@@ -163,7 +163,7 @@ QCoro::Task<QString> AppState::_applyCompanyConfig(CompanyConfig config)
     co_return summary.join(QLatin1Char('\n'));
 }
 
-QCoro::Task<> AppState::_syncCompanyConfig(AccountSession session)
+QCoro::Task<> AppState::syncCompanyConfig(AccountSession session)
 {
     const platform::Guard guard(this);
     QCoro::Task<> syncing = m_companySync.run([this, session] { return syncCompanyConfigOnce(session); });
@@ -197,7 +197,7 @@ QCoro::Task<> AppState::syncCompanyConfigOnce(AccountSession session)
         // Secrets never come this way.
         config.secrets.clear();
         const QString company = config.company;
-        co_await guard(_applyCompanyConfig(std::move(config)));
+        co_await guard(applyCompanyConfig(std::move(config)));
         platform::Json record = {
             {"revision", remote->revision}, {"customer", platform::toUtf8(company)}, {"at", localTimeText(clock())}};
         co_await guard(m_storage.writeJson(QStringLiteral("kolv_config"), std::move(record)));

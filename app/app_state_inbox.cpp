@@ -89,7 +89,7 @@ std::function<void(QString)> AppState::msTokenKeeper()
 {
     return [self = QPointer<AppState>(this)](QString token) {
         if (self)
-            platform::runInBackground(self->_saveMsToken(std::move(token)));
+            platform::runInBackground(self->saveMsToken(std::move(token)));
     };
 }
 
@@ -109,7 +109,7 @@ QCoro::Task<QList<std::pair<QString, QString>>> AppState::signInMicrosoft()
     co_return co_await guard(std::move(listing));
 }
 
-QCoro::Task<> AppState::_saveMsToken(QString token)
+QCoro::Task<> AppState::saveMsToken(QString token)
 {
     co_await m_storage.setSecret(QStringLiteral("ms_refresh"), token);
 }
@@ -149,7 +149,7 @@ QCoro::Task<> AppState::connect()
 {
     const platform::Guard guard(this);
     m_companyReconnectPending = false;
-    _setOcr();
+    applyOcrSetting();
     auto building = buildSource();
     std::shared_ptr<mail::MailSource> built = co_await guard(std::move(building));
     std::shared_ptr<mail::MailSource> old = std::exchange(m_source, std::move(built));
@@ -303,7 +303,7 @@ QCoro::Task<mail::MailRead> AppState::readMail(QString id)
     const quint64 generation = m_sourceGeneration;
     mail::MailRead read;
     if (isScan(id)) {
-        auto reading = _readScan(id);
+        auto reading = readScanFile(id);
         read = co_await guard(std::move(reading));
     } else {
         auto reading = source->read(id);

@@ -35,11 +35,11 @@ QCoro::Task<> AppState::migrateOnFirstRun()
         || !isEmptyDocument(m_storage.readJson(QStringLiteral("migrated"))))
         co_return;
     try {
-        QCoro::Task<std::optional<DesktopImport>> reading = m_desktopImporter();
+        QCoro::Task<std::optional<DesktopImport>> reading = desktopImport();
         std::optional<DesktopImport> found = co_await guard(std::move(reading));
         if (!found)
             co_return;
-        QCoro::Task<> importing = _importDesktop(std::move(*found));
+        QCoro::Task<> importing = importDesktop(std::move(*found));
         co_await guard(std::move(importing));
     } catch (const std::exception &) {
         // Start-up goes on; while nothing says "migrated", the next start tries again.
@@ -50,7 +50,7 @@ QCoro::Task<> AppState::migrateOnFirstRun()
 // secrets go first, then every document with "migrated" in one transaction, so
 // a failure before it leaves the documents as they were and the next start
 // tries again, and after it the migration never runs a second time.
-QCoro::Task<> AppState::_importDesktop(DesktopImport input)
+QCoro::Task<> AppState::importDesktop(DesktopImport input)
 {
     const platform::Guard guard(this);
     Settings settings = desktopSettings(input.config);

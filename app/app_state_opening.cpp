@@ -97,7 +97,7 @@ QCoro::Task<std::shared_ptr<Order>> AppState::open(mail::MailHeader header)
     order->read = std::move(read);
 
     if (isRepeat(order->header.id)) {
-        QCoro::Task<platform::Json> repeating = _repeatData(order->header.id);
+        QCoro::Task<platform::Json> repeating = readRepeatFile(order->header.id);
         const platform::Json repeat = co_await guard(std::move(repeating));
         // A file that names no customer leaves the guess, which is then no surer than it was.
         if (std::optional<engine::Customer> customer = repeatCustomer(repeat)) {

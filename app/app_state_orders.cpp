@@ -39,7 +39,7 @@ QCoro::Task<> AppState::learn(Order order, engine::Row row)
     if (!row.src.isEmpty())
         m_store.learn(order.customer ? order.customer->name : QString(), engine::norm(row.src), row.code);
     const platform::Guard guard(this);
-    QCoro::Task<> remembering = _rememberOcrFix(order, row);
+    QCoro::Task<> remembering = rememberOcrFix(order, row);
     co_await guard(std::move(remembering));
     QCoro::Task<> writing = learnedWrites().write();
     co_await guard(std::move(writing));

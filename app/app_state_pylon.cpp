@@ -160,7 +160,7 @@ QCoro::Task<QString> AppState::sendPylon(std::shared_ptr<const Order> open, QStr
         QCoro::Task<QString> sending = pylon.sendOrder(taxNumber, order.rows, remarks);
         answer = co_await guard(std::move(sending));
     }
-    QCoro::Task<> recording = _recordStat(order, QStringLiteral("pylon"), clock().now());
+    QCoro::Task<> recording = recordStat(order, QStringLiteral("pylon"), clock().now());
     co_await guard(std::move(recording));
     notify();
     co_return answer;

@@ -36,14 +36,9 @@ bool AppState::isRepeat(const QString &id)
     return isScan(id) && id.endsWith(u".repeat");
 }
 
-QString AppState::_stamp() const
+QString AppState::scanStem() const
 {
     return scans::stamp(m_clock->now(), m_clock->timeZone());
-}
-
-QString AppState::_scanTitle(const QString &name)
-{
-    return scans::title(name);
 }
 
 QCoro::Task<> AppState::loadScans()
@@ -73,7 +68,7 @@ QCoro::Task<> AppState::loadScans()
     m_scans = std::move(listed);
 }
 
-QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
+QCoro::Task<mail::MailRead> AppState::readScanFile(QString id)
 {
     const platform::Guard guard(this);
     const QString name = scans::nameOf(id);
@@ -100,7 +95,7 @@ QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
         throw platform::AppError(QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι ενεργή (Ρυθμίσεις → AI)."));
     // A copy: the slot may be set anew while this reading runs.
     const Transcriber transcriber =
-        m_transcriber ? m_transcriber : [this](QByteArray read, bool pdf) { return _transcribe(std::move(read), pdf); };
+        m_transcriber ? m_transcriber : [this](QByteArray read, bool pdf) { return transcribe(std::move(read), pdf); };
     QCoro::Task<mail::AiReading> transcribing = transcriber(*bytes, kind == scans::Kind::pdf);
     const mail::AiReading reading = co_await guard(std::move(transcribing));
     // The reading stands without its cache; the next opening reads by AI again.
@@ -113,7 +108,7 @@ QCoro::Task<mail::MailRead> AppState::_readScan(QString id)
     co_return scans::readTranscribed(name, reading);
 }
 
-QCoro::Task<platform::Json> AppState::_repeatData(QString id)
+QCoro::Task<platform::Json> AppState::readRepeatFile(QString id)
 {
     const platform::Guard guard(this);
     const QString name = scans::nameOf(id);
@@ -135,17 +130,17 @@ QCoro::Task<QString> AppState::storeScan(QString name, QByteArray bytes)
 
 QCoro::Task<QString> AppState::addScan(QByteArray bytes, bool pdf)
 {
-    return storeScan(_stamp() + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".jpg")), std::move(bytes));
+    return storeScan(scanStem() + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".jpg")), std::move(bytes));
 }
 
 QCoro::Task<QString> AppState::addText(QString text)
 {
-    return storeScan(_stamp() + QStringLiteral(".msg"), text.toUtf8());
+    return storeScan(scanStem() + QStringLiteral(".msg"), text.toUtf8());
 }
 
 QCoro::Task<QString> AppState::addVoice(QString title, QStringList lines)
 {
-    return storeScan(_stamp() + QStringLiteral(".voice"), scans::voiceBytes(title, lines));
+    return storeScan(scanStem() + QStringLiteral(".voice"), scans::voiceBytes(title, lines));
 }
 
 QCoro::Task<std::optional<QString>> AppState::addRepeat(engine::Customer customer)
@@ -157,7 +152,7 @@ QCoro::Task<std::optional<QString>> AppState::addRepeat(engine::Customer custome
     if (!earlier)
         co_return std::nullopt;
     QCoro::Task<QString> storing =
-        storeScan(_stamp() + QStringLiteral(".repeat"), scans::repeatBytes(customer, *earlier));
+        storeScan(scanStem() + QStringLiteral(".repeat"), scans::repeatBytes(customer, *earlier));
     co_return co_await guard(std::move(storing));
 }
 

@@ -23,7 +23,7 @@ std::optional<QString> AppState::lastSendError() const
 // Behind the write gate, so that a restore never meets a send half-way.
 // Everything comes from the one snapshot taken here: edits made on the page
 // while the send is awaited belong to no part of it.
-QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendWay asked, HandOnServices services)
+QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendWay asked, DispatchServices services)
 {
     const platform::Guard guard(this);
     QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
@@ -55,9 +55,9 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
         }
     }
     if (outcome.way.isEmpty()) {
-        const QString folder = newHandOnFolder(m_storage.tempDir());
-        HandOn file{folder,        texts.fileName,        workbook, texts.body, asked == SendWay::share,
-                    texts.subject, m_settings.officeEmail};
+        const QString folder = newDispatchFolder(m_storage.tempDir());
+        DispatchFile file{folder,        texts.fileName,        workbook, texts.body, asked == SendWay::share,
+                          texts.subject, m_settings.officeEmail};
         std::exception_ptr failure;
         try {
             QCoro::Task<QString> handing = sendWithAttachment(std::move(file), services);
@@ -77,7 +77,7 @@ QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendW
     // make the clerk send the order a second time.
     try {
         m_sentIds.add(order.header.id);
-        QCoro::Task<> recording = _recordStat(order, outcome.way, clock().now());
+        QCoro::Task<> recording = recordStat(order, outcome.way, clock().now());
         co_await guard(std::move(recording));
         if (order.customer)
             m_store.rememberCustomer(order.read.fromEmail, *order.customer);

@@ -14,14 +14,14 @@ namespace app {
 QCoro::Task<QList<OrderStat>> AppState::loadStats()
 {
     if (demoMode())
-        co_return _demoStats(clock());
+        co_return demoRecords(clock());
     const std::optional<QString> folder = m_storage.supportDir();
     if (!folder)
         co_return QList<OrderStat>();
     co_return co_await m_stats.load(*folder);
 }
 
-QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
+QCoro::Task<> AppState::recordStat(Order order, QString via, QDateTime time)
 {
     const platform::Guard guard(this);
     QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
@@ -48,20 +48,20 @@ QCoro::Task<> AppState::_recordStat(Order order, QString via, QDateTime time)
     co_await guard(std::move(recording));
 }
 
-QList<OrderStat> AppState::_demoStats(const platform::Clock &clock) const
+QList<OrderStat> AppState::demoRecords(const platform::Clock &clock) const
 {
     if (!m_catalog)
         return {};
     return demoStats(*m_catalog, m_customers.get(), clock);
 }
 
-QCoro::Task<QString> AppState::exportHistory(HandOnServices services)
+QCoro::Task<QString> AppState::exportHistory(DispatchServices services)
 {
     // Everything the state knows is taken before the first wait.
     const std::optional<QString> folder = m_isDesktop ? std::optional(outDir()) : std::nullopt;
     QCoro::Task<QList<OrderStat>> loading = loadStats();
     const QList<OrderStat> records = co_await std::move(loading);
-    HandOn file;
+    DispatchFile file;
     file.name = QStringLiteral("Brevanto-history.csv");
     file.bytes = historyCsv(records);
     file.body = i18n::tr(QStringLiteral("Εξαγωγή καταχωρισμένου ιστορικού παραγγελιών."));

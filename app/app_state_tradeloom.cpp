@@ -51,7 +51,7 @@ platform::Json memberOr(const platform::Json &object, const char *key)
 
 }  // namespace
 
-QCoro::Task<std::shared_ptr<TradeloomClient>> AppState::_tradeloomClient()
+QCoro::Task<std::shared_ptr<TradeloomClient>> AppState::tradeloomClient()
 {
     const platform::Guard guard(this);
     co_await guard(restoreSession());
@@ -70,7 +70,7 @@ QCoro::Task<std::shared_ptr<TradeloomClient>> AppState::_tradeloomClient()
 
 QCoro::Task<platform::Json> AppState::claimTradeloom(QString code)
 {
-    QCoro::Task<std::shared_ptr<TradeloomClient>> making = _tradeloomClient();
+    QCoro::Task<std::shared_ptr<TradeloomClient>> making = tradeloomClient();
     const std::shared_ptr<TradeloomClient> client = co_await std::move(making);
     QCoro::Task<platform::Json> claiming = client->request(std::move(code));
     co_return co_await std::move(claiming);
@@ -140,7 +140,7 @@ QCoro::Task<> AppState::queueTradeloomState(Order order, QString via)
     if (!isRepeat(order.header.id))
         co_return;
     const platform::Guard guard(this);
-    QCoro::Task<platform::Json> reading = _repeatData(order.header.id);
+    QCoro::Task<platform::Json> reading = readRepeatFile(order.header.id);
     const platform::Json data = co_await guard(std::move(reading));
     const QString id = platform::textAt(data, "tradeloom_id");
     if (!platform::flagAt(data, "tradeloom") || id.isEmpty())
@@ -178,7 +178,7 @@ QCoro::Task<> AppState::flushTradeloomOnce()
             if (!code)
                 continue;
             if (!client) {
-                QCoro::Task<std::shared_ptr<TradeloomClient>> making = _tradeloomClient();
+                QCoro::Task<std::shared_ptr<TradeloomClient>> making = tradeloomClient();
                 client = co_await guard(std::move(making));
             }
             const platform::Json lines = memberOr(entry.value(), "lines");

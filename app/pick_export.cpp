@@ -9,7 +9,7 @@
 
 namespace app {
 
-QCoro::Task<QString> exportPickList(AppState &state, PickDay pick, QString how, HandOnServices services)
+QCoro::Task<QString> exportPickList(AppState &state, PickDay pick, QString how, DispatchServices services)
 {
     // Everything the state knows is taken before the first wait.
     const PerBoxOf perBoxOf = [&state](const QString &code) { return state.perBoxOf(code); };
@@ -19,7 +19,7 @@ QCoro::Task<QString> exportPickList(AppState &state, PickDay pick, QString how, 
         QCoro::Task<QString> saving = saveExport(folder, pickFileName(pick.day, QStringLiteral("html")), page);
         co_return co_await std::move(saving);
     }
-    HandOn file;
+    DispatchFile file;
     file.name = pickFileName(pick.day, QStringLiteral("xlsx"));
     file.bytes = pickXlsx(pick.lines, perBoxOf);
     file.subject = i18n::tr(QStringLiteral("Λίστα συλλογής")) + u' ' + deliveryDmy(pick.day);

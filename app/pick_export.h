@@ -16,6 +16,6 @@ class AppState;
 // else saves the workbook into the export folder. The saved path is the
 // result; a failed save or share raises its error. The page and the workbook
 // take their lines and counts from the one day given, as the screen shows it.
-QCoro::Task<QString> exportPickList(AppState &state, PickDay pick, QString how, HandOnServices services);
+QCoro::Task<QString> exportPickList(AppState &state, PickDay pick, QString how, DispatchServices services);
 
 }  // namespace app

@@ -340,8 +340,8 @@ void RecordStat(benchmark::State &state)
         const HeapWatch watch;
         const double cpuBefore = threadCpuMs();
         ms.push_back(millisecondsOf([&] {
-            runTask(f.state->_recordStat(f.orders[next++ % f.orders.size()], QStringLiteral("export"),
-                                         f.state->clock().now()));
+            runTask(f.state->recordStat(f.orders[next++ % f.orders.size()], QStringLiteral("export"),
+                                        f.state->clock().now()));
         }));
         const double spent = threadCpuMs() - cpuBefore;
         uiMs += spent;

@@ -25,9 +25,9 @@ int brevanto_app_main(const UiHostAppStart *start)
     QCoreApplication::setApplicationName(QStringLiteral("Brevanto"));
     ui::setAssetsFolder(QString::fromUtf8(start->assets_path));
     UiHostEngineRef engine = start->engine;
-    ui::setHandOnServicesLookup([engine] {
-        return app::HandOnServices{services::find<services::UrlLauncher>(engine),
-                                   services::find<services::ShareSheet>(engine)};
+    ui::setDispatchServicesLookup([engine] {
+        return app::DispatchServices{services::find<services::UrlLauncher>(engine),
+                                     services::find<services::ShareSheet>(engine)};
     });
     ui::fillScreenSlots();
     ui::screenSlots().fileDialogs = [engine] { return services::find<services::FileDialogs>(engine); };

@@ -28,12 +28,12 @@ void openDesktopSettings(QWidget *context, app::AppState &state, QString section
 
 void openStatistics(QWidget *context, app::AppState &state)
 {
-    StatsPage::open(context, state, handOnServices());
+    StatsPage::open(context, state, dispatchServices());
 }
 
 void openPickingList(QWidget *context, app::AppState &state)
 {
-    PickingPage::open(context, state, handOnServices());
+    PickingPage::open(context, state, dispatchServices());
 }
 
 void openOrderHelp(QWidget *context, app::AppState &state, QString note)

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <QCoroTask>
-#include <functional>
 #include <optional>
 
 // The data of the older desktop program, read from its folder in the roaming
@@ -41,7 +40,6 @@ std::optional<QString> oldDataDir();
 // missing; only protected values that PowerShell could not be asked to open
 // fail it (dpapiUnprotect), before anything is taken over.
 QCoro::Task<std::optional<DesktopImport>> desktopImport();
-using DesktopImporter = std::function<QCoro::Task<std::optional<DesktopImport>>()>;
 
 // The values protected for the current Windows user, opened by PowerShell:
 // name to plain text for those that opened, none of them when its answer is

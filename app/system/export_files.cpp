@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-const QString handOnPrefix = QStringLiteral("brevanto-send-");
+const QString dispatchFolderPrefix = QStringLiteral("brevanto-send-");
 
 QCoro::Task<QString> writeFile(QString folder, QString name, QByteArray bytes)
 {
@@ -39,7 +39,7 @@ QCoro::Task<QString> saveExport(QString folder, QString name, QByteArray bytes)
     co_return path;
 }
 
-QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services)
+QCoro::Task<QString> sendWithAttachment(DispatchFile file, DispatchServices services)
 {
     QCoro::Task<QString> writing = writeFile(file.folder, file.name, file.bytes);
     const QString path = co_await std::move(writing);
@@ -69,30 +69,30 @@ QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services)
     co_return QStringLiteral("share");
 }
 
-QString newHandOnFolder(const std::optional<QString> &temporary)
+QString newDispatchFolder(const std::optional<QString> &temporary)
 {
     if (!temporary)
         throw platform::AppError(QStringLiteral("Δεν βρέθηκε φάκελος προσωρινών αρχείων."));
-    QTemporaryDir folder(QDir(*temporary).filePath(handOnPrefix + QStringLiteral("XXXXXX")));
+    QTemporaryDir folder(QDir(*temporary).filePath(dispatchFolderPrefix + QStringLiteral("XXXXXX")));
     if (!folder.isValid())
         throw platform::AppError(QStringLiteral("Δεν ήταν δυνατή η δημιουργία του αρχείου Excel."));
     folder.setAutoRemove(false);
     return folder.path();
 }
 
-QCoro::Task<> removeOldHandOnFolders(std::optional<QString> temporary)
+QCoro::Task<> removeOldDispatchFolders(std::optional<QString> temporary)
 {
     if (!temporary)
         co_return;
     QCoro::Task<> removing = platform::inBackground([folder = *temporary] {
         const QDir temp(folder);
-        for (const QString &name : temp.entryList({handOnPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &name : temp.entryList({dispatchFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
             QDir(temp.filePath(name)).removeRecursively();
     });
     co_await std::move(removing);
 }
 
-QCoro::Task<QString> saveOrShare(std::optional<QString> folder, HandOn file, HandOnServices services)
+QCoro::Task<QString> saveOrShare(std::optional<QString> folder, DispatchFile file, DispatchServices services)
 {
     if (folder) {
         QCoro::Task<QString> saving = saveExport(*folder, file.name, file.bytes);

@@ -24,12 +24,12 @@ QString defaultExportDir();
 QCoro::Task<QString> saveExport(QString folder, QString name, QByteArray bytes);
 
 // The host's services that a file is handed to; either may be missing.
-struct HandOnServices {
+struct DispatchServices {
     services::UrlLauncher *mailComposer = nullptr;
     services::ShareSheet *shareSheet = nullptr;
 };
 
-struct HandOn {
+struct DispatchFile {
     QString folder;
     QString name;
     QByteArray bytes;
@@ -43,20 +43,20 @@ struct HandOn {
 // returns "email"; when sharing only or when no mail program opens, hands it to
 // the share sheet with the body and subject and returns "share". Failures of
 // the file system and of the share sheet raise AppError.
-QCoro::Task<QString> sendWithAttachment(HandOn file, HandOnServices services);
+QCoro::Task<QString> sendWithAttachment(DispatchFile file, DispatchServices services);
 
-// A new folder of one hand-on's own in the temporary folder, so that the next
+// A new folder of one dispatch's own in the temporary folder, so that the next
 // one never overwrites a file that a mail program may still be reading. It
 // outlives this run for that program; AppError when it cannot be made.
-QString newHandOnFolder(const std::optional<QString> &temporary);
+QString newDispatchFolder(const std::optional<QString> &temporary);
 
-// Removes the hand-on folders that earlier runs left in the temporary folder
+// Removes the dispatch folders that earlier runs left in the temporary folder
 // to their mail programs, which took their files long ago. Never fails.
-QCoro::Task<> removeOldHandOnFolders(std::optional<QString> temporary);
+QCoro::Task<> removeOldDispatchFolders(std::optional<QString> temporary);
 
 // With a folder, saves the file there (saveExport) and returns its path;
 // without one, writes it into the temporary folder and hands it to the share
 // sheet alone ("share").
-QCoro::Task<QString> saveOrShare(std::optional<QString> folder, HandOn file, HandOnServices services);
+QCoro::Task<QString> saveOrShare(std::optional<QString> folder, DispatchFile file, DispatchServices services);
 
 }  // namespace app

@@ -110,7 +110,7 @@ TEST_F(AiStateTest, KeysLiveInTheSecretStoreAndAnEmptyKeyDeletesThem)
 TEST_F(AiStateTest, LocalOnlyRefusesTheCloudBeforeAnythingIsSentOrLogged)
 {
     useAi(QStringLiteral("claude"), true, true);
-    EXPECT_EQ(failureOf(m_state->_transcribe("%PDF-", true)),
+    EXPECT_EQ(failureOf(m_state->transcribe("%PDF-", true)),
               QStringLiteral("Η εταιρεία επιτρέπει μόνο τοπικό AI (χωρίς internet): Ρυθμίσεις → AI → Τοπικό AI."));
     EXPECT_TRUE(m_cloudPeer.requests().isEmpty());
     EXPECT_TRUE(m_localPeer.requests().isEmpty());
@@ -124,7 +124,7 @@ TEST_F(AiStateTest, LocalFirstWithTheServerDownAsksTheCloudWithTheShrunkPhotoAnd
     runTask(m_state->setAiKey(QStringLiteral("claude"), QStringLiteral("sk-ant")));
     m_cloudPeer.enqueue(jsonReply({{"content", platform::Json::array({{{"type", "text"}, {"text", "2 κιβ ΟΥΖΟ"}}})}}));
     const QByteArray photo = testimages::encoded(testimages::halvesRedBlue(4000, 3000), "PNG");
-    EXPECT_EQ(runTask(m_state->_transcribe(photo, false)).lines, QStringList{QStringLiteral("2 κιβ ΟΥΖΟ")});
+    EXPECT_EQ(runTask(m_state->transcribe(photo, false)).lines, QStringList{QStringLiteral("2 κιβ ΟΥΖΟ")});
 
     ASSERT_EQ(m_cloudPeer.requests().size(), 1);
     const QByteArray sent = QByteArray::fromBase64(QByteArray::fromStdString(
@@ -148,7 +148,7 @@ TEST_F(AiStateTest, ACloudPdfGoesAsItIsAndIsLoggedBeforeTheRequestWhateverItsOut
     });
     m_cloudPeer.enqueue(PeerAnswer::reply(503));
     const QByteArray pdf(350000, 'x');
-    EXPECT_EQ(failureOf(m_state->_transcribe(pdf, true)), QStringLiteral("Gemini (Google): σφάλμα 503."));
+    EXPECT_EQ(failureOf(m_state->transcribe(pdf, true)), QStringLiteral("Gemini (Google): σφάλμα 503."));
     ASSERT_EQ(m_cloudPeer.requests().size(), 1);
     EXPECT_EQ(m_cloudPeer.requests().front().target, "/v1beta/models/gemini-2.5-pro:generateContent");
     EXPECT_EQ(bodyOf(m_cloudPeer.requests().front())["contents"][0]["parts"][0]["inline_data"]["data"],
@@ -168,7 +168,7 @@ TEST_F(AiStateTest, ALocalPdfReadingRendersAtMostFivePagesAndIsNeverLogged)
     m_localPeer.enqueue(localAnswer("1 κιβ ΟΥΖΟ"));
     m_localPeer.enqueue(localAnswer("ΠΕΛΑΤΗΣ: Κάβα Νίκος\n2 κιβ MIXER"));
     m_localPeer.enqueue(localAnswer("3 τεμ GIFFARD"));
-    const mail::AiReading three = runTask(m_state->_transcribe(pdfOfPages(3), true));
+    const mail::AiReading three = runTask(m_state->transcribe(pdfOfPages(3), true));
     EXPECT_EQ(three.customer, QStringLiteral("Κάβα Νίκος"));
     EXPECT_EQ(three.lines, (QStringList{QStringLiteral("1 κιβ ΟΥΖΟ"), QStringLiteral("2 κιβ MIXER"),
                                         QStringLiteral("3 τεμ GIFFARD")}));
@@ -182,7 +182,7 @@ TEST_F(AiStateTest, ALocalPdfReadingRendersAtMostFivePagesAndIsNeverLogged)
 
     for (int i = 0; i < 5; ++i)
         m_localPeer.enqueue(localAnswer("1 τεμ"));
-    EXPECT_EQ(runTask(m_state->_transcribe(pdfOfPages(8), true)).lines.size(), 5);
+    EXPECT_EQ(runTask(m_state->transcribe(pdfOfPages(8), true)).lines.size(), 5);
     EXPECT_EQ(m_localPeer.requests().size(), 8);
     EXPECT_TRUE(m_cloudPeer.requests().isEmpty());
     EXPECT_TRUE(runTask(m_state->aiLog()).isEmpty());

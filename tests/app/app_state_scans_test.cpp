@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/scans/scan_files_p.h"
 #include "app/stats/stats_queries.h"
 #include "engine/format_error.h"
 #include "platform/errors.h"
@@ -66,7 +67,7 @@ protected:
         return std::nullopt;
     }
 
-    mail::MailRead read(const QString &name) { return runTask(m_state->_readScan(QStringLiteral("scan:") + name)); }
+    mail::MailRead read(const QString &name) { return runTask(m_state->readScanFile(QStringLiteral("scan:") + name)); }
 
     // The message of the failure, or a test failure when there is none.
     template <typename T>
@@ -156,8 +157,8 @@ TEST_F(ScansTest, EachFileIsOneEntryByItsKind)
         EXPECT_EQ(header->fromEmail, QString());
         EXPECT_EQ(header->date, QDateTime(QDate(2026, 3, 10), QTime(9, 41), athens)) << "cut to the minute";
     }
-    EXPECT_EQ(AppState::_scanTitle(QStringLiteral("x.repeat")), QStringLiteral("Ξανά η προηγούμενη παραγγελία"));
-    EXPECT_EQ(AppState::_scanTitle(QStringLiteral("x.png")), QStringLiteral("Φωτογραφία παραγγελίας"));
+    EXPECT_EQ(scans::title(QStringLiteral("x.repeat")), QStringLiteral("Ξανά η προηγούμενη παραγγελία"));
+    EXPECT_EQ(scans::title(QStringLiteral("x.png")), QStringLiteral("Φωτογραφία παραγγελίας"));
 }
 
 TEST_F(ScansTest, OnlyScansNewerThanTheSettingDaysAreListed)
@@ -216,13 +217,13 @@ TEST_F(ScansTest, ARepeatReadsItsRowsAndAHandOffItsContact)
     EXPECT_TRUE(handed.lines.isEmpty());
     EXPECT_EQ(handed.content, base::greek(handed.notes).join(u'\n'));
 
-    const platform::Json data = runTask(m_state->_repeatData(QStringLiteral("scan:") + handOffName));
+    const platform::Json data = runTask(m_state->readRepeatFile(QStringLiteral("scan:") + handOffName));
     EXPECT_EQ(data["tradeloom_team"], 7);
-    EXPECT_EQ(runTask(m_state->_repeatData(QStringLiteral("scan:gone.repeat"))), platform::Json::object());
+    EXPECT_EQ(runTask(m_state->readRepeatFile(QStringLiteral("scan:gone.repeat"))), platform::Json::object());
 
     put(QStringLiteral("broken.repeat"), "[1, 2]");
     EXPECT_THROW(read(QStringLiteral("broken.repeat")), engine::FormatError);
-    EXPECT_THROW(runTask(m_state->_repeatData(QStringLiteral("scan:broken.repeat"))), engine::FormatError);
+    EXPECT_THROW(runTask(m_state->readRepeatFile(QStringLiteral("scan:broken.repeat"))), engine::FormatError);
     put(QStringLiteral("latin1.repeat"), "{\"c\":\"K\xe1va\"}");
     EXPECT_THROW(read(QStringLiteral("latin1.repeat")), engine::FormatError);
 }
@@ -230,11 +231,12 @@ TEST_F(ScansTest, ARepeatReadsItsRowsAndAHandOffItsContact)
 TEST_F(ScansTest, APhotoIsReadByAiOnceAndFromItsCacheAfterwards)
 {
     put(QStringLiteral("p.jpg"), "photo bytes");
-    EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:p.jpg"))),
+    EXPECT_EQ(failureOf(m_state->readScanFile(QStringLiteral("scan:p.jpg"))),
               QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι ενεργή (Ρυθμίσεις → AI)."));
     switchAiReadingOn();
     // Without a transcriber of the test's own the reading is the state's: these bytes are no photo.
-    EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:p.jpg"))), QStringLiteral("Η εικόνα δεν διαβάζεται."));
+    EXPECT_EQ(failureOf(m_state->readScanFile(QStringLiteral("scan:p.jpg"))),
+              QStringLiteral("Η εικόνα δεν διαβάζεται."));
 
     transcribeAs({QStringLiteral("Κάβα Νίκος"), {QStringLiteral("2 κιβ MIXER"), QStringLiteral("6 φ ΜΑΣΤΙΧΑ")}});
     for (int opening = 0; opening < 2; ++opening) {
@@ -295,8 +297,8 @@ TEST_F(ScansTest, IdsThatNameNoScanFileAreRefused)
         QStringLiteral("scan:p.jpg.txt"),
     };
     for (const QString &id : ids) {
-        EXPECT_EQ(failureOf(m_state->_readScan(id)), refused) << id.toStdString();
-        EXPECT_EQ(failureOf(m_state->_repeatData(id)), refused) << id.toStdString();
+        EXPECT_EQ(failureOf(m_state->readScanFile(id)), refused) << id.toStdString();
+        EXPECT_EQ(failureOf(m_state->readRepeatFile(id)), refused) << id.toStdString();
         EXPECT_EQ(failureOf(m_state->deleteScan(id)), refused) << id.toStdString();
     }
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("documents.db"))));
@@ -304,9 +306,9 @@ TEST_F(ScansTest, IdsThatNameNoScanFileAreRefused)
 
     // A link in the folder is no scan file: the listing skips it and reading finds nothing.
     EXPECT_FALSE(entry(QStringLiteral("scan:linked.jpg")));
-    EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:linked.jpg"))),
+    EXPECT_EQ(failureOf(m_state->readScanFile(QStringLiteral("scan:linked.jpg"))),
               QStringLiteral("Η σάρωση δεν βρέθηκε."));
-    EXPECT_EQ(failureOf(m_state->_readScan(QStringLiteral("scan:20260101_000000.jpg"))),
+    EXPECT_EQ(failureOf(m_state->readScanFile(QStringLiteral("scan:20260101_000000.jpg"))),
               QStringLiteral("Η σάρωση δεν βρέθηκε."));
 }
 
@@ -478,13 +480,13 @@ TEST_F(ScansTest, ARepeatTakesTheCustomersNewestOrderWithItems)
     const std::optional<QString> id = runTask(m_state->addRepeat(kava));
     ASSERT_TRUE(id);
     EXPECT_TRUE(AppState::isRepeat(*id));
-    const mail::MailRead repeat = runTask(m_state->_readScan(*id));
+    const mail::MailRead repeat = runTask(m_state->readScanFile(*id));
     EXPECT_EQ(repeat.fromName, kava.name);
     ASSERT_EQ(repeat.lines.size(), earlier->items.size());
     const StatItem &first = earlier->items.front();
     EXPECT_EQ(repeat.lines.front(), first.qtyText + u' ' + first.unit + QStringLiteral("  ") + first.name
                                         + QStringLiteral("  (") + first.code + u')');
-    EXPECT_EQ(runTask(m_state->_repeatData(*id)).value("cc", ""), "30.0123");
+    EXPECT_EQ(runTask(m_state->readRepeatFile(*id)).value("cc", ""), "30.0123");
 
     EXPECT_EQ(runTask(m_state->addRepeat({QStringLiteral("99"), QStringLiteral("Κανείς")})), std::nullopt);
 }

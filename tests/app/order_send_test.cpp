@@ -176,26 +176,26 @@ TEST_F(OrderSendTest, InDemoModeNoAutomaticMailIsTriedAndNothingIsRecorded)
     EXPECT_TRUE(m_state->sentIds().contains(QStringLiteral("m1")));
 }
 
-// A mail program's workbook stays while it may still be read: a hand-on that
+// A mail program's workbook stays while it may still be read: a dispatch that
 // no program took leaves nothing behind, and the next start clears the rest.
 TEST_F(OrderSendTest, TheMailProgramsFolderGoesOnceNoProgramCanReadItAnyMore)
 {
-    const auto handOnFolders = [this] {
+    const auto dispatchFolders = [this] {
         return QDir(path(QString())).entryList({QStringLiteral("brevanto-send-*")}, QDir::Dirs);
     };
     useSettings([](Settings &settings) { settings.autoSend = false; });
     EXPECT_EQ(send(orderOf(QStringLiteral("1"))).way, QStringLiteral("email"));
-    ASSERT_EQ(handOnFolders().size(), 1);
+    ASSERT_EQ(dispatchFolders().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(m_composer.drafts.value(0).attachments.value(0)));
 
     testsupport::ScriptedShareSheet missing(false);
     EXPECT_THROW(runTask(m_state->send(orderOf(QStringLiteral("2")), SendWay::share, {&m_composer, &missing})),
                  platform::AppError);
-    EXPECT_EQ(handOnFolders().size(), 1);
+    EXPECT_EQ(dispatchFolders().size(), 1);
 
     m_state.reset();
     m_state = start();
-    EXPECT_TRUE(handOnFolders().isEmpty());
+    EXPECT_TRUE(dispatchFolders().isEmpty());
 }
 
 // The catalog does not give the item its pieces per box: the two boxes of each

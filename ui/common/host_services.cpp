@@ -4,22 +4,22 @@ namespace ui {
 
 namespace {
 
-std::function<app::HandOnServices()> &lookup()
+std::function<app::DispatchServices()> &lookup()
 {
-    static std::function<app::HandOnServices()> shared;
+    static std::function<app::DispatchServices()> shared;
     return shared;
 }
 
 }  // namespace
 
-void setHandOnServicesLookup(std::function<app::HandOnServices()> found)
+void setDispatchServicesLookup(std::function<app::DispatchServices()> found)
 {
     lookup() = std::move(found);
 }
 
-app::HandOnServices handOnServices()
+app::DispatchServices dispatchServices()
 {
-    return lookup() ? lookup()() : app::HandOnServices{};
+    return lookup() ? lookup()() : app::DispatchServices{};
 }
 
 }  // namespace ui

@@ -9,8 +9,8 @@
 
 namespace ui {
 
-void setHandOnServicesLookup(std::function<app::HandOnServices()> lookup);
+void setDispatchServicesLookup(std::function<app::DispatchServices()> lookup);
 // None of them until a lookup is set (tests, and a host without plug-ins).
-app::HandOnServices handOnServices();
+app::DispatchServices dispatchServices();
 
 }  // namespace ui

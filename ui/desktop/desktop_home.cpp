@@ -298,7 +298,7 @@ void DesktopHome::syncOrderPane()
                     QMetaObject::invokeMethod(
                         self, [self, text] { self->setStatus(text); }, Qt::QueuedConnection);
                 },
-            .services = handOnServices(),
+            .services = dispatchServices(),
         };
         m_pageId = *wanted;
         m_page = new OrderPage(m_state, *m_selected, std::move(host), this);

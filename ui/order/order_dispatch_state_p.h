@@ -8,7 +8,7 @@ namespace ui {
 // The flows' view of the central state, with the later links from screenSlots().
 class AppDispatchState final : public DispatchState {
 public:
-    AppDispatchState(app::AppState &state, app::HandOnServices services) : m_state(state), m_services(services) {}
+    AppDispatchState(app::AppState &state, app::DispatchServices services) : m_state(state), m_services(services) {}
 
     QString officeEmail() const override;
     bool demoMode() const override;
@@ -27,7 +27,7 @@ public:
 
 private:
     app::AppState &m_state;
-    app::HandOnServices m_services;
+    app::DispatchServices m_services;
 };
 
 }  // namespace ui

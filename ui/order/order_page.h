@@ -36,7 +36,7 @@ public:
         std::function<void()> onClose;
         std::function<void(QString)> onStatus;
         bool embedded = false;
-        app::HandOnServices services;
+        app::DispatchServices services;
     };
 
     OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWidget *parent = nullptr);

@@ -136,7 +136,7 @@ private:
     QLabel *m_name;
 };
 
-PickingPage::PickingPage(app::AppState &state, app::HandOnServices services, QWidget *parent)
+PickingPage::PickingPage(app::AppState &state, app::DispatchServices services, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_services(services)
@@ -230,7 +230,7 @@ PickingPage::PickingPage(app::AppState &state, app::HandOnServices services, QWi
     }));
 }
 
-void PickingPage::open(QWidget *context, app::AppState &state, app::HandOnServices services)
+void PickingPage::open(QWidget *context, app::AppState &state, app::DispatchServices services)
 {
     if (PageStack *stack = PageStack::of(context))
         stack->push(new PickingPage(state, services));
@@ -286,7 +286,7 @@ QCoro::Task<> PickingPage::runExport(QString how)
     const platform::Guard guard(this);
     app::AppState *state = &m_state;
     const app::PickDay pick = m_pick;
-    const app::HandOnServices services = m_services;
+    const app::DispatchServices services = m_services;
     auto exporting = m_export.run(
         [state, pick, how, services] { return app::exportPickList(*state, pick, how, services); }, snackFailure(this));
     const std::optional<QString> path = co_await guard(std::move(exporting));

@@ -33,10 +33,10 @@ class PickingPage final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PickingPage(app::AppState &state, app::HandOnServices services = {}, QWidget *parent = nullptr);
+    explicit PickingPage(app::AppState &state, app::DispatchServices services = {}, QWidget *parent = nullptr);
 
     // Pushes a new page over the stack that holds the context.
-    static void open(QWidget *context, app::AppState &state, app::HandOnServices services = {});
+    static void open(QWidget *context, app::AppState &state, app::DispatchServices services = {});
 
     bool loaded() const { return m_records.has_value(); }
     const QDate &day() const { return m_day; }
@@ -64,7 +64,7 @@ private:
     void toggle(PickLineRow *row);
 
     app::AppState &m_state;
-    app::HandOnServices m_services;
+    app::DispatchServices m_services;
     std::optional<QList<app::OrderStat>> m_records;
     QDate m_day;
     bool m_byDelivery = false;

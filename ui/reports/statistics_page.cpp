@@ -211,7 +211,7 @@ private:
 
 }  // namespace
 
-StatsPage::StatsPage(app::AppState &state, app::HandOnServices services, QWidget *parent)
+StatsPage::StatsPage(app::AppState &state, app::DispatchServices services, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_services(services)
@@ -275,7 +275,7 @@ StatsPage::StatsPage(app::AppState &state, app::HandOnServices services, QWidget
     }));
 }
 
-void StatsPage::open(QWidget *context, app::AppState &state, app::HandOnServices services)
+void StatsPage::open(QWidget *context, app::AppState &state, app::DispatchServices services)
 {
     if (PageStack *stack = PageStack::of(context))
         stack->push(new StatsPage(state, services));
@@ -308,7 +308,7 @@ QCoro::Task<> StatsPage::runExportHistory()
 {
     const platform::Guard guard(this);
     app::AppState *state = &m_state;
-    const app::HandOnServices services = m_services;
+    const app::DispatchServices services = m_services;
     auto exporting = m_export.run([state, services] { return state->exportHistory(services); }, snackFailure(this));
     const std::optional<QString> message = co_await guard(std::move(exporting));
     if (message)

@@ -33,9 +33,9 @@ class StatsPage final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StatsPage(app::AppState &state, app::HandOnServices services = {}, QWidget *parent = nullptr);
+    explicit StatsPage(app::AppState &state, app::DispatchServices services = {}, QWidget *parent = nullptr);
 
-    static void open(QWidget *context, app::AppState &state, app::HandOnServices services = {});
+    static void open(QWidget *context, app::AppState &state, app::DispatchServices services = {});
 
     bool loaded() const { return m_records.has_value(); }
     int period() const { return m_period; }
@@ -55,7 +55,7 @@ private:
     void history(const QString &name);
 
     app::AppState &m_state;
-    app::HandOnServices m_services;
+    app::DispatchServices m_services;
     std::optional<QList<app::OrderStat>> m_records;
     int m_period = 30;
     // The download button waits while a download runs.

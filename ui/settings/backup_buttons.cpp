@@ -42,12 +42,12 @@ std::function<void(const base::UserError &)> toastFailure(QWidget *context)
 
 }  // namespace
 
-BackupButtons::BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::HandOnServices handOn,
+BackupButtons::BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::DispatchServices dispatch,
                              QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_dialogs(dialogs)
-    , m_handOn(handOn)
+    , m_dispatch(dispatch)
     , m_create(labelledButton(this, QStringLiteral("createBackup"), QStringLiteral("Δημιουργία αντιγράφου…"), true))
     , m_restore(labelledButton(this, QStringLiteral("restoreBackup"), QStringLiteral("Επαναφορά από αρχείο…")))
 {
@@ -88,7 +88,7 @@ QCoro::Task<> BackupButtons::makeCopy()
             folder = chosen;
     }
     if (password && (folder || !m_state.isDesktop())) {
-        auto exporting = m_state.exportBackup(*password, folder, m_handOn);
+        auto exporting = m_state.exportBackup(*password, folder, m_dispatch);
         const QString path = co_await guard(std::move(exporting));
         if (folder)
             toast(this, app::i18n::trf(QStringLiteral("Αποθηκεύτηκε: {0}"), path));

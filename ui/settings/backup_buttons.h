@@ -25,8 +25,8 @@ class BackupButtons final : public QWidget {
 
 public:
     // The file dialogs choose the folder of a new copy (on the desktop) and the
-    // copy to restore; the hand-on services take a copy made on a phone.
-    BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::HandOnServices handOn,
+    // copy to restore; the dispatch services take a copy made on a phone.
+    BackupButtons(app::AppState &state, services::FileDialogs &dialogs, app::DispatchServices dispatch,
                   QWidget *parent = nullptr);
 
     QCoro::Task<bool> create();
@@ -44,7 +44,7 @@ private:
 
     app::AppState &m_state;
     services::FileDialogs &m_dialogs;
-    app::HandOnServices m_handOn;
+    app::DispatchServices m_dispatch;
     QPushButton *m_create;
     QPushButton *m_restore;
     // Both flows wait while either runs: a restore must not replace the data a

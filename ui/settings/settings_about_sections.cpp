@@ -50,7 +50,7 @@ public:
         services::FileDialogs *dialogs = context.fileDialogs();
         if (!dialogs)
             return;
-        auto *buttons = new BackupButtons(context.state(), *dialogs, handOnServices(), this);
+        auto *buttons = new BackupButtons(context.state(), *dialogs, dispatchServices(), this);
         // A copy made or restored holds the dialog: Save must not write the
         // settings a restore is replacing, nor the old ones over them after it.
         connect(buttons, &BackupButtons::runningChanged, &context, &SettingsContext::setHeld);

@@ -402,7 +402,7 @@ void SettingsPage::build()
                                          "συνεχίζει από εκεί που ήταν.")));
     });
     if (services::FileDialogs *dialogs = fileDialogs())
-        group->addWidget(new BackupButtons(m_state, *dialogs, handOnServices(), content));
+        group->addWidget(new BackupButtons(m_state, *dialogs, dispatchServices(), content));
 
     section(QStringLiteral("appearanceGroup"), QStringLiteral("Εμφάνιση"));
     QLineEdit *company = basicsField(BasicsForm::companyName, QStringLiteral("companyName"));

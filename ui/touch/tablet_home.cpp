@@ -222,7 +222,7 @@ void TabletHome::syncOrderPane()
                                          self, [self] { self->m_home.select(std::nullopt); }, Qt::QueuedConnection);
                                  },
                              .embedded = true,
-                             .services = handOnServices()};
+                             .services = dispatchServices()};
         m_pageId = selected->id;
         m_page = new OrderPage(m_home.state(), *selected, std::move(host), this);
         m_pane->addWidget(m_page);

@@ -123,7 +123,7 @@ void TouchHome::openMail(const mail::MailHeader &entry)
     }
     if (PageStack *stack = m_page ? PageStack::of(m_page) : nullptr) {
         OrderPage::Host host;
-        host.services = handOnServices();
+        host.services = dispatchServices();
         stack->push(new OrderPage(m_state, entry, std::move(host)));
     }
 }

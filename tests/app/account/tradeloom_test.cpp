@@ -307,9 +307,9 @@ TEST_F(TradeloomQueueTest, AStateQueuedDuringAReportIsReportedNext)
 {
     m_peer.enqueue(delayed("", std::chrono::milliseconds(600)));
     m_peer.enqueue(PeerAnswer::reply(204));
-    runTask(m_state->_recordStat(handOffOrder(firstId, 2), QStringLiteral("sent"), m_state->clock().now()));
+    runTask(m_state->recordStat(handOffOrder(firstId, 2), QStringLiteral("sent"), m_state->clock().now()));
     ASSERT_TRUE(eventually([this] { return calls().size() == 1; }));
-    runTask(m_state->_recordStat(handOffOrder(secondId, 4), QStringLiteral("pylon"), m_state->clock().now()));
+    runTask(m_state->recordStat(handOffOrder(secondId, 4), QStringLiteral("pylon"), m_state->clock().now()));
     EXPECT_EQ(pending().size(), 2);
     ASSERT_TRUE(eventually([this] { return pending().empty() && calls().size() == 2; }));
     // Nothing more goes out.
@@ -329,9 +329,9 @@ TEST_F(TradeloomQueueTest, ANewerStateOfTheSameOrderIsNotTakenForTheReportedOne)
 {
     m_peer.enqueue(delayed("", std::chrono::milliseconds(600)));
     m_peer.enqueue(PeerAnswer::reply(204));
-    runTask(m_state->_recordStat(handOffOrder(firstId, 2), QStringLiteral("exported"), m_state->clock().now()));
+    runTask(m_state->recordStat(handOffOrder(firstId, 2), QStringLiteral("exported"), m_state->clock().now()));
     ASSERT_TRUE(eventually([this] { return calls().size() == 1; }));
-    runTask(m_state->_recordStat(handOffOrder(firstId, 3), QStringLiteral("sent"), m_state->clock().now()));
+    runTask(m_state->recordStat(handOffOrder(firstId, 3), QStringLiteral("sent"), m_state->clock().now()));
     ASSERT_TRUE(eventually([this] { return pending().empty() && calls().size() == 2; }));
     EXPECT_EQ(bodyOf(calls()[0]).value("p_state", ""), "exported");
     EXPECT_EQ(bodyOf(calls()[1]).value("p_state", ""), "sent");

@@ -38,7 +38,7 @@ TEST_F(DemoStatsTest, FortyThreeOrdersOfTheDemoCustomersAndItemsCountedBackFromT
         SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
         const testsupport::FixedClock clock(now, athens);
         const app::LocalDays localDays(clock);
-        const QList<OrderStat> records = state->_demoStats(clock);
+        const QList<OrderStat> records = state->demoRecords(clock);
         ASSERT_EQ(records.size(), 43);
         QSet<QString> ids;
         QSet<QString> late;
@@ -101,5 +101,5 @@ TEST_F(DemoStatsTest, AreWhatDemoModeReadsAndNoneWithoutACatalog)
 
     const app::AppState unstarted(std::make_unique<testsupport::MemorySecretStore>());
     EXPECT_TRUE(unstarted.demoMode());
-    EXPECT_TRUE(unstarted._demoStats(unstarted.clock()).isEmpty());
+    EXPECT_TRUE(unstarted.demoRecords(unstarted.clock()).isEmpty());
 }

@@ -234,10 +234,10 @@ TEST_F(AppStateStatsTest, RecordsTheOrderWithItsRepresentativeCustomerAndSourceO
 {
     const auto state = start({{"demo", false}, {"salesName", "Ελένη"}});
     const QDateTime at(QDate(2025, 3, 9), QTime(18, 30, 1, 5));
-    runTask(state->_recordStat(order(QStringLiteral("scan:20250309.voice"),
-                                     engine::Customer{QStringLiteral("30.0123"), QStringLiteral("Κάβα Νίκος")},
-                                     QStringLiteral("Παραγγελία από Μαρία\nΚαλημέρα")),
-                               QStringLiteral("pylon"), at));
+    runTask(state->recordStat(order(QStringLiteral("scan:20250309.voice"),
+                                    engine::Customer{QStringLiteral("30.0123"), QStringLiteral("Κάβα Νίκος")},
+                                    QStringLiteral("Παραγγελία από Μαρία\nΚαλημέρα")),
+                              QStringLiteral("pylon"), at));
     // Done means written: the file already holds the record.
     const Json record = storedJson().at(0);
     EXPECT_EQ(record["id"], "scan:20250309.voice");
@@ -251,10 +251,10 @@ TEST_F(AppStateStatsTest, RecordsTheOrderWithItsRepresentativeCustomerAndSourceO
     EXPECT_EQ(record["dl"], "2025-03-10");
 
     // Without a named customer the sender's name; without a named salesperson the setting.
-    runTask(state->_recordStat(
+    runTask(state->recordStat(
         order(QStringLiteral("m:5"), engine::Customer{QStringLiteral("30.0999"), {}}, QStringLiteral("Γεια")),
         QStringLiteral("sent"), at));
-    runTask(state->_recordStat(order(QStringLiteral("6"), std::nullopt, {}), QStringLiteral("email"), at));
+    runTask(state->recordStat(order(QStringLiteral("6"), std::nullopt, {}), QStringLiteral("email"), at));
     const QList<OrderStat> records = runTask(state->loadStats());
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[1].customer, QStringLiteral("Γιάννης Π."));
@@ -271,7 +271,7 @@ TEST_F(AppStateStatsTest, DemoModeNeitherRecordsNorReadsTheFile)
     const QByteArray before = stored();
     const auto state = start({{"demo", true}});
     runTask(
-        state->_recordStat(order(QStringLiteral("7"), std::nullopt, {}), QStringLiteral("sent"), state->clock().now()));
+        state->recordStat(order(QStringLiteral("7"), std::nullopt, {}), QStringLiteral("sent"), state->clock().now()));
     EXPECT_EQ(stored(), before);
     // The demo's own records in place of the file's.
     const QList<OrderStat> records = runTask(state->loadStats());

@@ -238,7 +238,7 @@ TEST_F(BackupRestoreTest, StatisticsWaitBehindARestoreUntilItsReloadEnds)
     auto recording = [](app::AppState *state, QStringList *ended) -> QCoro::Task<> {
         app::Order order;
         order.header.id = QStringLiteral("m:7");
-        QCoro::Task<> recording = state->_recordStat(order, QStringLiteral("export"), state->clock().now());
+        QCoro::Task<> recording = state->recordStat(order, QStringLiteral("export"), state->clock().now());
         co_await std::move(recording);
         ended->append(QStringLiteral("record"));
     };

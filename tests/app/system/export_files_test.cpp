@@ -94,13 +94,13 @@ TEST(SendWithAttachment, MailsTheFileOrSharesItWhenAskedOrWhenTheMailProgramFail
         QTemporaryDir root;
         testsupport::ScriptedComposer composer(c.composer);
         ScriptedShareSheet shareSheet(true);
-        app::HandOn file{root.path(),
-                         QStringLiteral("Παραγγελία.xlsx"),
-                         "xlsx",
-                         QStringLiteral("Καλημέρα"),
-                         c.shareOnly,
-                         QStringLiteral("Παραγγελία"),
-                         QStringLiteral("office@example.gr")};
+        app::DispatchFile file{root.path(),
+                               QStringLiteral("Παραγγελία.xlsx"),
+                               "xlsx",
+                               QStringLiteral("Καλημέρα"),
+                               c.shareOnly,
+                               QStringLiteral("Παραγγελία"),
+                               QStringLiteral("office@example.gr")};
         EXPECT_EQ(runTask(app::sendWithAttachment(file, {&composer, &shareSheet})), c.way);
         const QString path = root.filePath(QStringLiteral("Παραγγελία.xlsx"));
         EXPECT_EQ(contents(path), "xlsx");
@@ -127,7 +127,7 @@ TEST(SendWithAttachment, AShareSheetThatIsMissingOrFailsIsAGreekError)
     ScriptedShareSheet unavailable(false);
     for (services::ShareSheet *shareSheet :
          {static_cast<services::ShareSheet *>(&unavailable), static_cast<services::ShareSheet *>(nullptr)}) {
-        app::HandOn file;
+        app::DispatchFile file;
         file.folder = root.path();
         file.name = QStringLiteral("Αντίγραφο.brevanto");
         file.shareOnly = true;
@@ -140,7 +140,7 @@ TEST(SendWithAttachment, AShareSheetThatIsMissingOrFailsIsAGreekError)
     }
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files),
               (QStringList{QStringLiteral("Αντίγραφο (2).brevanto"), QStringLiteral("Αντίγραφο.brevanto")}))
-        << "each hand-on keeps its own file";
+        << "each dispatch keeps its own file";
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(HandOffTest, TheCodeAndTheChosenCustomerMakeTheEntry)
     emit list->itemClicked(list->item(0));
     const std::optional<QString> id = testsupport::runTask(std::move(importing));
     EXPECT_EQ(id, QStringLiteral("scan:tradeloom_0f8fad5b-d9cb-469f-a165-70867728950e.repeat"));
-    const platform::Json data = testsupport::runTask(demo->_repeatData(*id));
+    const platform::Json data = testsupport::runTask(demo->readRepeatFile(*id));
     EXPECT_TRUE(chosen.contains(platform::textAt(data, "c"))) << chosen.toStdString();
     EXPECT_EQ(platform::textAt(data, "tradeloom_id"), QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
 }

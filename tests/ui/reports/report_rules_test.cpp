@@ -345,7 +345,7 @@ TEST_F(DemoReportRulesTest, TheDemoStatisticsFallOnOneDayEachAndShowTheirTwoLate
                                  inAthens(QDate(2026, 10, 25), 3, 30), inAthens(QDate(2026, 11, 12), 12)}) {
         SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
         const testsupport::FixedClock clock(now, athens);
-        const QList<OrderStat> records = state._demoStats(clock);
+        const QList<OrderStat> records = state.demoRecords(clock);
         const QList<ui::StatsTile> all =
             ui::StatsRules::tiles(app::Totals::of(app::recordsOfLastDays(records, 0, clock), clock));
         EXPECT_EQ(all[0].value, QStringLiteral("43"));

@@ -8,6 +8,7 @@
 // for one size alone run e.g. --benchmark_filter='AnalyzeOrder/20000'.
 #include "engine/analysis_p.h"
 #include "engine/canon_p.h"
+#include "engine/row_json.h"
 
 #include "tests/support/order_generator.h"
 #include "tests/support/previous_extract.h"
@@ -40,8 +41,9 @@ double peakMegabytes()
 
 bool sameRows(const QList<engine::Row> &a, const QList<engine::Row> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const engine::Row &x, const engine::Row &y) { return x.toJson() == y.toJson(); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const engine::Row &x, const engine::Row &y) {
+        return engine::rowToJson(x) == engine::rowToJson(y);
+    });
 }
 
 // A catalog of one size with its order, made once for all the runs that the

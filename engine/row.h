@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace engine {
@@ -22,8 +21,6 @@ struct Row {
     std::optional<double> piecesPerBox;
     std::optional<double> pieces;
     std::optional<double> boxes;
-
-    nlohmann::ordered_json toJson() const;
 };
 
 // How rows are found and the units they carry: data words, stored and compared,

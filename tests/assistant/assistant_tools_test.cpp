@@ -1,5 +1,6 @@
 #include "assistant/assistant_tools.h"
 
+#include "engine/row_json.h"
 #include "platform/errors.h"
 #include "tests/assistant/assistant_fixture.h"
 #include "tests/support/coro.h"
@@ -169,7 +170,7 @@ TEST_F(AssistantToolsTest, ChangesLandOnlyOnTheOrderTheModelReadAndAreCheckedFir
                     });
     // Nothing that failed changed a row.
     for (qsizetype at = 0; at < before.size(); ++at)
-        EXPECT_EQ(order->rows[at].toJson(), before[at].toJson());
+        EXPECT_EQ(engine::rowToJson(order->rows[at]), engine::rowToJson(before[at]));
 
     runCases(local,
              {
@@ -207,14 +208,14 @@ TEST_F(AssistantToolsTest, ChangesLandOnlyOnTheOrderTheModelReadAndAreCheckedFir
     // The clerk opened another mail meanwhile: no change lands on either order.
     const std::shared_ptr<app::Order> other = openDemo(QStringLiteral("m2"));
     m_state->setCurrentOrder(other);
-    const Json otherBefore = other->rows.first().toJson();
+    const Json otherBefore = engine::rowToJson(other->rows.first());
     runCases(
         local,
         {
             {"delete_row", R"({"row":1})",
              R"({"error":"Η ανοιχτή παραγγελία δεν είναι αυτή που διάβασες. Διάβασέ την ξανά με get_current_order."})"},
         });
-    EXPECT_EQ(other->rows.first().toJson(), otherBefore);
+    EXPECT_EQ(engine::rowToJson(other->rows.first()), otherBefore);
     EXPECT_EQ(order->rows.size(), 5);
     m_state->setCurrentOrder(nullptr);
     runCases(local, {{"delete_row", R"({"row":1})", R"({"error":"Δεν υπάρχει ανοιχτή παραγγελία."})"}});

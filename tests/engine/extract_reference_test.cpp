@@ -1,5 +1,6 @@
 #include "engine/analysis_p.h"
 #include "engine/canon_p.h"
+#include "engine/row_json.h"
 
 #include "tests/support/order_generator.h"
 #include "tests/support/previous_extract.h"
@@ -101,7 +102,7 @@ TEST(ExtractReference, GeneratedOrdersGiveTheSameRows)
         ASSERT_EQ(fast.size(), reference.size()) << seed;
         EXPECT_GT(fast.size(), 10);
         for (qsizetype i = 0; i < fast.size(); ++i)
-            EXPECT_EQ(fast[i].toJson(), reference[i].toJson()) << seed << " row " << i;
+            EXPECT_EQ(engine::rowToJson(fast[i]), engine::rowToJson(reference[i])) << seed << " row " << i;
     }
 }
 
@@ -191,7 +192,7 @@ TEST(ExtractReference, TheBenchOrderGivesTheSameRowsAtEverySize)
             const QList<Row> rows = analyzeWith(other, mail, customer, *catalog, Store(), {});
             ASSERT_EQ(fast.size(), rows.size()) << size;
             for (qsizetype i = 0; i < fast.size(); ++i)
-                EXPECT_EQ(fast[i].toJson(), rows[i].toJson()) << size << " row " << i;
+                EXPECT_EQ(engine::rowToJson(fast[i]), engine::rowToJson(rows[i])) << size << " row " << i;
         }
     }
 }

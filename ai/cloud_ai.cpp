@@ -11,7 +11,7 @@ namespace {
 const QByteArray jsonType = QByteArrayLiteral("application/json");
 
 // Far beyond any real reply, which is a few kilobytes of text or a list of models.
-constexpr qint64 replyBytes = 16 * 1024 * 1024;
+constexpr qint64 cloudReplyBytes = 16 * 1024 * 1024;
 
 // The detail of a refused request: the reply's own error text, else the start
 // of its body. A large body is no error object worth reading whole.
@@ -117,7 +117,7 @@ QCoro::Task<platform::Json> CloudAi::get(QString provider, QString key, QString 
 QCoro::Task<platform::Json> CloudAi::exchange(platform::HttpRequest request, QString provider)
 {
     request.limits.deadline = m_hosts.limit;
-    request.limits.maxBodyBytes = replyBytes;
+    request.limits.maxBodyBytes = cloudReplyBytes;
     const auto tooLarge = [&provider] {
         return CloudAiError(
             QStringLiteral("Η απάντηση της υπηρεσίας AI ήταν υπερβολικά μεγάλη και δεν διαβάστηκε ({0})."),

@@ -12,7 +12,7 @@ namespace {
 using platform::CloudAiError;
 
 // Far beyond any real answer, streamed or not.
-constexpr qint64 replyBytes = 16 * 1024 * 1024;
+constexpr qint64 localReplyBytes = 16 * 1024 * 1024;
 
 CloudAiError notAnswering()
 {
@@ -113,7 +113,7 @@ platform::HttpRequest LocalAi::chatRequest(const platform::Json &body) const
     request.body = platform::encodeJson(body);
     request.allowPlainHttp = true;
     request.limits.deadline = m_limits.chat;
-    request.limits.maxBodyBytes = replyBytes;
+    request.limits.maxBodyBytes = localReplyBytes;
     return request;
 }
 
@@ -123,7 +123,7 @@ QCoro::Task<LocalStatus> LocalAi::status()
     request.url = urlOf(QStringLiteral("/api/tags"));
     request.allowPlainHttp = true;
     request.limits.deadline = m_limits.status;
-    request.limits.maxBodyBytes = replyBytes;
+    request.limits.maxBodyBytes = localReplyBytes;
     try {
         QCoro::Task<platform::HttpResponse> asking = m_client->send(std::move(request));
         platform::HttpResponse response = co_await std::move(asking);

@@ -1,5 +1,7 @@
 #include "engine/line_words_p.h"
 
+#include "engine/word_sets_p.h"
+
 #include <initializer_list>
 
 namespace engine {
@@ -15,15 +17,6 @@ QStringList wordList(Words words)
     for (const char16_t *word : words)
         list.append(QString::fromUtf16(word));
     return list;
-}
-
-QSet<QString> wordSet(Words words)
-{
-    QSet<QString> set;
-    set.reserve(qsizetype(words.size()));
-    for (const char16_t *word : words)
-        set.insert(QString::fromUtf16(word));
-    return set;
 }
 
 }  // namespace

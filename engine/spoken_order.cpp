@@ -59,7 +59,7 @@ struct _item {
     }
 };
 
-QStringList _tokens(QStringView phrase)
+QStringList spokenTokens(QStringView phrase)
 {
     static const QRegularExpression token = re(QStringLiteral(R"(\d+(?:[.,]\d+)?|[^\s,.;!?]+|[,.;])"));
     // Before the number words are read, or "εκατό" would become 100.
@@ -209,7 +209,7 @@ VoiceUpdate parseSpoken(QStringView phrase)
     if (const QRegularExpressionMatch match = customer.match(text); match.hasMatch())
         return {.customer = trimmed(match.captured(1))};
 
-    const QStringList tokens = _tokens(text);
+    const QStringList tokens = spokenTokens(text);
     QStringList keys;
     for (const QString &token : tokens)
         if (!isMark(token))

@@ -1,18 +1,12 @@
 #include "engine/spoken_order_words_p.h"
 
+#include "engine/word_sets_p.h"
+
 #include <initializer_list>
 
 namespace engine {
 
 namespace {
-
-QSet<QString> wordSet(std::initializer_list<const char16_t *> words)
-{
-    QSet<QString> set;
-    for (const char16_t *word : words)
-        set.insert(QString::fromUtf16(word));
-    return set;
-}
 
 template <typename Value>
 struct WordGroup {

@@ -2,10 +2,10 @@
 
 #include "mail/imap_response_p.h"
 #include "mail/imap_text_p.h"
+#include "mail/mail_socket_p.h"
 #include "mail/message_limits.h"
 #include "mail/mime_header.h"
 #include "mail/mime_header_p.h"
-#include "mail/mail_socket_p.h"
 #include "platform/transport_errors.h"
 
 #include <QSet>
@@ -21,7 +21,7 @@ constexpr qsizetype maxSetBytes = 4000;
 
 // A line of an answer: far longer than any server writes, for a subject or a
 // long list of UIDs.
-constexpr qsizetype maxLineBytes = 1024 * 1024;
+constexpr qsizetype maxImapLineBytes = 1024 * 1024;
 
 // What one command may gather of the answers: its largest literal and the
 // lines around it, with room to spare. Each answer counts a little more than
@@ -497,7 +497,7 @@ QCoro::Task<QList<ImapResponse>> ImapClient::command(QList<QByteArray> pieces)
 QCoro::Task<ImapResponse> ImapClient::readResponse(qint64 &gathered)
 {
     ImapResponse response;
-    response.line = co_await m_socket->readLine(maxLineBytes);
+    response.line = co_await m_socket->readLine(maxImapLineBytes);
     gather(gathered, response.line.size() + answerOverhead);
     for (;;) {
         // A line that ends in {n} (or {n+}) goes on after n bytes of literal.
@@ -521,7 +521,7 @@ QCoro::Task<ImapResponse> ImapClient::readResponse(qint64 &gathered)
         }
         gather(gathered, *size);
         response.literals.append(co_await m_socket->readBytes(*size));
-        const QByteArray rest = co_await m_socket->readLine(maxLineBytes);
+        const QByteArray rest = co_await m_socket->readLine(maxImapLineBytes);
         gather(gathered, rest.size());
         response.line += rest;
     }

@@ -13,7 +13,7 @@ const QByteArray ehloName = QByteArrayLiteral("brevanto.localdomain");
 
 // A reply line is at most 512 bytes by the standard; a long way past it the
 // server has gone wrong, and so has a reply of more lines than any server writes.
-constexpr qsizetype maxLineBytes = 64 * 1024;
+constexpr qsizetype maxSmtpLineBytes = 64 * 1024;
 constexpr qsizetype maxReplyBytes = 1024 * 1024;
 
 // Lines that begin with "." get one more, so that none ends the data early.
@@ -51,7 +51,7 @@ public:
             m_socket.write(line);
         qsizetype gathered = 0;
         for (;;) {
-            const QByteArray reply = co_await m_socket.readLine(maxLineBytes);
+            const QByteArray reply = co_await m_socket.readLine(maxSmtpLineBytes);
             gathered += reply.size() + 2;
             if (gathered > maxReplyBytes)
                 m_socket.refuseAnswer();

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 QMutex overrideLock;
-std::optional<Folders> overridden;
+std::optional<Folders> overriddenFolders;
 
 std::optional<QString> absolute(const QString &path)
 {
@@ -23,8 +23,8 @@ std::optional<QString> standard(QStandardPaths::StandardLocation location, std::
 {
     {
         QMutexLocker locker(&overrideLock);
-        if (overridden)
-            return (*overridden).*field;
+        if (overriddenFolders)
+            return (*overriddenFolders).*field;
     }
     return absolute(QStandardPaths::writableLocation(location));
 }
@@ -60,7 +60,7 @@ std::optional<QString> tempDir()
 void overrideFolders(std::optional<Folders> folders)
 {
     QMutexLocker locker(&overrideLock);
-    overridden = std::move(folders);
+    overriddenFolders = std::move(folders);
 }
 
 }  // namespace platform

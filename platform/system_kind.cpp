@@ -9,20 +9,20 @@ namespace platform {
 namespace {
 
 // 0: the system's own answer, 1: not Windows, 2: Windows.
-std::atomic<int> overridden{0};
+std::atomic<int> forcedSystem{0};
 
 }  // namespace
 
 bool onWindows()
 {
-    if (const int forced = overridden.load(); forced != 0)
+    if (const int forced = forcedSystem.load(); forced != 0)
         return forced == 2;
     return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
 }
 
 void overrideOnWindows(std::optional<bool> windows)
 {
-    overridden.store(windows ? (*windows ? 2 : 1) : 0);
+    forcedSystem.store(windows ? (*windows ? 2 : 1) : 0);
 }
 
 }  // namespace platform

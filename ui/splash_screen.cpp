@@ -20,7 +20,7 @@ const QString productImage = QStringLiteral("assets/brand/brevanto.png");
 constexpr QSize logoBounds(260, 160);
 constexpr int productImageHeight = 110;
 constexpr int progressWidth = 160;
-constexpr int titlePixels = 22;
+constexpr int splashTitlePixels = 22;
 
 // In physical pixels for the screen's ratio, so that it stays sharp.
 QPixmap splashImage(const std::optional<QByteArray> &logo, qreal ratio)
@@ -68,7 +68,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     m_image->setObjectName(QStringLiteral("splashImage"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
-    titleFont.setPixelSize(titlePixels);
+    titleFont.setPixelSize(splashTitlePixels);
     m_title->setFont(titleFont);
     m_subtitle->setProperty("tone", QStringLiteral("outline"));
 

@@ -6,7 +6,7 @@ namespace app {
 
 namespace {
 
-QString cell(QString text)
+QString csvCell(QString text)
 {
     static const QString formulaStarts = QStringLiteral("=+@-\t\r");
     if (!text.isEmpty() && formulaStarts.contains(text.front()))
@@ -19,7 +19,7 @@ QString row(const QStringList &cells)
     QStringList written;
     written.reserve(cells.size());
     for (const QString &text : cells)
-        written.append(cell(text));
+        written.append(csvCell(text));
     return written.join(u';');
 }
 

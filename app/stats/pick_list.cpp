@@ -69,7 +69,7 @@ const char pageStyle[] = "@page { size: A4; margin: 12mm; }\n"
                          "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                          ".foot { margin-top: 14px; color: #555; font-size: 11px; }\n";
 
-QString cell(const QString &text, const char *cellClass = nullptr)
+QString htmlCell(const QString &text, const char *cellClass = nullptr)
 {
     const QString open =
         cellClass ? QStringLiteral("<td class=\"%1\">").arg(QLatin1String(cellClass)) : QStringLiteral("<td>");
@@ -171,9 +171,10 @@ QString pickHtml(const PickDay &pick, const PerBoxOf &perBoxOf, const QString &c
         const auto shown = [](const std::optional<double> &figure) {
             return figure ? oneDecimalText(*figure) : QString();
         };
-        html += QStringLiteral("<tr>") + cell(QStringLiteral("☐"), "ck") + cell(htmlEscaped(line.code))
-                + cell(htmlEscaped(line.name)) + cell(shown(figures.boxes), "n") + cell(shown(figures.pieces), "n")
-                + cell(htmlEscaped(pickCustomers(line, perBox)), "c") + QStringLiteral("</tr>\n");
+        html += QStringLiteral("<tr>") + htmlCell(QStringLiteral("☐"), "ck") + htmlCell(htmlEscaped(line.code))
+                + htmlCell(htmlEscaped(line.name)) + htmlCell(shown(figures.boxes), "n")
+                + htmlCell(shown(figures.pieces), "n") + htmlCell(htmlEscaped(pickCustomers(line, perBox)), "c")
+                + QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</tbody>\n</table>\n<div class=\"foot\">Από τις παραγγελίες που στάλθηκαν με το Brevanto. "
                            "Συλλογή: ____________ &nbsp; Έλεγχος: ____________</div>\n</body>\n</html>\n");

@@ -6,24 +6,13 @@
 #include "app/system/maker_service.h"
 
 #include "tests/app/app_state_fixture.h"
+#include "tests/app/shown_failure.h"
 #include "tests/support/coro.h"
 #include "tests/support/http_peer.h"
 
 #include <QDateTime>
 
 #include <nlohmann/json.hpp>
-
-// The message a screen would show for the task's failure; empty when it succeeds.
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        testsupport::runTask(std::move(task));
-    } catch (const std::exception &error) {
-        return app::shownMessage(error);
-    }
-    return {};
-}
 
 // States whose maker service is a scriptable peer, over secrets the test can see.
 class AccountStateTest : public StartedStateTest {

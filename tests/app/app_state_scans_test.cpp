@@ -17,9 +17,9 @@
 using namespace app;
 using testsupport::runTask;
 
-namespace {
+using testsupport::athens;
 
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 // A started state whose clock stands at 10 March 2026, 12:00 in Athens, over a
 // scans folder that the tests fill as earlier runs would have.

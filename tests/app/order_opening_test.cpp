@@ -12,9 +12,9 @@
 using namespace app;
 using testsupport::runTask;
 
-namespace {
+using testsupport::athens;
 
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 QStringList codesOf(const Order &order)
 {

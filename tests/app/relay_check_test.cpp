@@ -2,6 +2,7 @@
 #include "app/system/error_text.h"
 
 #include "tests/app/app_state_fixture.h"
+#include "tests/app/shown_failure.h"
 #include "tests/support/coro.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/qt_printers.h"
@@ -12,17 +13,6 @@ using testsupport::PeerAnswer;
 using testsupport::runTask;
 
 namespace {
-
-template <typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception &error) {
-        return app::shownMessage(error);
-    }
-    return {};
-}
 
 class RelayCheckTest : public StartedStateTest {
 protected:

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<const Catalog> catalogOf(const QList<std::pair<QString, QString>> &codesAndNames)
+std::shared_ptr<const Catalog> catalogOfPairs(const QList<std::pair<QString, QString>> &codesAndNames)
 {
     QList<Item> items;
     for (const auto &[code, name] : codesAndNames)
@@ -24,7 +24,7 @@ std::shared_ptr<const Catalog> catalogOf(const QList<std::pair<QString, QString>
 // The catalog of the description examples.
 std::shared_ptr<const Catalog> drinks()
 {
-    static const auto catalog = catalogOf({
+    static const auto catalog = catalogOfPairs({
         {QStringLiteral("1"), QStringLiteral("ΒΟΤΚΑ CLASSIC 700ML")},
         {QStringLiteral("2"), QStringLiteral("ΒΟΤΚΑ CLASSIC 1L")},
         {QStringLiteral("3"), QStringLiteral("ΠΟΤΗΡΙ CLASSIC")},
@@ -131,7 +131,7 @@ namespace {
 // Beers and soft drinks whose items differ only by pack or by size.
 std::shared_ptr<const Catalog> beers()
 {
-    static const auto catalog = catalogOf({
+    static const auto catalog = catalogOfPairs({
         {QStringLiteral("B1"), QStringLiteral("ΑΛΦΑ 330ML ΚΟΥΤΙ")},
         {QStringLiteral("B2"), QStringLiteral("ΑΛΦΑ 500ML ΚΟΥΤΙ")},
         {QStringLiteral("B3"), QStringLiteral("ΑΛΦΑ 330ML ΦΙΑΛΗ")},
@@ -208,8 +208,8 @@ TEST(Analysis, PackAndSizeChooseTheItem)
 // An item whose pack or size is not the line's is at best a guess to check.
 TEST(Analysis, AContradictedPackOrSizeIsNeverSure)
 {
-    const auto bottlesOnly = catalogOf({{QStringLiteral("B6"), QStringLiteral("HEINEKEN 330ML ΦΙΑΛΗ ΚΙΒ24ΤΜΧ")},
-                                        {QStringLiteral("B10"), QStringLiteral("AMSTEL 330ML ΦΙΑΛΗ")}});
+    const auto bottlesOnly = catalogOfPairs({{QStringLiteral("B6"), QStringLiteral("HEINEKEN 330ML ΦΙΑΛΗ ΚΙΒ24ΤΜΧ")},
+                                             {QStringLiteral("B10"), QStringLiteral("AMSTEL 330ML ΦΙΑΛΗ")}});
     const QString boxes = QStringLiteral("ΚΙΒ");
     const BeerCase cases[] = {
         {QStringLiteral("8 κιβ HEINEKEN 330ML ΚΟΥΤΙ ΚΙΒ24ΤΜΧ"), QStringLiteral("B6"), QStringLiteral("8"), boxes, 0,
@@ -245,9 +245,9 @@ TEST(Analysis, TableRowsWithDescriptionQuantityAndUnit)
 
 TEST(Analysis, HeadingContextPrefersItsItems)
 {
-    const auto syrups = catalogOf({{QStringLiteral("S1"), QStringLiteral("ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML")},
-                                   {QStringLiteral("S2"), QStringLiteral("ΣΙΡΟΠΙ HOUSE ΦΡΑΟΥΛΑ 1L")},
-                                   {QStringLiteral("P1"), QStringLiteral("ΠΟΥΡΕΣ ΦΡΑΟΥΛΑ 1KG")}});
+    const auto syrups = catalogOfPairs({{QStringLiteral("S1"), QStringLiteral("ΣΙΡΟΠΙ BARISTA ΦΡΑΟΥΛΑ 700ML")},
+                                        {QStringLiteral("S2"), QStringLiteral("ΣΙΡΟΠΙ HOUSE ΦΡΑΟΥΛΑ 1L")},
+                                        {QStringLiteral("P1"), QStringLiteral("ΠΟΥΡΕΣ ΦΡΑΟΥΛΑ 1KG")}});
     const QList<Row> withHeading =
         analyze({QStringLiteral("Σιρόπια Barista"), QStringLiteral("Φράουλα 2")}, {}, *syrups, Store(), {});
     ASSERT_EQ(withHeading.size(), 1);
@@ -342,7 +342,7 @@ TEST(FuzzyDescription, WordsAndRetries)
     EXPECT_EQ(_translit(QStringLiteral("ΜΠΑΝΑΝΑ")), QStringLiteral("BANANA"));
     EXPECT_EQ(_translit(QStringLiteral("ΓΚΡΕΝΑΝΤΙΝ")), QStringLiteral("GRENADIN"));
     EXPECT_EQ(greekToLatin(QStringLiteral("2 μπανάνα λικέρ")), QStringLiteral("2 BANANA λικέρ"));
-    const auto catalog = catalogOf({{QStringLiteral("C"), QStringLiteral("CHARTREUSE GREEN 700ML")}});
+    const auto catalog = catalogOfPairs({{QStringLiteral("C"), QStringLiteral("CHARTREUSE GREEN 700ML")}});
     EXPECT_EQ(_vocabFix(QStringLiteral("2 chartruse"), *catalog), QStringLiteral("2 CHARTREUSE"));
     EXPECT_FALSE(_vocabFix(QStringLiteral("2 green"), *catalog));
 }

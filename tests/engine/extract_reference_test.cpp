@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<const Catalog> catalogOf(const QList<testsupport::GeneratedItem> &generated)
+std::shared_ptr<const Catalog> catalogOfGenerated(const QList<testsupport::GeneratedItem> &generated)
 {
     QList<Item> items;
     int n = 0;
@@ -53,7 +53,7 @@ void expectSameMatches(const QList<Match> &fast, const QList<Match> &reference, 
 TEST(ExtractReference, SameChoicesScoresAndOrderForGeneratedQueries)
 {
     const auto generated = testsupport::generateCatalog(1500, 5);
-    const auto catalog = catalogOf(generated);
+    const auto catalog = catalogOfGenerated(generated);
     const QStringList lines = misspelt(testsupport::generateOrderLines(generated, 300, 6), 7);
     const std::pair<qsizetype, double> limits[] = {{15, 60}, {10, 60}, {1, 0}, {30, 50}, {3000, 0}, {0, 0}};
     std::mt19937 random(8);
@@ -95,7 +95,7 @@ TEST(ExtractReference, GeneratedOrdersGiveTheSameRows)
 {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         const auto generated = testsupport::generateCatalog(400 + int(seed) * 50, seed);
-        const auto catalog = catalogOf(generated);
+        const auto catalog = catalogOfGenerated(generated);
         const QStringList mail = misspelt(testsupport::generateOrderMail(generated, seed + 100), seed);
         const QList<Row> fast = analyzeWith(extract, mail, {}, *catalog, Store(), {});
         const QList<Row> reference = analyzeWith(testsupport::referenceExtract, mail, {}, *catalog, Store(), {});
@@ -180,7 +180,7 @@ TEST(ExtractReference, TheBenchOrderGivesTheSameRowsAtEverySize)
 {
     for (const int size : {2000, 5000, 20000}) {
         const auto generated = testsupport::generateCatalog(size);
-        const auto catalog = catalogOf(generated);
+        const auto catalog = catalogOfGenerated(generated);
         const QStringList mail = testsupport::generateOrderMail(generated);
         const QString customer = QStringLiteral("Καφέ Μπαρ Η Πλατεία");
         const QList<Row> fast = analyzeWith(extract, mail, customer, *catalog, Store(), {});

@@ -22,8 +22,8 @@ QStringList keysOf(const auto &map)
     return keys;
 }
 
-const Customer nikos{QStringLiteral("C1"), QStringLiteral("Κάβα Νίκος")};
-const Customer ilios{QStringLiteral("C2"), QStringLiteral("Καφέ Ήλιος")};
+const Customer kavaNikos{QStringLiteral("C1"), QStringLiteral("Κάβα Νίκος")};
+const Customer cafeIlios{QStringLiteral("C2"), QStringLiteral("Καφέ Ήλιος")};
 
 }  // namespace
 
@@ -125,7 +125,7 @@ TEST(LearnedStore, CopiesAreIndependentSnapshots)
 
     const Store snapshot = original;
     original.learn(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ 2"), QStringLiteral("201"));
-    original.rememberCustomer(u"a@nikos.gr", nikos);
+    original.rememberCustomer(u"a@nikos.gr", kavaNikos);
 
     EXPECT_EQ(snapshot.learnedCodeByLearnKey(QStringLiteral("Κάβα Νίκος"), QStringLiteral("ΤΖΙΝ")),
               QStringLiteral("200"));
@@ -197,20 +197,20 @@ TEST(LearnedStore, SharedDomainsAreNormalisedAndNeverEmpty)
 TEST(LearnedStore, RememberCustomerByAddressAndCompanyDomain)
 {
     Store store({}, {}, {QStringLiteral("shop.gr")});
-    store.rememberCustomer(u" Kostas@Gmail.com ", nikos);
-    store.rememberCustomer(u"orders@ilios.gr", ilios);
-    store.rememberCustomer(u"someone@shop.gr", nikos);
-    store.rememberCustomer(u"  ", nikos);
+    store.rememberCustomer(u" Kostas@Gmail.com ", kavaNikos);
+    store.rememberCustomer(u"orders@ilios.gr", cafeIlios);
+    store.rememberCustomer(u"someone@shop.gr", kavaNikos);
+    store.rememberCustomer(u"  ", kavaNikos);
     store.rememberCustomer(u"x@nameless.gr", Customer{QStringLiteral("C9"), QString()});
-    store.rememberCustomer(u"user@", nikos);
+    store.rememberCustomer(u"user@", kavaNikos);
 
     EXPECT_EQ(keysOf(store.senders()),
               (QStringList{QStringLiteral("kostas@gmail.com"), QStringLiteral("orders@ilios.gr"),
                            QStringLiteral("@ilios.gr"), QStringLiteral("user@")}));
 
-    EXPECT_EQ(store.customerFor(u"KOSTAS@gmail.com "), nikos);
+    EXPECT_EQ(store.customerFor(u"KOSTAS@gmail.com "), kavaNikos);
     EXPECT_EQ(store.customerFor(u"maria@gmail.com"), std::nullopt);
-    EXPECT_EQ(store.customerFor(u"boss@ilios.gr"), ilios);
+    EXPECT_EQ(store.customerFor(u"boss@ilios.gr"), cafeIlios);
     EXPECT_EQ(store.customerFor(u"someone@shop.gr"), std::nullopt);
     EXPECT_EQ(store.customerFor(u""), std::nullopt);
     EXPECT_EQ(store.customerFor(u"other@"), std::nullopt);
@@ -219,8 +219,8 @@ TEST(LearnedStore, RememberCustomerByAddressAndCompanyDomain)
 TEST(LearnedStore, AnAddressOfANewlySharedDomainIsForgotten)
 {
     Store store;
-    store.rememberCustomer(u"orders@market.gr", nikos);
-    ASSERT_EQ(store.customerFor(u"orders@market.gr"), nikos);
+    store.rememberCustomer(u"orders@market.gr", kavaNikos);
+    ASSERT_EQ(store.customerFor(u"orders@market.gr"), kavaNikos);
     store.setShared({QStringLiteral("@Market.gr")});
     EXPECT_EQ(store.customerFor(u"orders@market.gr"), std::nullopt);
     EXPECT_EQ(store.customerFor(u"sales@market.gr"), std::nullopt);
@@ -229,9 +229,9 @@ TEST(LearnedStore, AnAddressOfANewlySharedDomainIsForgotten)
 TEST(LearnedStore, SendersKeepTheirOrderAcrossChangesAndJson)
 {
     Store store;
-    store.rememberCustomer(u"z@zeta.gr", nikos);
-    store.rememberCustomer(u"a@alpha.gr", ilios);
-    store.rememberCustomer(u"z@zeta.gr", ilios);
+    store.rememberCustomer(u"z@zeta.gr", kavaNikos);
+    store.rememberCustomer(u"a@alpha.gr", cafeIlios);
+    store.rememberCustomer(u"z@zeta.gr", cafeIlios);
     EXPECT_EQ(keysOf(store.senders()), (QStringList{QStringLiteral("z@zeta.gr"), QStringLiteral("@zeta.gr"),
                                                     QStringLiteral("a@alpha.gr"), QStringLiteral("@alpha.gr")}));
 

@@ -1,17 +1,13 @@
 #include "engine/line_classifiers_p.h"
 #include "engine/line_preparation_p.h"
 #include "engine/line_words_p.h"
+#include "tests/engine/quantity_words.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace engine {
-
-static void PrintTo(const QtyUnit &value, std::ostream *out)
-{
-    *out << "(«" << value.qty.toStdString() << "», «" << value.unit.toStdString() << "»)";
-}
 
 static void PrintTo(const TableHeader &header, std::ostream *out)
 {
@@ -25,10 +21,7 @@ static void PrintTo(const TableHeader &header, std::ostream *out)
 
 namespace {
 
-const QString boxes = QStringLiteral("ΚΙΒ");
-const QString pieces = QStringLiteral("ΤΕΜ");
-const QString astral = QString::fromUcs4(U"\U0001F37A");        // 🍺, not a letter
-const QString astralLetter = QString::fromUcs4(U"\U0001D400");  // 𝐀, a capital letter
+using namespace testwords;
 
 struct PrepareCase {
     QStringList raw;
@@ -269,7 +262,7 @@ TEST(Meaningful, KeepsTheWordsThatIdentifyAProduct)
         EXPECT_EQ(meaningful(line), expected) << line.toStdString();
 }
 
-struct ExpressionCase {
+struct LineExpressionCase {
     const char *name;
     const QRegularExpression &expression;
     QString text;
@@ -280,7 +273,7 @@ struct ExpressionCase {
 TEST(LineExpressions, BehaveAsTheDialectMeansOnUnusualText)
 {
     const QString none;
-    const ExpressionCase cases[] = {
+    const LineExpressionCase cases[] = {
         {"_phone", _phone(), QStringLiteral("2101234567"), QStringLiteral("2101234567")},
         {"_phone", _phone(), QStringLiteral("210\u00A01234567\n"), QStringLiteral("210\u00A01234567")},
         {"_phone", _phone(), QStringLiteral("691\u2028234\u00A04567"), QStringLiteral("691\u2028234\u00A04567")},
@@ -318,7 +311,7 @@ TEST(LineExpressions, BehaveAsTheDialectMeansOnUnusualText)
         {"_wordDot", _wordDot(), astralLetter + QStringLiteral(".") + astralLetter, QStringLiteral(".")},
         {"_wordDot", _wordDot(), QStringLiteral("Α.\n"), none},
     };
-    for (const ExpressionCase &c : cases) {
+    for (const LineExpressionCase &c : cases) {
         const QRegularExpressionMatch m = c.expression.match(c.text);
         const QString found = m.hasMatch() ? m.captured() : QString();
         EXPECT_EQ(found, c.matched) << c.name << " on «" << c.text.toStdString() << "»";

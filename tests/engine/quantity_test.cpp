@@ -5,6 +5,7 @@
 #include "engine/quantity_reading_p.h"
 #include "engine/canon_p.h"
 #include "engine/text_keys.h"
+#include "tests/engine/quantity_words.h"
 #include "tests/support/order_generator.h"
 #include "tests/support/qt_printers.h"
 
@@ -13,17 +14,9 @@
 
 namespace engine {
 
-static void PrintTo(const QtyUnit &value, std::ostream *out)
-{
-    *out << "(«" << value.qty.toStdString() << "», «" << value.unit.toStdString() << "»)";
-}
-
 namespace {
 
-const QString boxes = QStringLiteral("ΚΙΒ");
-const QString pieces = QStringLiteral("ΤΕΜ");
-const QString astral = QString::fromUcs4(U"\U0001F37A");        // 🍺, not a letter
-const QString astralLetter = QString::fromUcs4(U"\U0001D400");  // 𝐀, a capital letter
+using namespace testwords;
 
 struct LineCase {
     QString line;
@@ -262,7 +255,7 @@ TEST(QtyToken, RecognisesWordsThatAreOnlyAQuantityOrUnit)
         EXPECT_FALSE(_qtyToken().match(word).hasMatch()) << word.toStdString();
 }
 
-struct ExpressionCase {
+struct QuantityExpressionCase {
     const char *name;
     const QRegularExpression &expression;
     QString text;
@@ -275,7 +268,7 @@ struct ExpressionCase {
 TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
 {
     const QString none;
-    const ExpressionCase cases[] = {
+    const QuantityExpressionCase cases[] = {
         {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO\u00A0KIB"), QStringLiteral("ΔYO")},
         {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO\u2028KIB\n"), QStringLiteral("ΔYO")},
         {"_numWordsRe", _numWordsRe(), QStringLiteral("ΔYO") + astral + QStringLiteral("KIB"), none},
@@ -321,7 +314,7 @@ TEST(QuantityExpressions, BehaveAsTheDialectMeansOnUnusualText)
         {"_dec4", _dec4(), QStringLiteral("2.125"), QStringLiteral("2.125")},
         {"_dec4", _dec4(), QStringLiteral("2,5\n"), none},
     };
-    for (const ExpressionCase &c : cases) {
+    for (const QuantityExpressionCase &c : cases) {
         const QRegularExpressionMatch m = c.expression.match(c.text);
         const QString found = !m.hasMatch()                     ? QString()
                               : c.expression.captureCount() > 0 ? m.captured(1)

@@ -1,6 +1,7 @@
 #include "mail/messages_source.h"
 #include "mail/microsoft_source.h"
 
+#include "tests/mail_services/source_test_time.h"
 #include "tests/support/coro.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/http_peer.h"
@@ -16,9 +17,11 @@ using namespace std::chrono_literals;
 using testsupport::PeerAnswer;
 using testsupport::runTask;
 
+using testsupport::athens;
+using testsupport::testNow;
+
 namespace {
 
-const QDateTime now(QDate(2026, 3, 10), QTime(12, 0, 30), QTimeZone::utc());
 constexpr int manyMessages = 48'000;
 
 // A long subject or message text.
@@ -49,7 +52,7 @@ QCoro::Task<QList<MailHeader>> listed(std::unique_ptr<MailSource> source)
 // times that.
 TEST(LargeReplies, AListOfTensOfMegabytesNeverHoldsTheUiThreadStill)
 {
-    testsupport::FixedClock clock{now, QTimeZone("Europe/Athens")};
+    testsupport::FixedClock clock{testNow, athens};
     const struct {
         const char *name;
         QList<QByteArray> answers;
@@ -71,7 +74,7 @@ TEST(LargeReplies, AListOfTensOfMegabytesNeverHoldsTheUiThreadStill)
         {"Viber / WhatsApp",
          {"{\"messages\":[" + joined([](int n) {
               return R"({"id":"m)" + QByteArray::number(n) + R"(","date":)"
-                     + QByteArray::number(now.toMSecsSinceEpoch() - n) + R"(,"text":")" + greekLine(n)
+                     + QByteArray::number(testNow.toMSecsSinceEpoch() - n) + R"(,"text":")" + greekLine(n)
                      + R"(","source":"viber","name":"Κάβα","from":"+3069"})";
           })
           + "]}"},

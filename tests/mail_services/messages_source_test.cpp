@@ -2,6 +2,7 @@
 #include "mail/multi_source.h"
 
 #include "tests/mail_services/checks.h"
+#include "tests/mail_services/source_test_time.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/scripted_source.h"
@@ -13,10 +14,10 @@ using testsupport::PeerAnswer;
 using namespace std::chrono_literals;
 using testsupport::runTask;
 
-namespace {
+using testsupport::athens;
+using testsupport::testNow;
 
-const QDateTime now(QDate(2026, 3, 10), QTime(12, 0, 30), QTimeZone::utc());
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 class MessagesSourceTest : public testing::Test {
 protected:
@@ -28,12 +29,12 @@ protected:
     void poll(const QByteArray &messages) { peer.enqueue(PeerAnswer::reply(200, "{\"messages\":" + messages + "}")); }
 
     testsupport::HttpPeer peer;
-    testsupport::FixedClock clock{now, athens};
+    testsupport::FixedClock clock{testNow, athens};
 };
 
 TEST_F(MessagesSourceTest, PollsWithTheKeyFirstAndListsNewestFirst)
 {
-    const qint64 ms = now.toMSecsSinceEpoch();
+    const qint64 ms = testNow.toMSecsSinceEpoch();
     const QString hundred = QString(99, u'α') + QStringLiteral("β");
     // The 80th unit is the first half of a pair, which stays whole by cutting before it.
     const QString pairAtCut = QString(79, u'x') + QStringLiteral("😀 end");
@@ -121,7 +122,7 @@ TEST_F(MessagesSourceTest, ReadsTheTextAndTheMediaOfAListedMessage)
     poll(QStringLiteral(R"([{"id": "a/b?c", "date": %1, "text": "2 κιβ σόδα\n1 τονικ", "from": "+30", "name": "Bar",
                             "source": "viber", "media": true, "file": "order.docx"},
                            {"id": "plain", "date": %1, "text": "3 λεμόνια"}])")
-             .arg(now.toMSecsSinceEpoch())
+             .arg(testNow.toMSecsSinceEpoch())
              .toUtf8());
     peer.enqueue(PeerAnswer::reply(200, "PK"));
     MessagesSource relay = source();
@@ -166,7 +167,7 @@ TEST_F(MessagesSourceTest, TheRelaysNoteOfUndatedMessagesReachesTheCombinedSourc
         std::make_unique<testsupport::ScriptedSource>(QStringLiteral("clerk@kava.test · INBOX"), imapScript),
         std::move(extras));
     poll(QStringLiteral(R"([{"id": "a", "date": %1, "text": "2 κιβ"}, {"id": "b", "text": "no date"}])")
-             .arg(now.toMSecsSinceEpoch())
+             .arg(testNow.toMSecsSinceEpoch())
              .toUtf8());
 
     EXPECT_EQ(testsupport::idsOf(runTask(combined.list(1))), (QStringList{QStringLiteral("m:a"), QStringLiteral("1")}));

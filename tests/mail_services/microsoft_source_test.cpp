@@ -4,6 +4,7 @@
 #include "platform/crypto.h"
 #include "platform/system_kind.h"
 #include "tests/mail_services/checks.h"
+#include "tests/mail_services/source_test_time.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/http_peer.h"
@@ -20,10 +21,10 @@ using testsupport::PeerAnswer;
 using testsupport::RecordedRequest;
 using testsupport::runTask;
 
-namespace {
+using testsupport::athens;
+using testsupport::testNow;
 
-const QDateTime now(QDate(2026, 3, 10), QTime(12, 0, 30), QTimeZone::utc());
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 QByteArray token(const QByteArray &access, int expiresIn = 3600, const QByteArray &refresh = "r2")
 {
@@ -54,7 +55,7 @@ protected:
     void answer(const QByteArray &body, int status = 200) { peer.enqueue(PeerAnswer::reply(status, body)); }
 
     testsupport::HttpPeer peer;
-    testsupport::FixedClock clock{now, athens};
+    testsupport::FixedClock clock{testNow, athens};
     QStringList keptTokens;
 };
 

@@ -1,6 +1,7 @@
 #include "mail/outlook_source.h"
 
 #include "tests/mail_services/checks.h"
+#include "tests/mail_services/source_test_time.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/fixed_clock.h"
 
@@ -11,10 +12,10 @@
 using namespace mail;
 using testsupport::runTask;
 
-namespace {
+using testsupport::athens;
+using testsupport::testNow;
 
-const QDateTime now(QDate(2026, 3, 10), QTime(12, 0, 30), QTimeZone::utc());
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 // Shell lines for the fake PowerShell: the value after an argument's name.
 QByteArray valueOf(const char *name, const char *variable)
@@ -27,7 +28,7 @@ TEST(OutlookSource, ListsTheFolderAsTheBridgeGivesIt)
 {
     FakePowerShell powershell(
         R"(printf '[{"id":"00AB","date":"2026-03-10T09:15","email":"a@b.gr","name":"Κάβα","subject":"Παραγγελία","att":true},{"id":"00CD","date":"soon"}]\n')");
-    testsupport::FixedClock clock(now, athens);
+    testsupport::FixedClock clock(testNow, athens);
     OutlookSource source(QStringLiteral("Inbox/Orders"), clock);
     EXPECT_EQ(source.label(), QStringLiteral("Outlook · Inbox/Orders"));
     const QList<MailHeader> headers = runTask(source.list(5));

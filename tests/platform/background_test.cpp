@@ -33,7 +33,7 @@ QCoro::Task<int> answerLater(std::shared_ptr<int> seen)
     co_return 7;
 }
 
-QCoro::Task<> pause(std::chrono::milliseconds length)
+QCoro::Task<> pauseOnTimer(std::chrono::milliseconds length)
 {
     QTimer timer;
     timer.start(length);
@@ -48,7 +48,7 @@ TEST(Background, UpkeepRunsOnAndItsFailureIsDropped)
     auto answered = std::make_shared<int>(0);
     platform::runInBackground(failLater(failed));
     platform::runInBackground(answerLater(answered));
-    testsupport::runTask(pause(50ms));
+    testsupport::runTask(pauseOnTimer(50ms));
     EXPECT_TRUE(*failed);
     EXPECT_EQ(*answered, 7);
 }

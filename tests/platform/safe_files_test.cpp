@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
+QByteArray readBack(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -31,7 +31,7 @@ TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporaryFileBehind)
     const QString path = folder.filePath(QStringLiteral("stats.json"));
     put(path, "[1]");
     platform::writeFileAtomically(path, "[1,2]");
-    EXPECT_EQ(contents(path), "[1,2]");
+    EXPECT_EQ(readBack(path), "[1,2]");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stats.json")});
 }
 
@@ -64,15 +64,15 @@ TEST(UnreadableFile, MovesTheFileAndItsCompanionsAsideUnderFreeNames)
     EXPECT_TRUE(first->startsWith(path + QStringLiteral(".unreadable-")));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
-    EXPECT_EQ(contents(*first), "garbage");
-    EXPECT_EQ(contents(*first + QStringLiteral("-wal")), "wal");
+    EXPECT_EQ(readBack(*first), "garbage");
+    EXPECT_EQ(readBack(*first + QStringLiteral("-wal")), "wal");
 
     put(path, "again");
     const std::optional<QString> second = platform::moveAside(path);
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *first);
-    EXPECT_EQ(contents(*first), "garbage");
-    EXPECT_EQ(contents(*second), "again");
+    EXPECT_EQ(readBack(*first), "garbage");
+    EXPECT_EQ(readBack(*second), "again");
 
     EXPECT_EQ(platform::moveAside(folder.filePath(QStringLiteral("none"))), std::nullopt);
 }

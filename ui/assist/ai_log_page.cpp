@@ -28,17 +28,17 @@ namespace ui {
 
 namespace {
 
-constexpr int iconSide = 22;
+constexpr int logIconSide = 22;
 
-// A line icon of iconSide in the colour, drawn at twice the resolution.
+// A line icon of logIconSide in the colour, drawn at twice the resolution.
 QPixmap lineIcon(const QColor &color, const std::function<void(QPainter &, qreal side)> &draw)
 {
-    QPixmap icon(QSize(iconSide, iconSide) * 2);
+    QPixmap icon(QSize(logIconSide, logIconSide) * 2);
     icon.setDevicePixelRatio(2);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, iconSide);
+    draw(painter, logIconSide);
     return icon;
 }
 
@@ -100,7 +100,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         m_icon = new QLabel(this);
-        m_icon->setFixedSize(iconSide, iconSide);
+        m_icon->setFixedSize(logIconSide, logIconSide);
         m_title = plainLabel(this, QStringLiteral("aiLogKind"));
         m_title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         m_subtitle = plainLabel(this, QStringLiteral("aiLogSubtitle"));
@@ -226,7 +226,7 @@ AiLogPage::AiLogPage(app::AppState &state, QWidget *parent)
     privacy->setObjectName(QStringLiteral("aiPrivacyCard"));
     privacy->setProperty("card", true);
     m_shield = new QLabel(privacy);
-    m_shield->setFixedSize(iconSide, iconSide);
+    m_shield->setFixedSize(logIconSide, logIconSide);
     m_privacyTitle = plainLabel(privacy, QStringLiteral("aiPrivacyTitle"));
     m_privacyTitle->setStyleSheet(QStringLiteral("font-weight: 700;"));
     m_privacyText = plainLabel(privacy, QStringLiteral("aiPrivacyText"));

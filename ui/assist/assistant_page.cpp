@@ -35,7 +35,7 @@ namespace {
 using Role = ChatMessage::Role;
 
 constexpr int fieldLines = 4;
-constexpr int bubblePadding = 14;
+constexpr int assistantBubblePadding = 14;
 
 // One message of the list: a note, or a bubble on its side.
 QWidget *messageRow(Role role, QWidget *parent)
@@ -76,13 +76,13 @@ void styleRow(QWidget *row, const ColorScheme &colors, int bubbleWidth)
     text->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border-radius: 16px; padding: 10px %3px;")
                             .arg(cssColor(role == Role::you ? colors.secondaryContainer : colors.surfaceContainerHigh),
                                  cssColor(colors.onSurface))
-                            .arg(bubblePadding));
+                            .arg(assistantBubblePadding));
     text->setMaximumWidth(bubbleWidth);
     // A wrapped label asks for little width: the bubble takes its longest line, up to its limit.
     int longest = 0;
     for (const QString &line : text->text().split(u'\n'))
         longest = std::max(longest, text->fontMetrics().horizontalAdvance(line));
-    text->setMinimumWidth(std::min(bubbleWidth, longest + 2 * bubblePadding + 8));
+    text->setMinimumWidth(std::min(bubbleWidth, longest + 2 * assistantBubblePadding + 8));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace ui {
 namespace {
 
 constexpr int bubbleWidth = 440;
-constexpr int bubblePadding = 14;
+constexpr int helpBubblePadding = 14;
 constexpr int dialogWidth = 520;
 constexpr int dialogMargin = 24;
 constexpr int wideWindow = 700;
@@ -236,7 +236,7 @@ QWidget *HelpPage::messageWidget(const HelpMessage &message)
                               .arg(cssColor(message.fromUser ? colors.primaryContainer : colors.surfaceContainerHigh),
                                    cssColor(colors.onSurface)));
     auto *inside = new QVBoxLayout(bubble);
-    inside->setContentsMargins(bubblePadding, 10, bubblePadding, 10);
+    inside->setContentsMargins(helpBubblePadding, 10, helpBubblePadding, 10);
     inside->setSpacing(6);
     int natural = bubbleWidth;
     if (message.topic) {
@@ -246,9 +246,9 @@ QWidget *HelpPage::messageWidget(const HelpMessage &message)
         text->setText(message.text);
         inside->addWidget(text);
         // A short text keeps its bubble short; a long one wraps at the bubble's width.
-        natural = 2 * bubblePadding + 2;
+        natural = 2 * helpBubblePadding + 2;
         for (const QString &line : message.text.split(u'\n'))
-            natural = std::max(natural, 2 * bubblePadding + 2 + text->fontMetrics().horizontalAdvance(line));
+            natural = std::max(natural, 2 * helpBubblePadding + 2 + text->fontMetrics().horizontalAdvance(line));
     }
     bubble->setMaximumWidth(std::min(natural, bubbleWidth));
     bubble->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

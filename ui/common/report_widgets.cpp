@@ -179,18 +179,18 @@ QLabel *mutedLabel(QWidget *parent, const QString &objectName, bool small)
 
 namespace {
 
-constexpr int iconSide = 18;
+constexpr int reportIconSide = 18;
 
 QIcon drawnIcon(QRgb color, const std::function<void(QPainter &, qreal)> &draw)
 {
-    QPixmap pixmap(QSize(iconSide, iconSide) * 2);
+    QPixmap pixmap(QSize(reportIconSide, reportIconSide) * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(color), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    draw(painter, iconSide);
+    draw(painter, reportIconSide);
     return QIcon(pixmap);
 }
 

@@ -19,7 +19,7 @@ namespace ui {
 
 namespace {
 
-constexpr int rowHeight = 46;
+constexpr int sidebarRowHeight = 46;
 constexpr int signSlot = 56;
 
 QLabel *badgeLabel(QWidget *parent, const QString &name, int height)
@@ -46,7 +46,7 @@ NavRow::NavRow(QWidget *parent)
     , m_badge(badgeLabel(this, QStringLiteral("navBadge"), 20))
     , m_smallBadge(badgeLabel(this, QStringLiteral("navSmallBadge"), 16))
 {
-    setFixedHeight(rowHeight);
+    setFixedHeight(sidebarRowHeight);
     setCursor(Qt::PointingHandCursor);
     m_sign->setFixedWidth(signSlot);
     m_sign->setAlignment(Qt::AlignCenter);

@@ -74,7 +74,7 @@ public:
     }
 };
 
-QIcon dropDownArrow(const QColor &color)
+QIcon dropDownArrowIcon(const QColor &color)
 {
     return paintedIcon(16, color, [](QPainter &painter) {
         const QPointF chevron[] = {{4.5, 6.5}, {8, 10}, {11.5, 6.5}};
@@ -97,7 +97,8 @@ CustomerField::CustomerField(Suggest suggest, Choose choose, QWidget *parent)
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->popup()->setObjectName(QStringLiteral("customerSuggestions"));
     m_completer->popup()->setItemDelegate(new SuggestionDelegate(m_completer->popup()));
-    QAction *open = addAction(dropDownArrow(palette().color(QPalette::PlaceholderText)), QLineEdit::TrailingPosition);
+    QAction *open =
+        addAction(dropDownArrowIcon(palette().color(QPalette::PlaceholderText)), QLineEdit::TrailingPosition);
     open->setObjectName(QStringLiteral("customerDropDown"));
     connect(open, &QAction::triggered, this, &CustomerField::showSuggestions);
     connect(this, &QLineEdit::textEdited, this, &CustomerField::showSuggestions);

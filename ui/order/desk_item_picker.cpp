@@ -21,7 +21,7 @@ namespace ui {
 
 namespace {
 
-constexpr int rowHeight = 34;
+constexpr int pickerRowHeight = 34;
 constexpr int codeWidth = 110;
 constexpr int auxWidth = 130;
 constexpr QSize dialogSize{960, 560};
@@ -74,7 +74,7 @@ DeskItemPicker::DeskItemPicker(std::shared_ptr<const engine::Catalog> catalog, c
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_table->verticalHeader()->setDefaultSectionSize(pickerRowHeight);
     // The column titles on a tinted bar of their own, as wide as the columns.
     auto *titles = new QWidget(this);
     titles->setObjectName(QStringLiteral("columnTitles"));

@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-constexpr qreal selectedFrame = 1.5;
+constexpr qreal rowSelectedFrame = 1.5;
 constexpr float selectedTint = 0.16f;
 // A title keeps the cells' padding on its aligned side. A left-aligned one
 // stops short of its right edge; a right-aligned one may reach into the empty
@@ -19,7 +19,7 @@ constexpr float selectedTint = 0.16f;
 constexpr int titleSlack = 2;
 constexpr int titleReach = cellPadding - titleSlack;
 constexpr int titleHeightExtra = 14;
-constexpr int titlePixels = 11;
+constexpr int rowTitlePixels = 11;
 
 }  // namespace
 
@@ -39,9 +39,9 @@ void DeskCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->fillRect(cell, tint);
         // The frame runs round the whole row: each cell draws its part, inset
         // so that the next row's background does not cover it.
-        const qreal half = selectedFrame / 2;
+        const qreal half = rowSelectedFrame / 2;
         const QRectF frame = QRectF(cell).adjusted(0, half, 0, -half);
-        painter->setPen(QPen(QColor::fromRgba(scheme.primary), selectedFrame));
+        painter->setPen(QPen(QColor::fromRgba(scheme.primary), rowSelectedFrame));
         painter->drawLine(frame.topLeft(), frame.topRight());
         painter->drawLine(frame.bottomLeft(), frame.bottomRight());
         if (index.column() == 0)
@@ -83,7 +83,7 @@ void DeskCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 DeskHeader::DeskHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     QFont titles = font();
-    titles.setPixelSize(titlePixels);
+    titles.setPixelSize(rowTitlePixels);
     titles.setBold(true);
     titles.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     setFont(titles);

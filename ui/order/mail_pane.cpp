@@ -22,7 +22,7 @@ constexpr int statusRole = Qt::UserRole;
 constexpr int selectedRole = Qt::UserRole + 1;
 constexpr int barWidth = 3;
 constexpr int linePadding = 8;
-constexpr qreal selectedFrame = 1.6;
+constexpr qreal paneSelectedFrame = 1.6;
 constexpr qreal keyboardFrame = 1.5;
 
 QLabel *plain(const QString &text, QWidget *parent)
@@ -78,7 +78,7 @@ public:
             painter->fillRect(QRect(area.left(), area.top(), barWidth, area.height()), colors->mark);
         }
         if (selected) {
-            painter->setPen(QPen(QColor::fromRgba(colorScheme(brightness).primary), selectedFrame));
+            painter->setPen(QPen(QColor::fromRgba(colorScheme(brightness).primary), paneSelectedFrame));
             painter->drawRect(QRectF(area).adjusted(0.8, 0.8, -0.8, -0.8));
         }
         // The line the keyboard is on.

@@ -3,13 +3,11 @@
 #include "app/storage/counts.h"
 
 #include "ui/settings/imap_providers.h"
+#include "ui/settings/mail_kinds_p.h"
 
 namespace ui {
 
 namespace {
-
-const QString imapKind = QStringLiteral("imap");
-const QString outlookKind = QStringLiteral("outlook");
 
 app::Settings shownSettings(app::Settings settings)
 {

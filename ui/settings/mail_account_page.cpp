@@ -15,6 +15,7 @@
 #include "ui/common/report_widgets_p.h"
 #include "ui/common/tooltips.h"
 #include "ui/settings/imap_providers.h"
+#include "ui/settings/mail_kinds_p.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,7 +42,7 @@ const QList<Segment> &segments()
 {
     static const QList<Segment> all{{QStringLiteral("outlook"), QStringLiteral("Outlook υπολογιστή")},
                                     {QStringLiteral("microsoft"), QStringLiteral("Outlook / 365")},
-                                    {QStringLiteral("imap"), QStringLiteral("Gmail / άλλο")}};
+                                    {imapKind, QStringLiteral("Gmail / άλλο")}};
     return all;
 }
 
@@ -243,7 +244,7 @@ void MailAccountPage::refresh()
         + app::i18n::tr(QStringLiteral(", Hotmail και εταιρικό Microsoft 365. Ανοίγει η σελίδα σύνδεσης της "
                                        "Microsoft: η εφαρμογή δεν βλέπει τον κωδικό σας.")));
 
-    m_imapPart->setVisible(kind == QStringLiteral("imap"));
+    m_imapPart->setVisible(kind == imapKind);
     m_providerCaption->setText(app::i18n::tr(QStringLiteral("Πάροχος")));
     for (int i = 0; i < m_provider->count(); ++i)
         m_provider->setItemText(i, app::i18n::tr(m_provider->itemData(i).toString()));

@@ -2,12 +2,11 @@
 
 #include "ai/providers.h"
 #include "ui/settings/imap_providers.h"
+#include "ui/settings/mail_kinds_p.h"
 
 namespace ui {
 
 namespace {
-
-const QString imapKind = QStringLiteral("imap");
 
 // Whether the two settings name the same server for the account.
 bool sameServer(const app::Settings &one, const app::Settings &other, const ImapAccount &account)
@@ -70,9 +69,8 @@ app::Settings storedSettings(const SettingsDraft &draft, const app::Settings &st
 
 bool needsReconnect(const SettingsDraft &draft, const app::Settings &saved, const app::Settings &stored)
 {
-    const bool firstChanged =
-        !sameMailbox(saved, stored, firstImapAccount) || !draft.imap.password.isEmpty()
-        || (saved.mailKind == imapKind && !sameServer(saved, stored, firstImapAccount));
+    const bool firstChanged = !sameMailbox(saved, stored, firstImapAccount) || !draft.imap.password.isEmpty()
+                              || (saved.mailKind == imapKind && !sameServer(saved, stored, firstImapAccount));
     const bool secondChanged = saved.mail2 != stored.mail2
                                || (saved.mail2
                                    && (!sameMailbox(saved, stored, secondImapAccount) || !draft.imap2.password.isEmpty()
@@ -175,8 +173,7 @@ std::optional<QString> aiFeatureRefusal(const SettingsDraft &draft, const app::S
 {
     const app::Settings &held = draft.settings;
     const bool providerKept = held.aiProvider == stored.aiProvider;
-    for (const auto &[wanted, storedOn] :
-         {std::pair{held.aiOcr, stored.aiOcr}, {held.aiAssistant, stored.aiAssistant}})
+    for (const auto &[wanted, storedOn] : {std::pair{held.aiOcr, stored.aiOcr}, {held.aiAssistant, stored.aiAssistant}})
         if (wanted && !aiFeature(wanted, storedOn, providerKept, draft.hasAiKey))
             return aiCheckFirst(draft.localAi());
     return std::nullopt;

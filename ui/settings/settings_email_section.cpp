@@ -4,6 +4,7 @@
 #include "platform/lifetime_guard.h"
 #include "ui/common/day_choices.h"
 #include "ui/settings/imap_providers.h"
+#include "ui/settings/mail_kinds_p.h"
 #include "ui/settings/settings_checks_p.h"
 #include "ui/settings/settings_choice_p.h"
 #include "ui/settings/settings_sections_p.h"
@@ -18,8 +19,6 @@ namespace {
 
 using FormOf = ImapForm SettingsDraft::*;
 
-const QString outlookKind = QStringLiteral("outlook");
-const QString imapKind = QStringLiteral("imap");
 const QString microsoftKind = QStringLiteral("microsoft");
 constexpr int secondAccountShift = 24;
 
@@ -53,17 +52,16 @@ public:
         m_secondRows = addImapFields(QStringLiteral("imap2"), &SettingsDraft::imap2);
         for (QWidget *line : m_secondRows.all())
             shiftRight(line, secondAccountShift);
-        addRow(
-            QStringLiteral("Εσωτερικά email"),
-            field(
-                QStringLiteral("sharedDomains"), [](SettingsDraft &held) -> QString & { return held.domainsText; }, {}),
-            [] {
-                return app::i18n::tr(
-                           QStringLiteral("Domains που στέλνουν για πολλούς πελάτες (πωλητές, αποθήκη), χωρισμένα "
-                                          "με κόμμα, π.χ."))
-                       + QStringLiteral(" poliseis.gr, apothiki.gr. ")
-                       + app::i18n::tr(QStringLiteral("Από αυτά δεν «μαθαίνει» πελάτη ανά email."));
-            });
+        addRow(QStringLiteral("Εσωτερικά email"),
+               field(QStringLiteral("sharedDomains"), [](SettingsDraft &held) -> QString & { return held.domainsText; },
+                     {}),
+               [] {
+                   return app::i18n::tr(
+                              QStringLiteral("Domains που στέλνουν για πολλούς πελάτες (πωλητές, αποθήκη), χωρισμένα "
+                                             "με κόμμα, π.χ."))
+                          + QStringLiteral(" poliseis.gr, apothiki.gr. ")
+                          + app::i18n::tr(QStringLiteral("Από αυτά δεν «μαθαίνει» πελάτη ανά email."));
+               });
         addDays();
         addRefresh();
         addSwitch(&app::Settings::markRead);
@@ -140,8 +138,8 @@ private:
                                 [formOf](SettingsDraft &held) -> QString & { return (held.*formOf).port; },
                                 {.placeholder = QStringLiteral("Θύρα"), .width = 90, .onEdited = edited});
         rows.server = addRow(QStringLiteral("Διακομιστής IMAP"), host, {}, {port});
-        rows.always.append(addRow(QStringLiteral("Email"), field(name + QStringLiteral("Email"),
-                                                                 heldText(account.user), {.onEdited = edited})));
+        rows.always.append(addRow(QStringLiteral("Email"),
+                                  field(name + QStringLiteral("Email"), heldText(account.user), {.onEdited = edited})));
         QPushButton *test = button(
             name + QStringLiteral("Test"), QStringLiteral("Σύνδεση και φάκελοι"), [this, formOf] { testImap(formOf); },
             WhileBusy::disabled);
@@ -156,12 +154,12 @@ private:
                    },
                    {test}));
         rows.status = lineOf(addStatus([this, formOf] { return (draft().*formOf).status; }));
-        rows.always.append(addRow(
-            QStringLiteral("Φάκελος"),
-            folderControl(
-                name, [this, formOf]() -> const FolderList & { return (draft().*formOf).folders; },
-                [this, folderOf]() -> QString & { return folderOf(draft()); },
-                [this, folderOf] { return folderOf(draft()); })));
+        rows.always.append(
+            addRow(QStringLiteral("Φάκελος"),
+                   folderControl(
+                       name, [this, formOf]() -> const FolderList & { return (draft().*formOf).folders; },
+                       [this, folderOf]() -> QString & { return folderOf(draft()); },
+                       [this, folderOf] { return folderOf(draft()); })));
         return rows;
     }
 

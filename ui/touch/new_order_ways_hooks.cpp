@@ -32,7 +32,7 @@ QCoro::Task<std::optional<QString>> none()
 }
 
 // The first file chosen in the host's chooser; none when cancelled or the host has none.
-QCoro::Task<std::optional<QString>> chooseFile(QPointer<QWidget> context, QString title, QString filter)
+QCoro::Task<std::optional<QString>> chooseOneFile(QPointer<QWidget> context, QString title, QString filter)
 {
     services::FileDialogs *dialogs = screenSlots().fileDialogs ? screenSlots().fileDialogs() : nullptr;
     if (!context || !dialogs)
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context, bool camera)
         throw base::UserError(QStringLiteral("Η κάμερα δεν είναι διαθέσιμη σε αυτή τη συσκευή. Διαλέξτε μια "
                                              "φωτογραφία από τη συλλογή ή από αρχείο."));
     QCoro::Task<std::optional<QString>> choosing =
-        chooseFile(context, app::i18n::tr(QStringLiteral("Φωτογραφία από τη συλλογή")), imageFileFilter());
+        chooseOneFile(context, app::i18n::tr(QStringLiteral("Φωτογραφία από τη συλλογή")), imageFileFilter());
     const std::optional<QString> path = co_await std::move(choosing);
     if (!path)
         co_return std::nullopt;
@@ -113,8 +113,8 @@ NewOrderWays *newOrderWays(app::AppState &state, QWidget *page, std::function<vo
             },
             .pickFile =
                 [context] {
-                    return chooseFile(context, app::i18n::tr(QStringLiteral("Σαρωμένο PDF ή εικόνα από αρχείο")),
-                                      scanFileFilter());
+                    return chooseOneFile(context, app::i18n::tr(QStringLiteral("Σαρωμένο PDF ή εικόνα από αρχείο")),
+                                         scanFileFilter());
                 },
             .clipboardText = [] { return QApplication::clipboard()->text(); },
             .shrink = [](QByteArray photo) { return app::shrinkToJpeg(std::move(photo)); },

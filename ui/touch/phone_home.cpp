@@ -21,9 +21,8 @@ namespace ui {
 
 namespace {
 
-constexpr int logoSide = 38;
-constexpr int barHeight = 64;
-constexpr int newOrderSide = 60;
+constexpr int phoneLogoSide = 38;
+constexpr int phoneBarHeight = 64;
 constexpr QSize watermarkBound{260, 200};
 
 }  // namespace
@@ -61,7 +60,7 @@ PhoneHome::PhoneHome(TouchHome &home, QWidget *parent)
     , m_home(home)
     , m_scroll(new PullScrollArea([&home] { return home.refresh(); }, this))
     , m_content(new Watermark(m_scroll))
-    , m_logo(homeLogo(m_content, logoSide))
+    , m_logo(homeLogo(m_content, phoneLogoSide))
     , m_company(new ElidedLabel(m_content))
     , m_source(new ElidedLabel(m_content))
     , m_refresh(new QPushButton(QStringLiteral("⟳"), m_content))
@@ -131,7 +130,7 @@ PhoneHome::PhoneHome(TouchHome &home, QWidget *parent)
     bar->setObjectName(QStringLiteral("bottomBar"));
     bar->setProperty("bar", QStringLiteral("tinted"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(barHeight);
+    bar->setFixedHeight(phoneBarHeight);
     // A 390 wide phone leaves each item about a fifth of the bar: no margins,
     // so that the widest label keeps its item clear of the new-order button.
     auto *barLayout = new QHBoxLayout(bar);
@@ -167,7 +166,7 @@ void PhoneHome::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Docked in the middle of the bottom bar, standing out above it.
-    m_newOrder->move((width() - newOrderSide) / 2, height() - barHeight - newOrderSide / 3);
+    m_newOrder->move((width() - newOrderSide) / 2, height() - phoneBarHeight - newOrderSide / 3);
     m_newOrder->raise();
     const int perRow = tilesPerRow(width());
     if (m_tiles->property("perRow").toInt() != perRow)
@@ -178,7 +177,7 @@ void PhoneHome::rebuild()
 {
     const app::AppState &state = m_home.state();
     const app::Settings &settings = state.settings();
-    refreshHomeLogo(m_logo, state.logo(), logoSide);
+    refreshHomeLogo(m_logo, state.logo(), phoneLogoSide);
     m_company->setText(homeTitle(settings.companyName));
     m_source->setText(m_home.sourceLine(false));
     m_source->setColor(palette().color(QPalette::PlaceholderText));

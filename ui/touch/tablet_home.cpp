@@ -26,9 +26,8 @@ namespace ui {
 namespace {
 
 constexpr int railWidth = 96;
-constexpr int logoSide = 42;
-constexpr int newOrderSide = 60;
-constexpr int searchWidth = 300;
+constexpr int tabletLogoSide = 42;
+constexpr int tabletSearchWidth = 300;
 constexpr int listCardWidth = 340;
 
 }  // namespace
@@ -52,7 +51,7 @@ TabletHome::TabletHome(TouchHome &home, QWidget *parent)
     rail->setFixedWidth(railWidth);
     rail->setAttribute(Qt::WA_StyledBackground);
     rail->setStyleSheet(QStringLiteral("QWidget#navRail { background-color: %1; }").arg(appColors(*this).rail.name()));
-    m_logo = homeLogo(rail, logoSide);
+    m_logo = homeLogo(rail, tabletLogoSide);
     m_newOrder = newOrderButton(home, newOrderSide, false, rail);
     auto *railLayout = new QVBoxLayout(rail);
     railLayout->setContentsMargins(0, 16, 0, 18);
@@ -83,7 +82,7 @@ TabletHome::TabletHome(TouchHome &home, QWidget *parent)
     names->setSpacing(2);
     names->addWidget(m_title);
     names->addWidget(m_source);
-    m_search->setFixedWidth(searchWidth);
+    m_search->setFixedWidth(tabletSearchWidth);
     connect(m_refresh, &QPushButton::clicked, this, [this] { platform::runInBackground(m_home.refresh()); });
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
@@ -176,7 +175,7 @@ void TabletHome::rebuild()
     m_home.keepSelection(m_page && m_page->order());
     const int toSend = m_home.toSend();
 
-    refreshHomeLogo(m_logo, state.logo(), logoSide);
+    refreshHomeLogo(m_logo, state.logo(), tabletLogoSide);
     m_rail.front()->refresh(toSend);
     for (qsizetype i = 1; i < m_rail.size(); ++i)
         m_rail[i]->refresh();

@@ -179,7 +179,9 @@ private:
 QLabel *homeLogo(QWidget *parent, int side);
 void refreshHomeLogo(QLabel *logo, const std::optional<QByteArray> &stored, int side);
 
-// The round or rounded plus that opens the new-order sheet; disabled while a way runs.
+// The round or rounded plus that opens the new-order sheet, of this side on
+// every home; disabled while a way runs.
+constexpr int newOrderSide = 60;
 QPushButton *newOrderButton(TouchHome &home, int side, bool round, QWidget *parent);
 
 }  // namespace ui

@@ -21,7 +21,7 @@ using companytest::Sealed;
 
 namespace {
 
-QString failureOf(const std::function<void()> &call)
+QString failureOfCall(const std::function<void()> &call)
 {
     try {
         call();
@@ -31,10 +31,10 @@ QString failureOf(const std::function<void()> &call)
     return {};
 }
 
-const QByteArray items = testsupport::xlsxFromRows({{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή")},
-                                                    {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML")},
-                                                    {QStringLiteral("A2"), QStringLiteral("ΚΡΑΣΙ 750ML")}});
-const QByteArray customers = testsupport::xlsxFromRows(
+const QByteArray configItems = testsupport::xlsxFromRows({{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή")},
+                                                          {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML")},
+                                                          {QStringLiteral("A2"), QStringLiteral("ΚΡΑΣΙ 750ML")}});
+const QByteArray configCustomers = testsupport::xlsxFromRows(
     {{QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")}, {QStringLiteral("C1"), QStringLiteral("Ταβέρνα")}});
 
 std::string base64(const QByteArray &bytes)
@@ -49,9 +49,9 @@ Json fullConfig(const QByteArray &logo)
             {"settings", {{"companyName", "Ποτά Άλφα"}, {"days", 5}, {"demo", false}, {"salesName", "Νίκος"}}},
             {"secrets", {{"imap_password", ""}, {"other_key", "x"}, {"relay_key", "κλειδί"}}},
             {"files",
-             {{"items", {{"name", "είδη.xlsx"}, {"data", base64(items)}}},
-              {"boxes", {{"data", base64(items)}}},
-              {"customers", {{"data", base64(customers)}}}}},
+             {{"items", {{"name", "είδη.xlsx"}, {"data", base64(configItems)}}},
+              {"boxes", {{"data", base64(configItems)}}},
+              {"customers", {{"data", base64(configCustomers)}}}}},
             {"logo", base64(logo)}};
 }
 
@@ -88,12 +88,12 @@ TEST(CompanyConfigFile, OpensOnlyWhatIsSignedAndSealedForThisCompany)
         {sealed.tokens[1], otherFirm},
     };
     for (const auto &[text, message] : refused)
-        EXPECT_EQ(failureOf([&] { open(text, sealed.key); }), message) << text.toStdString();
-    EXPECT_EQ(failureOf([&] { open(token, {sealed.otherKey, QStringLiteral("firm-42")}); }), otherFirm);
-    EXPECT_EQ(failureOf([&] { open(token, {}); }),
+        EXPECT_EQ(failureOfCall([&] { open(text, sealed.key); }), message) << text.toStdString();
+    EXPECT_EQ(failureOfCall([&] { open(token, {sealed.otherKey, QStringLiteral("firm-42")}); }), otherFirm);
+    EXPECT_EQ(failureOfCall([&] { open(token, {}); }),
               QStringLiteral("Δεν έχει οριστεί το κλειδί της εταιρείας, οπότε το αρχείο ρυθμίσεων δεν ανοίγει."));
     // Signed with another key: not ours.
-    EXPECT_EQ(failureOf([&] { openCompanyConfig(token, sealed.key, QByteArray(32, '\x02')); }), notValid);
+    EXPECT_EQ(failureOfCall([&] { openCompanyConfig(token, sealed.key, QByteArray(32, '\x02')); }), notValid);
 }
 
 TEST(CompanyConfigFile, TheJsonFormKeepsOnlyWhatACompanyMayManage)
@@ -105,7 +105,7 @@ TEST(CompanyConfigFile, TheJsonFormKeepsOnlyWhatACompanyMayManage)
     ASSERT_EQ(config.files.size(), 3);
     EXPECT_EQ(config.files[0].second.name, QStringLiteral("είδη.xlsx"));
     EXPECT_EQ(config.files[2].second.name, QStringLiteral("customers.xlsx"));
-    EXPECT_EQ(config.files[2].second.bytes, customers);
+    EXPECT_EQ(config.files[2].second.bytes, configCustomers);
     EXPECT_EQ(config.logo, QByteArray("png"));
     // No "schema" is no refusal; a damaged file is.
     EXPECT_EQ(companyConfigFromJson(Json{{"c", "x"}}).company, QStringLiteral("x"));
@@ -134,7 +134,7 @@ TEST_F(CompanyConfigState, AFileIsLaidOverWholeOrNotAtAll)
     const auto state = startSealed(sealed);
 
     // A logo that cannot be read: nothing of the file is applied.
-    EXPECT_EQ(failureOf([&] { runTask(state->importCompanyConfig(sealed.tokens[1])); }),
+    EXPECT_EQ(failureOfCall([&] { runTask(state->importCompanyConfig(sealed.tokens[1])); }),
               QStringLiteral("Η εικόνα δεν διαβάζεται."));
     EXPECT_TRUE(state->companySettings().empty());
     EXPECT_EQ(state->settings().companyName, QString());
@@ -288,7 +288,7 @@ TEST_F(CompanyConfigState, ARestoreThatMeetsANewRevisionEndsAndSoDoTheRefreshesA
 TEST_F(CompanyConfigState, TheExportCarriesNoSecretAndNoInstallationSetting)
 {
     const auto state = startWith();
-    EXPECT_EQ(failureOf([&] { runTask(state->exportCompanyConfig(QStringLiteral("  "))); }),
+    EXPECT_EQ(failureOfCall([&] { runTask(state->exportCompanyConfig(QStringLiteral("  "))); }),
               QStringLiteral("Γράψτε το όνομα του πελάτη."));
     const Json empty = Json::parse(runTask(state->exportCompanyConfig(QStringLiteral(" Ταβέρνα "))).toStdString());
     EXPECT_EQ(empty["c"], "Ταβέρνα");
@@ -298,12 +298,12 @@ TEST_F(CompanyConfigState, TheExportCarriesNoSecretAndNoInstallationSetting)
     EXPECT_FALSE(empty["settings"].contains("demo"));
     EXPECT_FALSE(empty["settings"].contains("salesName"));
 
-    runTask(state->importFile(ErpFile::items, QStringLiteral("είδη.xlsx"), items));
+    runTask(state->importFile(ErpFile::items, QStringLiteral("είδη.xlsx"), configItems));
     const QString text = runTask(state->exportCompanyConfig(QStringLiteral("Ταβέρνα")));
     EXPECT_TRUE(text.startsWith(QStringLiteral("{\n \"schema\": \"kolv-brevanto-config-1\",\n \"c\": \"Ταβέρνα\"")));
     // What it exports reads back as the same files.
     const CompanyConfig back = companyConfigFromJson(Json::parse(text.toStdString()));
     ASSERT_EQ(back.files.size(), 1);
     EXPECT_EQ(back.files[0].second.name, QStringLiteral("είδη.xlsx"));
-    EXPECT_EQ(back.files[0].second.bytes, items);
+    EXPECT_EQ(back.files[0].second.bytes, configItems);
 }

@@ -15,10 +15,10 @@ using testsupport::runTask;
 
 namespace {
 
-const QByteArray items =
+const QByteArray olderItems =
     testsupport::xlsxFromRows({{QStringLiteral("Κωδικός"), QStringLiteral("Περιγραφή"), QStringLiteral("Τεμ/Κιβώτιο")},
                                {QStringLiteral("A1"), QStringLiteral("ΟΥΖΟ 700ML"), QStringLiteral("12")}});
-const QByteArray customers = testsupport::xlsxFromRows(
+const QByteArray olderCustomers = testsupport::xlsxFromRows(
     {{QStringLiteral("Κωδικός"), QStringLiteral("Επωνυμία")}, {QStringLiteral("C1"), QStringLiteral("Ταβέρνα Άλφα")}});
 
 // What the fake PowerShell answers, after keeping the file it was handed.
@@ -179,8 +179,8 @@ TEST_F(DesktopImportTest, TheFirstStartTakesEverythingOverOnceAndLaterStartsLeav
     FakePowerShell powershell(unprotecting(m_elsewhere.filePath(QStringLiteral("input.json")),
                                            "{\"imap_password\":\"κωδικός\",\"ai_key_claude\":\"sk-old\"}"));
     const QString absoluteCustomers = m_elsewhere.filePath(QStringLiteral("πελάτες.xlsx"));
-    writeFile(absoluteCustomers, customers);
-    writeFile(old(QStringLiteral("exports/items.xlsx")), items);
+    writeFile(absoluteCustomers, olderCustomers);
+    writeFile(old(QStringLiteral("exports/items.xlsx")), olderItems);
     // Mail servers on this computer that refuse at once: the start's refresh must not wait.
     writeConfig(
         {{"mail_source", "imap"},

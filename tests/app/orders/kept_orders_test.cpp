@@ -7,7 +7,7 @@ using app::Order;
 
 namespace {
 
-std::shared_ptr<Order> orderOf(const QString &id)
+std::shared_ptr<Order> orderWithARow(const QString &id)
 {
     auto order = std::make_shared<Order>();
     order->header.id = id;
@@ -25,7 +25,7 @@ std::shared_ptr<Order> orderOf(const QString &id)
 TEST(KeptOrders, AnOrderHoldsEditsUntilItLeavesAndIsLetGoOnlyWithoutThem)
 {
     KeptOrders kept;
-    const std::shared_ptr<Order> order = orderOf(QStringLiteral("m1"));
+    const std::shared_ptr<Order> order = orderWithARow(QStringLiteral("m1"));
     kept.keep(order);
     EXPECT_EQ(kept.find(QStringLiteral("m1")), order);
     EXPECT_FALSE(kept.edited(QStringLiteral("m1")));

@@ -15,7 +15,7 @@ using testsupport::runTask;
 
 namespace {
 
-engine::Row row(const QString &code, std::optional<double> pieces, const QString &name = QStringLiteral("ΟΥΖΟ"))
+engine::Row relayRow(const QString &code, std::optional<double> pieces, const QString &name = QStringLiteral("ΟΥΖΟ"))
 {
     engine::Row line;
     line.code = code;
@@ -57,8 +57,9 @@ TEST(PylonBridgeOrder, HoldsTheSettingsAndTheLines)
                             {QStringLiteral("pylon_qty"), QStringLiteral("boxes")},
                             {QStringLiteral("pylon_branch"), QString()}};
     const QString remarks = QString(250, u'ρ');
-    const Json order = pylonBridgeOrder(stored, QStringLiteral("BV-1"), QStringLiteral("Π001"),
-                                        {row(QStringLiteral("A1"), 24), row(QStringLiteral("A2"), 10)}, remarks, today);
+    const Json order =
+        pylonBridgeOrder(stored, QStringLiteral("BV-1"), QStringLiteral("Π001"),
+                         {relayRow(QStringLiteral("A1"), 24), relayRow(QStringLiteral("A2"), 10)}, remarks, today);
     const Json expected = {
         {"key", "BV-1"},
         {"series", "ΠΑΡ"},
@@ -70,16 +71,16 @@ TEST(PylonBridgeOrder, HoldsTheSettingsAndTheLines)
         {"lines", {{{"code", "A1"}, {"name", "ΟΥΖΟ"}, {"qty", 2}}, {{"code", "A2"}, {"name", "ΟΥΖΟ"}, {"qty", 0.83}}}}};
     EXPECT_EQ(order.dump(), expected.dump());
     const Json cut = pylonBridgeOrder({}, QStringLiteral("BV-1"), QStringLiteral("Π001"),
-                                      {row(QStringLiteral("A1"), 24)}, remarks + u'ς', today);
+                                      {relayRow(QStringLiteral("A1"), 24)}, remarks + u'ς', today);
     EXPECT_EQ(text(cut["remarks"]), remarks);
-    EXPECT_FALSE(pylonBridgeOrder({}, QStringLiteral("BV-1"), QStringLiteral("Π001"), {row(QStringLiteral("A1"), 1)},
-                                  QString(), today)
+    EXPECT_FALSE(pylonBridgeOrder({}, QStringLiteral("BV-1"), QStringLiteral("Π001"),
+                                  {relayRow(QStringLiteral("A1"), 1)}, QString(), today)
                      .contains("remarks"));
 }
 
 TEST(PylonBridgeOrder, RefusesWhatPylonCannotTake)
 {
-    const QList<engine::Row> good = {row(QStringLiteral("A1"), 6)};
+    const QList<engine::Row> good = {relayRow(QStringLiteral("A1"), 6)};
     const auto failure = [](const QString &customer, const QList<engine::Row> &rows) {
         try {
             pylonBridgeOrder({}, QStringLiteral("BV-1"), customer, rows, QString(), today);
@@ -90,8 +91,8 @@ TEST(PylonBridgeOrder, RefusesWhatPylonCannotTake)
     };
     EXPECT_EQ(failure(QString(), good), QStringLiteral("Διαλέξτε πελάτη: το Pylon τον βρίσκει από τον κωδικό του."));
     EXPECT_EQ(failure(QStringLiteral("Π1"),
-                      {row(QStringLiteral("A1"), 6), row(QStringLiteral("A2"), 0, QStringLiteral("ΠΡΩΤΗ")),
-                       row(QString(), 3, QStringLiteral("ΔΕΥΤΕΡΗ"))}),
+                      {relayRow(QStringLiteral("A1"), 6), relayRow(QStringLiteral("A2"), 0, QStringLiteral("ΠΡΩΤΗ")),
+                       relayRow(QString(), 3, QStringLiteral("ΔΕΥΤΕΡΗ"))}),
               QStringLiteral("Η γραμμή «ΠΡΩΤΗ» δεν έχει κωδικό ή ποσότητα."));
     EXPECT_EQ(failure(QStringLiteral("Π1"), {}), QStringLiteral("Η παραγγελία δεν έχει είδη."));
 }

@@ -13,9 +13,9 @@
 
 using app::OrderStat;
 
-namespace {
+using testsupport::athens;
 
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 // The demo statistics of a started demo state, on days round both clock changes.
 struct DemoStatsTest : StartedStateTest {

@@ -20,23 +20,17 @@
 using app::OrderStat;
 using app::StatItem;
 
+using testsupport::athens;
+using testsupport::inAthens;
+
 namespace {
-
-// The office is in Athens, whose clocks go forward on 29 March 2026 and back
-// on 25 October 2026; the test process runs in UTC.
-const QTimeZone athens("Europe/Athens");
-
-QDateTime inAthens(QDate day, int hour, int minute = 0)
-{
-    return QDateTime(day, QTime(hour, minute), athens);
-}
 
 StatItem item(const QString &code, app::StatQuantity qty, const QString &name = {})
 {
     return {code, name.isEmpty() ? QStringLiteral("Είδος ") + code : name, {}, {}, qty};
 }
 
-OrderStat record(QString customer, QDateTime time, QList<StatItem> items, std::optional<QDate> delivery = {})
+OrderStat pickRecord(QString customer, QDateTime time, QList<StatItem> items, std::optional<QDate> delivery = {})
 {
     OrderStat made;
     made.id = customer + time.toString(Qt::ISODate);
@@ -55,14 +49,15 @@ TEST(PickList, TotalsPerCodeWithEachCustomersShareInBoxesWhereThePiecesPerBoxAre
 {
     const testsupport::FixedClock clock(inAthens(day, 12), athens);
     const QList<OrderStat> records{
-        record(QStringLiteral("Κάβα Β"), inAthens(day, 9), {item(QStringLiteral("20"), qint64(12))}),
-        record(QStringLiteral("Κάβα Α"), inAthens(day, 10),
-               {item(QStringLiteral("A1"), 2.5), item(QStringLiteral("20"), qint64(24)),
-                item(QStringLiteral("100"), qint64(10))}),
-        record({}, inAthens(day, 11), {item(QStringLiteral("A1"), qint64(1))}),
-        record(QString(), inAthens(day, 11, 30), {item(QStringLiteral("A1"), qint64(2))}),
+        pickRecord(QStringLiteral("Κάβα Β"), inAthens(day, 9), {item(QStringLiteral("20"), qint64(12))}),
+        pickRecord(QStringLiteral("Κάβα Α"), inAthens(day, 10),
+                   {item(QStringLiteral("A1"), 2.5), item(QStringLiteral("20"), qint64(24)),
+                    item(QStringLiteral("100"), qint64(10))}),
+        pickRecord({}, inAthens(day, 11), {item(QStringLiteral("A1"), qint64(1))}),
+        pickRecord(QString(), inAthens(day, 11, 30), {item(QStringLiteral("A1"), qint64(2))}),
         // Before midnight in Athens, and after it in UTC: the day before.
-        record(QStringLiteral("Κάβα Γ"), inAthens(day.addDays(-1), 23, 59), {item(QStringLiteral("20"), qint64(6))}),
+        pickRecord(QStringLiteral("Κάβα Γ"), inAthens(day.addDays(-1), 23, 59),
+                   {item(QStringLiteral("20"), qint64(6))}),
     };
     const app::PickDay pick = app::PickDay::of(records, day, false, clock);
     EXPECT_EQ(pick.orders.size(), 4);
@@ -156,7 +151,7 @@ TEST(RecordsOfLastDays, CountCalendarDaysBackAcrossTheClockChanges)
     };
     for (const Case &each : cases) {
         const testsupport::FixedClock clock(each.now, athens);
-        const QList<OrderStat> records{record(QStringLiteral("Α"), each.record, {})};
+        const QList<OrderStat> records{pickRecord(QStringLiteral("Α"), each.record, {})};
         EXPECT_EQ(app::recordsOfLastDays(records, each.days, clock).size(), each.counted ? 1 : 0)
             << each.now.toString(Qt::ISODate).toStdString() << " " << each.days << " "
             << each.record.toString(Qt::ISODate).toStdString();
@@ -167,9 +162,9 @@ TEST(PickHtml, ThePageNamesTheDayAndCountsAndEscapesOutsideText)
 {
     const testsupport::FixedClock clock(inAthens(day, 12), athens);
     const QList<OrderStat> records{
-        record(QStringLiteral("Ο \"Νίκος\" <Α&Β>"), inAthens(day, 9),
-               {item(QStringLiteral("<b>1"), qint64(10), QStringLiteral("Ούζο & 'Τσίπουρο'"))}),
-        record({}, inAthens(day, 10), {item(QStringLiteral("2"), qint64(3))}, day),
+        pickRecord(QStringLiteral("Ο \"Νίκος\" <Α&Β>"), inAthens(day, 9),
+                   {item(QStringLiteral("<b>1"), qint64(10), QStringLiteral("Ούζο & 'Τσίπουρο'"))}),
+        pickRecord({}, inAthens(day, 10), {item(QStringLiteral("2"), qint64(3))}, day),
     };
     const app::PerBoxOf perBox = [](const QString &code) {
         return code == u"<b>1" ? std::optional<double>(6) : std::nullopt;

@@ -20,16 +20,10 @@
 using app::OrderStat;
 using app::StatItem;
 
+using testsupport::athens;
+using testsupport::inAthens;
+
 namespace {
-
-// The test process runs in UTC; the office is in Athens, whose clocks go forward
-// on 29 March 2026 and back on 25 October 2026.
-const QTimeZone athens("Europe/Athens");
-
-QDateTime inAthens(QDate day, int hour, int minute = 0)
-{
-    return QDateTime(day, QTime(hour, minute), athens);
-}
 
 testsupport::FixedClock clockAt(QDateTime now)
 {

@@ -6,15 +6,6 @@
 using namespace app;
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-Json parsed(const char *text)
-{
-    return Json::parse(text);
-}
-
-}  // namespace
-
 TEST(Settings, DefaultsOfANewInstallationInStoredOrder)
 {
     EXPECT_EQ(Settings::fromJson(Json::object()), Settings());
@@ -110,13 +101,13 @@ TEST(Settings, ReadsAValueThatDoesNotFitItsFieldAsTheDefault)
         {R"({"fileCounts": 12})", "fileCounts", "{}"},
     };
     for (const auto &[document, key, expected] : cases)
-        EXPECT_EQ(Settings::fromJson(parsed(document)).toJson()[key], parsed(expected)) << document;
+        EXPECT_EQ(Settings::fromJson(Json::parse(document)).toJson()[key], Json::parse(expected)) << document;
 }
 
 TEST(Settings, ADocumentThatIsNoObjectReadsAsDefaults)
 {
     for (const char *document : {"[]", "null", R"("text")", "12"})
-        EXPECT_EQ(Settings::fromJson(parsed(document)), Settings()) << document;
+        EXPECT_EQ(Settings::fromJson(Json::parse(document)), Settings()) << document;
 }
 
 TEST(Settings, PortTypedOnAScreen)
@@ -171,16 +162,16 @@ TEST(CompanySettings, SecretTextReadsAsAnObject)
         {QStringLiteral(R"({"companyName": "Ποτά Α.Ε.", "days": 5})"), R"({"companyName": "Ποτά Α.Ε.", "days": 5})"},
     };
     for (const auto &[secret, expected] : cases)
-        EXPECT_EQ(companySettingsFrom(secret), parsed(expected)) << expected;
+        EXPECT_EQ(companySettingsFrom(secret), Json::parse(expected)) << expected;
     EXPECT_EQ(companySettingsText(Json::object()), QString());
-    EXPECT_EQ(companySettingsText(parsed(R"({"companyName": "Ποτά", "days": 5})")),
+    EXPECT_EQ(companySettingsText(Json::parse(R"({"companyName": "Ποτά", "days": 5})")),
               QStringLiteral(R"({"companyName":"Ποτά","days":5})"));
 }
 
 TEST(CompanySettings, CompanyValuesWinOverTheDocument)
 {
-    const Json document = parsed(R"({"companyName": "Δικό μου", "days": 5, "imapPort": 143})");
-    const Json company = parsed(R"({"companyName": "Ποτά Α.Ε.", "imapPort": "995", "aiLocalOnly": true})");
+    const Json document = Json::parse(R"({"companyName": "Δικό μου", "days": 5, "imapPort": 143})");
+    const Json company = Json::parse(R"({"companyName": "Ποτά Α.Ε.", "imapPort": "995", "aiLocalOnly": true})");
     const Settings settings = Settings::fromJson(withCompanySettings(document, company));
     EXPECT_EQ(settings.companyName, QStringLiteral("Ποτά Α.Ε."));
     EXPECT_EQ(settings.days, 5);
@@ -197,12 +188,13 @@ TEST(CompanySettings, SavingKeepsCompanyKeysOutOfTheDocument)
     Settings settings;
     settings.companyName = QStringLiteral("Νέο όνομα");
     settings.days = 7;
-    const auto [document, company] = storedSettings(settings, parsed(R"({"companyName": "Παλιό", "notASetting": 1})"));
+    const auto [document, company] =
+        storedSettings(settings, Json::parse(R"({"companyName": "Παλιό", "notASetting": 1})"));
 
     EXPECT_FALSE(document.contains("companyName"));
     EXPECT_EQ(document.size(), 45u);
     EXPECT_EQ(document["days"], 7);
-    EXPECT_EQ(company, parsed(R"({"companyName": "Νέο όνομα", "notASetting": 1})"));
+    EXPECT_EQ(company, Json::parse(R"({"companyName": "Νέο όνομα", "notASetting": 1})"));
     // Read back as at start-up, the record is what was saved.
     EXPECT_EQ(Settings::fromJson(withCompanySettings(document, company)), settings);
 }

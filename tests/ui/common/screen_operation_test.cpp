@@ -15,7 +15,7 @@
 namespace {
 
 // A step of work that ends when the test says so: with a value, or failing.
-struct Step {
+struct HeldStep {
     ui::Reply<QString> reply;
 
     QCoro::Task<QString> wait() const { return waitFor(reply); }
@@ -57,7 +57,7 @@ void settle()
 TEST(ScreenOperation, IsBusyFromItsFirstStepSoThatASecondPressStartsNothing)
 {
     Screen screen;
-    Step first;
+    HeldStep first;
     auto running = screen.operation.run([first] { return first.wait(); }, screen.failureLine());
     EXPECT_TRUE(screen.operation.busy());
 
@@ -81,7 +81,7 @@ TEST(ScreenOperation, IsBusyFromItsFirstStepSoThatASecondPressStartsNothing)
 TEST(ScreenOperation, ShowsTheFailureWhileStillBusyThenEnds)
 {
     Screen screen;
-    Step step;
+    HeldStep step;
     auto running = screen.operation.run([step] { return step.wait(); }, screen.failureLine());
     step.reply.resolve(std::nullopt);
     EXPECT_FALSE(testsupport::runTask(std::move(running)));
@@ -105,11 +105,11 @@ TEST(ScreenOperation, ShowsTheFailureWhileStillBusyThenEnds)
 TEST(ScreenOperation, StaysBusyWhileTheFailureDialogIsOpen)
 {
     Screen screen;
-    Step step;
-    Step dialog;
+    HeldStep step;
+    HeldStep dialog;
     auto running = screen.operation.run([step] { return step.wait(); },
                                         [dialog](const base::UserError &) -> QCoro::Task<> {
-                                            Step open = dialog;
+                                            HeldStep open = dialog;
                                             const std::optional<QString> closed = co_await open.reply;
                                             Q_UNUSED(closed);
                                         });
@@ -128,7 +128,7 @@ TEST(ScreenOperation, DoesNothingMoreOnAClosedScreen)
         const auto seen = std::make_shared<QStringList>();
         auto *object = new QObject;
         auto operation = std::make_unique<ui::ScreenOperation>(object, [seen] { *seen << busyMark; });
-        Step step;
+        HeldStep step;
         auto running = operation->run([step] { return step.wait(); },
                                       [seen](const base::UserError &error) { *seen << error.message(); });
         seen->clear();
@@ -160,10 +160,10 @@ TEST(ScreenOperation, TheEndOfWhatTheWorkWasForIsNoFailure)
 TEST(RunOnScreen, RunsBesideABusyOperationAndShowsItsFailureOnlyWhileTheScreenIsOpen)
 {
     Screen screen;
-    Step busy;
+    HeldStep busy;
     auto running = screen.operation.run([busy] { return busy.wait(); }, screen.failureLine());
 
-    Step beside;
+    HeldStep beside;
     auto learning = ui::runOnScreen(
         screen.object, [beside] { return beside.wait(); }, screen.failureLine());
     beside.reply.resolve(std::nullopt);
@@ -171,7 +171,7 @@ TEST(RunOnScreen, RunsBesideABusyOperationAndShowsItsFailureOnlyWhileTheScreenIs
     EXPECT_EQ(screen.seen.last(), shownFailure + QStringLiteral(" (busy)"));
 
     auto *closing = new QObject;
-    Step late;
+    HeldStep late;
     bool shown = false;
     auto after = ui::runOnScreen(
         closing, [late] { return late.wait(); }, [&shown](const base::UserError &) { shown = true; });

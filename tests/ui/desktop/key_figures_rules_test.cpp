@@ -17,9 +17,9 @@
 
 using testsupport::orderStat;
 
-namespace {
+using testsupport::athens;
 
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 QDateTime at(int day, int hour, int minute = 0, int second = 0)
 {

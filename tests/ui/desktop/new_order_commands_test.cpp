@@ -32,7 +32,7 @@ mail::MailHeader scanEntry(QString id, QString subject)
 }
 
 // Records every step the commands take.
-struct Doubles {
+struct CommandDoubles {
     QStringList steps;
     bool ai = true;
     std::optional<QString> picked;
@@ -129,7 +129,7 @@ TEST(NewOrderCommandsTest, FileIntakeShrinksPhotosStoresPdfsAsTheyAreAndNeedsAi)
         {QStringLiteral("c.pdf"), false, {}},
     };
     for (const Case &c : cases) {
-        Doubles doubles;
+        CommandDoubles doubles;
         doubles.ai = c.ai;
         doubles.picked = fileWith(dir, c.name, "bytes");
         const auto commands = doubles.make();
@@ -143,7 +143,7 @@ TEST(NewOrderCommandsTest, FileIntakeShrinksPhotosStoresPdfsAsTheyAreAndNeedsAi)
             EXPECT_TRUE(doubles.shown.front().startsWith(QStringLiteral("AI|")));
         }
     }
-    Doubles cancelled;
+    CommandDoubles cancelled;
     const auto commands = cancelled.make();
     testsupport::runTask(commands->scanFile());
     EXPECT_TRUE(cancelled.steps.isEmpty());
@@ -152,25 +152,25 @@ TEST(NewOrderCommandsTest, FileIntakeShrinksPhotosStoresPdfsAsTheyAreAndNeedsAi)
 
 TEST(NewOrderCommandsTest, FailuresAreShownUnderTheirTitles)
 {
-    Doubles scanner;
+    CommandDoubles scanner;
     scanner.failStep = QStringLiteral("scanner");
     testsupport::runTask(scanner.make()->scanner());
     EXPECT_EQ(scanner.shown, QStringList{QStringLiteral("Σάρωση|απέτυχε: scanner")});
 
     // A paste that cannot be stored is told as well.
-    Doubles paste;
+    CommandDoubles paste;
     paste.clipboard = QStringLiteral("\n2 κιβ. ούζο\n\n");
     paste.failStep = QStringLiteral("addText:\n2 κιβ. ούζο\n\n");
     testsupport::runTask(paste.make()->paste());
     EXPECT_EQ(paste.shown.size(), 1);
     EXPECT_TRUE(paste.shown.front().startsWith(QStringLiteral("Επικόλληση παραγγελίας|απέτυχε")));
 
-    Doubles stored;
+    CommandDoubles stored;
     stored.clipboard = QStringLiteral("\n2 κιβ. ούζο\n\n");
     testsupport::runTask(stored.make()->paste());
     EXPECT_EQ(stored.steps, (texts({"addText:\n2 κιβ. ούζο\n\n", "select:scan:t.msg"})));
 
-    Doubles empty;
+    CommandDoubles empty;
     empty.clipboard = QStringLiteral("  \n");
     testsupport::runTask(empty.make()->paste());
     EXPECT_TRUE(empty.steps.isEmpty());
@@ -179,25 +179,25 @@ TEST(NewOrderCommandsTest, FailuresAreShownUnderTheirTitles)
 
 TEST(NewOrderCommandsTest, DeletingTheOpenScanClosesThePaneFirstAndAFailureIsShown)
 {
-    Doubles doubles;
+    CommandDoubles doubles;
     doubles.selection = scanEntry(QStringLiteral("scan:1.jpg"), QStringLiteral("Φωτογραφία"));
     testsupport::runTask(doubles.make()->deleteScan());
     EXPECT_EQ(doubles.steps, (texts({"confirm:Να σβηστεί «Φωτογραφία»;", "clear", "delete:scan:1.jpg",
                                      "status:Σβήστηκε η σάρωση «Φωτογραφία»."})));
 
-    Doubles refused;
+    CommandDoubles refused;
     refused.selection = doubles.selection;
     refused.confirm = false;
     testsupport::runTask(refused.make()->deleteScan());
     EXPECT_EQ(refused.steps.size(), 1);
 
-    Doubles failing;
+    CommandDoubles failing;
     failing.failStep = QStringLiteral("delete:scan:2.jpg");
     testsupport::runTask(failing.make()->deleteScan(scanEntry(QStringLiteral("scan:2.jpg"), QStringLiteral("Β"))));
     EXPECT_EQ(failing.shown,
               QStringList{QStringLiteral("Διαγραφή σάρωσης|Δεν σβήστηκε η σάρωση: απέτυχε: delete:scan:2.jpg")});
 
-    Doubles mail;
+    CommandDoubles mail;
     mail.selection = scanEntry(QStringLiteral("42"), QStringLiteral("Mail"));
     testsupport::runTask(mail.make()->deleteScan());
     EXPECT_TRUE(mail.steps.isEmpty());
@@ -206,7 +206,7 @@ TEST(NewOrderCommandsTest, DeletingTheOpenScanClosesThePaneFirstAndAFailureIsSho
 
 TEST(NewOrderCommandsTest, OneIntakeAtATimeAndNothingAfterTheWindowWent)
 {
-    Doubles doubles;
+    CommandDoubles doubles;
     bool release = false;
     bool released = false;
     doubles.pause = [&]() -> QCoro::Task<> {

@@ -26,9 +26,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+using testsupport::athens;
+
 namespace {
 
-const QTimeZone athens("Europe/Athens");
 // The default window size.
 constexpr QSize windowSize(1440, 900);
 

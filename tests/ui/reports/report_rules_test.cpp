@@ -15,14 +15,10 @@
 using app::OrderStat;
 using app::StatItem;
 
+using testsupport::athens;
+using testsupport::inAthens;
+
 namespace {
-
-const QTimeZone athens("Europe/Athens");
-
-QDateTime inAthens(QDate day, int hour, int minute = 0)
-{
-    return QDateTime(day, QTime(hour, minute), athens);
-}
 
 OrderStat record(QString customer, QDateTime time, QList<StatItem> items)
 {

@@ -18,7 +18,7 @@ using ui::OrderWay;
 namespace {
 
 // Records every step the ways take.
-struct Doubles {
+struct WayDoubles {
     QStringList steps;
     bool ai = false;
     int explained = 0;
@@ -133,7 +133,7 @@ TEST(NewOrderWaysTest, TheSheetOffersTheDevicesWaysInOrder)
 TEST(NewOrderWaysTest, PhotosWaitForAiReadingButPdfFilesDoNot)
 {
     QTemporaryDir dir;
-    Doubles doubles;
+    WayDoubles doubles;
     const auto ways = doubles.make();
 
     // The camera is never opened.
@@ -176,12 +176,12 @@ TEST(NewOrderWaysTest, PhotosWaitForAiReadingButPdfFilesDoNot)
 TEST(NewOrderWaysTest, NothingChosenEndsSilentlyAndAFailureIsASnack)
 {
     QTemporaryDir dir;
-    Doubles doubles;
+    WayDoubles doubles;
     doubles.ai = true;
     const auto ways = doubles.make();
     doubles.pickImage = [&doubles](bool) {
         doubles.steps << QStringLiteral("gallery");
-        return Doubles::value(std::optional<QByteArray>());
+        return WayDoubles::value(std::optional<QByteArray>());
     };
     testsupport::runTask(ways->run(OrderWay::gallery));
     testsupport::runTask(ways->run(OrderWay::file));  // nothing picked
@@ -213,7 +213,7 @@ TEST(NewOrderWaysTest, NothingChosenEndsSilentlyAndAFailureIsASnack)
 
 TEST(NewOrderWaysTest, TheClipboardIsStoredAsItIsUnlessItIsBlank)
 {
-    Doubles doubles;
+    WayDoubles doubles;
     const auto ways = doubles.make();
     doubles.clipboard = QStringLiteral("  \n\t ");
     testsupport::runTask(ways->run(OrderWay::paste));
@@ -228,7 +228,7 @@ TEST(NewOrderWaysTest, TheClipboardIsStoredAsItIsUnlessItIsBlank)
 
 TEST(NewOrderWaysTest, OneWayRunsAtATime)
 {
-    Doubles doubles;
+    WayDoubles doubles;
     bool release = false;
     doubles.pause = [&release]() -> QCoro::Task<> {
         while (!release)
@@ -249,7 +249,7 @@ TEST(NewOrderWaysTest, OneWayRunsAtATime)
 
 TEST(NewOrderWaysTest, TheCameraOfThisSystemSaysItIsNotThere)
 {
-    Doubles doubles;
+    WayDoubles doubles;
     doubles.ai = true;
     doubles.pickImage = [](bool camera) { return ui::pickImage(nullptr, camera); };
     const auto ways = doubles.make();

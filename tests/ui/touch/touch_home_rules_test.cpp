@@ -16,9 +16,9 @@ using testsupport::orderStat;
 using ui::HomeBanner;
 using ui::ListFilter;
 
-namespace {
+using testsupport::athens;
 
-const QTimeZone athens("Europe/Athens");
+namespace {
 
 mail::MailHeader mailOf(const QString &id, const QString &name, const QString &subject)
 {

@@ -11,16 +11,16 @@ struct Row {
     // Who the row is while its order is open, so that a selection or an edit
     // stays on it after the rows change; 0 until the order gives it one.
     quint64 id = 0;
-    QString src;
-    QString code;
-    QString name;
-    QString qty;
-    QString unit;
-    QString how;
+    QString src{};
+    QString code{};
+    QString name{};
+    QString qty{};
+    QString unit{};
+    QString how{};
     int score = 0;
-    std::optional<double> piecesPerBox;
-    std::optional<double> pieces;
-    std::optional<double> boxes;
+    std::optional<double> piecesPerBox{};
+    std::optional<double> pieces{};
+    std::optional<double> boxes{};
 };
 
 // How rows are found and the units they carry: data words, stored and compared,

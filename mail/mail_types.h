@@ -11,11 +11,11 @@ namespace mail {
 
 // One entry of the inbox list; the id's prefix tells its source ("scan:", "2:", "m:").
 struct MailHeader {
-    QString id;
-    QString fromEmail;
-    QString fromName;
-    QString subject;
-    QDateTime date;  // local time, cut to the minute
+    QString id{};
+    QString fromEmail{};
+    QString fromName{};
+    QString subject{};
+    QDateTime date{};  // local time, cut to the minute
     bool hasAttachments = false;
 };
 

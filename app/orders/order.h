@@ -12,14 +12,14 @@ namespace app {
 
 // One order being worked on: built when an entry is opened, changed by the order screens.
 struct Order {
-    mail::MailHeader header;
-    mail::MailRead read;
-    std::optional<engine::Customer> customer;
+    mail::MailHeader header{};
+    mail::MailRead read{};
+    std::optional<engine::Customer> customer{};
     bool customerSure = false;
-    QString orderNo;
-    QList<engine::Row> rows;
-    std::optional<QDate> delivery;
-    QString deliveryText;
+    QString orderNo{};
+    QList<engine::Row> rows{};
+    std::optional<QDate> delivery{};
+    QString deliveryText{};
     // Counts the analyses started for the order: only the newest may set its rows.
     quint64 analysesStarted = 0;
 

@@ -38,7 +38,7 @@ inline constexpr qsizetype pylonRemarksLength = 250;
 struct PylonLimits {
     std::chrono::milliseconds request{std::chrono::seconds(60)};
     // All requests of one object together (an import of many pages).
-    std::optional<std::chrono::milliseconds> whole;
+    std::optional<std::chrono::milliseconds> whole{};
     // A reply beyond this many bytes is refused: many times a page of a
     // thousand rows with every column.
     qint64 replyBytes = 16 * 1024 * 1024;

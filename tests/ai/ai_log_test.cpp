@@ -59,7 +59,7 @@ TEST(AiLog, AppendsKeepTheNewest300InOrder)
 
 TEST(AiLog, ALogThatCannotBeReadIsMovedAsideAndStartedAnew)
 {
-    for (const QByteArray damaged : {QByteArray(R"({"t":"x"})"), QByteArray(R"([{"x":"a"}, 3])"), QByteArray("[{")}) {
+    for (const QByteArray &damaged : {QByteArray(R"({"t":"x"})"), QByteArray(R"([{"x":"a"}, 3])"), QByteArray("[{")}) {
         QTemporaryDir dir;
         QFile file(dir.filePath(ai::aiLogFile));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -159,7 +159,7 @@ TEST(CloudAi, AGeminiModelIdIsOneEncodedPathSegment)
               QStringLiteral("/v1beta/models/gemini-2.5-pro:generateContent"));
     EXPECT_EQ(ai::geminiGeneratePath(QStringLiteral("a b?c#d")),
               QStringLiteral("/v1beta/models/a%20b%3Fc%23d:generateContent"));
-    for (const QString bad : {QString(), QStringLiteral(".."), QStringLiteral("../v1/files"), QStringLiteral("m\r\n")})
+    for (const QString &bad : {QString(), QStringLiteral(".."), QStringLiteral("../v1/files"), QStringLiteral("m\r\n")})
         EXPECT_THROW(ai::geminiGeneratePath(bad), ai::CloudAiError) << bad.toStdString();
 }
 

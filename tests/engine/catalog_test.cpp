@@ -351,16 +351,18 @@ TEST(CatalogIndexes, DerivedTextsAreThoseOfTheFieldsAlone)
             hay.append(norm(QStringView(*code)));
             const QString key = norm(QStringView(*code)).remove(u' ');
             EXPECT_EQ(Catalog::codeKey(*code), key) << code->toStdString();
-            if (key.size() >= 3 && key.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            if (key.size() >= 3 && key.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
                 EXPECT_TRUE(codesOf(catalog->codeIndex(key)).contains(item.code())) << key.toStdString();
+            }
         }
         // Every word of the search text and pieces of them; nothing else.
         const QString searchText = hay.join(u' ');
         for (qsizetype at = 0; at + 1 < searchText.size(); at += 3) {
             for (const qsizetype length : {1, 2, 5}) {
                 const QString probe = searchText.mid(at, length);
-                if (!probe.contains(u' '))
+                if (!probe.contains(u' ')) {
                     EXPECT_EQ(item.searchTextHolds(probe), searchText.contains(probe)) << probe.toStdString();
+                }
             }
         }
         for (const QString &word : words(searchText))

@@ -18,8 +18,8 @@ namespace testsupport {
 
 struct SourceScript {
     struct Answer {
-        QList<mail::MailHeader> headers;
-        std::optional<QString> failure;  // fails with this message instead
+        QList<mail::MailHeader> headers{};
+        std::optional<QString> failure{};  // fails with this message instead
         std::chrono::milliseconds delay{0};
         bool held = false;  // after its delay, waits until the test lets held answers go
     };

@@ -44,9 +44,9 @@ class DesktopHome final : public QWidget {
 public:
     // The timers and the alert sound are the system's unless a test gives its own.
     struct Timing {
-        std::unique_ptr<Ticker> ticker;
+        std::unique_ptr<Ticker> ticker{};
         AlertSound *sound = nullptr;
-        std::unique_ptr<OneShot> daysTimer;
+        std::unique_ptr<OneShot> daysTimer{};
     };
 
     explicit DesktopHome(app::AppState &state, QWidget *parent = nullptr);

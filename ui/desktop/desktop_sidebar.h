@@ -25,10 +25,10 @@ public:
     explicit NavRow(QWidget *parent = nullptr);
 
     struct Look {
-        QString sign;
-        QString greekLabel;  // translated when shown
-        QString label;       // shown as written when not empty (a version, a count)
-        std::optional<QString> tip;
+        QString sign{};
+        QString greekLabel{};  // translated when shown
+        QString label{};       // shown as written when not empty (a version, a count)
+        std::optional<QString> tip{};
         int badge = 0;
         bool selected = false;
         bool open = false;

@@ -27,7 +27,7 @@ constexpr int auxWidth = 130;
 constexpr QSize dialogSize{960, 560};
 enum Column { code, name, aux, supplier };
 
-QTableWidgetItem *cell(const QString &text, std::optional<QRgb> color)
+QTableWidgetItem *cell(const QString &text, const std::optional<QRgb> &color)
 {
     auto *item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -22,9 +22,9 @@ namespace ui {
 enum class LineStatus { none, ok, check, miss };
 
 struct PaneLine {
-    QString text;
+    QString text{};
     LineStatus status = LineStatus::none;
-    QList<quint64> rowIds;  // the rows made from the line, in the order's order
+    QList<quint64> rowIds{};  // the rows made from the line, in the order's order
     friend bool operator==(const PaneLine &, const PaneLine &) = default;
 };
 

@@ -32,11 +32,11 @@ class OrderPage final : public QWidget, private DispatchScreen {
 
 public:
     struct Host {
-        std::shared_ptr<app::Order> order;  // shown at once instead of opening the entry
-        std::function<void()> onClose;
-        std::function<void(QString)> onStatus;
+        std::shared_ptr<app::Order> order{};  // shown at once instead of opening the entry
+        std::function<void()> onClose{};
+        std::function<void(QString)> onStatus{};
         bool embedded = false;
-        app::DispatchServices services;
+        app::DispatchServices services{};
     };
 
     OrderPage(app::AppState &state, mail::MailHeader mail, Host host, QWidget *parent = nullptr);

@@ -171,10 +171,10 @@ protected:
     void addWide(QWidget *widget);
 
     struct FieldOptions {
-        QString placeholder;  // Greek
+        QString placeholder{};  // Greek
         bool secret = false;
         int width = 0;  // 0: the rest of the row
-        std::function<void()> onEdited;
+        std::function<void()> onEdited{};
     };
     // A dense single-line field on the held text; typing writes it through.
     QLineEdit *field(const QString &objectName, TextOf text, FieldOptions options);

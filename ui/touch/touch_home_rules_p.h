@@ -46,12 +46,12 @@ struct HomeBanner {
 };
 
 struct BannerFacts {
-    std::optional<QString> updateVersion;
+    std::optional<QString> updateVersion{};
     bool demo = false;
     bool hasCatalog = false;
     bool loading = false;  // the start-up still under way (a locked keyring may hold it)
-    std::optional<QString> error;
-    std::optional<QString> warning;
+    std::optional<QString> error{};
+    std::optional<QString> warning{};
 };
 
 // The update, then the demo or the set-up hint (once the start-up has shown

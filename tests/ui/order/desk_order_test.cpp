@@ -258,8 +258,9 @@ TEST_F(DeskOrderTest, TheTablesDialogsFitTheirTextsInTheFirstAndTheSmallestWindo
                 QPointer<ui::WindowDialog> dialog;
                 ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = page->findChild<ui::WindowDialog *>()); }));
                 // The picker's list is filled by a search in the background.
-                if (auto *found = dialog->findChild<QTableWidget *>())
+                if (auto *found = dialog->findChild<QTableWidget *>()) {
                     EXPECT_TRUE(QTest::qWaitFor([found] { return found->rowCount() > 0; }));
+                }
                 testsupport::turnEventLoop();
                 const QString shot = QStringLiteral("desk_dialog_%1_%2x%3_%4")
                                          .arg(QString::fromLatin1(name))

@@ -238,8 +238,9 @@ TEST_F(OrderDispatchTest, EachQuestionCanStopTheSend)
         c.arrange(*this);
         runTask(flow->send());
         ASSERT_EQ(screen.log.size(), c.shown.isEmpty() ? 0 : 1);
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_TRUE(screen.log.first().startsWith(c.shown)) << screen.log.first().toStdString();
+        }
         EXPECT_TRUE(state.calls.isEmpty());
         EXPECT_FALSE(flow->busy());
     }

@@ -197,8 +197,9 @@ TEST_F(DesktopSettingsTest, ThePlainSwitchesSayWhatTheTableSaysAndTheirTicksAreS
     button(QStringLiteral("settingsSave"))->click();
     ASSERT_TRUE(settled([&] { return !dialog(); }));
     for (const ui::OnOffSetting &setting : ui::onOffSettings())
-        if (setting.desktop)
+        if (setting.desktop) {
             EXPECT_NE(controlled.settings().*setting.member, opened.*setting.member) << setting.name().toStdString();
+        }
 }
 
 // An e-mail password the keyring refuses fails the save with its own message,

@@ -126,8 +126,9 @@ TEST_F(SettingsRulesTest, FormatChipsDescriptionsAndPresses)
     const QList<ui::FormatChip> chips = ui::formatChips(QStringLiteral("epsilon"));
     QStringList ids;
     for (const ui::FormatChip &chip : chips)
-        if (ids.append(chip.id); chip.selected)
+        if (ids.append(chip.id); chip.selected) {
             EXPECT_EQ(chip.id, QStringLiteral("epsilon"));
+        }
     EXPECT_EQ(ids, (QStringList{QStringLiteral("general"), QStringLiteral("softone"), QStringLiteral("entersoft"),
                                 QStringLiteral("epsilon"), QStringLiteral("custom")}));
     for (const ui::FormatChip &chip : ui::formatChips(QStringLiteral("unknown")))

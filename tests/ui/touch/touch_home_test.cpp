@@ -393,10 +393,11 @@ TEST_F(TouchHomeTest, TheOpenOrderFitsItsPaneAtEachTabletWidth)
             EXPECT_TRUE(order->parentWidget()->rect().contains(order->geometry())) << at.toStdString();
             auto *mailPane = order->findChild<QWidget *>(QStringLiteral("mailPane"));
             ASSERT_EQ(mailPane->isVisibleTo(order), c.mailPane) << at.toStdString();
-            if (c.mailPane)
+            if (c.mailPane) {
                 EXPECT_TRUE(
                     m_stack->rect().contains(QRect(mailPane->mapTo(m_stack.get(), QPoint(0, 0)), mailPane->size())))
                     << at.toStdString();
+            }
             shoot(QStringLiteral("tablet_order_") + at, {c.width, 800});
         }
     });

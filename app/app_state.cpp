@@ -23,17 +23,16 @@
 
 namespace app {
 
-AppState::AppState(std::unique_ptr<platform::SecretStore> secretStore, QObject *parent)
+AppState::AppState(StateServices services, QObject *parent)
     : QObject(parent)
-    , m_storage(secretStore ? std::move(secretStore) : std::make_unique<platform::KeychainSecretStore>())
+    , m_storage(services.secretStore ? std::move(services.secretStore)
+                                     : std::make_unique<platform::KeychainSecretStore>())
+    , m_services(std::move(services))
     // Known before start-up, so that the first frame already has the desktop's theme.
     , m_isDesktop(platform::isDesktop())
     , m_catalogLoads(std::make_unique<CatalogLoads>())
     , m_source(std::make_shared<mail::DemoSource>())
-    , m_imapOpener(mail::createImap)
     , m_refreshes(std::make_unique<SingleFlight>([this] { return refreshOnce(); }))
-    , m_accountClient(std::make_shared<KolvAccountClient>())
-    , m_configSigningKey(m_accountClient->service().configSigningKey)
 {
     addBuiltInSourceMakers();
 }

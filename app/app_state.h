@@ -5,6 +5,7 @@
 #include "app/orders/kept_orders.h"
 #include "app/orders/order.h"
 #include "app/scans/shared_item.h"
+#include "app/state_services.h"
 #include "app/stats/stats_file.h"
 #include "app/stats/stats_queries.h"
 #include "app/storage/erp_file.h"
@@ -59,7 +60,6 @@ struct SendOutcome {
 class KolvAccountClient;
 struct CompanyConfig;
 struct ImportCount;
-struct MakerService;
 class TradeloomClient;
 
 // The one owner of everything that outlives a screen. Screens hold it, read its
@@ -73,9 +73,15 @@ class AppState : public QObject {
     Q_OBJECT
 
 public:
-    // The system's secret store unless one is given (tests give their own).
-    explicit AppState(std::unique_ptr<platform::SecretStore> secretStore = {}, QObject *parent = nullptr);
+    // Over the program's own services unless others are given (the session's
+    // company assets, a test's peers).
+    explicit AppState(StateServices services = {}, QObject *parent = nullptr);
     ~AppState() override;
+
+    // What the state reaches outside itself; a test changes a member between
+    // operations to point the state at peers made after it.
+    StateServices &services() { return m_services; }
+    const StateServices &services() const { return m_services; }
 
     // The start-up sequence. A failure ends it at its step; the fields keep what
     // was loaded so far, the failure becomes the state's error, and loading ends.
@@ -224,10 +230,8 @@ public:
     // Stores the clerk's pieces per box of an item and applies it to the catalog.
     QCoro::Task<> setPerBox(QString code, int pieces);
 
-    // The clock of every rule that depends on the time; the system's unless a
-    // test sets its own, which must outlive the state.
-    const platform::Clock &clock() const { return *m_clock; }
-    void setClock(const platform::Clock &clock) { m_clock = &clock; }
+    // The clock of every rule that depends on the time.
+    const platform::Clock &clock() const { return *m_services.clock; }
 
     // Local scans: the files of the folder "scans" as inbox entries ("scan:"
     // and the file name). Every operation that takes an id refuses one that
@@ -240,8 +244,8 @@ public:
     QCoro::Task<> loadScans();
     // The scan file read by its kind, each time anew (screens read through
     // readMail, which keeps a reading for the connection); fails with a Greek
-    // message. A photo or PDF is read by AI once (the transcriber), and from
-    // its text cache afterwards.
+    // message. A photo or PDF is read by AI once (the services' transcriber),
+    // and from its text cache afterwards.
     QCoro::Task<mail::MailRead> readScanFile(QString id);
     // The object of a ".repeat" scan; empty when the file is gone, FormatError
     // when it is no JSON object.
@@ -266,11 +270,6 @@ public:
     // Deletes the scan with its text cache and its read message, then lists
     // the scans again and notifies.
     QCoro::Task<> deleteScan(QString id);
-
-    // Reads a photo or PDF scan by AI in place of transcribe (for tests): the
-    // bytes, whether they are a PDF.
-    using Transcriber = std::function<QCoro::Task<mail::AiReading>(QByteArray bytes, bool isPdf)>;
-    void setTranscriber(Transcriber transcriber) { m_transcriber = std::move(transcriber); }
 
     // The inbox. The current mail source: the demo inbox until start-up connects.
     const mail::MailSource &source() const { return *m_source; }
@@ -317,15 +316,6 @@ public:
     // msSignInStep tells how far it is.
     QCoro::Task<QList<std::pair<QString, QString>>> signInMicrosoft();
 
-    // How connect builds the main source of a value of the setting mailKind. The
-    // kinds of account arrive one by one; a value the table lacks is Microsoft 365.
-    using SourceMaker = std::function<QCoro::Task<std::unique_ptr<mail::MailSource>>()>;
-    void setSourceMaker(const QString &kind, SourceMaker maker) { m_sourceMakers.insert(kind, std::move(maker)); }
-    // How every IMAP account is opened (host, port, user, password, folder).
-    using ImapOpener = std::function<std::unique_ptr<mail::ImapSource>(QString, quint16, QString, QString, QString,
-                                                                       const platform::Clock &)>;
-    void setImapOpener(ImapOpener opener) { m_imapOpener = std::move(opener); }
-
 signals:
     void changed();
 
@@ -371,6 +361,7 @@ private:
     void nextGeneration() { ++m_sourceGeneration; }
 
     Storage m_storage;
+    StateServices m_services;
     Settings m_settings;
     engine::Store m_store;
     std::shared_ptr<const engine::Catalog> m_catalog;
@@ -400,7 +391,6 @@ private:
     // load that follows so that the workbook is not read twice.
     QByteArray m_importedItemsBytes;
     std::shared_ptr<const engine::Catalog> m_importedItems;
-    const platform::Clock *m_clock = &platform::systemClock();
     QList<mail::MailHeader> m_scans;
     std::shared_ptr<Order> m_currentOrder;
     KeptOrders m_keptOrders;
@@ -411,7 +401,6 @@ private:
     // Listings started and the one whose result scans() holds.
     quint64 m_scanListingsStarted = 0;
     quint64 m_scanListingShown = 0;
-    Transcriber m_transcriber;
     // Messages read during this connection, by entry id.
     QHash<QString, mail::MailRead> m_readCache;
     // Shared with the operations under way on it, so that a source replaced by
@@ -420,8 +409,9 @@ private:
     // Counts connections: work on the source records the generation it began
     // in and keeps its answer only while it is unchanged.
     quint64 m_sourceGeneration = 0;
+    // How connect builds the main source of a value of the setting mailKind:
+    // the services' makers first, then these; a value neither has is Microsoft 365.
     QHash<QString, SourceMaker> m_sourceMakers;
-    ImapOpener m_imapOpener;
     std::unique_ptr<SingleFlight> m_refreshes;
     QList<mail::MailHeader> m_mails;
     // The failure of the last listing, with the label of the source that failed.
@@ -437,9 +427,6 @@ private:
     // The maker account and the company configuration.
 public:
     const std::optional<AccountSession> &session() const { return m_session; }
-    const std::shared_ptr<KolvAccountClient> &accountClient() const { return m_accountClient; }
-    // The service the account and the company configuration use; tests give a loopback peer.
-    void setMakerService(MakerService service);
 
     // The account step of start-up, of every inbox refresh and of every account
     // operation: restores the session, renews it when it is about to expire and
@@ -467,8 +454,6 @@ public:
     // "config.bvconf" is applied once, and its "key.json" ({"k": the key, "c":
     // the company id}) becomes the company key, kept beyond an update that
     // ships without it so that the files the company drops later open too.
-    // The session sets it before the start-up.
-    void setCompanyAssets(QString folder) { m_companyAssets = std::move(folder); }
     // Keeps the shipped company key, then applies the shipped configuration
     // once and every ".bvconf" file dropped into the support folder, deleting
     // each one applied. Never fails; a file refused for the first time is
@@ -504,19 +489,19 @@ private:
     QCoro::Task<> keepImport(ErpFile kind, QString fileName, QByteArray bytes, ImportCount count);
     // Stores the key that the company assets ship when it is not the one kept.
     QCoro::Task<> keepShippedCompanyKey();
+    // The client of the services' maker service, made anew when that changed.
+    std::shared_ptr<KolvAccountClient> accountClient();
 
     std::optional<AccountSession> m_session;
     // Changes with every session kept, so that a renewal that ends after a
     // sign-out or a new sign-in is dropped.
     quint64 m_sessionGeneration = 0;
     std::shared_ptr<KolvAccountClient> m_accountClient;
-    QByteArray m_configSigningKey;
     SharedJob<std::optional<AccountSession>> m_renewal;
     SharedJob<void> m_companySync;
     // A synchronisation applied a configuration while the inbox could not be
     // rebuilt (inside start-up or a refresh); the end of that refresh reconnects.
     bool m_companyReconnectPending = false;
-    QString m_companyAssets;
     std::optional<QString> m_configNotice;
 
     // AI: the keys, the log of what was sent, reading photos and PDFs.
@@ -532,11 +517,9 @@ public:
     // The log's entries, oldest first; never fails.
     QCoro::Task<QList<platform::Json>> aiLog();
 
-    // The clients, kept for the state's life; tests point them at their peers.
+    // The services' clients, made on first use when they give none.
     const std::shared_ptr<ai::CloudAi> &cloudAi();
     const std::shared_ptr<ai::LocalAi> &localAi();
-    void setCloudAi(std::shared_ptr<ai::CloudAi> client) { m_cloudAi = std::move(client); }
-    void setLocalAi(std::shared_ptr<ai::LocalAi> client) { m_localAi = std::move(client); }
 
     // The local vision model: the one the settings name, else the best one
     // installed. The installed list is asked once and kept once it was read.
@@ -559,8 +542,6 @@ private:
     QCoro::Task<mail::AiReading> localReading(QByteArray bytes, bool isPdf);
     QCoro::Task<> warmUpVisionModel();
 
-    std::shared_ptr<ai::CloudAi> m_cloudAi;
-    std::shared_ptr<ai::LocalAi> m_localAi;
     std::shared_ptr<ai::AiLog> m_aiLog;
     std::optional<QStringList> m_localModels;
     bool m_localWarmUpStarted = false;
@@ -580,7 +561,6 @@ public:
 
     // The newer version the last check found.
     const std::optional<AppUpdate> &update() const { return m_update; }
-    void setUpdateService(UpdateService service) { m_updateService = std::move(service); }
     // Asks the channel and keeps its answer; a failure is raised only when the
     // user asked. Off Windows no update is offered, which the user is told.
     QCoro::Task<std::optional<AppUpdate>> checkForUpdate(bool fromUser = false);
@@ -597,7 +577,6 @@ private:
 
     WriteGate m_writeGate;
     std::optional<AppUpdate> m_update;
-    UpdateService m_updateService = builtInUpdateService();
 
     // Orders handed over from the sibling field-sales app, and the message relay's key.
 public:

@@ -14,10 +14,11 @@ QString sessionSecret()
 
 }  // namespace
 
-void AppState::setMakerService(MakerService service)
+std::shared_ptr<KolvAccountClient> AppState::accountClient()
 {
-    m_configSigningKey = service.configSigningKey;
-    m_accountClient = std::make_shared<KolvAccountClient>(std::move(service));
+    if (!m_accountClient || m_accountClient->service() != m_services.makerService)
+        m_accountClient = std::make_shared<KolvAccountClient>(m_services.makerService);
+    return m_accountClient;
 }
 
 QCoro::Task<> AppState::keepSession(std::optional<AccountSession> session)
@@ -44,7 +45,7 @@ QCoro::Task<std::optional<AccountSession>> AppState::renewedSession()
 QCoro::Task<std::optional<AccountSession>> AppState::renewOnce(AccountSession session, quint64 generation)
 {
     const platform::Guard guard(this);
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     std::optional<AccountSession> renewed;
     std::exception_ptr refusal;
     try {
@@ -120,7 +121,7 @@ QCoro::Task<> AppState::beginSession(AccountSession session)
 QCoro::Task<> AppState::signInAccount(QString email, QString password)
 {
     const platform::Guard guard(this);
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     AccountSession session = co_await guard(client->signIn(std::move(email), std::move(password)));
     co_await guard(beginSession(std::move(session)));
 }
@@ -128,13 +129,13 @@ QCoro::Task<> AppState::signInAccount(QString email, QString password)
 QCoro::Task<> AppState::signInAccountGoogle()
 {
     const platform::Guard guard(this);
-    AccountSession session = co_await guard(signInWithGoogle(m_accountClient));
+    AccountSession session = co_await guard(signInWithGoogle(accountClient()));
     co_await guard(beginSession(std::move(session)));
 }
 
 QCoro::Task<> AppState::sendPasswordCode(QString email)
 {
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     co_await client->sendLoginCode(std::move(email));
 }
 
@@ -143,7 +144,7 @@ QCoro::Task<> AppState::resetPasswordWithCode(QString email, QString code, QStri
     const platform::Guard guard(this);
     if (newPassword.size() < 12)
         throw platform::AccountError(QStringLiteral("Ο κωδικός πρέπει να έχει τουλάχιστον 12 χαρακτήρες."));
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     AccountSession session = co_await guard(client->verifyLoginCode(std::move(email), std::move(code)));
     co_await guard(keepSession(session));
     // The code has signed the user in; a password the service refuses leaves it so.
@@ -163,7 +164,7 @@ QCoro::Task<> AppState::signOutAccount()
 {
     const platform::Guard guard(this);
     const std::optional<AccountSession> session = m_session;
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     co_await guard(keepSession(std::nullopt));
     if (session) {
         co_await guard(client->signOut(*session));
@@ -174,7 +175,7 @@ QCoro::Task<> AppState::signOutAccount()
 QCoro::Task<> AppState::deleteAccount()
 {
     const platform::Guard guard(this);
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     AccountSession session = co_await guard(validSession());
     co_await guard(client->deleteAccount(std::move(session)));
     co_await guard(keepSession(std::nullopt));

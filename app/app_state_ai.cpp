@@ -89,18 +89,18 @@ QCoro::Task<QList<platform::Json>> AppState::aiLog()
 
 const std::shared_ptr<ai::CloudAi> &AppState::cloudAi()
 {
-    if (!m_cloudAi)
-        m_cloudAi = std::make_shared<ai::CloudAi>();
-    return m_cloudAi;
+    if (!m_services.cloudAi)
+        m_services.cloudAi = std::make_shared<ai::CloudAi>();
+    return m_services.cloudAi;
 }
 
 const std::shared_ptr<ai::LocalAi> &AppState::localAi()
 {
-    if (!m_localAi) {
-        m_localAi = std::make_shared<ai::LocalAi>();
-        m_localAi->setStarter(ollamaStarter());
+    if (!m_services.localAi) {
+        m_services.localAi = std::make_shared<ai::LocalAi>();
+        m_services.localAi->setStarter(ollamaStarter());
     }
-    return m_localAi;
+    return m_services.localAi;
 }
 
 QCoro::Task<QString> AppState::localVisionModel()

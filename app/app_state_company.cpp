@@ -124,7 +124,7 @@ QCoro::Task<QString> AppState::importCompanyConfig(QString text)
     const platform::Guard guard(this);
     const std::optional<QString> stored = co_await guard(m_storage.secret(companyKeySecret()));
     const CompanyKey keys = companyKeyOf(stored.value_or(QString()).toUtf8());
-    const QByteArray signingKey = m_configSigningKey;
+    const QByteArray signingKey = m_services.makerService.configSigningKey;
     auto opening =
         platform::inBackground([text, keys, signingKey] { return openCompanyConfig(text, keys, signingKey); });
     CompanyConfig config = co_await guard(std::move(opening));
@@ -181,7 +181,7 @@ QCoro::Task<> AppState::syncCompanyConfig(AccountSession session)
 QCoro::Task<> AppState::syncCompanyConfigOnce(AccountSession session)
 {
     const platform::Guard guard(this);
-    const std::shared_ptr<KolvAccountClient> client = m_accountClient;
+    const std::shared_ptr<KolvAccountClient> client = accountClient();
     try {
         const std::optional<qint64> revision = co_await guard(client->currentConfigRevision(session));
         if (!revision)
@@ -212,7 +212,7 @@ QCoro::Task<> AppState::keepShippedCompanyKey()
     const platform::Guard guard(this);
     std::optional<QByteArray> bytes;
     try {
-        bytes = co_await guard(read(m_companyAssets + QStringLiteral("/key.json")));
+        bytes = co_await guard(read(m_services.companyAssets + QStringLiteral("/key.json")));
     } catch (const std::exception &) {
         // An unreadable asset is no key.
     }
@@ -234,11 +234,11 @@ QCoro::Task<> AppState::importPendingConfig()
     const platform::Guard guard(this);
     QStringList done = textsOf(m_storage.readJson(QStringLiteral("bundled")), "done");
     QList<PendingConfig> pending;
-    if (!m_companyAssets.isEmpty()) {
+    if (!m_services.companyAssets.isEmpty()) {
         co_await guard(keepShippedCompanyKey());
         std::optional<QByteArray> shipped;
         try {
-            shipped = co_await guard(read(m_companyAssets + QStringLiteral("/config.bvconf")));
+            shipped = co_await guard(read(m_services.companyAssets + QStringLiteral("/config.bvconf")));
         } catch (const std::exception &) {
             // An unreadable asset is no configuration.
         }

@@ -169,17 +169,20 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
     const platform::Guard guard(this);
     if (demoMode())
         co_return std::make_unique<mail::DemoSource>(clock());
-    const QString kind =
-        m_sourceMakers.contains(m_settings.mailKind) ? m_settings.mailKind : QStringLiteral("microsoft");
-    auto making = m_sourceMakers.value(kind)();
+    const QString &setting = m_settings.mailKind;
+    const QString kind = m_services.sourceMakers.contains(setting) || m_sourceMakers.contains(setting)
+                             ? setting
+                             : QStringLiteral("microsoft");
+    auto making = m_services.sourceMakers.value(kind, m_sourceMakers.value(kind))();
     std::unique_ptr<mail::MailSource> primary = co_await guard(std::move(making));
     std::vector<mail::MultiSource::Extra> extras;
     if (m_settings.mail2 && !m_settings.mail2User.isEmpty()) {
         auto reading = m_storage.secret(QStringLiteral("imap2_password"));
         const std::optional<QString> password = co_await guard(std::move(reading));
         extras.emplace_back(QStringLiteral("2:"),
-                            m_imapOpener(m_settings.mail2Host, portOf(m_settings.mail2Port), m_settings.mail2User,
-                                         password.value_or(QString()), m_settings.mail2Folder, clock()));
+                            m_services.imapOpener(m_settings.mail2Host, portOf(m_settings.mail2Port),
+                                                  m_settings.mail2User, password.value_or(QString()),
+                                                  m_settings.mail2Folder, clock()));
     }
     if (!m_settings.relayUrl.isEmpty()) {
         auto reading = m_storage.secret(QStringLiteral("relay_key"));
@@ -197,9 +200,9 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
     const platform::Guard guard(this);
     auto reading = m_storage.secret(QStringLiteral("imap_password"));
     const std::optional<QString> password = co_await guard(std::move(reading));
-    co_return std::unique_ptr<mail::MailSource>(m_imapOpener(m_settings.imapHost, portOf(m_settings.imapPort),
-                                                             m_settings.imapUser, password.value_or(QString()),
-                                                             m_settings.imapFolder, clock()));
+    co_return std::unique_ptr<mail::MailSource>(m_services.imapOpener(m_settings.imapHost, portOf(m_settings.imapPort),
+                                                                      m_settings.imapUser, password.value_or(QString()),
+                                                                      m_settings.imapFolder, clock()));
 }
 
 QCoro::Task<> AppState::refresh()
@@ -347,7 +350,7 @@ QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host,
                                                                    QString password)
 {
     const std::shared_ptr<mail::ImapSource> probe =
-        m_imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"), clock());
+        m_services.imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"), clock());
     QList<std::pair<QString, QString>> folders;
     std::exception_ptr failure;
     try {

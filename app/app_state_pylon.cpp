@@ -48,7 +48,7 @@ QCoro::Task<PylonRelay> relayOf(AppState *state)
             "Για το Pylon μέσω Kolvex συνδεθείτε πρώτα με τον λογαριασμό Kolvex (Ρυθμίσεις → Λογαριασμός)."));
     QCoro::Task<AccountSession> validating = state->validSession();
     const AccountSession session = co_await guard(std::move(validating));
-    co_return PylonRelay{.base = state->accountClient()->service().base, .credential = session.accessToken};
+    co_return PylonRelay{.base = state->services().makerService.base, .credential = session.accessToken};
 }
 
 // One script downloaded and imported as the export file of its kind; the

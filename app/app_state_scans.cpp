@@ -38,15 +38,15 @@ bool AppState::isRepeat(const QString &id)
 
 QString AppState::scanStem() const
 {
-    return scans::stamp(m_clock->now(), m_clock->timeZone());
+    return scans::stamp(clock().now(), clock().timeZone());
 }
 
 QCoro::Task<> AppState::loadScans()
 {
     const platform::Guard guard(this);
     const quint64 listing = ++m_scanListingsStarted;
-    const QDateTime cutOff = m_clock->now().addSecs(-qint64(m_settings.days) * 24 * 60 * 60);
-    const QTimeZone zone = m_clock->timeZone();
+    const QDateTime cutOff = clock().now().addSecs(-qint64(m_settings.days) * 24 * 60 * 60);
+    const QTimeZone zone = clock().timeZone();
     const QList<FileEntry> files = co_await guard(m_storage.listScans());
     QList<mail::MailHeader> listed;
     for (const FileEntry &file : files) {
@@ -95,7 +95,8 @@ QCoro::Task<mail::MailRead> AppState::readScanFile(QString id)
         throw platform::AppError(QStringLiteral("Η ανάγνωση φωτογραφιών με AI δεν είναι ενεργή (Ρυθμίσεις → AI)."));
     // A copy: the slot may be set anew while this reading runs.
     const Transcriber transcriber =
-        m_transcriber ? m_transcriber : [this](QByteArray read, bool pdf) { return transcribe(std::move(read), pdf); };
+        m_services.transcriber ? m_services.transcriber
+                               : [this](QByteArray read, bool pdf) { return transcribe(std::move(read), pdf); };
     QCoro::Task<mail::AiReading> transcribing = transcriber(*bytes, kind == scans::Kind::pdf);
     const mail::AiReading reading = co_await guard(std::move(transcribing));
     // The reading stands without its cache; the next opening reads by AI again.

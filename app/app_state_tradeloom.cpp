@@ -65,7 +65,7 @@ QCoro::Task<std::shared_ptr<TradeloomClient>> AppState::tradeloomClient()
             throw signInForHandOffs();
         session = *renewed;
     }
-    co_return std::make_shared<TradeloomClient>(std::move(session), m_installationCode, m_accountClient->service());
+    co_return std::make_shared<TradeloomClient>(std::move(session), m_installationCode, m_services.makerService);
 }
 
 QCoro::Task<platform::Json> AppState::claimTradeloom(QString code)

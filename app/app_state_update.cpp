@@ -31,7 +31,7 @@ QCoro::Task<std::optional<AppUpdate>> AppState::checkForUpdate(bool fromUser)
     std::optional<AppUpdate> found;
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<AppUpdate>> checking = checkUpdate(m_updateService);
+        QCoro::Task<std::optional<AppUpdate>> checking = checkUpdate(m_services.updateService);
         found = co_await guard(std::move(checking));
     } catch (const std::exception &) {
         failure = std::current_exception();
@@ -51,7 +51,7 @@ QCoro::Task<> AppState::installUpdate(AppUpdate update, std::function<void(doubl
 {
     if (!platform::onWindows())
         throw platform::AppError(notOffered());
-    QCoro::Task<> installing = downloadAndInstall(std::move(update), std::move(onProgress), m_updateService);
+    QCoro::Task<> installing = downloadAndInstall(std::move(update), std::move(onProgress), m_services.updateService);
     co_await std::move(installing);
 }
 

@@ -31,7 +31,7 @@ constexpr double frameGoalMs = 16;
 
 struct DeskFixture {
     QTemporaryDir folder;
-    app::AppState state{std::make_unique<testsupport::MemorySecretStore>()};
+    app::AppState state{app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()}};
     std::unique_ptr<ui::OrderPage> page;
     ui::DeskOrderView *desk = nullptr;
 

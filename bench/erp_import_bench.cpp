@@ -66,7 +66,7 @@ void ImportItemsToCatalog(benchmark::State &state)
     QTemporaryDir folder;
     platform::overrideFolders(platform::Folders{folder.path(), folder.path(), folder.path()});
     const QByteArray workbook = itemsWorkbook();
-    app::AppState app(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState app(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     testsupport::runTask(app.init());
 
     const bool watched = state.range(0) == 1;

@@ -243,7 +243,7 @@ void learnInTurns(benchmark::State &state, const char *name, int together)
 {
     const int size = int(state.range(0));
     const Installation installation(size);
-    app::AppState appState(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState appState(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     runTask(appState.init());
     if (appState.store().learned().find(engine::everyoneScope)->size() != size)
         state.SkipWithError("the memory was not loaded");
@@ -381,7 +381,7 @@ void measureInThisProcess(const QString &what, const QString &folder)
         std::printf("%f %f %lld\n", documentsMs, allMs, everyone ? (long long)everyone->size() : 0LL);
         return;
     }
-    app::AppState appState(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState appState(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     const StallProbe probe;
     const double startMs = millisecondsOf([&] { runTask(appState.init()); });
     std::printf("%f %f\n", startMs, probe.longestMs());

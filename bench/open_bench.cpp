@@ -41,7 +41,7 @@ void OpenOrder(benchmark::State &state)
     platform::overrideFolders(platform::Folders{folder.path(), folder.path(), folder.path()});
     const auto generated = testsupport::generateCatalog(int(state.range(0)));
     const QStringList mail = testsupport::generateOrderMail(generated);
-    app::AppState app(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState app(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     runTask(app.init());
     runTask(app.importFile(app::ErpFile::items, QStringLiteral("items.xlsx"), itemsWorkbook(generated)));
     runTask(app.addText(mail.join(u'\n')));

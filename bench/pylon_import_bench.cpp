@@ -64,7 +64,7 @@ void ImportFromPylon(benchmark::State &state)
     const QList<QByteArray> customerPages = pagesOf(customers);
 
     testsupport::HttpPeer pylon;
-    app::AppState app(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState app(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     testsupport::runTask(app.init());
     app::Settings settings = app.settings();
     settings.pylon = {{QStringLiteral("pylon_url"), pylon.url().toString()},

@@ -77,9 +77,9 @@ struct Fixture {
             testsupport::runTask(storage.init());
             testsupport::runTask(storage.writeJson(QStringLiteral("settings"), platform::Json{{"demo", false}}));
         }
-        state = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+        state = std::make_unique<app::AppState>(
+            app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>(), .clock = &clock});
         testsupport::runTask(state->init());
-        state->setClock(clock);
         platform::Json file = platform::Json::array();
         for (const app::OrderStat &record : generateRecords(count, false))
             file.push_back(record.toJson());

@@ -207,7 +207,8 @@ struct Fixture {
     std::unique_ptr<app::AppState> freshState() const
     {
         platform::overrideFolders(platform::Folders{folder.path(), folder.path(), folder.path()});
-        auto started = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+        auto started = std::make_unique<app::AppState>(
+            app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
         runTask(started->init());
         return started;
     }
@@ -297,7 +298,7 @@ void DuplicateCheck(benchmark::State &state)
     Fixture &f = fixture(int(state.range(0)));
     const app::Order &newest = f.orders[f.size - 1];
     const testsupport::FixedClock clock(f.stats.last().time.addSecs(60), QTimeZone::systemTimeZone());
-    f.state->setClock(clock);
+    f.state->services().clock = &clock;
     runTask(f.state->loadStats());
     auto order = std::make_shared<app::Order>(newest);
     order->header.id = QStringLiteral("again");
@@ -308,7 +309,7 @@ void DuplicateCheck(benchmark::State &state)
         ms.push_back(millisecondsOf([&] { duplicate = runTask(f.state->duplicateFor(order)); }));
         shared = duplicate ? duplicate->shared : 0;
     }
-    f.state->setClock(platform::systemClock());
+    f.state->services().clock = &platform::systemClock();
     if (shared == 0)
         state.SkipWithError("the newest order was not found again");
     state.counters["ms"] = benchfigures::median(ms);

@@ -36,6 +36,8 @@ int brevanto_app_main(const UiHostAppStart *start)
     auto *body = static_cast<QWidget *>(start->body);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ui::Session(std::make_unique<app::AppState>(), body));
+    layout->addWidget(new ui::Session(std::make_unique<app::AppState>(app::StateServices{
+                                          .companyAssets = ui::assetPath(QStringLiteral("assets/company"))}),
+                                      body));
     return 0;
 }

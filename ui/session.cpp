@@ -22,7 +22,6 @@ Session::Session(std::unique_ptr<app::AppState> state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_root);
-    m_state->setCompanyAssets(assetPath(QStringLiteral("assets/company")));
     // The screens show at once and follow the start-up and the silent update
     // check as they go.
     platform::runInBackground(m_state->init());

@@ -18,6 +18,8 @@ struct MakerService {
     // The Ed25519 public key that signs company-configuration files (32 bytes).
     QByteArray configSigningKey;
     std::chrono::milliseconds timeLimit{std::chrono::seconds(20)};
+
+    friend bool operator==(const MakerService &, const MakerService &) = default;
 };
 
 MakerService builtInMakerService();

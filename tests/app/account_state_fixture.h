@@ -28,8 +28,8 @@ protected:
         auto store = std::make_unique<testsupport::MemorySecretStore>();
         store->secrets = std::move(secrets);
         m_secrets = store.get();
-        auto state = std::make_unique<app::AppState>(std::move(store));
-        state->setMakerService(peerService());
+        auto state = std::make_unique<app::AppState>(
+            app::StateServices{.secretStore = std::move(store), .makerService = peerService()});
         testsupport::runTask(state->init());
         return state;
     }

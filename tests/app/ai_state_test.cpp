@@ -62,9 +62,8 @@ protected:
     void SetUp() override
     {
         StartedStateTest::SetUp();
-        m_state = start();
-        m_state->setCloudAi(std::make_shared<ai::CloudAi>(hostsAt(m_cloudPeer)));
-        useLocalServerAt(m_localPeer.url(QString()));
+        m_state = start({.cloudAi = std::make_shared<ai::CloudAi>(hostsAt(m_cloudPeer)),
+                         .localAi = localServerAt(m_localPeer.url(QString()))});
     }
 
     void TearDown() override
@@ -73,14 +72,16 @@ protected:
         StartedStateTest::TearDown();
     }
 
-    void useLocalServerAt(const QUrl &base)
+    static std::shared_ptr<ai::LocalAi> localServerAt(const QUrl &base)
     {
         ai::LocalServerLimits limits;
         limits.base = base;
         limits.status = 500ms;
         limits.chat = 2s;
-        m_state->setLocalAi(std::make_shared<ai::LocalAi>(limits));
+        return std::make_shared<ai::LocalAi>(limits);
     }
+
+    void useLocalServerAt(const QUrl &base) { m_state->services().localAi = localServerAt(base); }
 
     void useAi(const QString &provider, bool localFirst = false, bool localOnly = false)
     {
@@ -278,7 +279,7 @@ TEST_F(AiStateTest, TheLogIsWrittenInTheClocksZoneAndShownNewestFirst)
 {
     const testsupport::FixedClock clock(QDateTime(QDate(2026, 3, 3), QTime(7, 5), QTimeZone::utc()),
                                         QTimeZone(QByteArrayLiteral("Europe/Athens")));
-    m_state->setClock(clock);
+    m_state->services().clock = &clock;
     runTask(
         m_state->logAi(QStringLiteral("claude"), QStringLiteral("ανάγνωση PDF"), QStringLiteral("Αρχείο PDF, 3 KB")));
     runTask(m_state->logAi(QStringLiteral("openai"), QStringLiteral("βοηθός · ερώτηση"), QStringLiteral("γεια")));

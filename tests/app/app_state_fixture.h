@@ -20,9 +20,12 @@ protected:
     void SetUp() override { platform::overrideFolders(platform::Folders{m_dir.path(), m_dir.path(), m_dir.path()}); }
     void TearDown() override { platform::overrideFolders(std::nullopt); }
 
-    std::unique_ptr<app::AppState> start()
+    // Over secrets of its own unless the services give a store.
+    std::unique_ptr<app::AppState> start(app::StateServices services = {})
     {
-        auto state = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+        if (!services.secretStore)
+            services.secretStore = std::make_unique<testsupport::MemorySecretStore>();
+        auto state = std::make_unique<app::AppState>(std::move(services));
         testsupport::runTask(state->init());
         return state;
     }

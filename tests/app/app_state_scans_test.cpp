@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         StartedStateTest::SetUp();
-        m_state = start();
-        m_state->setClock(m_clock);
+        m_state = start({.clock = &m_clock});
     }
 
     QString scanPath(const QString &name) const { return path(QStringLiteral("scans/") + name); }
@@ -90,10 +89,11 @@ protected:
     // Records what it is asked to read and answers with the reading given.
     void transcribeAs(mail::AiReading reading)
     {
-        m_state->setTranscriber([this, reading](QByteArray bytes, bool isPdf) -> QCoro::Task<mail::AiReading> {
+        m_state->services().transcriber = [this, reading](QByteArray bytes,
+                                                          bool isPdf) -> QCoro::Task<mail::AiReading> {
             m_transcribed.append({bytes, isPdf});
             co_return reading;
-        });
+        };
     }
 
     testsupport::FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), athens), athens};

@@ -29,7 +29,8 @@ protected:
 
     std::unique_ptr<AppState> start()
     {
-        auto state = std::make_unique<AppState>(std::make_unique<SharedSecrets>(m_secrets));
+        auto state =
+            std::make_unique<AppState>(app::StateServices{.secretStore = std::make_unique<SharedSecrets>(m_secrets)});
         runTask(state->init());
         return state;
     }
@@ -212,7 +213,7 @@ TEST_F(AppStateTest, AFailedSecretWriteIsTriedAgainAtTheNextSave)
     };
     m_secrets.secrets.insert(QStringLiteral("company_settings"), QStringLiteral("{\"companyName\":\"Α\"}"));
     bool allowed = false;
-    AppState state(std::make_unique<RefusingSecrets>(m_secrets, allowed));
+    AppState state(app::StateServices{.secretStore = std::make_unique<RefusingSecrets>(m_secrets, allowed)});
     runTask(state.init());
     Settings changed = state.settings();
     changed.companyName = QStringLiteral("Β");
@@ -300,7 +301,7 @@ TEST_F(AppStateTest, AStartThatFailsPartWayEndsLoadingAndKeepsTheFailure)
         QCoro::Task<bool> write(QString, QString) override { co_return false; }
         QCoro::Task<bool> remove(QString) override { co_return false; }
     };
-    AppState state(std::make_unique<BrokenSecrets>());
+    AppState state(app::StateServices{.secretStore = std::make_unique<BrokenSecrets>()});
     runTask(state.init());
     EXPECT_FALSE(state.loading());
     // Kept as the error, so that it is shown in the language of the moment.

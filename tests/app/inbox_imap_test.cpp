@@ -29,9 +29,7 @@ protected:
 
     std::unique_ptr<app::AppState> startTrusting()
     {
-        auto state = start();
-        state->setImapOpener(testsupport::trustingImapOpener(server->authority()));
-        return state;
+        return start({.imapOpener = testsupport::trustingImapOpener(server->authority())});
     }
 
     static inline testsupport::DovecotServer *server = nullptr;

@@ -24,14 +24,14 @@ class InboxTest : public StartedStateTest {
 protected:
     std::unique_ptr<app::AppState> startScripted(const std::function<void(app::Settings &)> &change = {})
     {
-        auto state = start();
-        state->setSourceMaker(QStringLiteral("scripted"), [this] {
+        const app::SourceMaker scripted = [this] {
             const int number = m_connections++;
             if (int(scripts.size()) <= number)
                 scripts.emplace_back();
             return testsupport::made(std::make_unique<testsupport::ScriptedSource>(
                 QStringLiteral("scripted %1").arg(number), scripts.at(number)));
-        });
+        };
+        auto state = start({.sourceMakers = {{QStringLiteral("scripted"), scripted}}});
         changeSettings(*state, [&change](app::Settings &settings) {
             settings.demo = false;
             settings.mailKind = QStringLiteral("scripted");
@@ -275,12 +275,11 @@ TEST_F(InboxTest, TheStoredOpenedIdsAreTheNewest3000)
 TEST_F(InboxTest, TheSettingsDecideTheSourceAndItsExtras)
 {
     QStringList opened;
-    const auto state = start();
-    state->setImapOpener([&opened](QString host, quint16 port, QString user, QString password, QString folder,
-                                   const platform::Clock &clock) {
+    const auto state = start({.imapOpener = [&opened](QString host, quint16 port, QString user, QString password,
+                                                      QString folder, const platform::Clock &clock) {
         opened.append(QStringList{host, QString::number(port), user, password, folder}.join(u'|'));
         return mail::createImap(QString(), port, user, password, folder, clock);
-    });
+    }});
     runTask(state->setImap2Password(QStringLiteral("πάσο-2")));
     runTask(storageOf(*state).setSecret(QStringLiteral("relay_key"), QStringLiteral("κλειδί")));
     const auto save = [&state](const std::function<void(app::Settings &)> &change, bool reconnect = true) {

@@ -32,7 +32,7 @@ QCoro::Task<> learnForever(QString)
                                 {QStringLiteral("learned"), engine::learnedToJson(base.learned())}});
         co_await std::move(seeding);
     }
-    static app::AppState state(std::make_unique<testsupport::MemorySecretStore>());
+    static app::AppState state(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     QCoro::Task<> starting = state.init();
     co_await std::move(starting);
     std::deque<std::pair<int, QCoro::Task<>>> corrections;

@@ -30,8 +30,7 @@ protected:
     void SetUp() override
     {
         StartedStateTest::SetUp();
-        m_state = start();
-        m_state->setClock(m_clock);
+        m_state = start({.clock = &m_clock});
         runTask(m_state->connect());
     }
 
@@ -217,7 +216,7 @@ protected:
     void SetUp() override
     {
         StartedStateTest::SetUp();
-        m_state = start();
+        m_state = start(scriptedInbox());
         runTask(m_state->importFile(ErpFile::items, QStringLiteral("είδη.xlsx"),
                                     testsupport::xlsxFromRows({
                                         {QStringLiteral("Κωδικός"), QStringLiteral("Όνομα")},
@@ -253,12 +252,18 @@ protected:
         m_headers.append(testsupport::entry(id, 0, QStringLiteral("Παραγγελία"), from));
     }
 
+    // The services of a state whose inbox can be the test's script.
+    StateServices scriptedInbox()
+    {
+        return {.sourceMakers = {{QStringLiteral("scripted"), [this] {
+                                      return testsupport::made(std::make_unique<testsupport::ScriptedSource>(
+                                          QStringLiteral("scripted"), m_script));
+                                  }}}};
+    }
+
+    // Makes the script the inbox of a state started over scriptedInbox().
     void connectTo(AppState &state)
     {
-        state.setSourceMaker(QStringLiteral("scripted"), [this] {
-            return testsupport::made(
-                std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), m_script));
-        });
         testsupport::SourceScript::Answer answer;
         answer.headers = m_headers;
         m_script.answers = {answer};
@@ -328,7 +333,7 @@ TEST_F(ProviderMailTest, AfterOneSendEachShopOpensAsItsOwnCustomer)
     learned["@mail.gr"] = {{"code", "Π101"}, {"name", "ΚΑΦΕΤΕΡΙΑ ΓΛΑΡΟΣ"}};
     runTask(storageOf(*m_state).writeJson(QStringLiteral("senders"), std::move(learned)));
     m_state.reset();
-    const std::unique_ptr<AppState> restarted = start();
+    const std::unique_ptr<AppState> restarted = start(scriptedInbox());
     connectTo(*restarted);
     expectOpened(*restarted);
 }

@@ -43,11 +43,10 @@ protected:
     {
         StartedStateTest::SetUp();
         m_programs.addRecorder(QStringLiteral("xdg-open"));
-        m_state = start();
-        m_state->setSourceMaker(QStringLiteral("scripted"), [this] {
-            return testsupport::made(
-                std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), m_script));
-        });
+        m_state = start({.sourceMakers = {{QStringLiteral("scripted"), [this] {
+                                               return testsupport::made(std::make_unique<testsupport::ScriptedSource>(
+                                                   QStringLiteral("scripted"), m_script));
+                                           }}}});
         useSettings([this](Settings &settings) {
             settings.demo = false;
             settings.mailKind = QStringLiteral("scripted");

@@ -18,7 +18,7 @@ class RelayCheckTest : public StartedStateTest {
 protected:
     std::unique_ptr<app::AppState> startOver(std::unique_ptr<platform::SecretStore> store)
     {
-        auto state = std::make_unique<app::AppState>(std::move(store));
+        auto state = std::make_unique<app::AppState>(app::StateServices{.secretStore = std::move(store)});
         runTask(state->init());
         return state;
     }

@@ -146,8 +146,7 @@ TEST_F(UpdateStateTest, OffWindowsNothingIsAskedAndTheUserIsToldWhy)
 {
     testsupport::HttpPeer peer;
     platform::overrideOnWindows(false);
-    auto state = start();
-    state->setUpdateService(updatetest::service(QByteArray(32, '\0'), peer));
+    auto state = start({.updateService = updatetest::service(QByteArray(32, '\0'), peer)});
     EXPECT_FALSE(runTask(state->checkForUpdate()));
     EXPECT_TRUE(testsupport::failureOf(state->checkForUpdate(true)).contains(QStringLiteral("μόνο στα Windows")));
     EXPECT_TRUE(testsupport::failureOf(state->installUpdate(app::AppUpdate{}, {}))
@@ -161,8 +160,7 @@ TEST_F(UpdateStateTest, ASilentCheckKeepsTheLastOfferWhenTheChannelFails)
     const updatetest::Signed manifests = updatetest::sign({{QStringLiteral("valid"), updatetest::payload()}});
     ASSERT_EQ(manifests.manifests.size(), 1);
     platform::overrideOnWindows(true);
-    auto state = start();
-    state->setUpdateService(updatetest::service(manifests.publicKey, peer));
+    auto state = start({.updateService = updatetest::service(manifests.publicKey, peer)});
     peer.enqueue(PeerAnswer::reply(200, manifests.manifests[0].toUtf8()));
     peer.enqueue(PeerAnswer::reply(503));
     peer.enqueue(PeerAnswer::reply(503));

@@ -19,15 +19,15 @@ protected:
     void SetUp() override
     {
         StartedStateTest::SetUp();
-        m_state = start();
-        m_state->setClock(m_clock);
-        testsupport::runTask(m_state->connect());
         const QUrl base = m_peer.http().url(QString());
-        m_state->setCloudAi(std::make_shared<ai::CloudAi>(ai::CloudHosts{base, base, base, std::chrono::seconds(10)}));
         ai::LocalServerLimits limits;
         limits.base = base;
         limits.status = std::chrono::milliseconds(500);
-        m_state->setLocalAi(std::make_shared<ai::LocalAi>(limits));
+        m_state =
+            start({.clock = &m_clock,
+                   .cloudAi = std::make_shared<ai::CloudAi>(ai::CloudHosts{base, base, base, std::chrono::seconds(10)}),
+                   .localAi = std::make_shared<ai::LocalAi>(limits)});
+        testsupport::runTask(m_state->connect());
     }
 
     std::shared_ptr<ai::Assistant> assistant(const QString &provider, const QString &model = QString(),

@@ -2,14 +2,14 @@
 
 // Opens a state's IMAP accounts with the authority of the tests' own server
 // trusted, so that its certificate passes the real check.
-#include "app/app_state.h"
+#include "app/state_services.h"
 
 #include <QList>
 #include <QSslCertificate>
 
 namespace testsupport {
 
-inline app::AppState::ImapOpener trustingImapOpener(QList<QSslCertificate> authority)
+inline app::ImapOpener trustingImapOpener(QList<QSslCertificate> authority)
 {
     return [authority](QString host, quint16 port, QString user, QString password, QString folder,
                        const platform::Clock &clock) {

@@ -104,7 +104,7 @@ protected:
     // The inbox read from the script from now on, the demo left.
     void useScriptedMail(SourceScript &script)
     {
-        state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+        state.services().sourceMakers.insert(QStringLiteral("scripted"), [&script] {
             return made(std::make_unique<ScriptedSource>(QStringLiteral("scripted"), script));
         });
         app::Settings settings = state.settings();
@@ -129,7 +129,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    app::AppState state{std::make_unique<MemorySecretStore>()};
+    app::AppState state{app::StateServices{.secretStore = std::make_unique<MemorySecretStore>()}};
 };
 
 // A screen test over a state started from no settings; a theme the test

@@ -63,16 +63,15 @@ protected:
         StateScreenTest::TearDown();
     }
 
-    // Starts a session over the secrets in a window of the desktop's size; the
-    // state it runs, which the window's end takes with it.
-    app::AppState *startSession(QWidget &window, QHash<QString, QString> secrets,
-                                const std::function<void(app::AppState &)> &prepare)
+    // Starts a session over the secrets and the services in a window of the
+    // desktop's size; the state it runs, which the window's end takes with it.
+    app::AppState *startSession(QWidget &window, QHash<QString, QString> secrets, app::StateServices services = {})
     {
         auto store = std::make_unique<testsupport::MemorySecretStore>();
         store->secrets = std::move(secrets);
         m_secrets = store.get();
-        auto state = std::make_unique<app::AppState>(std::move(store));
-        prepare(*state);
+        services.secretStore = std::move(store);
+        auto state = std::make_unique<app::AppState>(std::move(services));
         app::AppState *started = state.get();
         // As the entry lays it into the window's body.
         auto *layout = new QVBoxLayout(&window);
@@ -112,7 +111,8 @@ TEST_F(SessionTest, ClosingDuringStartUpTakesTheScreensDownFirstAndStopsTheStart
     Gate gate;
     QStringList asked;
     auto body = std::make_unique<QWidget>();
-    auto owned = std::make_unique<app::AppState>(std::make_unique<GatedSecrets>(gate, asked));
+    auto owned =
+        std::make_unique<app::AppState>(app::StateServices{.secretStore = std::make_unique<GatedSecrets>(gate, asked)});
     const QPointer<app::AppState> state = owned.get();
     new ui::Session(std::move(owned), body.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
@@ -144,13 +144,16 @@ TEST_F(SessionTest, TheCompanyAssetsAreAppliedAndARefusedDroppedFileIsToldOnce)
           QByteArray::fromStdString(companytest::Json{{"k", sealed.key.key.toStdString()}, {"c", "firm-42"}}.dump()));
     write(m_dir.filePath(QStringLiteral("foreign.bvconf")), sealed.tokens[1].toUtf8());
     ui::setAssetsFolder(assets.path());
-    const auto withSigningKey = [&sealed](app::AppState &state) {
-        state.setMakerService({QUrl(QStringLiteral("http://127.0.0.1:9")), "client", sealed.signingKey});
+    // As the entry gives them, with the service that signed the files.
+    const auto shipped = [&sealed] {
+        return app::StateServices{
+            .makerService = {QUrl(QStringLiteral("http://127.0.0.1:9")), "client", sealed.signingKey},
+            .companyAssets = ui::assetPath(QStringLiteral("assets/company"))};
     };
     QHash<QString, QString> kept;
     {
         QWidget window;
-        app::AppState *state = startSession(window, kept, withSigningKey);
+        app::AppState *state = startSession(window, kept, shipped());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state->loading(); }, 20000));
         EXPECT_EQ(state->settings().companyName, QStringLiteral("Ποτά Άλφα"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shownNotices(window).isEmpty(); }, 5000));
@@ -163,7 +166,7 @@ TEST_F(SessionTest, TheCompanyAssetsAreAppliedAndARefusedDroppedFileIsToldOnce)
         kept = m_secrets->secrets;
     }
     QWidget window;
-    app::AppState *state = startSession(window, kept, withSigningKey);
+    app::AppState *state = startSession(window, kept, shipped());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->loading(); }, 20000));
     // The root screen tells of a refused file at the state's notice.
     testsupport::settle(*state);
@@ -180,9 +183,7 @@ TEST_F(SessionTest, TheSilentUpdateCheckRunsAtStart)
     peer.enqueue(testsupport::PeerAnswer::reply(200, manifests.manifests[0].toUtf8()));
     platform::overrideOnWindows(true);
     QWidget window;
-    app::AppState *state = startSession(window, {}, [&](app::AppState &started) {
-        started.setUpdateService(updatetest::service(manifests.publicKey, peer));
-    });
+    app::AppState *state = startSession(window, {}, {.updateService = updatetest::service(manifests.publicKey, peer)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->update().has_value(); }, 20000));
     EXPECT_EQ(state->update()->version, QStringLiteral("1.5.0"));
     ASSERT_EQ(peer.requests().size(), 1);
@@ -192,7 +193,7 @@ TEST_F(SessionTest, TheSilentUpdateCheckRunsAtStart)
 TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
 {
     QWidget window;
-    app::AppState *state = startSession(window, {}, [](app::AppState &) {});
+    app::AppState *state = startSession(window, {});
     ASSERT_TRUE(QTest::qWaitFor([state] { return !state->loading() && !state->allMails().isEmpty(); }, 10000));
     const std::shared_ptr<app::Order> order = testsupport::runTask(state->open(state->allMails().first()));
     ASSERT_FALSE(order->rows.isEmpty());
@@ -237,7 +238,7 @@ TEST_F(SessionTest, ClosingTheWindowOverEditsNotPassedOnWaitsForTheClerksWord)
 TEST_F(SessionTest, AWindowWhoseEditsHaveLeftClosesAtOnce)
 {
     QWidget window;
-    app::AppState *state = startSession(window, {}, [](app::AppState &) {});
+    app::AppState *state = startSession(window, {});
     ASSERT_TRUE(QTest::qWaitFor([state] { return !state->loading() && !state->allMails().isEmpty(); }, 10000));
     const std::shared_ptr<app::Order> order = testsupport::runTask(state->open(state->allMails().first()));
     state->keptOrders().keep(order);

@@ -361,8 +361,8 @@ TEST_F(AccountStateTest, AccountOperationsKeepAndForgetTheSession)
     EXPECT_TRUE(state->session());
 
     // The service cannot be reached: signed out here all the same.
-    state->setMakerService(
-        app::MakerService{QUrl(QStringLiteral("http://127.0.0.1:1")), {}, {}, std::chrono::seconds(2)});
+    state->services().makerService =
+        app::MakerService{QUrl(QStringLiteral("http://127.0.0.1:1")), {}, {}, std::chrono::seconds(2)};
     runTask(state->signOutAccount());
     EXPECT_FALSE(state->session());
     EXPECT_FALSE(m_secrets->secrets.contains(QStringLiteral("kolv_session")));

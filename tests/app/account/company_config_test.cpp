@@ -192,10 +192,10 @@ TEST_F(CompanyConfigState, PendingFilesAreAppliedOnceAndARefusedOneIsReportedOnc
         auto store = std::make_unique<testsupport::MemorySecretStore>();
         store->secrets = kept;
         m_secrets = store.get();
-        auto state = std::make_unique<AppState>(std::move(store));
-        state->setMakerService(peerService());
-        if (withAssets)
-            state->setCompanyAssets(assets.path());
+        auto state =
+            std::make_unique<AppState>(app::StateServices{.secretStore = std::move(store),
+                                                          .makerService = peerService(),
+                                                          .companyAssets = withAssets ? assets.path() : QString()});
         runTask(state->init());
         kept = m_secrets->secrets;
         return state;

@@ -172,7 +172,7 @@ TEST_F(TradeloomTest, TheClientNeedsASessionAndRenewsOneAboutToExpireOnce)
     const auto state = startSignedIn();
     // An hour on, the session is within its last minute.
     const testsupport::FixedClock later(QDateTime::currentDateTimeUtc().addSecs(3600), QTimeZone::utc());
-    state->setClock(later);
+    state->services().clock = &later;
     m_peer.enqueue(delayed(authReply(QStringLiteral("a2"), QStringLiteral("r2"))));
     m_peer.enqueue(PeerAnswer::reply(200, claimReply(firstId)));
     m_peer.enqueue(PeerAnswer::reply(200, claimReply(firstId)));
@@ -253,7 +253,7 @@ TEST_F(TradeloomTest, TypedProductsLandOnlyOnTheOpenOrder)
     EXPECT_TRUE(closed->rows.isEmpty());
     EXPECT_TRUE(closed->read.lines.isEmpty());
 
-    AppState unloaded(std::make_unique<testsupport::MemorySecretStore>());
+    AppState unloaded(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     EXPECT_EQ(failureOf(unloaded.addWrittenTradeloomProducts(open, line)),
               QStringLiteral("Φόρτωσε πρώτα τον κατάλογο ειδών."));
 }

@@ -223,7 +223,8 @@ TEST_F(DesktopImportTest, TheFirstStartTakesEverythingOverOnceAndLaterStartsLeav
     // A later start with other data in the older folder changes nothing.
     state.reset();
     writeConfig({{"mail_source", "m365"}, {"company_name", "Άλλη"}});
-    auto again = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+    auto again = std::make_unique<app::AppState>(
+        app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     runTask(again->init());
     EXPECT_EQ(again->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));
     EXPECT_EQ(again->settings().mailKind, QStringLiteral("imap"));
@@ -243,7 +244,7 @@ TEST_F(DesktopImportTest, WithoutPowerShellTheMigrationIsTriedAgainAtTheNextStar
         unprotecting(m_elsewhere.filePath(QStringLiteral("input.json")), "{\"relay_key\":\"κλειδί\"}"));
     auto store = std::make_unique<testsupport::MemorySecretStore>();
     testsupport::MemorySecretStore *secrets = store.get();
-    auto again = std::make_unique<app::AppState>(std::move(store));
+    auto again = std::make_unique<app::AppState>(app::StateServices{.secretStore = std::move(store)});
     runTask(again->init());
     EXPECT_EQ(again->storage().readJson(QStringLiteral("migrated"))["from"], "Brevanto");
     EXPECT_EQ(again->settings().companyName, QStringLiteral("Ποτά Αιγαίου"));

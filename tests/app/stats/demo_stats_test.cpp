@@ -99,7 +99,8 @@ TEST_F(DemoStatsTest, AreWhatDemoModeReadsAndNoneWithoutACatalog)
     ASSERT_EQ(records.size(), 43);
     EXPECT_EQ(records.first().id, QStringLiteral("demo:k8"));
 
-    const app::AppState unstarted(std::make_unique<testsupport::MemorySecretStore>());
+    const app::AppState unstarted(
+        app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     EXPECT_TRUE(unstarted.demoMode());
     EXPECT_TRUE(unstarted.demoRecords(unstarted.clock()).isEmpty());
 }

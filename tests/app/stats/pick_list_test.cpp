@@ -215,8 +215,7 @@ TEST_F(PickExportTest, TheWorkbookGoesIntoTheExportFolderThePageIntoTheTemporary
 {
     testsupport::FakePrograms programs;
     programs.addRecorder(QStringLiteral("xdg-open"));
-    const auto state = start();
-    state->setClock(clock);
+    const auto state = start({.clock = &clock});
     const QString folder = path(QStringLiteral("Εξαγωγές"));
     changeSettings(*state, [&folder](app::Settings &settings) {
         settings.outDir = folder;
@@ -244,8 +243,7 @@ TEST_F(PickExportTest, TheWorkbookGoesIntoTheExportFolderThePageIntoTheTemporary
 
 TEST_F(PickExportTest, SharingHandsTheWorkbookToTheShareSheetAndRaisesItsFailure)
 {
-    const auto state = start();
-    state->setClock(clock);
+    const auto state = start({.clock = &clock});
     const app::PickDay pick = demoDay(*state);
     testsupport::ScriptedShareSheet shareSheet(true);
     EXPECT_EQ(testsupport::runTask(app::exportPickList(*state, pick, QStringLiteral("share"), {nullptr, &shareSheet})),

@@ -210,7 +210,8 @@ struct AppStateStatsTest : StatsFileTest {
             auto seeded = open();
             runTask(seeded->writeJson(QStringLiteral("settings"), std::move(settings)));
         }
-        auto state = std::make_unique<app::AppState>(std::make_unique<testsupport::MemorySecretStore>());
+        auto state = std::make_unique<app::AppState>(
+            app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
         runTask(state->init());
         return state;
     }

@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<app::AppState> startIn(const QTemporaryDir &folder, std::unique_ptr<platform::SecretStore> secrets)
     {
         platform::overrideFolders(platform::Folders{folder.path(), folder.path(), folder.path()});
-        auto state = std::make_unique<app::AppState>(std::move(secrets));
+        auto state = std::make_unique<app::AppState>(app::StateServices{.secretStore = std::move(secrets)});
         runTask(state->init());
         return state;
     }

@@ -65,7 +65,7 @@ TEST(ExportFolder, IsTheSettingElseTheDocumentsSubfolder)
     QTemporaryDir root;
     platform::overrideFolders(platform::Folders{root.path(), root.filePath(QStringLiteral("Έγγραφα")), root.path()});
     EXPECT_EQ(app::defaultExportDir(), root.filePath(QStringLiteral("Έγγραφα/Παραγγελίες Excel")));
-    app::AppState state(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState state(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     EXPECT_EQ(state.outDir(), app::defaultExportDir());
     app::Settings changed = state.settings();
     changed.outDir = QStringLiteral("/srv/exports");

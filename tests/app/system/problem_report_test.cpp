@@ -189,9 +189,8 @@ TEST_F(ProblemReport, TheStatesReportCarriesItsFactsAndSettingsButNoSecret)
     auto secrets = std::make_unique<testsupport::MemorySecretStore>();
     secrets->secrets.insert(QStringLiteral("imap_password"), QStringLiteral("πολύ-μυστικό-1"));
     secrets->secrets.insert(QStringLiteral("pylon_password"), QStringLiteral("πολύ-μυστικό-2"));
-    app::AppState state(std::move(secrets));
     const testsupport::FixedClock clock(reportTime, QTimeZone::systemTimeZone());
-    state.setClock(clock);
+    app::AppState state(app::StateServices{.secretStore = std::move(secrets), .clock = &clock});
     runTask(state.init());
     app::Settings changed = state.settings();
     changed.officeEmail = QStringLiteral("grafeio@example.gr");
@@ -221,14 +220,15 @@ TEST_F(ProblemReport, TheStatesReportCarriesItsFactsAndSettingsButNoSecret)
 // last listing, then what a listing could not read.
 TEST_F(ProblemReport, TheStatesReportCarriesTheInboxFailureAndTheWarning)
 {
-    app::AppState state(std::make_unique<testsupport::MemorySecretStore>());
-    runTask(state.init());
     testsupport::SourceScript script;
     script.answers = {{{}, QStringLiteral("Ο διακομιστής αρνήθηκε τη σύνδεση."), {}}, {}};
     script.errors = {base::UserText(QStringLiteral("Δεύτερο email: λάθος κωδικός"))};
-    state.setSourceMaker(QStringLiteral("scripted"), [&script] {
+    const app::SourceMaker scripted = [&script] {
         return testsupport::made(std::make_unique<testsupport::ScriptedSource>(QStringLiteral("scripted"), script));
-    });
+    };
+    app::AppState state(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>(),
+                                           .sourceMakers = {{QStringLiteral("scripted"), scripted}}});
+    runTask(state.init());
     app::Settings settings = state.settings();
     settings.demo = false;
     settings.mailKind = QStringLiteral("scripted");

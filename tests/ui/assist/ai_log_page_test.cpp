@@ -22,7 +22,7 @@ protected:
     {
         StateScreenTest::SetUp();
         start({});
-        state.setClock(m_clock);
+        state.services().clock = &m_clock;
     }
     void TearDown() override
     {

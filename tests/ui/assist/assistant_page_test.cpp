@@ -41,11 +41,11 @@ protected:
     void startWith(const char *provider)
     {
         start({{"aiProvider", provider}});
-        state.setClock(m_clock);
+        state.services().clock = &m_clock;
         runTask(state.connect());
         ai::LocalServerLimits limits;
         limits.base = m_peer.http().url(QString());
-        state.setLocalAi(std::make_shared<ai::LocalAi>(limits));
+        state.services().localAi = std::make_shared<ai::LocalAi>(limits);
     }
 
     std::shared_ptr<app::Order> openDemo(const char *id)

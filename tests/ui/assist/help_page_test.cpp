@@ -254,7 +254,7 @@ TEST_F(HelpPageTest, TopicButtonsCloseTheHelpAndOpenTheirScreen)
 
     // Off the desktop the settings page opens, without a section.
     qputenv("BREVANTO_MOBILE", "1");
-    app::AppState phone(std::make_unique<testsupport::MemorySecretStore>());
+    app::AppState phone(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
     testsupport::runTask(phone.init());
     qunsetenv("BREVANTO_MOBILE");
     m_opened.clear();

@@ -519,7 +519,7 @@ TEST_F(LockedKeyringTest, WhileTheStartUpWaitsForTheKeyringNoSetUpIsAskedFor)
 {
     seed({{"demo", false}, {"mailKind", "none"}});
     ui::Reply<bool> unlocked;
-    app::AppState waiting(std::make_unique<LockedKeyring>(unlocked));
+    app::AppState waiting(app::StateServices{.secretStore = std::make_unique<LockedKeyring>(unlocked)});
     platform::runInBackground(waiting.init());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting.demoMode(); }));
     ASSERT_TRUE(waiting.loading());

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         StateScreenTest::SetUp();
-        state.setClock(m_clock);
+        state.services().clock = &m_clock;
         start({});
     }
     void TearDown() override

@@ -522,8 +522,8 @@ TEST_F(DeskOrderTest, ProductsTypedForAHandOffJoinTheMailPaneColouredAndClickabl
     // The entry's time is cut to the minute: a clock half a minute past it keeps
     // the message just come however long the test has taken.
     const testsupport::FixedClock justCome(entry.date.addSecs(30), QTimeZone::systemTimeZone());
-    state.setClock(justCome);
-    const auto systemClockAgain = qScopeGuard([this] { state.setClock(platform::systemClock()); });
+    state.services().clock = &justCome;
+    const auto systemClockAgain = qScopeGuard([this] { state.services().clock = &platform::systemClock(); });
     auto *detail = page.findChild<QLabel *>(QStringLiteral("mailDetail"));
     ASSERT_NE(detail, nullptr);
     for (const auto &[language, now] : {std::pair{u"en", QStringLiteral("now")}, {u"el", QStringLiteral("τώρα")}}) {

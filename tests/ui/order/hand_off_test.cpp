@@ -33,8 +33,9 @@ protected:
         const app::AccountSession session{QStringLiteral("eleni@example.gr"), QStringLiteral("a1"),
                                           QStringLiteral("r1"), QDateTime::currentDateTimeUtc().addSecs(3600)};
         store->secrets.insert(QStringLiteral("kolv_session"), session.toJson());
-        auto made = std::make_unique<app::AppState>(std::move(store));
-        made->setMakerService({m_peer.url(), QByteArrayLiteral("key"), QByteArray(32, '\x01')});
+        auto made = std::make_unique<app::AppState>(
+            app::StateServices{.secretStore = std::move(store),
+                               .makerService = {m_peer.url(), QByteArrayLiteral("key"), QByteArray(32, '\x01')}});
         testsupport::runTask(made->init());
         return made;
     }

@@ -100,7 +100,7 @@ protected:
     {
         StateScreenTest::SetUp();
         start({{"aiOcr", true}});
-        state.setTranscriber([this](QByteArray, bool) { return m_readings.next(); });
+        state.services().transcriber = [this](QByteArray, bool) { return m_readings.next(); };
         m_scanId = runTask(state.addScan(testsupport::pngOf({40, 40})));
         runTask(state.setNotItem(QStringLiteral("Οδός Αθηνάς 5, Πειραιάς"), true));
         runTask(state.setNotItem(QStringLiteral("Τηλ. 210 4111111"), true));

@@ -37,7 +37,7 @@ protected:
     void mark(int count)
     {
         seed({});
-        app::AppState earlier(std::make_unique<testsupport::MemorySecretStore>());
+        app::AppState earlier(app::StateServices{.secretStore = std::make_unique<testsupport::MemorySecretStore>()});
         testsupport::runTask(earlier.init());
         const QStringList lines{QStringLiteral("Οδός Αθηνάς 5, Πειραιάς"), QStringLiteral("Τηλ. 210 4111111"),
                                 QStringLiteral("Ευχαριστώ πολύ"),          QStringLiteral("Παράδοση Τρίτη"),

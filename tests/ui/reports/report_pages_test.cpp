@@ -40,7 +40,7 @@ protected:
         StateScreenTest::SetUp();
         ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
         start({});
-        state.setClock(m_clock);
+        state.services().clock = &m_clock;
         ASSERT_TRUE(state.demoMode());
     }
 

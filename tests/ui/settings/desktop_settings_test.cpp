@@ -137,7 +137,7 @@ protected:
 
     ScriptedFileDialogs dialogs;
     std::shared_ptr<KeyringControl> keyring = std::make_shared<KeyringControl>();
-    app::AppState controlled{std::make_unique<ControlledSecretStore>(keyring)};
+    app::AppState controlled{app::StateServices{.secretStore = std::make_unique<ControlledSecretStore>(keyring)}};
     QWidget window;
 
 private:

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         SettingsChecksTest::SetUp();
-        state.setImapOpener(testsupport::trustingImapOpener(server->authority()));
+        state.services().imapOpener = testsupport::trustingImapOpener(server->authority());
         held.imapProvider = QStringLiteral("Άλλος (εταιρικό email)");
         held.imapHost = QStringLiteral(" 127.0.0.1 ");
         form.port = QString::number(server->tlsPort());
@@ -110,11 +110,11 @@ protected:
     void SetUp() override
     {
         SettingsChecksTest::SetUp();
-        state.setCloudAi(std::make_shared<ai::CloudAi>(hostsAt(m_cloud)));
+        state.services().cloudAi = std::make_shared<ai::CloudAi>(hostsAt(m_cloud));
         ai::LocalServerLimits limits;
         limits.base = m_local.url(QString());
         limits.status = 2s;
-        state.setLocalAi(std::make_shared<ai::LocalAi>(limits));
+        state.services().localAi = std::make_shared<ai::LocalAi>(limits);
         draft.emplace(state.settings(), QString());
     }
 

@@ -95,13 +95,14 @@ protected:
         else
             qputenv("BREVANTO_MOBILE", "1");
         const bool keyring = !store;
-        auto state = std::make_unique<app::AppState>(std::move(store));
-        runTask(state->init());
-        state->setCloudAi(std::make_shared<ai::CloudAi>(hostsAt(m_cloud)));
         ai::LocalServerLimits limits;
         limits.base = m_local.url(QString());
         limits.status = 1s;
-        state->setLocalAi(std::make_shared<ai::LocalAi>(limits));
+        auto state = std::make_unique<app::AppState>(
+            app::StateServices{.secretStore = std::move(store),
+                               .cloudAi = std::make_shared<ai::CloudAi>(hostsAt(m_cloud)),
+                               .localAi = std::make_shared<ai::LocalAi>(limits)});
+        runTask(state->init());
         if (keyring)
             m_state = std::move(state);
         else

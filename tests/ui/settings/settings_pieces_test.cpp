@@ -308,7 +308,7 @@ TEST_F(SettingsPiecesTest, UpdateDialogCannotBeClosedWhileInstalling)
     service.packageScheme = QStringLiteral("http");
     service.packageHost = QStringLiteral("127.0.0.1");
     service.packagePort = peer.port();
-    state.setUpdateService(service);
+    state.services().updateService = service;
     platform::overrideOnWindows(true);
     {
         Host host;

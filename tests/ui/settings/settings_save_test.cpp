@@ -62,14 +62,15 @@ TEST_P(SettingsSaveTest, SavesTheSettingsTheSecretsAndRebuildsOnlyWhenNeeded)
 {
     const SaveCase &c = GetParam();
     QStringList calls;
-    app::AppState state(std::make_unique<RecordingSecretStore>(calls));
-    testsupport::runTask(state.init());
     int sourcesBuilt = 0;
+    app::StateServices services{.secretStore = std::make_unique<RecordingSecretStore>(calls)};
     for (const QString kind : {QStringLiteral("outlook"), QStringLiteral("imap"), QStringLiteral("microsoft")})
-        state.setSourceMaker(kind, [&sourcesBuilt]() -> QCoro::Task<std::unique_ptr<mail::MailSource>> {
+        services.sourceMakers.insert(kind, [&sourcesBuilt]() -> QCoro::Task<std::unique_ptr<mail::MailSource>> {
             ++sourcesBuilt;
             co_return std::make_unique<mail::NoMailSource>();
         });
+    app::AppState state(std::move(services));
+    testsupport::runTask(state.init());
     // Out of demo mode, where the mail sources come from the settings.
     Json stored = state.settings().toJson();
     stored["demo"] = false;

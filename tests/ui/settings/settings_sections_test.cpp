@@ -147,7 +147,7 @@ TEST_F(SettingsSectionsTest, TheAiChoicesStayPutWhileAKeyIsChecked)
 {
     testsupport::HttpPeer cloud;
     start(Json{{"aiProvider", "openai"}});
-    state.setCloudAi(std::make_shared<ai::CloudAi>(hostsAt(cloud)));
+    state.services().cloudAi = std::make_shared<ai::CloudAi>(hostsAt(cloud));
     open(QStringLiteral("ai"));
     EXPECT_FALSE(shown(QStringLiteral("localThink")));
     EXPECT_TRUE(find<QLineEdit>(QStringLiteral("aiKey"))->placeholderText().isEmpty()) << "no key stored";
@@ -258,7 +258,7 @@ TEST_F(SettingsSectionsTest, AChecksListStaysPutAndItsButtonGetsTheFocusBack)
 {
     testsupport::HttpPeer cloud;
     start(Json{{"aiProvider", "openai"}});
-    state.setCloudAi(std::make_shared<ai::CloudAi>(hostsAt(cloud)));
+    state.services().cloudAi = std::make_shared<ai::CloudAi>(hostsAt(cloud));
     open(QStringLiteral("ai"));
     auto *list = find<QScrollArea>(QStringLiteral("settingsList"));
     auto *check = find<QPushButton>(QStringLiteral("checkAiKey"));

@@ -337,7 +337,7 @@ class MailAccountPageTest : public testsupport::WithMailServer<TouchSettingsTest
 protected:
     void trustServer(app::AppState &target)
     {
-        target.setImapOpener(testsupport::trustingImapOpener(server->authority()));
+        target.services().imapOpener = testsupport::trustingImapOpener(server->authority());
     }
 
     // The main account's IMAP form filled for the server, as typed.
@@ -433,7 +433,7 @@ TEST_F(MailAccountPageTest, AFailedSaveIsShownAndThePageStays)
 TEST_F(MailAccountPageTest, APasswordTheKeyringRefusesFailsTheSave)
 {
     seed({});
-    app::AppState refusing(std::make_unique<testsupport::FailingSecretStore>());
+    app::AppState refusing(app::StateServices{.secretStore = std::make_unique<testsupport::FailingSecretStore>()});
     runTask(refusing.init());
     trustServer(refusing);
     const std::pair<bool, QString> accounts[] = {

@@ -497,7 +497,7 @@ TEST_F(MakerPiecesTest, AccountPageSignsInKeepingTheAddressAndRecoversAPassword)
     ASSERT_TRUE(settled([&] { return error->text() == QStringLiteral("Λάθος email ή κωδικός."); }));
     EXPECT_EQ(password->text(), QStringLiteral("wrong"));
     // The buttons stand inside the card, none left out.
-    for (const QString name : {QStringLiteral("accountSignIn"), QStringLiteral("accountForgot")}) {
+    for (const QString &name : {QStringLiteral("accountSignIn"), QStringLiteral("accountForgot")}) {
         auto *button = child<QPushButton>(page, name);
         EXPECT_TRUE(button->isVisibleTo(page));
         EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << name.toStdString();

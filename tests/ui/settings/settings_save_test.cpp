@@ -64,7 +64,7 @@ TEST_P(SettingsSaveTest, SavesTheSettingsTheSecretsAndRebuildsOnlyWhenNeeded)
     QStringList calls;
     int sourcesBuilt = 0;
     app::StateServices services{.secretStore = std::make_unique<RecordingSecretStore>(calls)};
-    for (const QString kind : {QStringLiteral("outlook"), QStringLiteral("imap"), QStringLiteral("microsoft")})
+    for (const QString &kind : {QStringLiteral("outlook"), QStringLiteral("imap"), QStringLiteral("microsoft")})
         services.sourceMakers.insert(kind, [&sourcesBuilt]() -> QCoro::Task<std::unique_ptr<mail::MailSource>> {
             ++sourcesBuilt;
             co_return std::make_unique<mail::NoMailSource>();

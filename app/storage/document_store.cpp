@@ -117,6 +117,7 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
             replaced.emplace_back(name, std::exchange(*held, std::move(written)));
         }
         m_latestWrite.insert(name, write);
+        ++m_unanswered[name];
     }
     if (!m_persistent)
         co_return;
@@ -137,10 +138,16 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
     std::optional<Replaced> refused = co_await std::move(storing);
     // Gone meanwhile, the store has no memory left to put back.
     const bool gone = alive.expired();
+    if (!gone)
+        for (const auto &document : documents)
+            if (--m_unanswered[document.first] == 0)
+                m_unanswered.remove(document.first);
     if (!refused) {
         if (!gone)
-            for (const auto &document : documents)
+            for (const auto &document : documents) {
                 m_storedBeneath.remove(document.first);
+                m_latestStored.insert(document.first, std::max(m_latestStored.value(document.first), write));
+            }
         co_return;
     }
     if (!gone)
@@ -151,9 +158,14 @@ QCoro::Task<> DocumentStore::writeRows(QList<std::pair<QString, platform::Json>>
 void DocumentStore::undoRefused(Replaced refused, quint64 write)
 {
     for (auto &[name, value] : refused) {
-        if (m_latestWrite.value(name) != write) {
-            if (!m_storedBeneath.contains(name))
-                m_storedBeneath.insert(name, std::move(value));
+        const bool latest = m_latestWrite.value(name) == write;
+        // Later writes refused and answered before this one put back what this
+        // one wrote, which never reached the file either.
+        const bool laterAllRefused = !latest && !m_unanswered.contains(name) && m_latestStored.value(name) < write;
+        if (!latest && !laterAllRefused) {
+            if (!m_unanswered.contains(name) || m_storedBeneath.contains(name))
+                continue;
+            m_storedBeneath.insert(name, std::move(value));
             continue;
         }
         std::optional<Held> stored = m_storedBeneath.contains(name) ? m_storedBeneath.take(name) : std::move(value);

@@ -87,6 +87,10 @@ private:
     // write replaced in memory: should that one be refused too, the memory goes
     // back to this, not to the value that never reached the file.
     QHash<QString, std::optional<Held>> m_storedBeneath;
+    // The writes of each document that the file has not answered yet, and the
+    // latest one it took: two answers can come back in either order.
+    QHash<QString, int> m_unanswered;
+    QHash<QString, quint64> m_latestStored;
     quint64 m_writes = 0;
     std::shared_ptr<void> m_alive = std::make_shared<bool>();  // tells a resumed open() that the store is gone
     bool m_opened = false;

@@ -36,8 +36,6 @@ public:
     // How long the Microsoft sign-in may take as a whole.
     static constexpr std::chrono::seconds microsoftLimit{420};
 
-    const MailAccountFlow &flow() const { return m_flow; }
-
     // Each lists the account's folders; true when it did.
     QCoro::Task<bool> connectImap();
     QCoro::Task<bool> connectMicrosoft();

@@ -5,9 +5,9 @@
 #include "app/orders/images.h"
 #include "app/storage/translation.h"
 #include "app/system/error_text.h"
-#include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "ui/assist/ai_log_page.h"
+#include "ui/common/file_choice.h"
 #include "ui/common/logo_image_p.h"
 #include "ui/common/screen_operation.h"
 #include "ui/common/screen_slots.h"
@@ -72,18 +72,11 @@ void DesktopHome::buildShell(std::unique_ptr<OneShot> daysTimer)
             .deleteScan = [this](QString id) { return m_state.deleteScan(std::move(id)); },
         },
         {
-            .pickFile = [self]() -> QCoro::Task<std::optional<QString>> {
-                services::FileDialogs *dialogs = screenSlots().fileDialogs ? screenSlots().fileDialogs() : nullptr;
-                if (!self || !dialogs)
-                    co_return std::nullopt;
-                QCoro::Task<QStringList> choosing =
-                    dialogs->openFiles(self, app::i18n::tr(QStringLiteral("Από αρχείο (φωτογραφία ή PDF)…")),
-                                       {NewOrderCommands::fileFilter()}, false);
-                const QStringList files = co_await std::move(choosing);
-                if (files.isEmpty())
-                    co_return std::nullopt;
-                co_return files.front();
-            },
+            .pickFile =
+                [self] {
+                    return chooseOneFile(self, app::i18n::tr(QStringLiteral("Από αρχείο (φωτογραφία ή PDF)…")),
+                                         NewOrderCommands::fileFilter());
+                },
             .clipboardText = [] { return QApplication::clipboard()->text(); },
             .info = [self](QString title, QString text) -> QCoro::Task<> {
                 if (!self)

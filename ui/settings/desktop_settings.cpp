@@ -6,6 +6,7 @@
 #include "app/system/export_files.h"
 #include "platform/background.h"
 #include "platform/lifetime_guard.h"
+#include "ui/common/file_choice.h"
 #include "ui/common/labelled_button_p.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/plain_label.h"
@@ -89,7 +90,7 @@ DesktopSettings::DesktopSettings(WindowDialog *dialog, app::AppState &state, QWi
     : QWidget(parent)
     , m_dialog(dialog)
     , m_state(state)
-    , m_context(new SettingsContext(state, screenSlots().fileDialogs ? screenSlots().fileDialogs() : nullptr, this))
+    , m_context(new SettingsContext(state, hostFileDialogs(), this))
     , m_title(plainLabel(this, QStringLiteral("settingsTitle")))
     , m_close(new QPushButton(QStringLiteral("✕"), this))
     , m_progress(new QProgressBar(this))

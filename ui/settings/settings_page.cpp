@@ -11,6 +11,7 @@
 #include "ui/assist/ai_log_page.h"
 #include "ui/assist/help_launcher.h"
 #include "ui/common/day_choices.h"
+#include "ui/common/file_choice.h"
 #include "ui/common/form_field.h"
 #include "ui/common/host_services.h"
 #include "ui/common/labelled_button_p.h"
@@ -52,22 +53,6 @@ namespace ui {
 namespace {
 
 constexpr QSize logoSize{56, 40};
-
-services::FileDialogs *fileDialogs()
-{
-    return screenSlots().fileDialogs ? screenSlots().fileDialogs() : nullptr;
-}
-
-// The chosen file's path, empty when none was chosen or the host has no chooser.
-QCoro::Task<QString> chooseFile(QPointer<QWidget> context, QString title, QString filter)
-{
-    services::FileDialogs *dialogs = fileDialogs();
-    if (!dialogs || !context)
-        co_return QString();
-    auto choosing = dialogs->openFiles(context, title, {filter}, false);
-    const QStringList files = co_await std::move(choosing);
-    co_return files.isEmpty() ? QString() : files.front();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -401,7 +386,7 @@ void SettingsPage::build()
                                          "και αρχεία ERP σε ένα αρχείο με κωδικό. Σε νέο κινητό: «Επαναφορά» και "
                                          "συνεχίζει από εκεί που ήταν.")));
     });
-    if (services::FileDialogs *dialogs = fileDialogs())
+    if (services::FileDialogs *dialogs = hostFileDialogs())
         group->addWidget(new BackupButtons(m_state, *dialogs, dispatchServices(), content));
 
     section(QStringLiteral("appearanceGroup"), QStringLiteral("Εμφάνιση"));
@@ -568,12 +553,12 @@ QCoro::Task<> SettingsPage::pick(app::ErpFile file)
     auto picking = m_fileAction.run(
         [self, state, file, label]() -> QCoro::Task<> {
             const platform::Guard guard(self);
-            auto choosing = chooseFile(self.data(), label, QStringLiteral("Excel (*.xlsx)"));
-            const QString path = co_await guard(std::move(choosing));
-            if (path.isEmpty())
+            auto choosing = chooseOneFile(self, label, QStringLiteral("Excel (*.xlsx)"));
+            const std::optional<QString> path = co_await guard(std::move(choosing));
+            if (!path)
                 co_return;
-            const QByteArray bytes = readFile(path);
-            auto importing = state->importFile(file, QFileInfo(path).fileName(), bytes);
+            const QByteArray bytes = readFile(*path);
+            auto importing = state->importFile(file, QFileInfo(*path).fileName(), bytes);
             const QString count = co_await guard(std::move(importing));
             showSnack(self, label + QStringLiteral(": ") + count);
         },
@@ -599,13 +584,13 @@ QCoro::Task<> SettingsPage::pickLogo()
     app::AppState *state = &m_state;
     auto picking = m_fileAction.run(
         [self, state]() -> QCoro::Task<> {
-            auto choosing = chooseFile(self.data(), app::i18n::tr(QStringLiteral("Λογότυπο εταιρείας")),
-                                       app::i18n::tr(QStringLiteral("Εικόνες"))
-                                           + QStringLiteral(" (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
-            const QString path = co_await std::move(choosing);
-            if (path.isEmpty())
+            auto choosing = chooseOneFile(self, app::i18n::tr(QStringLiteral("Λογότυπο εταιρείας")),
+                                          app::i18n::tr(QStringLiteral("Εικόνες"))
+                                              + QStringLiteral(" (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
+            const std::optional<QString> path = co_await std::move(choosing);
+            if (!path)
                 co_return;
-            auto storing = state->setLogo(readFile(path));
+            auto storing = state->setLogo(readFile(*path));
             co_await std::move(storing);
         },
         snackFailure(this));

@@ -3,9 +3,9 @@
 #include "app/orders/images.h"
 #include "app/storage/translation.h"
 #include "base/user_error.h"
-#include "host_api/services/file_dialogs.h"
 #include "platform/background.h"
 #include "platform/lifetime_guard.h"
+#include "ui/common/file_choice.h"
 #include "ui/common/page_stack.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
@@ -29,19 +29,6 @@ constexpr int settingsAnswer = 1;
 QCoro::Task<std::optional<QString>> none()
 {
     co_return std::nullopt;
-}
-
-// The first file chosen in the host's chooser; none when cancelled or the host has none.
-QCoro::Task<std::optional<QString>> chooseOneFile(QPointer<QWidget> context, QString title, QString filter)
-{
-    services::FileDialogs *dialogs = screenSlots().fileDialogs ? screenSlots().fileDialogs() : nullptr;
-    if (!context || !dialogs)
-        co_return std::nullopt;
-    QCoro::Task<QStringList> choosing = dialogs->openFiles(context, title, {filter}, false);
-    const QStringList files = co_await std::move(choosing);
-    if (files.isEmpty())
-        co_return std::nullopt;
-    co_return files.front();
 }
 
 QCoro::Task<> askForSettings(QPointer<QWidget> context, app::AppState &state)

@@ -5,11 +5,14 @@
 #include "app/account/device_code_p.h"
 #include "app/catalog/catalog_loading_p.h"
 #include "app/storage/learned_memory.h"
+#include "app/storage/shared_job_p.h"
 #include "app/storage/snapshot_writer_p.h"
 #include "app/storage/translation.h"
+#include "app/storage/write_gate_p.h"
 #include "app/system/desktop_programs.h"
 #include "app/system/error_text.h"
 #include "app/system/export_files.h"
+#include "app/system/problem_report.h"
 #include "app/system/single_flight_p.h"
 #include "mail/demo_source.h"
 #include "platform/background_work.h"
@@ -33,6 +36,9 @@ AppState::AppState(StateServices services, QObject *parent)
     , m_catalogLoads(std::make_unique<CatalogLoads>())
     , m_source(std::make_shared<mail::DemoSource>())
     , m_refreshes(std::make_unique<SingleFlight>([this] { return refreshOnce(); }))
+    , m_renewal(std::make_unique<SharedJob<std::optional<AccountSession>>>())
+    , m_companySync(std::make_unique<SharedJob<void>>())
+    , m_writeGate(std::make_unique<WriteGate>())
 {
     addBuiltInSourceMakers();
 }
@@ -118,11 +124,9 @@ QCoro::Task<> AppState::loadStoredData()
     m_settings =
         Settings::fromJson(withCompanySettings(m_storage.readJson(QStringLiteral("settings")), m_companySettings));
     // The memory of years is built on a worker, straight from the documents' texts.
-    QCoro::Task<engine::Store> reading =
-        platform::inBackground([learned = m_storage.jsonText(QStringLiteral("learned")),
-                                senders = m_storage.jsonText(QStringLiteral("senders"))] {
-            return learnedMemoryOf(learned, senders);
-        });
+    QCoro::Task<engine::Store> reading = platform::inBackground(
+        [learned = m_storage.jsonText(QStringLiteral("learned")),
+         senders = m_storage.jsonText(QStringLiteral("senders"))] { return learnedMemoryOf(learned, senders); });
     engine::Store store = co_await guard(std::move(reading));
     m_store = std::move(store);
     m_store.useCustomerList(m_customers.get());

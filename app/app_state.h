@@ -1,27 +1,17 @@
 #pragma once
 
 #include "app/account/account_session.h"
-#include "app/catalog/desktop_import.h"
 #include "app/orders/kept_orders.h"
 #include "app/orders/order.h"
-#include "app/scans/shared_item.h"
 #include "app/state_services.h"
 #include "app/stats/stats_file.h"
-#include "app/stats/stats_queries.h"
 #include "app/storage/erp_file.h"
 #include "app/storage/ordered_ids.h"
 #include "app/storage/settings.h"
-#include "app/storage/shared_job_p.h"
 #include "app/storage/storage.h"
-#include "app/storage/write_gate_p.h"
 #include "app/system/app_update.h"
-#include "app/system/export_files.h"
-#include "app/system/problem_report.h"
-#include "engine/catalog.h"
 #include "engine/customers.h"
 #include "engine/learned_store.h"
-#include "mail/attachments.h"
-#include "mail/imap_source.h"
 #include "mail/mail_source.h"
 #include "mail/mail_types.h"
 #include "platform/clock.h"
@@ -44,11 +34,23 @@ class CloudAi;
 class LocalAi;
 }  // namespace ai
 
+namespace engine {
+class Catalog;
+}  // namespace engine
+
 namespace app {
 
 class CatalogLoads;
 class SingleFlight;
 class SnapshotWriter;
+class WriteGate;
+template <typename T>
+class SharedJob;
+struct DesktopImport;
+struct DispatchServices;
+struct Duplicate;
+struct ReportOutcome;
+struct SharedItem;
 
 // What the clerk asked for: the export, the send action, or the share action.
 enum class SendWay { exportFile, send, share };
@@ -347,6 +349,9 @@ private:
     QCoro::Task<> refreshOnce();
     QCoro::Task<std::unique_ptr<mail::MailSource>> buildSource();
     QCoro::Task<std::unique_ptr<mail::MailSource>> makeImapSource();
+    // An IMAP account through the services' opener, else the program's own client.
+    std::unique_ptr<mail::ImapSource> openImap(QString host, int port, QString user, QString password,
+                                               QString folder) const;
     QCoro::Task<std::unique_ptr<mail::MailSource>> makeMicrosoftSource();
     // The analysis of reanalyze(), applied while it is the order's newest.
     QCoro::Task<> analyse(std::shared_ptr<Order> order, bool onlyWhileOpen);
@@ -497,8 +502,8 @@ private:
     // sign-out or a new sign-in is dropped.
     quint64 m_sessionGeneration = 0;
     std::shared_ptr<KolvAccountClient> m_accountClient;
-    SharedJob<std::optional<AccountSession>> m_renewal;
-    SharedJob<void> m_companySync;
+    std::unique_ptr<SharedJob<std::optional<AccountSession>>> m_renewal;
+    std::unique_ptr<SharedJob<void>> m_companySync;
     // A synchronisation applied a configuration while the inbox could not be
     // rebuilt (inside start-up or a refresh); the end of that refresh reconnects.
     bool m_companyReconnectPending = false;
@@ -567,7 +572,6 @@ public:
     // Downloads, checks and starts the update, and ends the program.
     QCoro::Task<> installUpdate(AppUpdate update, std::function<void(double)> onProgress);
 
-
 private:
     // Takes over the older program's data (start-up does so while "settings"
     // and "migrated" are both empty). A failure leaves what was written.
@@ -575,7 +579,7 @@ private:
     // The first-run migration step of start-up; never fails.
     QCoro::Task<> migrateOnFirstRun();
 
-    WriteGate m_writeGate;
+    std::unique_ptr<WriteGate> m_writeGate;
     std::optional<AppUpdate> m_update;
 
     // Orders handed over from the sibling field-sales app, and the message relay's key.

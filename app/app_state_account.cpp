@@ -1,6 +1,7 @@
 #include "app/account/account_client.h"
 #include "app/account/account_sign_in.h"
 #include "app/app_state.h"
+#include "app/storage/shared_job_p.h"
 #include "platform/lifetime_guard.h"
 
 namespace app {
@@ -36,7 +37,7 @@ QCoro::Task<std::optional<AccountSession>> AppState::renewedSession()
     const AccountSession session = *m_session;
     const quint64 generation = m_sessionGeneration;
     QCoro::Task<std::optional<AccountSession>> renewing =
-        m_renewal.run([this, session, generation] { return renewOnce(session, generation); });
+        m_renewal->run([this, session, generation] { return renewOnce(session, generation); });
     co_return co_await std::move(renewing);
 }
 

@@ -1,8 +1,10 @@
 #include "app/app_state.h"
 
 #include "app/storage/translation.h"
+#include "app/storage/write_gate_p.h"
 #include "app/system/backup_file.h"
 #include "app/system/backup_record_p.h"
+#include "app/system/export_files.h"
 #include "platform/background_work.h"
 #include "platform/lifetime_guard.h"
 
@@ -12,7 +14,7 @@ QCoro::Task<QByteArray> AppState::makeBackup(QString password)
 {
     const platform::Guard guard(this);
     // Not while a restore writes: the record would mix the old data and the new.
-    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate->enter();
     const WriteGate::Pass pass = co_await guard(std::move(entering));
     QCoro::Task<platform::Json> gathering = backupRecord(m_storage, clock().now());
     platform::Json record = co_await guard(std::move(gathering));
@@ -40,7 +42,7 @@ QCoro::Task<QString> AppState::restoreBackup(QByteArray bytes, QString password)
     BackupRestore restore = co_await guard(std::move(reading));
     const QString date = restore.date;
     {
-        QCoro::Task<WriteGate::Pass> closing = m_writeGate.close();
+        QCoro::Task<WriteGate::Pass> closing = m_writeGate->close();
         const WriteGate::Pass pass = co_await guard(std::move(closing));
         QCoro::Task<> writing = writeRestore(m_storage, std::move(restore));
         co_await guard(std::move(writing));

@@ -4,7 +4,9 @@
 #include "app/app_state.h"
 #include "app/catalog/erp_import_p.h"
 #include "app/storage/files.h"
+#include "app/storage/shared_job_p.h"
 #include "app/storage/translation.h"
+#include "app/storage/write_gate_p.h"
 #include "app/system/error_text.h"
 #include "app/system/logo.h"
 #include "engine/format_error.h"
@@ -166,13 +168,13 @@ QCoro::Task<QString> AppState::applyCompanyConfig(CompanyConfig config)
 QCoro::Task<> AppState::syncCompanyConfig(AccountSession session)
 {
     const platform::Guard guard(this);
-    QCoro::Task<> syncing = m_companySync.run([this, session] { return syncCompanyConfigOnce(session); });
+    QCoro::Task<> syncing = m_companySync->run([this, session] { return syncCompanyConfigOnce(session); });
     co_await guard(std::move(syncing));
     // Outside the synchronisation, whose reconnect would start a refresh that
     // waits for it. Inside start-up or a refresh the mail sources are rebuilt
     // once that ends instead, and inside a restore, which holds the write gate
     // closed that the refresh would wait at, once the restore has opened it.
-    if (!m_companyReconnectPending || m_loading || m_writeGate.isClosed())
+    if (!m_companyReconnectPending || m_loading || m_writeGate->isClosed())
         co_return;
     m_companyReconnectPending = false;
     co_await guard(saveSettings(m_settings, /*reconnect*/ true));

@@ -1,11 +1,13 @@
 #include "app/app_state.h"
 
 #include "app/storage/translation.h"
+#include "app/storage/write_gate_p.h"
 #include "app/system/error_text.h"
 #include "app/system/program_info.h"
 #include "app/system/single_flight_p.h"
 #include "engine/text_keys.h"
 #include "mail/demo_source.h"
+#include "mail/imap_source.h"
 #include "mail/messages_source.h"
 #include "mail/microsoft_source.h"
 #include "mail/multi_source.h"
@@ -180,9 +182,8 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::buildSource()
         auto reading = m_storage.secret(QStringLiteral("imap2_password"));
         const std::optional<QString> password = co_await guard(std::move(reading));
         extras.emplace_back(QStringLiteral("2:"),
-                            m_services.imapOpener(m_settings.mail2Host, portOf(m_settings.mail2Port),
-                                                  m_settings.mail2User, password.value_or(QString()),
-                                                  m_settings.mail2Folder, clock()));
+                            openImap(m_settings.mail2Host, m_settings.mail2Port, m_settings.mail2User,
+                                     password.value_or(QString()), m_settings.mail2Folder));
     }
     if (!m_settings.relayUrl.isEmpty()) {
         auto reading = m_storage.secret(QStringLiteral("relay_key"));
@@ -200,9 +201,15 @@ QCoro::Task<std::unique_ptr<mail::MailSource>> AppState::makeImapSource()
     const platform::Guard guard(this);
     auto reading = m_storage.secret(QStringLiteral("imap_password"));
     const std::optional<QString> password = co_await guard(std::move(reading));
-    co_return std::unique_ptr<mail::MailSource>(m_services.imapOpener(m_settings.imapHost, portOf(m_settings.imapPort),
-                                                                      m_settings.imapUser, password.value_or(QString()),
-                                                                      m_settings.imapFolder, clock()));
+    co_return std::unique_ptr<mail::MailSource>(openImap(m_settings.imapHost, m_settings.imapPort, m_settings.imapUser,
+                                                         password.value_or(QString()), m_settings.imapFolder));
+}
+
+std::unique_ptr<mail::ImapSource> AppState::openImap(QString host, int port, QString user, QString password,
+                                                     QString folder) const
+{
+    const ImapOpener opener = m_services.imapOpener ? m_services.imapOpener : ImapOpener(mail::createImap);
+    return opener(std::move(host), portOf(port), std::move(user), std::move(password), std::move(folder), clock());
 }
 
 QCoro::Task<> AppState::refresh()
@@ -221,7 +228,7 @@ QCoro::Task<> AppState::refresh()
 QCoro::Task<> AppState::refreshOnce()
 {
     const platform::Guard guard(this);
-    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate->enter();
     const WriteGate::Pass pass = co_await guard(std::move(entering));
     m_loading = true;
     m_listFailure = {};
@@ -349,8 +356,7 @@ QCoro::Task<> AppState::setImap2Password(QString value)
 QCoro::Task<QList<std::pair<QString, QString>>> AppState::testImap(QString host, int port, QString user,
                                                                    QString password)
 {
-    const std::shared_ptr<mail::ImapSource> probe =
-        m_services.imapOpener(host, portOf(port), user, password, QStringLiteral("INBOX"), clock());
+    const std::shared_ptr<mail::ImapSource> probe = openImap(host, port, user, password, QStringLiteral("INBOX"));
     QList<std::pair<QString, QString>> folders;
     std::exception_ptr failure;
     try {

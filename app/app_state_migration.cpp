@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/account/company_settings_p.h"
+#include "app/catalog/desktop_import.h"
 #include "app/catalog/erp_import_p.h"
 #include "app/storage/files.h"
 #include "app/system/desktop_settings_p.h"

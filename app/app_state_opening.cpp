@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/orders/delivery_date.h"
+#include "app/stats/stats_queries.h"
 #include "engine/analysis.h"
 #include "engine/customer_detection.h"
 #include "platform/background.h"

@@ -4,6 +4,7 @@
 #include "app/catalog/not_items.h"
 #include "app/catalog/row_totals.h"
 #include "app/storage/snapshot_writer_p.h"
+#include "app/storage/write_gate_p.h"
 #include "engine/item_lines.h"
 #include "engine/learned_store_json.h"
 #include "engine/text_keys.h"
@@ -49,7 +50,7 @@ QCoro::Task<> AppState::learn(Order order, engine::Row row)
 SnapshotWriter &AppState::learnedWrites()
 {
     if (!m_learnedWrites)
-        m_learnedWrites = std::make_unique<SnapshotWriter>(m_storage, m_writeGate, QStringLiteral("learned"), [this] {
+        m_learnedWrites = std::make_unique<SnapshotWriter>(m_storage, *m_writeGate, QStringLiteral("learned"), [this] {
             return [learned = m_store.learned()] { return engine::learnedToJson(learned); };
         });
     return *m_learnedWrites;

@@ -3,7 +3,9 @@
 #include "app/orders/delivery_date.h"
 #include "app/orders/order_sending.h"
 #include "app/storage/translation.h"
+#include "app/storage/write_gate_p.h"
 #include "app/system/error_text.h"
+#include "app/system/export_files.h"
 #include "engine/learned_store_json.h"
 #include "mail/demo_source.h"
 #include "platform/errors.h"
@@ -26,7 +28,7 @@ std::optional<QString> AppState::lastSendError() const
 QCoro::Task<SendOutcome> AppState::send(std::shared_ptr<const Order> open, SendWay asked, DispatchServices services)
 {
     const platform::Guard guard(this);
-    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate->enter();
     const WriteGate::Pass pass = co_await guard(std::move(entering));
     Order order = *open;
     for (engine::Row &row : order.rows)

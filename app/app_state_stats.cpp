@@ -4,6 +4,8 @@
 #include "app/stats/history_csv.h"
 #include "app/storage/translation.h"
 #include "app/storage/translation.h"
+#include "app/storage/write_gate_p.h"
+#include "app/system/export_files.h"
 #include "platform/errors.h"
 #include "platform/lifetime_guard.h"
 
@@ -24,7 +26,7 @@ QCoro::Task<QList<OrderStat>> AppState::loadStats()
 QCoro::Task<> AppState::recordStat(Order order, QString via, QDateTime time)
 {
     const platform::Guard guard(this);
-    QCoro::Task<WriteGate::Pass> entering = m_writeGate.enter();
+    QCoro::Task<WriteGate::Pass> entering = m_writeGate->enter();
     const WriteGate::Pass pass = co_await guard(std::move(entering));
     const std::optional<QString> folder = m_storage.supportDir();
     if (demoMode() || !folder)

@@ -2,8 +2,6 @@
 
 #include "app/system/app_update.h"
 #include "app/system/maker_service.h"
-#include "mail/attachments.h"
-#include "mail/imap_source.h"
 #include "mail/mail_source.h"
 #include "platform/clock.h"
 #include "platform/secret_store.h"
@@ -18,6 +16,11 @@ namespace ai {
 class CloudAi;
 class LocalAi;
 }  // namespace ai
+
+namespace mail {
+struct AiReading;
+class ImapSource;
+}  // namespace mail
 
 namespace app {
 
@@ -43,7 +46,7 @@ struct StateServices {
     Transcriber transcriber{};  // empty: the state's own reading, transcribe()
     // Kinds of mail source beside the built-in ones, or in their place.
     QHash<QString, SourceMaker> sourceMakers{};
-    ImapOpener imapOpener = mail::createImap;
+    ImapOpener imapOpener{};  // empty: the program's own client, mail::createImap
     // The maker's account service, whose key also signs the company configurations.
     MakerService makerService = builtInMakerService();
     // The assets' folder "company" of a program made for one company; empty for none.

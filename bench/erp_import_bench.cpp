@@ -4,6 +4,7 @@
 // longest time the UI thread's event loop did not turn instead, measured by a
 // 1 ms timer whose own wake-ups would swamp the CPU figure.
 #include "app/app_state.h"
+#include "engine/catalog.h"
 #include "tests/support/order_generator.h"
 #include "platform/folders.h"
 #include "tests/support/coro.h"

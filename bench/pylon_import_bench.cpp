@@ -3,6 +3,7 @@
 // and the process's peak resident memory before and after (the fake Pylon's
 // pages, held in this same process, are part of it).
 #include "app/app_state.h"
+#include "engine/catalog.h"
 #include "platform/folders.h"
 #include "platform/json.h"
 #include "tests/support/coro.h"

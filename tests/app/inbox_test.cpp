@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/storage/translation.h"
+#include "mail/imap_source.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_source.h"

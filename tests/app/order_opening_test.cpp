@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/system/export_files.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"

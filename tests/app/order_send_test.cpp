@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 #include "app/stats/pick_list.h"
 
+#include "app/system/export_files.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/scripted_composer.h"

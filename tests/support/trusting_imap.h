@@ -3,6 +3,7 @@
 // Opens a state's IMAP accounts with the authority of the tests' own server
 // trusted, so that its certificate passes the real check.
 #include "app/state_services.h"
+#include "mail/imap_source.h"
 
 #include <QList>
 #include <QSslCertificate>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "app/system/export_files.h"
 #include "ui/order/order_dispatch.h"
 
 namespace ui {

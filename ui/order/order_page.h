@@ -3,6 +3,7 @@
 // The page of one inbox entry as an order: it opens the entry, keeps the order
 // as the state's open order while it is shown, and passes it on after its checks.
 #include "app/app_state.h"
+#include "app/system/export_files.h"
 #include "ui/order/order_dispatch.h"
 #include "ui/order/order_page_rules.h"
 

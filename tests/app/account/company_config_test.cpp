@@ -1,5 +1,6 @@
 #include "app/account/company_config.h"
 #include "app/system/error_text.h"
+#include "engine/catalog.h"
 #include "platform/crypto.h"
 
 #include "tests/app/account/company_sealing.h"

@@ -3,6 +3,7 @@
 #include "app/catalog/desktop_import.h"
 #include "app/system/desktop_settings_p.h"
 
+#include "engine/catalog.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fake_powershell.h"
 #include "tests/support/xlsx_builder.h"

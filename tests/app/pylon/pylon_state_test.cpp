@@ -4,6 +4,7 @@
 #include "app/pylon/pylon.h"
 #include "app/pylon/pylon_relay_p.h"
 
+#include "engine/catalog.h"
 #include "tests/app/pylon/pylon_peer.h"
 #include "tests/support/python_oracle.h"
 #include "tests/support/qt_printers.h"

@@ -2,6 +2,7 @@
 #include "app/stats/late_customers.h"
 #include "app/stats/stats_rules_p.h"
 
+#include "engine/catalog.h"
 #include "tests/app/app_state_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/qt_printers.h"

@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 #include "app/stats/history_csv.h"
 
+#include "app/system/export_files.h"
 #include "platform/errors.h"
 #include "platform/json.h"
 #include "tests/app/app_state_fixture.h"

@@ -5,6 +5,7 @@
 #include "app/system/backup_file.h"
 #include "app/system/backup_record_p.h"
 #include "app/system/error_text.h"
+#include "app/system/export_files.h"
 #include "platform/folders.h"
 
 #include "tests/support/coro.h"

@@ -2,6 +2,7 @@
 #include "app/system/problem_report.h"
 #include "app/system/program_info.h"
 
+#include "engine/catalog.h"
 #include "platform/folders.h"
 #include "platform/json.h"
 #include "platform/system_kind.h"

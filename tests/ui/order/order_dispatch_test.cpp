@@ -1,5 +1,6 @@
 #include "ui/order/order_dispatch.h"
 
+#include "app/stats/stats_queries.h"
 #include "platform/errors.h"
 #include "platform/lifetime_guard.h"
 #include "tests/support/coro.h"

@@ -1,6 +1,7 @@
 // The order page's states, its dialogs, the pickers and the not-items dialog,
 // rendered in both themes and both languages; in English no Greek text of the
 // screens' own may be left.
+#include "mail/attachments.h"
 #include "ui/common/theme.h"
 #include "ui/order/customer_picker.h"
 #include "ui/order/desk_item_picker.h"

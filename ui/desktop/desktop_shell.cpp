@@ -74,7 +74,7 @@ void DesktopHome::buildShell(std::unique_ptr<OneShot> daysTimer)
         {
             .pickFile =
                 [self] {
-                    return chooseOneFile(self, app::i18n::tr(QStringLiteral("Από αρχείο (φωτογραφία ή PDF)…")),
+                    return chooseOneFile(self.data(), app::i18n::tr(QStringLiteral("Από αρχείο (φωτογραφία ή PDF)…")),
                                          NewOrderCommands::fileFilter());
                 },
             .clipboardText = [] { return QApplication::clipboard()->text(); },

@@ -553,7 +553,7 @@ QCoro::Task<> SettingsPage::pick(app::ErpFile file)
     auto picking = m_fileAction.run(
         [self, state, file, label]() -> QCoro::Task<> {
             const platform::Guard guard(self);
-            auto choosing = chooseOneFile(self, label, QStringLiteral("Excel (*.xlsx)"));
+            auto choosing = chooseOneFile(self.data(), label, QStringLiteral("Excel (*.xlsx)"));
             const std::optional<QString> path = co_await guard(std::move(choosing));
             if (!path)
                 co_return;
@@ -584,7 +584,7 @@ QCoro::Task<> SettingsPage::pickLogo()
     app::AppState *state = &m_state;
     auto picking = m_fileAction.run(
         [self, state]() -> QCoro::Task<> {
-            auto choosing = chooseOneFile(self, app::i18n::tr(QStringLiteral("Λογότυπο εταιρείας")),
+            auto choosing = chooseOneFile(self.data(), app::i18n::tr(QStringLiteral("Λογότυπο εταιρείας")),
                                           app::i18n::tr(QStringLiteral("Εικόνες"))
                                               + QStringLiteral(" (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
             const std::optional<QString> path = co_await std::move(choosing);

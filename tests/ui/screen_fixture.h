@@ -41,15 +41,20 @@ inline void inLanguage(QStringView language)
     app::i18n::use(language);
 }
 
+// What the program has done before it makes its first screen: the assets
+// found, the slots filled, the desktop's light theme applied, the texts in
+// Greek. A screen made before the theme would show fonts that no clerk sees.
+inline void prepareLikeTheProgram()
+{
+    ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
+    ui::fillScreenSlots();
+    ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
+    inLanguage(u"el");
+}
+
 class UiTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
-        ui::fillScreenSlots();
-        ui::applyTheme(ui::appTheme(ui::Brightness::light, true));
-        inLanguage(u"el");
-    }
+    void SetUp() override { prepareLikeTheProgram(); }
     void TearDown() override { inLanguage(u"el"); }
 };
 

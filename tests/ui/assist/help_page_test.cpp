@@ -13,6 +13,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/ui/screen_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -156,8 +158,11 @@ protected:
     {
         testsupport::turnEventLoop();
         const QScrollBar *bar = page.findChild<QScrollArea *>(QStringLiteral("helpList"))->verticalScrollBar();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return page.findChildren<QPropertyAnimation *>().isEmpty() && bar->value() == bar->maximum(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            // A layout still to come would lengthen the list after the check, and the glide to its new end with it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return page.findChildren<QPropertyAnimation *>().isEmpty() && bar->value() == bar->maximum();
+        }));
     }
 
     ui::ScreenSlots m_kept;

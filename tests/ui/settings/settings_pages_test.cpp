@@ -66,8 +66,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session->startKeyring());
-        ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
-        app::i18n::use(u"el");
+        testsupport::prepareLikeTheProgram();
         platform::overrideFolders(platform::Folders{m_dir.path(), m_dir.path(), m_dir.path()});
     }
     void TearDown() override

@@ -365,8 +365,7 @@ protected:
     void SetUp() override
     {
         AccountStateTest::SetUp();
-        ui::setAssetsFolder(qEnvironmentVariable("BREVANTO_SOURCE_DIR"));
-        app::i18n::use(u"el");
+        testsupport::prepareLikeTheProgram();
     }
     void TearDown() override
     {

@@ -282,8 +282,11 @@ QCoro::Task<> showDesktopSettings(QWidget *context, app::AppState &state, QStrin
     auto *settings = new DesktopSettings(dialog, state, nullptr);
     // A page the dialog opens (the maker account) covers the whole dialog.
     dialog->setContent(new PageStack(settings, dialog->card()));
+    // The body holds the focus as the dialog opens and while it is busy, so its
+    // keys work at once; it is no control, so Tab passes it by and no focus ring
+    // goes round the whole of it.
     dialog->setInitialFocus(settings);
-    settings->setFocusPolicy(Qt::StrongFocus);
+    settings->setFocusPolicy(Qt::ClickFocus);
     const Reply<int> reply = dialog->open();
     // After the first layout, so the sections have their places.
     QTimer::singleShot(0, settings, [settings, section] { settings->goTo(section); });

@@ -11,12 +11,14 @@
 #include "tests/ui/screen_fixture.h"
 #include "tests/ui/settings/settings_test_support.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/focus_ring_p.h"
 #include "ui/common/reply.h"
 #include "ui/common/screen_slots.h"
 #include "ui/common/snack_host.h"
 #include "ui/common/window_dialog.h"
 #include "ui/settings/on_off_settings_p.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -396,6 +398,21 @@ TEST_F(DesktopSettingsTest, OpensScrolledToTheSectionOfTheIdAndAtTheTopOtherwise
     const QRect wide(220, 24, 1000, 852);
     EXPECT_TRUE(settled([&] { return dialog()->card()->geometry() == wide; }));
     EXPECT_EQ(dialog()->card()->geometry(), wide);
+}
+
+// The body takes the focus as the dialog opens, without a ring round all of
+// it, and Tab goes on from it to a control of the dialog.
+TEST_F(DesktopSettingsTest, OpensWithTheFocusInItsBodyWithoutARingAndTabGoesToAControl)
+{
+    start({});
+    open(state);
+    ASSERT_TRUE(settled([&] { return settings()->hasFocus(); }));
+    EXPECT_EQ(ui::focusRingOf(settings()), nullptr);
+    QTest::keyClick(settings(), Qt::Key_Tab);
+    const QWidget *reached = QApplication::focusWidget();
+    ASSERT_NE(reached, nullptr);
+    EXPECT_NE(reached, settings());
+    EXPECT_TRUE(dialog()->isAncestorOf(reached));
 }
 
 TEST_F(DesktopSettingsTest, ALanguageSwitchKeepsTheHeldEditsInTheSameFields)

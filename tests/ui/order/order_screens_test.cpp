@@ -34,6 +34,8 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -141,9 +143,10 @@ protected:
     }
 
     // Each screen in each theme and language: made afresh, shot, and in English
-    // searched for Greek left on it (data texts given apart).
+    // searched for Greek left on it (data texts given apart). Then it goes, or
+    // is handed to keep when one is given.
     void shootAll(const QString &name, QSize size, const std::function<QWidget *()> &make,
-                  const QStringList &dataTexts = {})
+                  const QStringList &dataTexts = {}, const std::function<void(std::unique_ptr<QWidget>)> &keep = {})
     {
         testsupport::inEachLanguageAndTheme([&](const QString &suffix) {
             std::unique_ptr<QWidget> screen(make());
@@ -151,6 +154,8 @@ protected:
             EXPECT_FALSE(testsupport::saveScreenshot(*screen, shot, size).isEmpty()) << shot.toStdString();
             if (suffix.startsWith(u"en"))
                 expectNoGreek(*screen, dataTexts, shot);
+            if (keep)
+                keep(std::move(screen));
         });
     }
 
@@ -185,9 +190,13 @@ TEST_F(OrderScreensTest, TheWaitingScreenAndItsFailure)
 {
     // The entry's title is the scan's own, named by the inbox.
     const QStringList data{scanHeader().fromName};
+    // Kept until their readings are let go: each opening is then seen to its
+    // end, whatever steps its files and workers take, before the state goes.
+    std::vector<std::unique_ptr<QWidget>> waiting;
     shootAll(
         QStringLiteral("order_waiting"), {900, 560},
-        [this]() -> QWidget * { return new ui::OrderPage(state, scanHeader(), {.onClose = [] {}}); }, data);
+        [this]() -> QWidget * { return new ui::OrderPage(state, scanHeader(), {.onClose = [] {}}); }, data,
+        [&waiting](std::unique_ptr<QWidget> page) { waiting.push_back(std::move(page)); });
     mail::MailHeader gone = scanHeader();
     gone.id = QStringLiteral("scan:20990101_000000.jpg");
     shootAll(
@@ -200,6 +209,11 @@ TEST_F(OrderScreensTest, TheWaitingScreenAndItsFailure)
             return page;
         },
         data);
+    m_readings.releaseAll();
+    for (const std::unique_ptr<QWidget> &page : waiting) {
+        const auto *opening = static_cast<const ui::OrderPage *>(page.get());
+        EXPECT_TRUE(QTest::qWaitFor([opening] { return opening->layoutKind() != ui::OrderLayout::waiting; }));
+    }
 }
 
 TEST_F(OrderScreensTest, ThePageOfAnOpenOrderWithItsCheckDialog)
